@@ -91,30 +91,12 @@ theirs=$(elapsed ocrmypdf taskset -c "$cores" ocrmypdf -j "$ncores" -l eng --out
 [ -f "$work/ours.pdf" ] || { echo "the dual-layer export failed" >&2; exit 1; }
 
 cer() { # output.pdf -> character error rate over all pages
-    local out=$1 i
+    local out=$1 i pairs=()
     for i in $(seq 1 "$pages"); do
         pdftotext -f "$i" -l "$i" "$out" "$work/got.$i.txt"
+        pairs+=("$work/pages/$(printf 'p%02d' "$i").truth.txt" "$work/got.$i.txt")
     done
-    python3 - "$work" "$pages" <<'EOF'
-import sys
-work, pages = sys.argv[1], int(sys.argv[2])
-def norm(path):
-    return "".join(open(path, encoding="utf-8", errors="replace").read().split())
-def distance(a, b):
-    prev = list(range(len(b) + 1))
-    for i, ca in enumerate(a, 1):
-        cur = [i]
-        for j, cb in enumerate(b, 1):
-            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca != cb)))
-        prev = cur
-    return prev[-1]
-errors = chars = 0
-for i in range(1, pages + 1):
-    truth = norm(f"{work}/pages/p{i:02d}.truth.txt")
-    errors += distance(truth, norm(f"{work}/got.{i}.txt"))
-    chars += len(truth)
-print(f"{errors / max(1, chars):.4f} ({errors}/{chars})")
-EOF
+    python3 "$root/testing/bench/character_error_rate.py" "${pairs[@]}"
 }
 
 images() { pdfimages -list "$1" | awk 'NR > 2 { print $4 "x" $5 " " $6 }' | sort | uniq -c | tr -s ' ' | paste -sd, -; }

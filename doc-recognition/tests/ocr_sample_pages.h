@@ -22,6 +22,7 @@ namespace quillo::testing {
 struct OcrSamplePage {
     const char* name;
     QImage image;
+    QStringList lines; // the text drawn, line by line in drawing order
 };
 
 inline QString sampleFontFamily()
@@ -41,9 +42,9 @@ inline QImage blankA4Page()
     return page;
 }
 
-inline QImage invoicePage()
+inline const std::vector<const char*>& invoiceLines()
 {
-    static const char* const lines[] = {
+    static const std::vector<const char*> lines = {
         "增值税电子普通发票", "发票号码：12345678", "开票日期：2024年03月15日", "购买方名称：北京远景科技有限公司",
         "纳税人识别号：91110108MA01ABCD2X", "地址、电话：北京市海淀区中关村大街1号 010-62345678",
         "开户行及账号：中国工商银行北京分行 0200001234567890123", "货物或应税劳务名称 规格型号 单位 数量 单价 金额",
@@ -54,6 +55,14 @@ inline QImage invoicePage()
         "Contact: accounts@example.com", "第一条 本合同自双方签字之日起生效。", "第二条 乙方应按期交付服务成果。",
         "第三条 甲方应在验收合格后十日内付款。", "The quick brown fox jumps over the lazy dog 0123456789",
     };
+    return lines;
+}
+
+// The invoice's lines are drawn twice, one after the other.
+constexpr int kInvoicePasses = 2;
+
+inline QImage invoicePage()
+{
     QImage page = blankA4Page();
     QFont font(sampleFontFamily());
     font.setPixelSize(46);
@@ -62,8 +71,8 @@ inline QImage invoicePage()
     painter.setFont(font);
     painter.setPen(Qt::black);
     int y = 250;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const char* line : lines) {
+    for (int pass = 0; pass < kInvoicePasses; ++pass) {
+        for (const char* line : invoiceLines()) {
             painter.drawText(200, y, QString::fromUtf8(line));
             y += 64;
         }
@@ -71,13 +80,14 @@ inline QImage invoicePage()
     return page;
 }
 
-inline QImage reportPage()
+struct ReportBlock {
+    bool heading;
+    const char* text;
+};
+
+inline const std::vector<ReportBlock>& reportBlocks()
 {
-    struct Block {
-        bool heading;
-        const char* text;
-    };
-    static const Block blocks[] = {
+    static const std::vector<ReportBlock> blocks = {
         {true, "Quarterly Operations Report"},
         {false, "Prepared for the board of directors, third quarter 2024."},
         {true, "1. Summary"},
@@ -102,6 +112,11 @@ inline QImage reportPage()
         {false, "Questions: operations@example.org or +33 4 72 00 12 34."},
         {false, "Signed: Margaret O'Neill, Chief Operating Officer"},
     };
+    return blocks;
+}
+
+inline QImage reportPage()
+{
     QImage page = blankA4Page();
     QPainter painter(&page);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -112,7 +127,7 @@ inline QImage reportPage()
     QFont body(sampleFontFamily());
     body.setPixelSize(42);
     int y = 300;
-    for (const Block& block : blocks) {
+    for (const ReportBlock& block : reportBlocks()) {
         y += block.heading ? 60 : 0;
         painter.setFont(block.heading ? heading : body);
         painter.drawText(220, y, QString::fromUtf8(block.text));
@@ -121,9 +136,9 @@ inline QImage reportPage()
     return page;
 }
 
-inline QImage skewedContractPage()
+inline const std::vector<const char*>& contractLines()
 {
-    static const char* const lines[] = {
+    static const std::vector<const char*> lines = {
         "技术服务合同",
         "甲方：杭州明远数据科技有限公司",
         "乙方：南京青禾软件开发有限公司",
@@ -143,6 +158,11 @@ inline QImage skewedContractPage()
         "甲方（盖章）：               乙方（盖章）：",
         "签订日期：2024年6月18日       签订地点：杭州市西湖区",
     };
+    return lines;
+}
+
+inline QImage skewedContractPage()
+{
     QImage page = blankA4Page();
     // Slightly grey paper, as scanners deliver it.
     page.fill(QColor(246, 245, 241));
@@ -158,19 +178,39 @@ inline QImage skewedContractPage()
     painter.rotate(1.6);
     painter.translate(-1240, -1754);
     int y = 380;
-    for (const char* line : lines) {
+    for (const char* line : contractLines()) {
         painter.drawText(230, y, QString::fromUtf8(line));
         y += 120;
     }
     return page;
 }
 
+inline QStringList utf8Lines(const std::vector<const char*>& lines, int passes = 1)
+{
+    QStringList text;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (const char* line : lines) {
+            text.append(QString::fromUtf8(line));
+        }
+    }
+    return text;
+}
+
+inline QStringList reportLines()
+{
+    QStringList text;
+    for (const ReportBlock& block : reportBlocks()) {
+        text.append(QString::fromUtf8(block.text));
+    }
+    return text;
+}
+
 inline const std::vector<OcrSamplePage>& ocrSamplePages()
 {
     static const std::vector<OcrSamplePage> pages = {
-        {"invoice", invoicePage()},
-        {"report", reportPage()},
-        {"skewed-contract", skewedContractPage()},
+        {"invoice", invoicePage(), utf8Lines(invoiceLines(), kInvoicePasses)},
+        {"report", reportPage(), reportLines()},
+        {"skewed-contract", skewedContractPage(), utf8Lines(contractLines())},
     };
     return pages;
 }
