@@ -56,6 +56,26 @@ def run_graph(path, inputs):
         return out
 
 
+class Served:
+    """A graph of one float input kept running in ONNX Runtime: each call
+    sends an input of the given shape and reads back `outputs` floats of
+    the first output."""
+
+    def __init__(self, path, name, shape, outputs):
+        self.shape, self.outputs = tuple(shape), outputs
+        spec = f"{name}:{','.join(str(d) for d in shape)}"
+        self.process = subprocess.Popen([tool(), path, "--serve", spec], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def __call__(self, x):
+        x = np.ascontiguousarray(x, np.float32).reshape(self.shape)
+        self.process.stdin.write(x.tobytes())
+        self.process.stdin.flush()
+        data = self.process.stdout.read(4 * self.outputs)
+        if len(data) != 4 * self.outputs:
+            raise SystemExit("ort_run stopped answering")
+        return np.frombuffer(data, np.float32)
+
+
 def pages(side, count=3, seed=5):
     """A fixed batch of page-like rasters (RGB uint8, side x side): lines of
     ink in columns, a heading bar, a coloured block and a ruled grid, on
