@@ -33,9 +33,9 @@ std::vector<std::string> split(const std::string& text, char by) {
     return parts;
 }
 
-Input readInput(const std::string& spec) {
-    const auto parts = split(spec, ':');
-    if (parts.size() != 4) throw std::runtime_error("input spec name:file:type:shape expected, got " + spec);
+Input readInput(const std::string& given) {
+    const auto parts = split(given, ':');
+    if (parts.size() != 4) throw std::runtime_error("input name:file:type:shape expected, got " + given);
     Input input{parts[0], {}, {}, parts[2] == "i64"};
     for (const auto& d : split(parts[3], ',')) input.shape.push_back(std::stoll(d));
     std::ifstream file(parts[1], std::ios::binary);
@@ -46,9 +46,9 @@ Input readInput(const std::string& spec) {
     return input;
 }
 
-int serve(Ort::Session& session, const std::string& spec) {
-    const auto parts = split(spec, ':');
-    if (parts.size() != 2) throw std::runtime_error("serve spec name:shape expected, got " + spec);
+int serve(Ort::Session& session, const std::string& given) {
+    const auto parts = split(given, ':');
+    if (parts.size() != 2) throw std::runtime_error("serve name:shape expected, got " + given);
     std::vector<int64_t> shape;
     size_t count = 1;
     for (const auto& d : split(parts[1], ',')) {
