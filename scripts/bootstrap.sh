@@ -28,7 +28,7 @@ packages=(
     opencv-data fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core fonts-liberation2
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps xdotool imagemagick python3-onnx python3-numpy
-    python3-opencv python3-pil python3-torch
+    python3-opencv python3-pil python3-torch  # what the model code's tests import (models/test.sh)
     qpdf poppler-utils libtiff-tools libxml2-utils locales strace
     libreoffice-writer-nogui libreoffice-calc-nogui
     libpng-dev libxml2-dev unzip

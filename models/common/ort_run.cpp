@@ -4,6 +4,10 @@
 //   ort_run model.onnx out_folder name:file:type:d0,d1,... [more inputs]
 // type is f32 or i64; each output is written to out_folder/<name>.bin with
 // its type and shape on a line of out_folder/<name>.txt.
+//   ort_run model.onnx --serve name:d0,d1,...
+// reads float inputs of that shape from standard input one after another and
+// writes each run's first output (float) to standard output, for scoring a
+// graph on many inputs without a process each.
 #include <onnxruntime_cxx_api.h>
 
 #include <cstdint>
@@ -29,9 +33,9 @@ std::vector<std::string> split(const std::string& text, char by) {
     return parts;
 }
 
-Input readInput(const std::string& spec) {
-    const auto parts = split(spec, ':');
-    if (parts.size() != 4) throw std::runtime_error("input spec name:file:type:shape expected, got " + spec);
+Input readInput(const std::string& given) {
+    const auto parts = split(given, ':');
+    if (parts.size() != 4) throw std::runtime_error("input name:file:type:shape expected, got " + given);
     Input input{parts[0], {}, {}, parts[2] == "i64"};
     for (const auto& d : split(parts[3], ',')) input.shape.push_back(std::stoll(d));
     std::ifstream file(parts[1], std::ios::binary);
@@ -40,6 +44,31 @@ Input readInput(const std::string& spec) {
     for (auto d : input.shape) count *= static_cast<size_t>(d);
     if (input.bytes.size() != count * (input.wide ? 8 : 4)) throw std::runtime_error(parts[1] + ": size does not match its shape");
     return input;
+}
+
+int serve(Ort::Session& session, const std::string& given) {
+    const auto parts = split(given, ':');
+    if (parts.size() != 2) throw std::runtime_error("serve name:shape expected, got " + given);
+    std::vector<int64_t> shape;
+    size_t count = 1;
+    for (const auto& d : split(parts[1], ',')) {
+        shape.push_back(std::stoll(d));
+        count *= static_cast<size_t>(shape.back());
+    }
+    Ort::AllocatorWithDefaultOptions allocator;
+    const auto outputName = session.GetOutputNameAllocated(0, allocator);
+    const char* inputName = parts[0].c_str();
+    const char* outputs[] = {outputName.get()};
+    const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+    std::vector<float> input(count);
+    while (std::cin.read(reinterpret_cast<char*>(input.data()), static_cast<std::streamsize>(count * 4))) {
+        auto value = Ort::Value::CreateTensor<float>(memory, input.data(), count, shape.data(), shape.size());
+        auto results = session.Run(Ort::RunOptions{nullptr}, &inputName, &value, 1, outputs, 1);
+        const auto elements = results[0].GetTensorTypeAndShapeInfo().GetElementCount();
+        std::cout.write(static_cast<const char*>(results[0].GetTensorRawData()), static_cast<std::streamsize>(elements * 4));
+        std::cout.flush();
+    }
+    return 0;
 }
 
 }  // namespace
@@ -56,6 +85,7 @@ int main(int argc, char** argv) {
         options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
         Ort::Session session(env, argv[1], options);
         const std::string out = argv[2];
+        if (out == "--serve") return serve(session, argv[3]);
         std::vector<Input> inputs;
         for (int i = 3; i < argc; ++i) inputs.push_back(readInput(argv[i]));
         const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);

@@ -38,15 +38,15 @@ def tool():
 def run_graph(path, inputs):
     """The graph's outputs ({name: array}) on inputs, a list of (name, array)."""
     with tempfile.TemporaryDirectory() as work:
-        specs = []
+        given = []
         for name, value in inputs:
             value = np.ascontiguousarray(value)
             kind = "i64" if value.dtype == np.int64 else "f32"
             value = value if kind == "i64" else value.astype(np.float32)
             file = os.path.join(work, name + ".in")
             value.tofile(file)
-            specs.append(f"{name}:{file}:{kind}:{','.join(str(d) for d in value.shape)}")
-        subprocess.run([tool(), path, work, *specs], check=True)
+            given.append(f"{name}:{file}:{kind}:{','.join(str(d) for d in value.shape)}")
+        subprocess.run([tool(), path, work, *given], check=True)
         out = {}
         for entry in os.listdir(work):
             if entry.endswith(".txt"):
@@ -54,6 +54,26 @@ def run_graph(path, inputs):
                 data = np.fromfile(os.path.join(work, entry[:-4] + ".bin"), np.int64 if kind == "i64" else np.float32)
                 out[entry[:-4]] = data.reshape([int(d) for d in shape])
         return out
+
+
+class Served:
+    """A graph of one float input kept running in ONNX Runtime: each call
+    sends an input of the given shape and reads back `outputs` floats of
+    the first output."""
+
+    def __init__(self, path, name, shape, outputs):
+        self.shape, self.outputs = tuple(shape), outputs
+        given = f"{name}:{','.join(str(d) for d in shape)}"
+        self.process = subprocess.Popen([tool(), path, "--serve", given], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def __call__(self, x):
+        x = np.ascontiguousarray(x, np.float32).reshape(self.shape)
+        self.process.stdin.write(x.tobytes())
+        self.process.stdin.flush()
+        data = self.process.stdout.read(4 * self.outputs)
+        if len(data) != 4 * self.outputs:
+            raise SystemExit("ort_run stopped answering")
+        return np.frombuffer(data, np.float32)
 
 
 def pages(side, count=3, seed=5):

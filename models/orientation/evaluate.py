@@ -7,8 +7,9 @@ decides: the six views, views with too little ink dropped, each view's vote
 weighted by its ink and by the classifier's margin, the largest total wins.
 Pages that give no view (blank pages) are counted apart. Also reports the
 accuracy of the single centre view, which is what the structured pipeline
-and the conversion preprocessor use.
-    /usr/bin/python3 evaluate.py [runs/last.pt] [folder of page images]
+and the conversion preprocessor use. A graph (.onnx) in place of the
+checkpoint is scored in the program's ONNX Runtime, as shipped.
+    /usr/bin/python3 evaluate.py [runs/last.pt | graph.onnx] [folder of page images] [output json]
 """
 import glob
 import json
@@ -23,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
+import parity  # noqa: E402
 from net import OrientNet  # noqa: E402
 from views import NAMES, ink_weight, tensor, turn, view  # noqa: E402
 
@@ -39,8 +41,7 @@ def decide(net, page):
         weight = ink_weight(v)
         if weight < 0.03:
             continue
-        with torch.no_grad():
-            p = torch.softmax(net(torch.from_numpy(tensor(v))[None]), 1)[0].numpy()
+        p = net(tensor(v)[None])
         best = int(np.argmax(p))
         if name == "center":
             centre = best
@@ -56,10 +57,18 @@ def decide(net, page):
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
     folder = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "..", ".cache", "pages", "heldout")
+    target = sys.argv[3] if len(sys.argv) > 3 else os.path.join(HERE, "evaluation.json")
     torch.set_num_threads(1)
-    net = OrientNet()
-    net.load_state_dict(torch.load(checkpoint)["model"])
-    net.eval()
+    if checkpoint.endswith(".onnx"):
+        net = parity.Served(checkpoint, "x", (1, 3, 224, 224), 4)
+    else:
+        model = OrientNet()
+        model.load_state_dict(torch.load(checkpoint)["model"])
+        model.eval()
+
+        def net(x):
+            with torch.no_grad():
+                return torch.softmax(model(torch.from_numpy(x)), 1)[0].numpy()
     files = sorted(glob.glob(os.path.join(folder, "*.png")))
     right = wrong = blank = centre_right = centre_total = 0
     mistakes = []
@@ -86,7 +95,7 @@ def main():
               "no usable view": blank, "centre view accuracy": centre_right / max(centre_total, 1),
               "mistakes": mistakes}
     print(json.dumps(result, indent=2))
-    with open(os.path.join(HERE, "evaluation.json"), "w") as f:
+    with open(target, "w") as f:
         json.dump(result, f, indent=2)
 
 
