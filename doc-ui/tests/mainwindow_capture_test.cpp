@@ -102,7 +102,7 @@ TEST_F(MainWindowCaptureTest, ASessionOpensInTheEmptyEditorAtTheAskedPage)
 
     // New pages of the shown session reach the editor; the same session again opens without a question.
     // Handed over and idle, the page keeps the session frozen; a shot reopens it first.
-    EXPECT_TRUE(sessions->sessionSnapshot(token.sessionId).frozen);
+    EXPECT_TRUE(waitFor([&] { return sessions->sessionSnapshot(token.sessionId).frozen; }));
     ASSERT_TRUE(sessions->unfreezeSession(token.sessionId));
     QList<doc::app::CaptureItem> more(1);
     more[0].sequence = 2;

@@ -438,6 +438,11 @@ int CaptureResultQueue::rowOfPage(const QUuid& pageId) const
     return -1;
 }
 
+int CaptureResultQueue::rowOfSequence(int sequence) const
+{
+    return findSequence(items_, sequence);
+}
+
 bool CaptureResultQueue::replaceBySequence(int sequence, const CaptureItem& item)
 {
     const int row = findSequence(items_, sequence);

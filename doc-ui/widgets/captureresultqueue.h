@@ -166,6 +166,8 @@ public:
     int currentRow() const;
     // The row of the item with `pageId`, -1 when none.
     int rowOfPage(const QUuid& pageId) const;
+    // The first row of the shot `sequence`; -1 when none.
+    int rowOfSequence(int sequence) const;
 
     QListView* listView() const { return view_; }
 

@@ -16,16 +16,7 @@ namespace {
 // for pages kept only in memory; -1 when it is gone.
 int currentRowOf(const CaptureResultQueue& queue, const CaptureItem& item)
 {
-    if (!item.pageId.isNull()) {
-        return queue.rowOfPage(item.pageId);
-    }
-    const QList<CaptureItem> items = queue.items();
-    for (int row = 0; row < items.size(); ++row) {
-        if (item.sequence >= 0 && items.at(row).sequence == item.sequence) {
-            return row;
-        }
-    }
-    return -1;
+    return !item.pageId.isNull() ? queue.rowOfPage(item.pageId) : queue.rowOfSequence(item.sequence);
 }
 
 } // namespace

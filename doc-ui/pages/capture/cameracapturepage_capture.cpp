@@ -198,10 +198,7 @@ void CameraCapturePage::settleRetakes()
         }
         // Stored pages are found by id; without a session the sequence is
         // the page's only name.
-        int row = queue_->rowOfPage(old.pageId);
-        for (int i = 0; old.pageId.isNull() && row < 0 && i < items.size(); ++i) {
-            row = items.at(i).sequence == old.sequence ? i : -1;
-        }
+        const int row = old.pageId.isNull() ? queue_->rowOfSequence(old.sequence) : queue_->rowOfPage(old.pageId);
         QString error;
         const bool removed = row < 0 || queue_->removeRow(row, &error);
         if (!removed) {
@@ -295,17 +292,11 @@ bool CameraCapturePage::submitCapturedImage(const QImage& image)
     int sequence = -1;
     bool reused = false;
     if (placeholderSequence_ >= 0 && shotSessionId_ == sessionId_) {
-        if (queue_->itemAt(0).sequence != placeholderSequence_) {
-            bool found = false;
-            for (const CaptureItem& item : queue_->items()) {
-                found = found || item.sequence == placeholderSequence_;
-            }
-            if (!found) {
-                placeholderSequence_ = -1;
-                showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "拍照占位页已被删除，本次返回的照片不会重新加入队列。"), true);
-                updateShutterButton(false);
-                return false;
-            }
+        if (queue_->rowOfSequence(placeholderSequence_) < 0) {
+            placeholderSequence_ = -1;
+            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "拍照占位页已被删除，本次返回的照片不会重新加入队列。"), true);
+            updateShutterButton(false);
+            return false;
         }
         sequence = placeholderSequence_;
         reused = true;

@@ -325,12 +325,9 @@ void CameraCapturePage::applyDuplexSide(const PendingCameraCapture& pending, con
     }
     const auto pairFailure = [this, &pending] {
         for (int sequence : {duplexFrontSequence_, duplexBackSequence_}) {
-            for (const CaptureItem& item : queue_->items()) {
-                if (item.sequence == sequence && sequence >= 0 && item.pending) {
-                    markPageTerminal(sequence, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "双面合成未完成"), QStringLiteral("camera.duplex.incomplete"),
-                                     {QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "另一面处理失败或合成结果未保存")});
-                    break;
-                }
+            if (queue_->itemAt(queue_->rowOfSequence(sequence)).pending) {
+                markPageTerminal(sequence, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "双面合成未完成"), QStringLiteral("camera.duplex.incomplete"),
+                                 {QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "另一面处理失败或合成结果未保存")});
             }
         }
         resetDuplexState();
