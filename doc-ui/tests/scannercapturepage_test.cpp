@@ -7,6 +7,7 @@
 #include "doc-integration/tests/scanner_test_support.h"
 #include "doc-ui/dialogs/scannercustomsettingsdialog.h"
 #include "doc-ui/pages/capture/scannercapturepage.h"
+#include "doc-ui/tests/scannercapturepage_test_support.h"
 #include "doc-ui/tests/shell_test_support.h"
 #include "doc-ui/widgets/captureoutputbar.h"
 #include "doc-ui/widgets/captureresultqueue.h"
@@ -32,91 +33,9 @@
 namespace {
 
 using namespace doc::integration;
+using namespace scanner_page_test;
 using doc::app::CaptureItem;
 using scanner_test::waitFor;
-
-// One small raw page in the scanner spool, as the scanner delivers it.
-ScannerPageDescriptor spooledPage()
-{
-    ScannerRasterLayout layout;
-    layout.width = 40;
-    layout.height = 30;
-    layout.rowStride = 40;
-    layout.pixelFormat = 3;
-    layout.dpi = 200;
-    ScannerRasterWriter writer(layout, nullptr);
-    QString error;
-    EXPECT_TRUE(writer.begin(&error)) << error.toStdString();
-    const QByteArray row(40, char(90));
-    for (int y = 0; y < layout.height; ++y) {
-        writer.append(row.constData(), row.size(), &error);
-    }
-    return writer.finish(&error);
-}
-
-// The device list keeps each entry's backend-prefixed key in this role.
-constexpr int kDeviceKeyRole = Qt::UserRole + 3;
-
-// The option of a mode or source box holding `value`, or null.
-QAbstractButton* scanOption(QWidget& page, const char* box, const QString& value)
-{
-    for (QAbstractButton* option : page.findChild<QWidget*>(QLatin1String(box))->findChildren<QAbstractButton*>()) {
-        if (option->property("scannerScanSettingValue").toString() == value) {
-            return option;
-        }
-    }
-    return nullptr;
-}
-
-// Picks SANE's test device, flatbed at 200 dpi; one page per scan.
-bool chooseSaneFlatbed(ScannerCapturePage& page)
-{
-    page.refreshDevices(true);
-    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    if (!waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; })) {
-        return false;
-    }
-    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
-    QAbstractButton* flatbed = scanOption(page, "ScannerSourceBox", QStringLiteral("flatbed"));
-    if (flatbed == nullptr) {
-        return false;
-    }
-    flatbed->click();
-    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("ScannerDpiCombo"));
-    dpi->setCurrentIndex(dpi->findText(QStringLiteral("200")));
-    return true;
-}
-
-class ScannerCapturePageTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        store = std::make_shared<doc::fileio::ContentAddressedImageAssetStore>(
-            dir.filePath(QStringLiteral("assets")), nullptr, asset_test::kCacheBytes, 8, asset_test::kCacheBytes);
-        repository = std::make_shared<doc::app::CaptureSessionRepository>(dir.filePath(QStringLiteral("sessions")),
-                                                                          store, nullptr);
-        repository->setFreeSpaceProbe([](const QString&) { return std::optional<qint64>(1LL << 40); });
-        AppConfig& config = AppConfig::instance();
-        config.setCaptureValue(QStringLiteral("captureOutput/dir"), dir.filePath(QStringLiteral("out")));
-        config.setCaptureValue(QStringLiteral("captureOutput/format"), QStringLiteral("jpg"));
-        config.setCaptureValue(QStringLiteral("captureOutput/nameTemplate"), QVariant());
-    }
-
-    void TearDown() override { AppConfig::instance().setCaptureValue(QStringLiteral("captureOutput/dir"), QVariant()); }
-
-    // Pages that reached the page as from a finished scan, processed by `processor`.
-    static void scanPages(ScannerCapturePage& page, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            emit page.service()->scanPageReady(spooledPage());
-        }
-        emit page.service()->scanCompleted(QString());
-    }
-
-    QTemporaryDir dir;
-    std::shared_ptr<doc::fileio::ContentAddressedImageAssetStore> store;
-    std::shared_ptr<doc::app::CaptureSessionRepository> repository;
-};
 
 TEST(ScannerRunSummaryTest, TheEndOfARunCountsOnlyStoredPages)
 {
@@ -216,29 +135,6 @@ TEST(ScannerCustomSettingsTest, StoredOptionsLoadAndOlderFormsAreUpgraded)
     changed.blankStrengthAdjustment = -50;
     EXPECT_EQ(loadScannerCustomSettings(config), changed);
     config.resetGroups(AppConfig::ResetScope::ScannerCapture);
-}
-
-// Processing that gives each capture sequence a set number of pages; 0 fails it.
-CaptureSessionCoordinator::JobProcessor pagesPerSequence(QList<int> counts)
-{
-    return [counts](quint64 id, const CaptureJobRequest& request, const auto&, const auto&) {
-        CaptureJobResult result;
-        result.requestId = id;
-        result.sequence = request.sequence;
-        result.source = request.source;
-        result.mode = request.mode;
-        result.dpi = request.dpi;
-        const int count = counts.value(request.sequence, 1);
-        if (count == 0) {
-            // Failed, but not in the way that stops the scanner.
-            result.status = static_cast<int>(CaptureJobStatus::BoundaryNotFound);
-            result.message = QStringLiteral("页面处理失败");
-        }
-        for (int i = 0; i < count; ++i) {
-            result.pages.append({asset_test::patternImage(40, 30, request.sequence * 10 + i)});
-        }
-        return result;
-    };
 }
 
 TEST_F(ScannerCapturePageTest, TheRunEndCountsAndAuditsOnlyTheStoredPages)
@@ -728,29 +624,6 @@ TEST_F(ScannerCapturePageTest, ClearingStartsAnEmptySessionAndDeletesTheSavedFil
 
 } // namespace
 
-namespace {
-
-ScannerDevice listedDevice(const char* id, int availability = ScannerAvailabilityAvailable)
-{
-    ScannerDevice device;
-    device.backend = QStringLiteral("sane");
-    device.id = QString::fromLatin1(id);
-    device.key = QStringLiteral("sane:") + device.id;
-    device.name = QStringLiteral("Scanner ") + device.id;
-    device.availability = availability;
-    return device;
-}
-
-QStringList optionValues(QWidget& page, const char* box)
-{
-    QStringList values;
-    for (QAbstractButton* option : page.findChild<QWidget*>(QLatin1String(box))->findChildren<QAbstractButton*>()) {
-        values.append(option->property("scannerScanSettingValue").toString());
-    }
-    return values;
-}
-
-} // namespace
 
 // Which device the list offers, how each entry reads, and the banner when
 // there is none.
@@ -807,167 +680,6 @@ TEST_F(ScannerCapturePageTest, TheDeviceListPicksTheDeviceAndSaysWhenThereIsNone
     emit page.service()->devicesUpdated({listedDevice("a"), twin});
     EXPECT_EQ(list->itemText(0), QStringLiteral("Scanner a (a)"));
     EXPECT_EQ(list->itemText(1), QStringLiteral("Scanner a (d)"));
-    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
-}
-
-// A retake keeps its page until the replacement has arrived: every way a
-// retake can stop without a page leaves the queue and the session as they
-// were; a good one replaces the page in its row.
-TEST_F(ScannerCapturePageTest, ARetakeNeverLosesItsPage)
-{
-    QTemporaryDir sane;
-    scanner_test::useSaneTestBackend(sane);
-    enum class Stop { NoDevice, ClearPending, SessionGone, OpenFails, Canceled, EmptyFeeder, Replaced };
-    struct Case {
-        Stop stop;
-        const char* what;
-    } cases[] = {{Stop::NoDevice, "no device chosen"},     {Stop::ClearPending, "a clear is pending"},
-                 {Stop::SessionGone, "session cannot reopen"}, {Stop::OpenFails, "the device does not open"},
-                 {Stop::Canceled, "cancelled"},            {Stop::EmptyFeeder, "no paper"},
-                 {Stop::Replaced, "a good retake"}};
-    const auto rows = [this](ScannerCapturePage& page) {
-        QList<QPair<QUuid, QString>> out;
-        for (const auto& stored : repository->sessionSnapshot(page.currentSession().sessionId).pages) {
-            out.append({stored.summary.pageId, stored.imageAsset.hash});
-        }
-        return out;
-    };
-    for (const Case& c : cases) {
-        ScannerCapturePage page(nullptr, repository);
-        page.coordinator()->setJobProcessor(pagesPerSequence({}));
-        for (int i = 0; i < 3; ++i) {
-            emit page.service()->scanPageReady(spooledPage());
-        }
-        emit page.service()->scanCompleted(QString());
-        ASSERT_TRUE(waitFor([&] { return rows(page).size() == 3 && page.queueCount() == 3; })) << c.what;
-        ASSERT_TRUE(waitFor([&] {
-            return page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text() == QStringLiteral("开始扫描");
-        })) << c.what;
-        const auto before = rows(page);
-        QList<ScannerDevice> devices{listedDevice("missing")};
-        devices.prepend(listedDevice("test:0"));
-        if (c.stop != Stop::NoDevice) {
-            emit page.service()->devicesUpdated(devices);
-            auto* list = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-            const bool good = c.stop == Stop::Replaced;
-            list->setCurrentIndex(list->findData(good ? QStringLiteral("sane:test:0") : QStringLiteral("sane:missing"),
-                                                 kDeviceKeyRole));
-            if (good) {
-                scanOption(page, "ScannerSourceBox", QStringLiteral("flatbed"))->click();
-            }
-        }
-        if (c.stop == Stop::ClearPending) {
-            page.requestClearSession();
-        }
-        // A frozen session whose manifest cannot be rewritten cannot reopen.
-        const QString manifest = dir.filePath(QStringLiteral("sessions/%1.json")
-                                                  .arg(page.currentSession().sessionId.toString(QUuid::WithoutBraces)));
-        if (c.stop == Stop::SessionGone) {
-            ASSERT_TRUE(repository->freezeSession(page.currentSession().sessionId));
-            ASSERT_TRUE(QFile::remove(manifest));
-            ASSERT_TRUE(QDir().mkpath(manifest + QStringLiteral("/blocked")));
-        }
-        page.retakePage(1);
-        if (c.stop == Stop::Canceled) {
-            emit page.service()->scanError(QStringLiteral("扫描已取消"));
-        } else if (c.stop == Stop::EmptyFeeder) {
-            emit page.service()->scanCompleted(QStringLiteral("没有扫描到页面，请确认已放好纸张后重试。"));
-        }
-        auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
-        ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
-        // The open failure and the replacement arrive from the pool.
-        waitFor([] { return false; }, c.stop == Stop::Replaced ? 1500 : 300);
-        ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
-        if (c.stop == Stop::SessionGone) {
-            QDir(manifest).removeRecursively();
-        }
-        const auto after = rows(page);
-        ASSERT_EQ(after.size(), 3) << c.what;
-        EXPECT_EQ(page.queueCount(), 3) << c.what;
-        if (c.stop == Stop::Replaced) {
-            EXPECT_EQ(after[0], before[0]);
-            EXPECT_NE(after[1].first, before[1].first);
-            EXPECT_EQ(after[2], before[2]);
-        } else {
-            EXPECT_EQ(after, before) << c.what;
-        }
-    }
-}
-
-// A scan whose pages could not be saved does not start: the output folder
-// is checked first, in the banner and in red on the output bar.
-TEST_F(ScannerCapturePageTest, AScanIsRefusedWhenTheOutputFolderCannotBeMade)
-{
-    QTemporaryDir sane;
-    scanner_test::useSaneTestBackend(sane);
-    QFile blocker(dir.filePath(QStringLiteral("a-file")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString folder = dir.filePath(QStringLiteral("a-file/out"));
-    AppConfig::instance().setCaptureValue(QStringLiteral("captureOutput/dir"), folder);
-    ScannerCapturePage page(nullptr, repository);
-    QSignalSpy pages(page.service(), &ScannerService::scanPageReady);
-    emit page.service()->devicesUpdated({listedDevice("test:0")});
-    page.toggleScan();
-    const QString expected = QStringLiteral("保存位置不可创建：%1").arg(folder);
-    EXPECT_EQ(page.statusText(), expected);
-    auto* path = page.outputBar()->findChild<QLabel*>(QStringLiteral("CaptureOutputPathLabel"));
-    EXPECT_EQ(path->toolTip(), expected);
-    EXPECT_TRUE(path->styleSheet().contains(QStringLiteral("#B42318")));
-    EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text(), QStringLiteral("开始扫描"));
-    waitFor([] { return false; }, 300);
-    EXPECT_EQ(pages.count(), 0);
-}
-
-// The device's own resolutions are offered; the stored one, when the
-// device lacks it, gives way to the nearest the device has.
-TEST_F(ScannerCapturePageTest, TheResolutionListIsTheDevicesOwn)
-{
-    AppConfig& config = AppConfig::instance();
-    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
-    config.setCaptureValue(QStringLiteral("scannerCapture/dpi"), 300);
-    ScannerCapturePage page(nullptr, repository);
-    ScannerDevice device = listedDevice("quantised");
-    device.capabilityState = ScannerCapabilityRead;
-    device.capabilities.probed = true;
-    device.capabilities.sources = {QStringLiteral("flatbed")};
-    device.capabilities.dpiValues = {1, 101, 201, 301, 401};
-    emit page.service()->devicesUpdated({device});
-    auto* dpi = page.findChild<QComboBox*>(QStringLiteral("ScannerDpiCombo"));
-    QStringList offered;
-    for (int i = 0; i < dpi->count(); ++i) {
-        offered.append(dpi->itemText(i));
-    }
-    EXPECT_EQ(offered, (QStringList{"1", "101", "201", "301", "401"}));
-    EXPECT_EQ(dpi->currentText(), QStringLiteral("301"));
-    EXPECT_EQ(page.currentScanSettings().dpi, 301);
-    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
-}
-
-// A source the user chose that the device lacks is not swapped for one it
-// has: nothing is checked and the scan is refused, naming the reason.
-TEST_F(ScannerCapturePageTest, AChosenSourceTheDeviceLacksIsRefusedNotSwapped)
-{
-    QTemporaryDir sane;
-    scanner_test::useSaneTestBackend(sane);
-    AppConfig& config = AppConfig::instance();
-    config.resetGroups(AppConfig::ResetScope::ScannerCapture);
-    config.setCaptureValue(QStringLiteral("scannerCapture/scanSource"), QStringLiteral("adf_duplex"));
-    ScannerCapturePage page(nullptr, repository);
-    QSignalSpy pages(page.service(), &ScannerService::scanPageReady);
-    page.refreshDevices(true);
-    auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
-    devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
-    for (const char* source : {"flatbed", "adf_front"}) {
-        EXPECT_FALSE(scanOption(page, "ScannerSourceBox", QString::fromLatin1(source))->isChecked()) << source;
-    }
-    EXPECT_EQ(page.currentScanSettings().source, QStringLiteral("adf_duplex"));
-    page.toggleScan();
-    auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
-    ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); }));
-    EXPECT_EQ(page.statusText(), QStringLiteral("当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。"));
-    EXPECT_EQ(pages.count(), 0);
     config.resetGroups(AppConfig::ResetScope::ScannerCapture);
 }
 
