@@ -79,6 +79,7 @@ void EditBatchFlows::onStarted(const QString& heading, const QString& stage, con
     connect(progress_, &BatchProgressDialog::cancelRequested, presenter_,
             &doc::ui::EditWorkspacePresenter::cancelBrowseBatch);
     onChanged(stage, detail, current, total);
+    progress_->raise();
     progress_->show();
 }
 

@@ -568,6 +568,8 @@ void EditPage::openBatchProgressDialog(const QString& title, int total, bool can
     if (cancellable && onCancel) {
         connect(dialog, &BatchProgressDialog::cancelRequested, this, std::move(onCancel));
     }
+    dialog->raise();
+    dialog->show();
 }
 
 void EditPage::closeBatchProgressDialog()
