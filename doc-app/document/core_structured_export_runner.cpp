@@ -259,20 +259,26 @@ void CoreStructuredExportRunner::exportPages(int pageCount, doc::structure::Expo
                     },
                     Qt::QueuedConnection);
             };
-            // Untouched pages of a scanned PDF are read from that file as the
-            // scan's own pixels, so a dual-layer PDF keeps their pictures.
+            // Untouched pages of the source PDF are read from that file: a
+            // page with text of its own keeps it in a dual-layer output, a
+            // scanned one gives the scan's own pixels, so a dual-layer PDF
+            // keeps its picture.
             std::unique_ptr<PdfiumWrapper> keptPdf;
             const bool keepsPictures = id == QLatin1String("dual_pdf");
-            request.pageProvider = [&source, &kept, &keptPdf, keepsPictures](int index, QString* error) {
+            const bool dual = keepsPictures || id == QLatin1String("dual_ofd");
+            request.pageProvider = [&source, &kept, &keptPdf, keepsPictures, dual](int index, QString* error) {
                 CoreStructuredSourceExporter::ProvidedPage provided;
                 if (kept.at(index) >= 0) {
                     if (!keptPdf) {
                         keptPdf = std::make_unique<PdfiumWrapper>(nullptr);
                         keptPdf->open(kept.path);
                     }
-                    if (keptPdf->pageCount() > kept.at(index)
-                        && CoreStructuredSourceExporter::readScannedPdfPage(*keptPdf, kept.path, kept.at(index),
-                                                                            &provided)) {
+                    const int at = kept.at(index);
+                    if (keptPdf->pageCount() > at
+                        && ((dual
+                             && CoreStructuredSourceExporter::readTextPdfPage(*keptPdf, kept.path, at,
+                                                                              keepsPictures ? 72 : 300, &provided))
+                            || CoreStructuredSourceExporter::readScannedPdfPage(*keptPdf, kept.path, at, &provided))) {
                         return provided;
                     }
                 }

@@ -755,6 +755,32 @@ TEST(HoldoutChild, ExportsADualLayerPdf)
     ASSERT_TRUE(exporter.exportFile(request, &error)) << error.toStdString();
 }
 
+// An editor export of an untouched born-digital PDF page takes the page
+// from its file as it is: its own text, no picture of it.
+TEST(CoreStructuredExportRunner, UntouchedTextPagesAreCopied)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("text.pdf"));
+    ASSERT_FALSE(generated_pdf::write(source, QPageSize::A5, 1, 20, [](QPainter& painter, int) {
+                     painter.drawText(QPointF(60, 120), QStringLiteral("MIME-info lIl1 O0o"));
+                 }).isEmpty());
+    CoreStructuredExportRunner runner;
+    QSignalSpy finished(&runner, &CoreStructuredExportRunner::progressFinished);
+    QSignalSpy completed(&runner, &CoreStructuredExportRunner::exportCompleted);
+    const QString target = dir.filePath(QStringLiteral("out.pdf"));
+    runner.exportPages(1, printed, target, planFor("dual_pdf", 1), {source, {0}});
+    ASSERT_TRUE(finished.wait(120000));
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(pdfText(target), pdfText(source));
+    PdfiumWrapper out;
+    ASSERT_TRUE(out.open(target));
+    EXPECT_FALSE(out.pagePicture(0).has_value());
+    double coverage = 0;
+    int pictures = 0;
+    out.probeDominantImage(0, &coverage, &pictures);
+    EXPECT_EQ(pictures, 0);
+}
+
 // The editor's exports share one set of loaded models: the second export
 // loads nothing.
 TEST(ExportModels, EditorExportsLoadTheModelsOnce)

@@ -19,6 +19,7 @@
 #include "doc-convert-core/report/report_files.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 
+#include <cctype>
 #include <exception>
 #include <initializer_list>
 #include <optional>
@@ -384,11 +385,24 @@ std::filesystem::path reportDirectory(const AnalyzeOptions& options, const std::
 
 std::string outputStem(const std::filesystem::path& outputPath)
 {
-    const std::string name = outputPath.filename().string();
+    // Paths may come in either separator's form, and a drive prefix or a
+    // stream suffix after a colon is not part of the name.
+    const std::string path = pathUtf8(outputPath);
+    const std::size_t separator = path.find_last_of("\\/");
+    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    if (separator == std::string::npos && name.size() >= 2 && name[1] == ':'
+        && std::isalpha(static_cast<unsigned char>(name[0])) != 0) {
+        name.erase(0, 2);
+    }
+    name = name.substr(0, name.find(':'));
     if (name.empty()) {
         return "document";
     }
-    return outputPath.stem().string();
+    if (name == "." || name == "..") {
+        return name;
+    }
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 StructuredAnalysisResult DocumentConverter::analyzeStructured(const std::vector<PageImage>& pages,

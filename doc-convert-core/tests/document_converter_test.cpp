@@ -205,6 +205,21 @@ TEST_F(RenderedDocumentTest, RunReportsItsLoadsAndPages)
               (std::vector<std::string>{"正在分析页面||0/2", "正在分析页面|第 1 / 2 页|0/2"}));
 }
 
+// Report files are named after the output's stem, read the same way for
+// either separator, without a drive prefix or what follows a colon.
+TEST(DocumentConverterTest, ReportStemsOfOutputPaths)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"D:\\out\\scan.docx", "scan"}, {"/tmp/out/scan.docx", "scan"}, {"text_output", "text_output"},
+        {"D:\\out\\", "document"},     {"/tmp/out/", "document"},       {"a.b.docx", "a.b"},
+        {".docx", ".docx"},               {"name.", "name"},               {".", "."},
+        {"..", ".."},                     {"C:scan.docx", "scan"},         {"scan.docx:stream", "scan"},
+    };
+    for (const auto& [path, stem] : cases) {
+        EXPECT_EQ(outputStem(std::filesystem::path(path)), stem) << path;
+    }
+}
+
 TEST(DocumentConverterTest, MissingOcrModelIsAFailureNotAnEmptyDocument)
 {
     const testing::TempDir empty;

@@ -3,6 +3,7 @@
 #include "doc-app/batch/file_batch_coordinator.h"
 #include "doc-app/edit/qt_folder_browse_services.h"
 #include "doc-fileio/document/source_classifier.h"
+#include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/widgets/batchtooldialog.h"
 #include "doc-ui/widgets/exportformatpopover.h"
 #include "doc-ui/widgets/exportpreviewdialog.h"
@@ -341,6 +342,44 @@ TEST_F(EditPageBatchTest, BlankDetectionOverFolderFilesOnlyExplains)
     for (qsizetype i = 0; i < files.size(); ++i) {
         EXPECT_EQ(digestOf(files.at(i)), before.at(i)) << files.at(i).toStdString();
     }
+}
+
+// The file batch card's cancel says the batch is stopping (no second
+// cancel, busy bar) until the batch reports its end.
+TEST_F(EditPageBatchTest, CancellingAFolderExportShowsItIsStopping)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBrowsingPage());
+    pdfOfPages(3, QStringLiteral("f/b.pdf"));
+    ASSERT_TRUE(page->openFolder(dir.filePath(QStringLiteral("f")), QString()));
+    ASSERT_TRUE(waitFor([&] { return workspace()->state().folderBrowse.files.size() == 1; }));
+    page->toolSidebar()->findChild<QTabBar*>()->setCurrentIndex(1);
+    page->filePanel()->setCheckMode(true);
+    page->filePanel()->setAllChecked(true);
+    ExportPreviewDialog* dialog = exportPreviewFor(QStringLiteral("dual_pdf"));
+    ASSERT_NE(dialog, nullptr) << lastStatus().toStdString();
+    dialogs->saveTarget = dir.filePath(QStringLiteral("merged.pdf"));
+
+    QString stage;
+    bool cancelShown = true;
+    QTimer pressCancel;
+    QObject::connect(&pressCancel, &QTimer::timeout, page, [&] {
+        auto* card = page->findChild<BatchProgressDialog*>();
+        QPushButton* cancel = card ? button(card, QStringLiteral("取消")) : nullptr;
+        if (cancel && cancel->isVisible()) {
+            cancel->click();
+            stage = card->stage();
+            cancelShown = cancel->isVisible();
+            pressCancel.stop();
+        }
+    });
+    pressCancel.start(5);
+    QStringList told;
+    shell_test::answerOverlayLater(page->window(), QStringLiteral("ok"), &told);
+    emit dialog->exportRequested(QStringLiteral("dual_pdf"), {});
+    ASSERT_TRUE(waitFor([&] { return !told.isEmpty(); }, 60000));
+    EXPECT_EQ(stage, QStringLiteral("正在取消..."));
+    EXPECT_FALSE(cancelShown);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("merged.pdf"))));
 }
 
 } // namespace

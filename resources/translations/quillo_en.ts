@@ -456,6 +456,14 @@
         <source>批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）</source>
         <translation>Batch export failed: %1 (source files %2, pages %3, output files 0)</translation>
     </message>
+    <message>
+        <source>；%1</source>
+        <translation>; %1</translation>
+    </message>
+    <message>
+        <source>没有页面可以导出</source>
+        <translation>No page could be exported</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/batch/browse_export_plan</name>
@@ -486,6 +494,14 @@
     <message>
         <source>指定页码范围没有可导出的页面</source>
         <translation>The page range holds no pages to export</translation>
+    </message>
+    <message>
+        <source>已跳过无法读取的 %1 项：%2</source>
+        <translation>Skipped %1 unreadable item(s): %2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -1626,6 +1642,30 @@
     <message>
         <source>识别出的文字层无效，无法写入</source>
         <translation>The recognised text layer is invalid and cannot be written</translation>
+    </message>
+    <message>
+        <source>以下识别模型缺失，已跳过相应步骤：%1。结果可能不完整，重新安装软件可恢复。</source>
+        <translation>Some recognition models are missing, so these steps were skipped: %1. The result may be incomplete; reinstalling the software restores them.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>文字识别</source>
+        <translation>text recognition</translation>
+    </message>
+    <message>
+        <source>页面方向识别</source>
+        <translation>page orientation</translation>
+    </message>
+    <message>
+        <source>版面分析</source>
+        <translation>layout analysis</translation>
+    </message>
+    <message>
+        <source>表格识别</source>
+        <translation>table recognition</translation>
     </message>
 </context>
 <context>
@@ -5639,6 +5679,10 @@
         <source>无法写入文件：%1</source>
         <translation>Cannot write the file: %1</translation>
     </message>
+    <message>
+        <source>无法从源 PDF 复制页面：%1</source>
+        <translation>Cannot copy the page from the source PDF: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/export_format_executor_backend</name>
@@ -8821,6 +8865,26 @@ You can review them first or delete them now. Deleting can be undone.</translati
     <message>
         <source>正在检测空白页</source>
         <translation>Detecting blank pages</translation>
+    </message>
+    <message>
+        <source>空白页检测需要在已打开的文档页面中执行。请先双击打开文件，再勾选页面检测。</source>
+        <translation>Blank page detection works on the pages of an open document. Double-click a file to open it, then tick its pages to check.</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹，请手动前往导出目录查看。</source>
+        <translation>Cannot open the folder. Please go to the export folder yourself.</translation>
+    </message>
+    <message>
+        <source>正在取消...</source>
+        <translation>Cancelling...</translation>
     </message>
 </context>
 <context>
@@ -12870,6 +12934,25 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>The TWAIN scan process did not report completion</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/batchprogressdialog</name>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>Batch processing in progress</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>处理过程中请勿关闭软件…</source>
+        <translation>Please keep the program open while this runs…</translation>
     </message>
 </context>
 </TS>

@@ -456,6 +456,14 @@
         <source>批量导出失败：%1（源文件 %2，实际页数 %3，输出文件 0）</source>
         <translation>批次匯出失敗：%1（來源檔案 %2，實際頁數 %3，輸出檔案 0）</translation>
     </message>
+    <message>
+        <source>；%1</source>
+        <translation>；%1</translation>
+    </message>
+    <message>
+        <source>没有页面可以导出</source>
+        <translation>沒有頁面可以匯出</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/batch/browse_export_plan</name>
@@ -486,6 +494,14 @@
     <message>
         <source>指定页码范围没有可导出的页面</source>
         <translation>指定頁碼範圍沒有可匯出的頁面</translation>
+    </message>
+    <message>
+        <source>已跳过无法读取的 %1 项：%2</source>
+        <translation>已略過無法讀取的 %1 項：%2</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1（%2）</translation>
     </message>
 </context>
 <context>
@@ -1626,6 +1642,30 @@
     <message>
         <source>识别出的文字层无效，无法写入</source>
         <translation>辨識出的文字層無效，無法寫入</translation>
+    </message>
+    <message>
+        <source>以下识别模型缺失，已跳过相应步骤：%1。结果可能不完整，重新安装软件可恢复。</source>
+        <translation>以下辨識模型缺失，已略過相應步驟：%1。結果可能不完整，重新安裝軟體可恢復。</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>文字识别</source>
+        <translation>文字辨識</translation>
+    </message>
+    <message>
+        <source>页面方向识别</source>
+        <translation>頁面方向辨識</translation>
+    </message>
+    <message>
+        <source>版面分析</source>
+        <translation>版面分析</translation>
+    </message>
+    <message>
+        <source>表格识别</source>
+        <translation>表格辨識</translation>
     </message>
 </context>
 <context>
@@ -5639,6 +5679,10 @@
         <source>无法写入文件：%1</source>
         <translation>無法寫入檔案：%1</translation>
     </message>
+    <message>
+        <source>无法从源 PDF 复制页面：%1</source>
+        <translation>無法從來源 PDF 複製頁面：%1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-structure/export/export_format_executor_backend</name>
@@ -8821,6 +8865,26 @@
     <message>
         <source>正在检测空白页</source>
         <translation>正在偵測空白頁</translation>
+    </message>
+    <message>
+        <source>空白页检测需要在已打开的文档页面中执行。请先双击打开文件，再勾选页面检测。</source>
+        <translation>空白頁偵測需要在已開啟的文件頁面中執行。請先按兩下開啟檔案，再勾選頁面偵測。</translation>
+    </message>
+    <message>
+        <source>批量处理</source>
+        <translation>批次處理</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹，请手动前往导出目录查看。</source>
+        <translation>無法開啟資料夾，請手動前往匯出目錄查看。</translation>
+    </message>
+    <message>
+        <source>正在取消...</source>
+        <translation>正在取消...</translation>
     </message>
 </context>
 <context>
@@ -12870,6 +12934,25 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>TWAIN 掃描程序未回報完成狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Quillo::doc-ui/widgets/batchprogressdialog</name>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>批次處理進行中</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>处理过程中请勿关闭软件…</source>
+        <translation>處理過程中請勿關閉軟體…</translation>
     </message>
 </context>
 </TS>

@@ -76,10 +76,26 @@ void EditBatchFlows::onStarted(const QString& heading, const QString& stage, con
         progress_->deleteLater();
     }
     progress_ = new BatchProgressDialog(page_, heading, true);
-    connect(progress_, &BatchProgressDialog::cancelRequested, presenter_,
-            &doc::ui::EditWorkspacePresenter::cancelBrowseBatch);
+    // The one card of the page: its cancel stops a file batch and an export
+    // alike, whichever runs.
+    connect(progress_, &BatchProgressDialog::cancelRequested, this, [this] {
+        presenter_->cancelBrowseBatch();
+        presenter_->handleRequest(doc::ui::CancelExportRequest{});
+        if (progress_) {
+            showCancelling(progress_);
+        }
+    });
     onChanged(stage, detail, current, total);
+    progress_->raise();
     progress_->show();
+}
+
+void showCancelling(BatchProgressDialog* card)
+{
+    card->setCancelVisible(false);
+    card->setStage(QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_batch_flow", "正在取消..."));
+    card->setDetail(QString());
+    card->setIndeterminate(true);
 }
 
 void EditBatchFlows::onChanged(const QString& stage, const QString& detail, int current, int total)

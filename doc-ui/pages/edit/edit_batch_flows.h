@@ -18,6 +18,10 @@ namespace doc::ui {
 class EditWorkspacePresenter;
 }
 
+// What a card shows once its work was asked to stop: no cancel button,
+// "正在取消...", busy until the work reports its end.
+void showCancelling(BatchProgressDialog* card);
+
 // The edit page's batch flows over files ticked in folder-browse mode: a
 // batch tool (set up in the batch tool dialog) or an export runs through
 // the presenter's batch runner, with the progress card over the page and

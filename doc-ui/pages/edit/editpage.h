@@ -183,9 +183,10 @@ public:
     BatchProgressDialog* batchProgressDialog() const;
 
     // The progress card of a save, an export or a page batch; `onCancel`
-    // runs when the user cancels a cancellable one.
+    // runs when the user cancels a cancellable one and says whether the
+    // cancel was taken, so the card shows that it is cancelling.
     void openBatchProgressDialog(const QString& title, int total, bool cancellable,
-                                 std::function<void()> onCancel = {});
+                                 std::function<bool()> onCancel = {});
     void closeBatchProgressDialog();
     LoadingOverlay* processingOverlay() const { return m_processingOverlay; }
 

@@ -432,8 +432,10 @@ void EditPage::showExportProgress(const doc::app::WorkspaceExportProgress& progr
     if (!progress.heading.isEmpty()) {
         openBatchProgressDialog(progress.heading, std::max(0, progress.total), true, [this]() {
             if (m_presenter) {
+                m_presenter->cancelBrowseBatch();
                 m_presenter->handleRequest(doc::ui::CancelExportRequest{});
             }
+            return true;
         });
     }
     if (!m_batchProgress) {

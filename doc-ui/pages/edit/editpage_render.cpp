@@ -4,6 +4,8 @@
 // the selected annotation or the active drawing tool.
 #include "doc-ui/pages/edit/editpage.h"
 
+#include "doc-ui/pages/edit/edit_batch_flows.h"
+
 #include "doc-ui/dialogs/batchprogressdialog.h"
 #include "doc-ui/pages/edit/edit_render_state.h"
 #include "doc-ui/pages/edit/edit_workspace_annotation_binder.h"
@@ -254,9 +256,15 @@ void EditPage::applyViewState(const doc::ui::EditViewState& state)
         openBatchProgressDialog(
             QCoreApplication::translate("Quillo::doc-ui/pages/edit/editpage_workspace_render", "正在保存文档"), 0, true,
             [this]() {
-                if (m_presenter) {
-                    m_presenter->handleRequest(doc::ui::CancelSaveRequest{});
+                if (!m_presenter) {
+                    return false;
                 }
+                const QPointer<EditPage> self(this);
+                const doc::ui::EditRequestResult result = m_presenter->handleRequest(doc::ui::CancelSaveRequest{});
+                if (self && !result.accepted && !result.message.isEmpty()) {
+                    emit statusMessage(result.message);
+                }
+                return self && result.accepted;
             });
         m_saveProgressShown = true;
         if (m_batchProgress) {
@@ -551,7 +559,7 @@ BatchProgressDialog* EditPage::batchProgressDialog() const
 }
 
 void EditPage::openBatchProgressDialog(const QString& title, int total, bool cancellable,
-                                       std::function<void()> onCancel)
+                                       std::function<bool()> onCancel)
 {
     closeBatchProgressDialog();
     auto* dialog = new BatchProgressDialog(this, title, cancellable);
@@ -566,8 +574,15 @@ void EditPage::openBatchProgressDialog(const QString& title, int total, bool can
         dialog->setProgress(0, total);
     }
     if (cancellable && onCancel) {
-        connect(dialog, &BatchProgressDialog::cancelRequested, this, std::move(onCancel));
+        const QPointer<BatchProgressDialog> card(dialog);
+        connect(dialog, &BatchProgressDialog::cancelRequested, this, [card, onCancel = std::move(onCancel)] {
+            if (onCancel() && card) {
+                showCancelling(card);
+            }
+        });
     }
+    dialog->raise();
+    dialog->show();
 }
 
 void EditPage::closeBatchProgressDialog()

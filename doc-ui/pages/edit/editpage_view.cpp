@@ -148,6 +148,7 @@ void EditPage::startPageBatchTool(const QString& toolId, const QList<doc::domain
                                     m_presenter->handleRequest(
                                         doc::ui::CancelDocumentBatchRequest{m_pendingPageBatch->jobId});
                                 }
+                                return true;
                             });
 }
 
