@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QThread>
@@ -193,10 +194,13 @@ std::function<void(const doc::convert::ProgressUpdate&)> progressAdapter(const P
             const unsigned done = update.current > 0 ? unsigned(std::min(update.current, update.total)) * span : 0u;
             percent = base + done / unsigned(update.total);
         }
-        // The converter counts pages in Chinese; the count is shown in the user's language.
-        const bool pageCounter = update.message == "正在分析页面" && update.total > 0;
+        // The converter counts pages in Chinese ("第 i / n 页", before and after
+        // each page); the count is shown in the user's language.
+        static const QRegularExpression counter(QStringLiteral("^第 (\\d+) / (\\d+) 页$"));
+        const QString detail = fromUtf8(update.detail);
+        const QRegularExpressionMatch page = counter.match(detail);
         progress(int(percent), fromUtf8(update.message),
-                 pageCounter ? pageCountText(update.current + 1, update.total) : fromUtf8(update.detail));
+                 page.hasMatch() ? pageCountText(page.captured(1).toInt(), page.captured(2).toInt()) : detail);
     };
 }
 

@@ -1485,6 +1485,18 @@
         <translation>Loading the recognition models</translation>
     </message>
     <message>
+        <source>正在加载预处理模型</source>
+        <translation>Loading the preprocessing models</translation>
+    </message>
+    <message>
+        <source>正在加载版面模型</source>
+        <translation>Loading the layout model</translation>
+    </message>
+    <message>
+        <source>正在加载 OCR 模型</source>
+        <translation>Loading the OCR models</translation>
+    </message>
+    <message>
         <source>正在准备识别运行时</source>
         <translation>Preparing the recognition runtime</translation>
     </message>

@@ -1485,6 +1485,18 @@
         <translation>正在載入辨識模型</translation>
     </message>
     <message>
+        <source>正在加载预处理模型</source>
+        <translation>正在載入預處理模型</translation>
+    </message>
+    <message>
+        <source>正在加载版面模型</source>
+        <translation>正在載入版面模型</translation>
+    </message>
+    <message>
+        <source>正在加载 OCR 模型</source>
+        <translation>正在載入 OCR 模型</translation>
+    </message>
+    <message>
         <source>正在准备识别运行时</source>
         <translation>正在準備辨識執行環境</translation>
     </message>
