@@ -4,12 +4,17 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+
 namespace doc::convert {
 
 namespace {
 
 // Ink is this much darker than the paper at least.
 constexpr int kInkBelowPaper = 40;
+// A faint rule is this many grey levels darker than its surround at least:
+// more than a scan's grain.
+constexpr int kFaintestRule = 16;
 
 } // namespace
 
@@ -30,7 +35,9 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
     cv::Mat closed;
     cv::morphologyEx(grey, closed, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size{thinnerThan, thinnerThan}));
-    strokes.line = (closed - grey) > contrast;
+    const cv::Mat darker = closed - grey;
+    strokes.line = darker > contrast;
+    strokes.faint = darker > std::max<double>(kFaintestRule, contrast / 3.0);
     strokes.paper = paper;
     return strokes;
 }
@@ -43,9 +50,10 @@ RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int acros
     }
     const cv::Mat& line = strokes.line;
     masks.strokes = line;
+    const cv::Mat& ruled = strokes.faint.empty() ? line : strokes.faint;
     for (const bool sideways : {true, false}) {
         cv::Mat widened;
-        cv::dilate(line, widened,
+        cv::dilate(ruled, widened,
                    cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{1, 3} : cv::Size{3, 1}));
         cv::morphologyEx(widened, sideways ? masks.across : masks.down, cv::MORPH_OPEN,
                          cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{across, 1} : cv::Size{1, down}));

@@ -24,14 +24,20 @@ struct RuleMasks {
 // paper to the ink (the median of what is 40 darker or more; a sparse page
 // has few dark pixels), so a shaded cell is none while the rules inside it
 // are. No strokes when the raster has too little contrast to tell.
+//
+// `faint` adds thin strokes a third as dark as that (a few grey levels at
+// least): a form's hairline in a light ink, half a pixel wide, is averaged
+// with its paper far under the text's contrast, while only a rule runs long
+// enough in it to count.
 struct RuleStrokes {
     cv::Mat line;
+    cv::Mat faint;
     int paper = -1;
 };
 
 RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan);
 
-// Rules are the strokes (found on `grey`) that run at least `across` pixels
+// Rules are the strokes, faint ones among them (found on `grey`), that run at least `across` pixels
 // long sideways, or `down` long downwards, each allowed a pixel's drift
 // either way (a tilted scan). Lengths longer than a glyph's strokes leave
 // the text out. Empty masks without strokes.

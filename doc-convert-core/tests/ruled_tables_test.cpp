@@ -1,4 +1,5 @@
 #include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,24 @@ void findAtEveryResolution(const std::vector<DrawnCase>& cases,
             const std::vector<Box> boxes = find(drawn.page());
             ASSERT_EQ(static_cast<int>(boxes.size()), c.found);
             check(c, boxes, dpi);
+        }
+    }
+}
+
+// An invoice's nested boxes in hairline rules of each ink, at two pixel
+// sizes: its line items (head, items, totals) are the one grid, the frame's
+// other boxes (the parties, the total in words, the remarks) none.
+TEST(RuledTablesTest, InvoiceLineItemsInEveryInk)
+{
+    for (const double dpi : {200.0, 300.0}) {
+        for (const testing::InvoiceInk& ink : testing::kInvoiceInks) {
+            SCOPED_TRACE(std::string(ink.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, ink.colour);
+            const std::vector<Box> grids = findRuledGrids(invoice.image);
+
+            EXPECT_EQ(grids.size(), 1u);
+            EXPECT_TRUE(grids.size() == 1 && near(grids[0], dpi, invoice.tableX / dpi, invoice.tableY / dpi, invoice.tableWidth / dpi,
+                             invoice.tableHeight / dpi));
         }
     }
 }
