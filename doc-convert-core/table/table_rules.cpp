@@ -5,6 +5,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace doc::convert {
 
@@ -25,7 +27,12 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
         return strokes;
     }
     const int paper = medianGrey(grey);
-    const int ink = medianGrey(grey, paper - kInkBelowPaper);
+    int ink = medianGrey(grey, paper - kInkBelowPaper);
+    // A form's hairlines can outnumber its letters' pixels, each a light
+    // grey: the ink is then the darker half's.
+    if (ink >= 0 && paper - ink < 60) {
+        ink = medianGrey(grey, ink);
+    }
     if (ink < 0 || paper - ink < 60) {
         return strokes;
     }
@@ -73,6 +80,42 @@ RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int acros
 RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan)
 {
     return ruleMasksOf(grey, findRuleStrokes(grey, thinnerThan), across, down);
+}
+
+bool ruledBetween(const RuleMasks& masks, bool vertical, double at, double from, double to, double band)
+{
+    const cv::Mat& mask = vertical ? masks.down : masks.across;
+    const int limitAcross = vertical ? mask.cols : mask.rows;
+    const int limitAlong = vertical ? mask.rows : mask.cols;
+    // A slot a line cut thin still gets six pixels looked at.
+    const double trim = std::min(0.2 * (to - from) + 2.0, std::max(0.0, (to - from - 6.0) / 2.0));
+    const int first = std::clamp(static_cast<int>(std::lround(from + trim)), 0, limitAlong);
+    const int last = std::clamp(static_cast<int>(std::lround(to - trim)), 0, limitAlong);
+    const int low = std::clamp(static_cast<int>(std::floor(at - band)), 0, limitAcross - 1);
+    const int high = std::clamp(static_cast<int>(std::ceil(at + band)), 0, limitAcross - 1);
+    if (high < low) {
+        return false;
+    }
+    if (last - first < 4) {
+        return true;
+    }
+    const int pieces = (last - first + 47) / 48;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const int start = first + (last - first) * piece / pieces;
+        const int end = first + (last - first) * (piece + 1) / pieces;
+        int best = 0;
+        for (int across = low; across <= high; ++across) {
+            int count = 0;
+            for (int along = start; along < end; ++along) {
+                count += (vertical ? mask.at<std::uint8_t>(along, across) : mask.at<std::uint8_t>(across, along)) != 0;
+            }
+            best = std::max(best, count);
+        }
+        if (best < 0.85 * (end - start)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<cv::Rect> rulePieces(const cv::Mat& mask)
