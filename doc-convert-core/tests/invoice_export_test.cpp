@@ -1,0 +1,89 @@
+#include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/tests/drawn_invoice.h"
+#include "doc-convert-core/tests/office_readers.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// A sheet's rows as their cells' text, by the cells' own references, so a
+// blank cell keeps its column.
+std::vector<std::vector<std::string>> sheetRows(const std::string& xml)
+{
+    std::vector<std::vector<std::string>> rows;
+    const pugi::xml_document sheet = testing::parseXml(xml);
+    for (const pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
+        std::vector<std::string> cells;
+        for (const pugi::xml_node cell : row.children("c")) {
+            const std::string ref = cell.attribute("r").value();
+            std::size_t column = 0;
+            for (std::size_t i = 0; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+                column = column * 26 + static_cast<std::size_t>(ref[i] - 'A' + 1);
+            }
+            if (column == 0) {
+                continue;
+            }
+            cells.resize(std::max(cells.size(), column));
+            cells[column - 1] = testing::collectText(cell, "t");
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+// Spaces the reader may set between words are no part of a field.
+std::string withoutSpaces(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+// The invoice exported to Excel, brown rules and black, at two pixel sizes:
+// one sheet whose rows are the line items, each field in a cell of its own
+// with every digit of its amount, in the drawn order.
+TEST(InvoiceExportTest, LineItemsAreRowsOfTheirOwnCells)
+{
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = 2;
+    const DocumentConverter converter;
+    for (const double dpi : {200.0, 300.0}) {
+        for (const testing::InvoiceInk& ink : {testing::kInvoiceInks[0], testing::kInvoiceInks[1]}) {
+            SCOPED_TRACE(std::string(ink.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, ink.colour);
+            const testing::TempDir dir;
+            const auto path = dir.path() / "invoice.xlsx";
+            const OfficeConversionResult result = converter.convertXlsx({invoice.image}, path, options);
+            ASSERT_EQ(result.status.code, 0) << result.status.message;
+            const auto zip = testing::readZip(path);
+            ASSERT_TRUE(zip.has_value());
+            ASSERT_EQ(zip->contents.count("xl/worksheets/sheet1.xml"), 1u);
+            EXPECT_EQ(zip->contents.count("xl/worksheets/sheet2.xml"), 0u);
+            const auto rows = sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
+            std::string read;
+            for (const auto& row : rows) {
+                for (const std::string& cell : row) {
+                    read += "[" + cell + "]";
+                }
+                read += "\n";
+            }
+            ASSERT_EQ(rows.size(), invoice.rows.size()) << read;
+            for (std::size_t r = 0; r + 1 < invoice.rows.size(); ++r) {
+                std::vector<std::string> found;
+                for (const std::string& cell : rows[r]) {
+                    found.push_back(withoutSpaces(cell));
+                }
+                EXPECT_EQ(found, invoice.rows[r]) << read;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace doc::convert
