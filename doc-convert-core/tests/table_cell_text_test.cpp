@@ -227,6 +227,15 @@ TEST(TableCellTextTest, StyleFromLineSizesAndInk)
 // ink: a lone digit beside the cell's rules, or light text on a dark cell
 // (given to the recogniser dark on light). Rules alone, or ink taller than
 // a line, are read as nothing.
+// The rules round the cell from (100, 100) to (300, 200).
+void ruleCell(PageImage& page)
+{
+    fillRect(page, 99, 99, 202, 2, 20, 20, 20);
+    fillRect(page, 99, 199, 202, 2, 20, 20, 20);
+    fillRect(page, 99, 99, 2, 102, 20, 20, 20);
+    fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+}
+
 TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
 {
     struct Case {
@@ -248,10 +257,7 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
         if (c.dark) {
             fillRect(page, 100, 100, 200, 100, 30, 50, 90);
         }
-        fillRect(page, 99, 99, 202, 2, 20, 20, 20);
-        fillRect(page, 99, 199, 202, 2, 20, 20, 20);
-        fillRect(page, 99, 99, 2, 102, 20, 20, 20);
-        fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+        ruleCell(page);
         if (c.inkHeight > 0) {
             const uint8_t ink = c.dark ? 245 : 20;
             fillRect(page, 110, 150 - c.inkHeight / 2, 12, c.inkHeight, ink, ink, ink);
@@ -303,10 +309,7 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
         PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
         // A cell from (100, 100) to (300, 200) with its rules, four glyphs
         // set right against its right rule.
-        fillRect(page, 99, 99, 202, 2, 20, 20, 20);
-        fillRect(page, 99, 199, 202, 2, 20, 20, 20);
-        fillRect(page, 99, 99, 2, 102, 20, 20, 20);
-        fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+        ruleCell(page);
         for (const int x : {230, 245, 260, 275}) {
             fillRect(page, x, 135, 10, 30, 20, 20, 20);
         }
