@@ -1,4 +1,6 @@
 #include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/office_readers.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -42,6 +44,31 @@ std::string withoutSpaces(std::string text)
 {
     std::erase(text, ' ');
     return text;
+}
+
+// The invoice's hairline rules in each ink at two pixel sizes: the page's
+// one ruled grid is its line items, read as five rows of six cells.
+TEST(InvoiceExportTest, LineItemGridInEveryInk)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    for (const double dpi : {200.0, 300.0}) {
+        for (const testing::InvoiceInk& ink : testing::kInvoiceInks) {
+            SCOPED_TRACE(std::string(ink.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, ink.colour);
+            const std::vector<Box> grids = findRuledGrids(invoice.image);
+            ASSERT_EQ(grids.size(), 1u);
+            LayoutRegion region;
+            region.type = "table";
+            region.bbox = grids[0];
+            std::vector<RecognizedTable> tables;
+            ASSERT_EQ(recognizer.recognize(invoice.image, {region}, nullptr, &tables).code, 0);
+            ASSERT_EQ(tables.size(), 1u);
+            EXPECT_EQ(tables[0].rows, 5);
+            EXPECT_EQ(tables[0].cols, 6);
+            EXPECT_EQ(tables[0].cells.size(), 30u);
+        }
+    }
 }
 
 // The invoice exported to Excel, brown rules and black, at two pixel sizes:
