@@ -7,6 +7,8 @@
 
 #include "doc-convert-core/tests/rendered_pages.h"
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -153,6 +155,24 @@ inline DrawnInvoice drawInvoice(double dpi, const QColor& ink)
     drawn.tableWidth = (right - left) * dpi;
     drawn.tableHeight = 5 * kInvoiceRowHeight * dpi;
     return drawn;
+}
+
+// Runs `check` on the invoice drawn in each of `inks` at 200 and 300 dpi,
+// each case traced by its ink and resolution.
+template <typename Check>
+void forEachDrawnInvoice(const std::vector<InvoiceInk>& inks, const Check& check)
+{
+    for (const double dpi : {200.0, 300.0}) {
+        for (const InvoiceInk& ink : inks) {
+            SCOPED_TRACE(std::string(ink.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
+            check(drawInvoice(dpi, ink.colour), dpi);
+        }
+    }
+}
+
+inline std::vector<InvoiceInk> allInvoiceInks()
+{
+    return {kInvoiceInks.begin(), kInvoiceInks.end()};
 }
 
 } // namespace doc::convert::testing

@@ -52,23 +52,19 @@ TEST(InvoiceExportTest, LineItemGridInEveryInk)
 {
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
-    for (const double dpi : {200.0, 300.0}) {
-        for (const testing::InvoiceInk& ink : testing::kInvoiceInks) {
-            SCOPED_TRACE(std::string(ink.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
-            const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, ink.colour);
-            const std::vector<Box> grids = findRuledGrids(invoice.image);
-            ASSERT_EQ(grids.size(), 1u);
-            LayoutRegion region;
-            region.type = "table";
-            region.bbox = grids[0];
-            std::vector<RecognizedTable> tables;
-            ASSERT_EQ(recognizer.recognize(invoice.image, {region}, nullptr, &tables).code, 0);
-            ASSERT_EQ(tables.size(), 1u);
-            EXPECT_EQ(tables[0].rows, 5);
-            EXPECT_EQ(tables[0].cols, 6);
-            EXPECT_EQ(tables[0].cells.size(), 30u);
-        }
-    }
+    testing::forEachDrawnInvoice(testing::allInvoiceInks(), [&](const testing::DrawnInvoice& invoice, double) {
+        const std::vector<Box> grids = findRuledGrids(invoice.image);
+        ASSERT_EQ(grids.size(), 1u);
+        LayoutRegion region;
+        region.type = "table";
+        region.bbox = grids[0];
+        std::vector<RecognizedTable> tables;
+        ASSERT_EQ(recognizer.recognize(invoice.image, {region}, nullptr, &tables).code, 0);
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(tables[0].rows, 5);
+        EXPECT_EQ(tables[0].cols, 6);
+        EXPECT_EQ(tables[0].cells.size(), 30u);
+    });
 }
 
 // The invoice exported to Excel, brown rules and black, at two pixel sizes:
@@ -80,36 +76,33 @@ TEST(InvoiceExportTest, LineItemsAreRowsOfTheirOwnCells)
     options.modelsRoot = testing::installedModelsRoot();
     options.inferenceThreads = 2;
     const DocumentConverter converter;
-    for (const double dpi : {200.0, 300.0}) {
-        for (const testing::InvoiceInk& ink : {testing::kInvoiceInks[0], testing::kInvoiceInks[1]}) {
-            SCOPED_TRACE(std::string(ink.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
-            const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, ink.colour);
-            const testing::TempDir dir;
-            const auto path = dir.path() / "invoice.xlsx";
-            const OfficeConversionResult result = converter.convertXlsx({invoice.image}, path, options);
-            ASSERT_EQ(result.status.code, 0) << result.status.message;
-            const auto zip = testing::readZip(path);
-            ASSERT_TRUE(zip.has_value());
-            ASSERT_EQ(zip->contents.count("xl/worksheets/sheet1.xml"), 1u);
-            EXPECT_EQ(zip->contents.count("xl/worksheets/sheet2.xml"), 0u);
-            const auto rows = sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
-            std::string read;
-            for (const auto& row : rows) {
-                for (const std::string& cell : row) {
-                    read += "[" + cell + "]";
-                }
-                read += "\n";
+    testing::forEachDrawnInvoice({testing::kInvoiceInks[0], testing::kInvoiceInks[1]},
+                                 [&](const testing::DrawnInvoice& invoice, double) {
+        const testing::TempDir dir;
+        const auto path = dir.path() / "invoice.xlsx";
+        const OfficeConversionResult result = converter.convertXlsx({invoice.image}, path, options);
+        ASSERT_EQ(result.status.code, 0) << result.status.message;
+        const auto zip = testing::readZip(path);
+        ASSERT_TRUE(zip.has_value());
+        ASSERT_EQ(zip->contents.count("xl/worksheets/sheet1.xml"), 1u);
+        EXPECT_EQ(zip->contents.count("xl/worksheets/sheet2.xml"), 0u);
+        const auto rows = sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
+        std::string read;
+        for (const auto& row : rows) {
+            for (const std::string& cell : row) {
+                read += "[" + cell + "]";
             }
-            ASSERT_EQ(rows.size(), invoice.rows.size()) << read;
-            for (std::size_t r = 0; r + 1 < invoice.rows.size(); ++r) {
-                std::vector<std::string> found;
-                for (const std::string& cell : rows[r]) {
-                    found.push_back(withoutSpaces(cell));
-                }
-                EXPECT_EQ(found, invoice.rows[r]) << read;
-            }
+            read += "\n";
         }
-    }
+        ASSERT_EQ(rows.size(), invoice.rows.size()) << read;
+        for (std::size_t r = 0; r + 1 < invoice.rows.size(); ++r) {
+            std::vector<std::string> found;
+            for (const std::string& cell : rows[r]) {
+                found.push_back(withoutSpaces(cell));
+            }
+            EXPECT_EQ(found, invoice.rows[r]) << read;
+        }
+    });
 }
 
 } // namespace

@@ -147,17 +147,12 @@ void findAtEveryResolution(const std::vector<DrawnCase>& cases,
 // other boxes (the parties, the total in words, the remarks) none.
 TEST(RuledTablesTest, InvoiceLineItemsInEveryInk)
 {
-    for (const double dpi : {200.0, 300.0}) {
-        for (const testing::InvoiceInk& ink : testing::kInvoiceInks) {
-            SCOPED_TRACE(std::string(ink.name) + " at " + std::to_string(static_cast<int>(dpi)) + " dpi");
-            const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, ink.colour);
-            const std::vector<Box> grids = findRuledGrids(invoice.image);
-
-            EXPECT_EQ(grids.size(), 1u);
-            EXPECT_TRUE(grids.size() == 1 && near(grids[0], dpi, invoice.tableX / dpi, invoice.tableY / dpi, invoice.tableWidth / dpi,
-                             invoice.tableHeight / dpi));
-        }
-    }
+    testing::forEachDrawnInvoice(testing::allInvoiceInks(), [](const testing::DrawnInvoice& invoice, double dpi) {
+        const std::vector<Box> grids = findRuledGrids(invoice.image);
+        ASSERT_EQ(grids.size(), 1u);
+        EXPECT_TRUE(near(grids[0], dpi, invoice.tableX / dpi, invoice.tableY / dpi, invoice.tableWidth / dpi,
+                         invoice.tableHeight / dpi));
+    });
 }
 
 // A ruled table is found at every resolution and on a tilted scan's page;
