@@ -146,66 +146,132 @@ bool ruleRasterOf(const PageImage& page, RuleRaster& raster)
     return true;
 }
 
-// The grids of the working raster, in its pixels.
+// Whether the rules within `grid` (a piece of the joined rules, two pixels
+// wider on each side) make a table's grid. With `clipped` the rules down
+// count for their part within it: a frame's sides run on past a box of it.
+bool isGrid(const RuleRaster& raster, const cv::Rect& grid, bool clipped)
+{
+    const RuleMasks& masks = raster.masks;
+    const cv::Mat& ink = raster.ink;
+    const double dpi = raster.dpi;
+    if (grid.width < kNarrowestGrid * dpi || grid.height < kLowestGrid * dpi) {
+        return false;
+    }
+    const cv::Rect reach(grid.x - 1, grid.y - 1, grid.width + 2, grid.height + 2);
+    // Each rule's place and the times ink runs through it.
+    std::vector<std::pair<int, int>> rows;
+    for (const cv::Rect& rule : raster.across) {
+        if (rule.width >= kLineShare * grid.width && (reach & rule) == rule) {
+            rows.emplace_back(rule.y + rule.height / 2, crossingsOf(ink, masks.across, rule, true));
+        }
+    }
+    std::vector<std::pair<int, int>> columns;
+    for (const cv::Rect& whole : raster.down) {
+        const cv::Rect rule = clipped ? (whole & reach) : whole;
+        if (rule.width == whole.width && rule.height >= kLineShare * grid.height && (reach & rule) == rule) {
+            columns.emplace_back(rule.x + rule.width / 2, crossingsOf(ink, masks.down, rule, false));
+        }
+    }
+    if (rows.size() < 3 || columns.size() < 3) {
+        return false;
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(columns.begin(), columns.end());
+    std::vector<int> pitches;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        pitches.push_back(rows[i].first - rows[i - 1].first);
+    }
+    // Inner rules only: a caption set tight over the top rule, or a
+    // word against the frame, is not a curve through the grid.
+    int crossings = 0;
+    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+        crossings += rows[i].second;
+    }
+    for (std::size_t i = 1; i + 1 < columns.size(); ++i) {
+        crossings += columns[i].second;
+    }
+    const int tallest = *std::max_element(pitches.begin(), pitches.end());
+    std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+    const std::size_t cells = (rows.size() - 1) * (columns.size() - 1);
+    // A screenshot or a drawing is mostly filled; a table is mostly paper.
+    const double filled = cv::countNonZero(masks.fills(grid & cv::Rect(0, 0, ink.cols, ink.rows))) /
+                          static_cast<double>(grid.area());
+    return filled <= kMostFilled && pitches[pitches.size() / 2] <= kWidestRowPitch * dpi &&
+           tallest <= kTallestRow * dpi &&
+           static_cast<double>(crossings) <= kMostCrossingsPerCell * static_cast<double>(cells);
+}
+
+// The boxes of a form's frame that are grids of their own, in the frame's
+// terms (two pixels wider on each side): runs of two rows or more between
+// its rules across, each row split by the same three rules down or more.
+// An invoice's line items lie in such a box, between the parties' boxes and
+// the total's, whose rules down stop at the rules across them.
+std::vector<cv::Rect> stackedGridsOf(const RuleRaster& raster, const cv::Rect& frame)
+{
+    std::vector<cv::Rect> boxes;
+    const cv::Rect reach(frame.x - 1, frame.y - 1, frame.width + 2, frame.height + 2);
+    std::vector<cv::Rect> across;
+    for (const cv::Rect& rule : raster.across) {
+        if (rule.width >= kLineShare * frame.width && (reach & rule) == rule) {
+            across.push_back(rule);
+        }
+    }
+    std::sort(across.begin(), across.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
+    // The rules down through each row, by their places; a rule down meets
+    // the rules across its ends within the dilation that joined them.
+    const int slack = 3;
+    std::vector<std::vector<int>> rowColumns;
+    for (std::size_t i = 0; i + 1 < across.size(); ++i) {
+        std::vector<int> places;
+        for (const cv::Rect& rule : raster.down) {
+            if (rule.x >= reach.x && rule.br().x <= reach.br().x && rule.y <= across[i].br().y + slack &&
+                rule.br().y >= across[i + 1].y - slack) {
+                places.push_back(rule.x + rule.width / 2);
+            }
+        }
+        std::sort(places.begin(), places.end());
+        rowColumns.push_back(std::move(places));
+    }
+    const auto same = [slack](const std::vector<int>& a, const std::vector<int>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [slack](int x, int y) {
+                   return std::abs(x - y) <= slack;
+               });
+    };
+    std::size_t first = 0;
+    while (first < rowColumns.size()) {
+        std::size_t last = first;
+        while (last + 1 < rowColumns.size() && same(rowColumns[last + 1], rowColumns[first])) {
+            ++last;
+        }
+        if (last > first && rowColumns[first].size() >= 3) {
+            const int top = across[first].y - 2;
+            const cv::Rect box(frame.x, top, frame.width, across[last + 1].br().y + 2 - top);
+            if (isGrid(raster, box, true)) {
+                boxes.push_back(box);
+            }
+        }
+        first = last + 1;
+    }
+    return boxes;
+}
+
+// The grids of the working raster, in its pixels: each piece of joined
+// rules that is a grid, or else its stacked boxes that are.
 std::vector<cv::Rect> gridsOf(const RuleRaster& raster)
 {
     std::vector<cv::Rect> grids;
     const RuleMasks& masks = raster.masks;
-    const cv::Mat& ink = raster.ink;
-    const double dpi = raster.dpi;
     // A rule stopping a pixel or two short of the one it meets still joins it.
     cv::Mat both;
     cv::bitwise_or(masks.across, masks.down, both);
     cv::dilate(both, both, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
-    const std::vector<cv::Rect>& across = raster.across;
-    const std::vector<cv::Rect>& down = raster.down;
-    for (const cv::Rect& grid : rulePieces(both)) {
-        if (grid.width < kNarrowestGrid * dpi || grid.height < kLowestGrid * dpi) {
-            continue;
+    for (const cv::Rect& piece : rulePieces(both)) {
+        const std::vector<cv::Rect> found = isGrid(raster, piece, false) ? std::vector<cv::Rect>{piece}
+                                                                         : stackedGridsOf(raster, piece);
+        for (const cv::Rect& grid : found) {
+            // The dilation grew the grid by two pixels on each side.
+            grids.emplace_back(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
         }
-        const cv::Rect reach(grid.x - 1, grid.y - 1, grid.width + 2, grid.height + 2);
-        // Each rule's place and the times ink runs through it.
-        std::vector<std::pair<int, int>> rows;
-        for (const cv::Rect& rule : across) {
-            if (rule.width >= kLineShare * grid.width && (reach & rule) == rule) {
-                rows.emplace_back(rule.y + rule.height / 2, crossingsOf(ink, masks.across, rule, true));
-            }
-        }
-        std::vector<std::pair<int, int>> columns;
-        for (const cv::Rect& rule : down) {
-            if (rule.height >= kLineShare * grid.height && (reach & rule) == rule) {
-                columns.emplace_back(rule.x + rule.width / 2, crossingsOf(ink, masks.down, rule, false));
-            }
-        }
-        if (rows.size() < 3 || columns.size() < 3) {
-            continue;
-        }
-        std::sort(rows.begin(), rows.end());
-        std::sort(columns.begin(), columns.end());
-        std::vector<int> pitches;
-        for (std::size_t i = 1; i < rows.size(); ++i) {
-            pitches.push_back(rows[i].first - rows[i - 1].first);
-        }
-        // Inner rules only: a caption set tight over the top rule, or a
-        // word against the frame, is not a curve through the grid.
-        int crossings = 0;
-        for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
-            crossings += rows[i].second;
-        }
-        for (std::size_t i = 1; i + 1 < columns.size(); ++i) {
-            crossings += columns[i].second;
-        }
-        const int tallest = *std::max_element(pitches.begin(), pitches.end());
-        std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
-        const std::size_t cells = (rows.size() - 1) * (columns.size() - 1);
-        // A screenshot or a drawing is mostly filled; a table is mostly paper.
-        const double filled = cv::countNonZero(masks.fills(grid)) / static_cast<double>(grid.area());
-        if (filled > kMostFilled || pitches[pitches.size() / 2] > kWidestRowPitch * dpi || tallest > kTallestRow * dpi ||
-            static_cast<double>(crossings) > kMostCrossingsPerCell * static_cast<double>(cells)) {
-            continue;
-        }
-        // The dilation grew the grid by two pixels on each side.
-        grids.emplace_back(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
     }
     return grids;
 }

@@ -213,47 +213,6 @@ GridLines gridLinesOf(const std::vector<Box>& boxes, const Box& region, const Ru
     return lines;
 }
 
-// Whether a rule runs along a grid line between two crossing lines (raster
-// pixels): cut into pieces of at most 48 pixels, since a tilted scan's rule
-// drifts across the band, each piece must have one line of the band on the
-// rule mask over 85 % of it. The ends are left out: the crossing lines too
-// may lie off their rules.
-bool ruledBetween(const RuleMasks& masks, bool vertical, double at, double from, double to, double band)
-{
-    const cv::Mat& mask = vertical ? masks.down : masks.across;
-    const int limitAcross = vertical ? mask.cols : mask.rows;
-    const int limitAlong = vertical ? mask.rows : mask.cols;
-    // A slot a line cut thin still gets six pixels looked at.
-    const double trim = std::min(0.2 * (to - from) + 2.0, std::max(0.0, (to - from - 6.0) / 2.0));
-    const int first = std::clamp(static_cast<int>(std::lround(from + trim)), 0, limitAlong);
-    const int last = std::clamp(static_cast<int>(std::lround(to - trim)), 0, limitAlong);
-    const int low = std::clamp(static_cast<int>(std::floor(at - band)), 0, limitAcross - 1);
-    const int high = std::clamp(static_cast<int>(std::ceil(at + band)), 0, limitAcross - 1);
-    if (high < low) {
-        return false;
-    }
-    if (last - first < 4) {
-        return true;
-    }
-    const int pieces = (last - first + 47) / 48;
-    for (int piece = 0; piece < pieces; ++piece) {
-        const int start = first + (last - first) * piece / pieces;
-        const int end = first + (last - first) * (piece + 1) / pieces;
-        int best = 0;
-        for (int across = low; across <= high; ++across) {
-            int count = 0;
-            for (int along = start; along < end; ++along) {
-                count += (vertical ? mask.at<std::uint8_t>(along, across) : mask.at<std::uint8_t>(across, along)) != 0;
-            }
-            best = std::max(best, count);
-        }
-        if (best < 0.85 * (end - start)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The side between two slots of a table's grid (numbered row by row) and
 // whether a rule runs along it.
 struct SlotSide {

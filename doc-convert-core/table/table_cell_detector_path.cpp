@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/raster/model_input.h"
+#include "doc-convert-core/table/ruled_cell_grid.h"
 #include "doc-convert-core/table/table_cell_detection.h"
 #include "doc-convert-core/table/table_grid_builder.h"
 
@@ -30,14 +31,20 @@ TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegi
         } else if (const InferenceTensor* output = selectDetectionRowsOutput(inference.outputs)) {
             // Detector boxes are raster pixels; the raster starts at its crop origin.
             const TableRuling ruling = tableRulingOf(raster.rgb);
-            std::vector<Box> boxes = withoutCaptionBoxes(
-                ruling, raster.top,
-                decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top), tableBox);
-            boxes = cellBoxesAlongRules(ruling, raster.left, raster.top, std::move(boxes), tableBox);
-            boxes = withoutBlankSlivers(ruling, raster.left, raster.top, std::move(boxes), tableBox);
-            boxes = withColumnLinesOffTheText(ruling, raster.left, raster.top, std::move(boxes), tableBox);
-            boxes = withInkedSlotsFilled(ruling, raster.left, raster.top, std::move(boxes), tableBox);
-            grid = snapCellBoxesToGrid(boxes, tableBox);
+            std::vector<Box> detected =
+                decodeCellDetections(*output, raster.rgb.cols, raster.rgb.rows, raster.left, raster.top);
+            // A table drawn wholly in rules is read as its rules make it.
+            const std::vector<Box> ruled = ruledGridCells(ruling, raster.left, raster.top, detected);
+            if (!ruled.empty()) {
+                grid = snapCellBoxesToGrid(ruled, tableBox);
+            } else {
+                std::vector<Box> boxes = withoutCaptionBoxes(ruling, raster.top, std::move(detected), tableBox);
+                boxes = cellBoxesAlongRules(ruling, raster.left, raster.top, std::move(boxes), tableBox);
+                boxes = withoutBlankSlivers(ruling, raster.left, raster.top, std::move(boxes), tableBox);
+                boxes = withColumnLinesOffTheText(ruling, raster.left, raster.top, std::move(boxes), tableBox);
+                boxes = withInkedSlotsFilled(ruling, raster.left, raster.top, std::move(boxes), tableBox);
+                grid = snapCellBoxesToGrid(boxes, tableBox);
+            }
         } else {
             pathStatus = {4, "table cell detection model produced invalid outputs"};
         }

@@ -99,12 +99,17 @@ PageImage cellRaster(const PageImage& page, int left, int top, int width, int he
     return rasterOf(rgb, page, placement.scale);
 }
 
-// The one line of ink in the part of a cell raster the cell covers, for a
-// cell the text detector found nothing in: the box of its ink, rules and
-// specks left out, grown by a fiftieth of an inch; empty when there is no
-// ink or it is taller than a line. `light` is set for light text on a dark
-// cell, which reads as dark ink once inverted.
-cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& light)
+// The corners of a line's box, clockwise from its top left.
+std::vector<Point2d> quadOf(const OcrLine& line)
+{
+    return {{line.x, line.y}, {line.x + line.width, line.y}, {line.x + line.width, line.y + line.height},
+            {line.x, line.y + line.height}};
+}
+
+// The ink of the part of a cell raster the cell covers, its rules (and the
+// page beyond them, running most of its width or height) left out. `light`
+// is set for light text on a dark cell, whose letters are then the ink.
+cv::Mat cellInkOf(const cv::Mat& rgb, const cv::Rect& cell, bool& light)
 {
     cv::Mat grey;
     cv::cvtColor(rgb(cell), grey, cv::COLOR_RGB2GRAY);
@@ -117,7 +122,6 @@ cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& 
         paper = 255 - paper;
     }
     cv::Mat ink = grey < kInkShare * paper;
-    // The cell's rules, and the page beyond them, run most of its width or height.
     cv::Mat across;
     cv::Mat down;
     cv::morphologyEx(ink, across, cv::MORPH_OPEN,
@@ -127,17 +131,35 @@ cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& 
     cv::Mat rules = across | down;
     cv::dilate(rules, rules, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
     ink.setTo(0, rules);
+    return ink;
+}
+
+// The pieces of a cell's ink, specks left out.
+std::vector<cv::Rect> inkPiecesOf(const cv::Mat& ink, double dpi)
+{
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centroids;
     const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-    cv::Rect line;
+    std::vector<cv::Rect> pieces;
     for (int i = 1; i < count; ++i) {
-        const cv::Rect piece(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                             stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
         if (stats.at<int>(i, cv::CC_STAT_AREA) >= (kSpeck * dpi) * (kSpeck * dpi)) {
-            line = line.empty() ? piece : (line | piece);
+            pieces.emplace_back(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
         }
+    }
+    return pieces;
+}
+
+// The one line of ink in the part of a cell raster the cell covers, for a
+// cell the text detector found nothing in: the box of its ink, rules and
+// specks left out, grown by a fiftieth of an inch; empty when there is no
+// ink or it is taller than a line.
+cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& light)
+{
+    cv::Rect line;
+    for (const cv::Rect& piece : inkPiecesOf(cellInkOf(rgb, cell, light), dpi)) {
+        line = line.empty() ? piece : (line | piece);
     }
     if (line.empty() || line.height > kTallestLine * dpi) {
         return {};
@@ -146,6 +168,33 @@ cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& 
     line = cv::Rect(line.x - margin, line.y - margin, line.width + 2 * margin, line.height + 2 * margin) &
            cv::Rect(0, 0, cell.width, cell.height);
     return line + cell.tl();
+}
+
+// A detected line's box (cell raster pixels) grown over the ink beside it
+// on its rows, a letter's space or less away: the text detector can stop
+// short of a line's small end glyphs (the star before an item's name, the
+// last digits of an amount set against its rule), which the recogniser then
+// never sees. The line's own box when no such ink lies beside it.
+cv::Rect lineOverItsInk(const std::vector<cv::Rect>& pieces, const cv::Rect& line)
+{
+    cv::Rect grown = line;
+    const int reach = std::max(2, line.height / 2);
+    const int middle = line.y + line.height / 2;
+    for (bool growing = true; growing;) {
+        growing = false;
+        for (const cv::Rect& piece : pieces) {
+            const bool onRows = piece.y <= middle + line.height / 4 && piece.br().y >= middle - line.height / 4 &&
+                                piece.height <= 2 * line.height;
+            const bool beside = piece.br().x >= grown.x - reach && piece.x <= grown.br().x + reach;
+            if (onRows && beside && (piece.x < grown.x || piece.br().x > grown.br().x)) {
+                const int left = std::min(grown.x, piece.x);
+                const int right = std::max(grown.br().x, piece.br().x);
+                grown = cv::Rect(left, grown.y, right - left, grown.height);
+                growing = true;
+            }
+        }
+    }
+    return grown;
 }
 
 // Not transitive (centres within 4 pixels count as one line), so it is
@@ -220,16 +269,44 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
     if (!status.ok()) {
         return status;
     }
-    if (lines.empty()) {
+    const cv::Mat rgb(raster.height, raster.width, CV_8UC3, const_cast<std::uint8_t*>(raster.ownedPixels.data()),
+                      static_cast<std::size_t>(raster.stride));
+    const cv::Rect cell = cv::Rect(placement.offsetX, placement.offsetY,
+                                   static_cast<int>(std::lround((right - left) * placement.scale)),
+                                   static_cast<int>(std::lround((bottom - top) * placement.scale))) &
+                          cv::Rect(0, 0, rgb.cols, rgb.rows);
+    if (!lines.empty() && !cell.empty()) {
+        bool light = false;
+        const std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, cell, light), raster.dpiY);
+        for (OcrLine& line : lines) {
+            const cv::Rect box = cv::Rect(static_cast<int>(std::floor(line.x)), static_cast<int>(std::floor(line.y)),
+                                          static_cast<int>(std::ceil(line.width)),
+                                          static_cast<int>(std::ceil(line.height))) -
+                                 cell.tl();
+            const cv::Rect grown = lineOverItsInk(pieces, box);
+            if (light || line.text.empty() || grown == box) {
+                continue;
+            }
+            // The grown line is read again whole, on a margin of its paper.
+            const int margin = static_cast<int>(std::lround(kLineMargin * raster.dpiY));
+            const cv::Rect crop = cv::Rect(grown.x - margin, grown.y, grown.width + 2 * margin, grown.height) + cell.tl() &
+                                  cv::Rect(0, 0, rgb.cols, rgb.rows);
+            OcrLine whole;
+            if (ocrEngine.recognizeLine(rasterOf(rgb(crop).clone(), raster, 1.0), &whole).ok() &&
+                whole.text.size() > line.text.size() && whole.confidence >= kLoneLineConfidence) {
+                line.text = whole.text;
+                line.confidence = whole.confidence;
+                line.x = crop.x;
+                line.width = crop.width;
+                line.quad = quadOf(line);
+            }
+        }
+    }
+    if (lines.empty() && !cell.empty()) {
         // A lone digit or a short word the detector missed is read as the
         // one line it is.
-        const cv::Mat rgb(raster.height, raster.width, CV_8UC3, const_cast<std::uint8_t*>(raster.ownedPixels.data()),
-                          static_cast<std::size_t>(raster.stride));
-        const cv::Rect cell(placement.offsetX, placement.offsetY,
-                            static_cast<int>(std::lround((right - left) * placement.scale)),
-                            static_cast<int>(std::lround((bottom - top) * placement.scale)));
         bool light = false;
-        const cv::Rect box = loneLineOf(rgb, cell & cv::Rect(0, 0, rgb.cols, rgb.rows), raster.dpiY, light);
+        const cv::Rect box = loneLineOf(rgb, cell, raster.dpiY, light);
         if (!box.empty()) {
             PageImage crop = rasterOf(rgb(box).clone(), raster, 1.0);
             if (light) {
@@ -244,8 +321,7 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
                 line.y = box.y;
                 line.width = box.width;
                 line.height = box.height;
-                line.quad = {{line.x, line.y}, {line.x + line.width, line.y}, {line.x + line.width, line.y + line.height},
-                             {line.x, line.y + line.height}};
+                line.quad = quadOf(line);
                 lines.push_back(std::move(line));
             }
         }

@@ -4,12 +4,19 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace doc::convert {
 
 namespace {
 
 // Ink is this much darker than the paper at least.
 constexpr int kInkBelowPaper = 40;
+// A faint rule is this many grey levels darker than its surround at least:
+// more than a scan's grain.
+constexpr int kFaintestRule = 16;
 
 } // namespace
 
@@ -20,7 +27,12 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
         return strokes;
     }
     const int paper = medianGrey(grey);
-    const int ink = medianGrey(grey, paper - kInkBelowPaper);
+    int ink = medianGrey(grey, paper - kInkBelowPaper);
+    // A form's hairlines can outnumber its letters' pixels, each a light
+    // grey: the ink is then the darker half's.
+    if (ink >= 0 && paper - ink < 60) {
+        ink = medianGrey(grey, ink);
+    }
     if (ink < 0 || paper - ink < 60) {
         return strokes;
     }
@@ -30,7 +42,9 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
     cv::Mat closed;
     cv::morphologyEx(grey, closed, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size{thinnerThan, thinnerThan}));
-    strokes.line = (closed - grey) > contrast;
+    const cv::Mat darker = closed - grey;
+    strokes.line = darker > contrast;
+    strokes.faint = darker > std::max<double>(kFaintestRule, contrast / 3.0);
     strokes.paper = paper;
     return strokes;
 }
@@ -43,9 +57,10 @@ RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int acros
     }
     const cv::Mat& line = strokes.line;
     masks.strokes = line;
+    const cv::Mat& ruled = strokes.faint.empty() ? line : strokes.faint;
     for (const bool sideways : {true, false}) {
         cv::Mat widened;
-        cv::dilate(line, widened,
+        cv::dilate(ruled, widened,
                    cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{1, 3} : cv::Size{3, 1}));
         cv::morphologyEx(widened, sideways ? masks.across : masks.down, cv::MORPH_OPEN,
                          cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{across, 1} : cv::Size{1, down}));
@@ -65,6 +80,42 @@ RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int acros
 RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan)
 {
     return ruleMasksOf(grey, findRuleStrokes(grey, thinnerThan), across, down);
+}
+
+bool ruledBetween(const RuleMasks& masks, bool vertical, double at, double from, double to, double band)
+{
+    const cv::Mat& mask = vertical ? masks.down : masks.across;
+    const int limitAcross = vertical ? mask.cols : mask.rows;
+    const int limitAlong = vertical ? mask.rows : mask.cols;
+    // A slot a line cut thin still gets six pixels looked at.
+    const double trim = std::min(0.2 * (to - from) + 2.0, std::max(0.0, (to - from - 6.0) / 2.0));
+    const int first = std::clamp(static_cast<int>(std::lround(from + trim)), 0, limitAlong);
+    const int last = std::clamp(static_cast<int>(std::lround(to - trim)), 0, limitAlong);
+    const int low = std::clamp(static_cast<int>(std::floor(at - band)), 0, limitAcross - 1);
+    const int high = std::clamp(static_cast<int>(std::ceil(at + band)), 0, limitAcross - 1);
+    if (high < low) {
+        return false;
+    }
+    if (last - first < 4) {
+        return true;
+    }
+    const int pieces = (last - first + 47) / 48;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const int start = first + (last - first) * piece / pieces;
+        const int end = first + (last - first) * (piece + 1) / pieces;
+        int best = 0;
+        for (int across = low; across <= high; ++across) {
+            int count = 0;
+            for (int along = start; along < end; ++along) {
+                count += (vertical ? mask.at<std::uint8_t>(along, across) : mask.at<std::uint8_t>(across, along)) != 0;
+            }
+            best = std::max(best, count);
+        }
+        if (best < 0.85 * (end - start)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<cv::Rect> rulePieces(const cv::Mat& mask)

@@ -1,4 +1,5 @@
 #include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,19 @@ void findAtEveryResolution(const std::vector<DrawnCase>& cases,
             check(c, boxes, dpi);
         }
     }
+}
+
+// An invoice's nested boxes in hairline rules of each ink, at two pixel
+// sizes: its line items (head, items, totals) are the one grid, the frame's
+// other boxes (the parties, the total in words, the remarks) none.
+TEST(RuledTablesTest, InvoiceLineItemsInEveryInk)
+{
+    testing::forEachDrawnInvoice(testing::allInvoiceInks(), [](const testing::DrawnInvoice& invoice, double dpi) {
+        const std::vector<Box> grids = findRuledGrids(invoice.image);
+        ASSERT_EQ(grids.size(), 1u);
+        EXPECT_TRUE(near(grids[0], dpi, invoice.tableX / dpi, invoice.tableY / dpi, invoice.tableWidth / dpi,
+                         invoice.tableHeight / dpi));
+    });
 }
 
 // A ruled table is found at every resolution and on a tilted scan's page;

@@ -227,6 +227,15 @@ TEST(TableCellTextTest, StyleFromLineSizesAndInk)
 // ink: a lone digit beside the cell's rules, or light text on a dark cell
 // (given to the recogniser dark on light). Rules alone, or ink taller than
 // a line, are read as nothing.
+// The rules round the cell from (100, 100) to (300, 200).
+void ruleCell(PageImage& page)
+{
+    fillRect(page, 99, 99, 202, 2, 20, 20, 20);
+    fillRect(page, 99, 199, 202, 2, 20, 20, 20);
+    fillRect(page, 99, 99, 2, 102, 20, 20, 20);
+    fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+}
+
 TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
 {
     struct Case {
@@ -248,10 +257,7 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
         if (c.dark) {
             fillRect(page, 100, 100, 200, 100, 30, 50, 90);
         }
-        fillRect(page, 99, 99, 202, 2, 20, 20, 20);
-        fillRect(page, 99, 199, 202, 2, 20, 20, 20);
-        fillRect(page, 99, 99, 2, 102, 20, 20, 20);
-        fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+        ruleCell(page);
         if (c.inkHeight > 0) {
             const uint8_t ink = c.dark ? 245 : 20;
             fillRect(page, 110, 150 - c.inkHeight / 2, 12, c.inkHeight, ink, ink, ink);
@@ -275,6 +281,63 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
         EXPECT_NEAR(text.lines[0].x, 110 - 6, 2.0);
         EXPECT_NEAR(text.lines[0].y, 135 - 6, 2.0);
         EXPECT_NEAR(text.lines[0].width, 12 + 12, 3.0);
+    }
+}
+
+// A detected line's box that stops short of ink on its rows, a letter's
+// space or less away (an amount's last digits, a name's leading star), is
+// read again over all of it; the cell's rule beside the figures and a word a
+// blank away are not taken in.
+TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
+{
+    struct Case {
+        const char* name;
+        bool star;
+        bool farWord;
+        int boxLeft;
+        int boxRight;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"an amount's last digits", false, false, 230, 255, true},
+        {"a name's leading star", true, false, 230, 285, true},
+        {"a box over all its ink", false, false, 230, 285, false},
+        {"another word a blank away", false, true, 230, 285, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+        // A cell from (100, 100) to (300, 200) with its rules, four glyphs
+        // set right against its right rule.
+        ruleCell(page);
+        for (const int x : {230, 245, 260, 275}) {
+            fillRect(page, x, 135, 10, 30, 20, 20, 20);
+        }
+        if (c.star) {
+            fillRect(page, 215, 138, 7, 8, 20, 20, 20);
+        }
+        if (c.farWord) {
+            fillRect(page, 170, 135, 10, 30, 20, 20, 20);
+        }
+        FakeOcrEngine ocr;
+        // The cell is cropped from (98, 98) on a 224 x 128 raster at (10, 12):
+        // raster (x, y) is page (88 + x, 86 + y).
+        ocr.scripted = {ocrLine("CUT", c.boxLeft - 88, 135 - 86, c.boxRight - c.boxLeft, 30)};
+        ocr.lineAnswer = [](const PageImage&) { return ocrLine("READ", 0, 0, 1, 1, 0.9); };
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+        ASSERT_EQ(ocr.lineCrops.size(), c.readAgain ? 1u : 0u);
+        EXPECT_EQ(text.text, c.readAgain ? "READ" : "CUT");
+        if (!c.readAgain) {
+            continue;
+        }
+        // The crop runs from the first glyph to the last, on a margin of
+        // paper short of the rule.
+        ASSERT_EQ(text.lines.size(), 1u);
+        const double first = c.star ? 215 : 230;
+        EXPECT_NEAR(text.lines[0].x, first - 6, 2.0);
+        EXPECT_NEAR(text.lines[0].x + text.lines[0].width, 285 + 6, 2.0);
+        EXPECT_LT(text.lines[0].x + text.lines[0].width, 299);
     }
 }
 

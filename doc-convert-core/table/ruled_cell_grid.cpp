@@ -1,0 +1,173 @@
+#include "doc-convert-core/table/ruled_cell_grid.h"
+
+#include "doc-convert-core/planning/layout_ordering.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace doc::convert {
+
+namespace {
+
+// A grid line runs over this share of the table's width (height); the
+// frame's over this share of the span between the outer lines.
+constexpr double kLineShare = 0.5;
+constexpr double kFrameShare = 0.9;
+// Pieces of one rule lie this many pixels apart at most.
+constexpr int kSameLine = 4;
+// A rule between two slots is at least this share of the shorter row
+// (column) long: a glyph's stroke inside a cell is shorter.
+constexpr double kShortestSide = 0.6;
+
+// A rule's place and its ends; a rule a span breaks counts the length of
+// its pieces.
+struct GridLine {
+    int at = 0;
+    int from = 0;
+    int to = 0;
+    int covered = 0;
+};
+
+// The lines the pieces of a rule mask make, in order: pieces in line joined,
+// `shortest` long together at least.
+std::vector<GridLine> linesOf(const cv::Mat& mask, bool vertical, double shortest)
+{
+    std::vector<GridLine> pieces;
+    for (const cv::Rect& piece : rulePieces(mask)) {
+        pieces.push_back(vertical ? GridLine{piece.x + piece.width / 2, piece.y, piece.br().y, piece.height}
+                                  : GridLine{piece.y + piece.height / 2, piece.x, piece.br().x, piece.width});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const GridLine& a, const GridLine& b) { return a.at < b.at; });
+    std::vector<GridLine> lines;
+    for (const GridLine& piece : pieces) {
+        if (!lines.empty() && piece.at - lines.back().at <= kSameLine) {
+            lines.back().from = std::min(lines.back().from, piece.from);
+            lines.back().to = std::max(lines.back().to, piece.to);
+            lines.back().covered += piece.covered;
+        } else {
+            lines.push_back(piece);
+        }
+    }
+    std::erase_if(lines, [shortest](const GridLine& line) { return line.covered < shortest; });
+    return lines;
+}
+
+// Whether a line runs between the outer lines crossing it.
+bool frames(const GridLine& line, const std::vector<GridLine>& crossing)
+{
+    const int span = crossing.back().at - crossing.front().at;
+    const int from = std::max(line.from, crossing.front().at);
+    const int to = std::min(line.to, crossing.back().at);
+    return to - from >= kFrameShare * span;
+}
+
+int smallestGap(const std::vector<GridLine>& lines)
+{
+    int gap = lines.back().at - lines.front().at;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        gap = std::min(gap, lines[i].at - lines[i - 1].at);
+    }
+    return gap;
+}
+
+int rootOf(std::vector<int>& parent, int slot)
+{
+    while (parent[slot] != slot) {
+        parent[slot] = parent[parent[slot]];
+        slot = parent[slot];
+    }
+    return slot;
+}
+
+} // namespace
+
+std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, double originY,
+                                const std::vector<Box>& detected)
+{
+    const cv::Mat& grey = raster.grey;
+    if (grey.empty() || raster.strokes.line.empty() || detected.empty()) {
+        return {};
+    }
+    const RuleMasks whole = ruleMasksOf(grey, raster.strokes, std::max(8, grey.cols / 4), std::max(8, grey.rows / 4));
+    const std::vector<GridLine> rows = linesOf(whole.across, false, kLineShare * grey.cols);
+    const std::vector<GridLine> columns = linesOf(whole.down, true, kLineShare * grey.rows);
+    if (rows.size() < 3 || columns.size() < 3 || !frames(rows.front(), columns) || !frames(rows.back(), columns) ||
+        !frames(columns.front(), rows) || !frames(columns.back(), rows)) {
+        return {};
+    }
+    // The detector's cells together fill the frame, to a quarter of a
+    // row (column).
+    const int rowHeight = smallestGap(rows);
+    const int columnWidth = smallestGap(columns);
+    Box found = detected.front();
+    for (const Box& box : detected) {
+        uniteBox(found, box);
+    }
+    const auto near = [](double edge, double line, double slack) { return std::abs(edge - line) <= slack; };
+    const double across = std::max<double>(kSameLine, columnWidth / 4.0);
+    const double down = std::max<double>(kSameLine, rowHeight / 4.0);
+    if (!near(found.x - originX, columns.front().at, across) ||
+        !near(found.x + found.width - originX, columns.back().at, across) ||
+        !near(found.y - originY, rows.front().at, down) || !near(found.y + found.height - originY, rows.back().at, down)) {
+        return {};
+    }
+    // The sides between slots, looked for with rules as short as a slot.
+    const RuleMasks sides = ruleMasksOf(grey, raster.strokes, std::max(8, static_cast<int>(kShortestSide * columnWidth)),
+                                        std::max(8, static_cast<int>(kShortestSide * rowHeight)));
+    const int rowCount = static_cast<int>(rows.size()) - 1;
+    const int columnCount = static_cast<int>(columns.size()) - 1;
+    std::vector<int> parent(static_cast<std::size_t>(rowCount * columnCount));
+    std::iota(parent.begin(), parent.end(), 0);
+    const double band = kSameLine;
+    for (int r = 0; r < rowCount; ++r) {
+        for (int c = 0; c < columnCount; ++c) {
+            const int slot = r * columnCount + c;
+            if (c + 1 < columnCount &&
+                !ruledBetween(sides, true, columns[c + 1].at, rows[r].at, rows[r + 1].at, band)) {
+                parent[rootOf(parent, slot + 1)] = rootOf(parent, slot);
+            }
+            if (r + 1 < rowCount &&
+                !ruledBetween(sides, false, rows[r + 1].at, columns[c].at, columns[c + 1].at, band)) {
+                parent[rootOf(parent, slot + columnCount)] = rootOf(parent, slot);
+            }
+        }
+    }
+    // Each cell's slots, as the rectangle they fill.
+    struct Span {
+        int top = 1 << 30;
+        int left = 1 << 30;
+        int bottom = -1;
+        int right = -1;
+        int slots = 0;
+    };
+    std::vector<Span> spans(parent.size());
+    for (int slot = 0; slot < static_cast<int>(parent.size()); ++slot) {
+        Span& span = spans[static_cast<std::size_t>(rootOf(parent, slot))];
+        const int r = slot / columnCount;
+        const int c = slot % columnCount;
+        span.top = std::min(span.top, r);
+        span.left = std::min(span.left, c);
+        span.bottom = std::max(span.bottom, r);
+        span.right = std::max(span.right, c);
+        ++span.slots;
+    }
+    std::vector<Box> cells;
+    for (const Span& span : spans) {
+        if (span.slots == 0) {
+            continue;
+        }
+        if (span.slots != (span.bottom - span.top + 1) * (span.right - span.left + 1)) {
+            return {};
+        }
+        const double x = originX + columns[static_cast<std::size_t>(span.left)].at;
+        const double y = originY + rows[static_cast<std::size_t>(span.top)].at;
+        cells.push_back({x, y, originX + columns[static_cast<std::size_t>(span.right + 1)].at - x,
+                         originY + rows[static_cast<std::size_t>(span.bottom + 1)].at - y});
+    }
+    return cells.size() > 1 ? cells : std::vector<Box>{};
+}
+
+} // namespace doc::convert

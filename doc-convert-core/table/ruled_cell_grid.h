@@ -1,0 +1,24 @@
+#pragma once
+
+#include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/table/table_cell_detection.h"
+
+#include <vector>
+
+namespace doc::convert {
+
+// The cells of a table drawn wholly in rules, as its rules make them (the
+// raster's top left corner at originX, originY on the page): the rules
+// across half its width or more give the rows, those down half its height or
+// more the columns, and two slots with no rule between them are one cell (a
+// span). A form's line items, in hairline rules around right-aligned
+// figures, are read exactly so, where a cell detector trained on other pages
+// splits a figure from its cell or joins two columns. Empty unless the
+// rules frame the grid on all four sides with two rows and two columns or
+// more, every cell is a rectangle, and the detector's cells (page pixels)
+// together fill that frame, to a quarter of a row or column: cells it found
+// beyond the rules, or short of them, are a table the rules do not frame.
+std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, double originY,
+                                const std::vector<Box>& detected);
+
+} // namespace doc::convert
