@@ -40,7 +40,9 @@ constexpr double kEdgeEvidenceMargin = 0.015;
 // copy of one long side, scaled down or up: the same photo then gets the
 // same answer at any size the editor, its preview, a batch or a capture
 // hands over, and at this size the test's pixel values hold as they are.
-constexpr int kEdgeEvidenceLongSide = 1800;
+// At 1280 its farthest probes reach about three mask pixels of a 512-pixel
+// mask past the outline, the most a clear sheet's outline strays.
+constexpr int kEdgeEvidenceLongSide = 1280;
 
 class EdgeEvidence {
 public:
