@@ -51,22 +51,43 @@ QPointF transposed(const QPointF& p)
 }
 
 // The principal axis of the contour or its perpendicular, whichever lies
-// closer to the image x axis, pointing right.
+// closer to the image x axis, pointing right. The moments are those of the
+// outline itself, each side weighted by its length, not of its vertices: the
+// segmenter's simplified outline puts many vertices along a jagged side and
+// few along a clean one, and vertex moments then turn the frame by tens of
+// degrees with the mask's noise, which differs with the photo's pixel size.
 BoundaryFrame principalFrame(const QPolygonF& contour)
 {
+    const qsizetype n = contour.size();
+    double total = 0.0;
     QPointF mean;
-    for (const QPointF& p : contour) {
-        mean += p;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF& a = contour[i];
+        const QPointF& b = contour[(i + 1) % n];
+        const double length = QLineF(a, b).length();
+        total += length;
+        mean += length * (a + b) / 2.0;
     }
-    mean /= double(contour.size());
+    if (!(total > 0.0)) {
+        // A contour of coincident points: its vertices are all there is.
+        for (const QPointF& p : contour) {
+            mean += p;
+        }
+        mean /= double(n);
+    } else {
+        mean /= total;
+    }
     double sxx = 0.0;
     double syy = 0.0;
     double sxy = 0.0;
-    for (const QPointF& p : contour) {
-        const QPointF d = p - mean;
-        sxx += d.x() * d.x();
-        syy += d.y() * d.y();
-        sxy += d.x() * d.y();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = contour[i] - mean;
+        const QPointF d = contour[(i + 1) % n] - contour[i];
+        // The integral of the squared deviations along the side a -> a + d.
+        const double length = total > 0.0 ? std::hypot(d.x(), d.y()) : 1.0;
+        sxx += length * (a.x() * a.x() + a.x() * d.x() + d.x() * d.x() / 3.0);
+        syy += length * (a.y() * a.y() + a.y() * d.y() + d.y() * d.y() / 3.0);
+        sxy += length * (a.x() * a.y() + (a.x() * d.y() + d.x() * a.y()) / 2.0 + d.x() * d.y() / 3.0);
     }
     const double theta = std::atan2(2.0 * sxy, sxx - syy);
     const double c = std::cos(theta / 2.0);

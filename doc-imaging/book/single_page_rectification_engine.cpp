@@ -34,12 +34,15 @@ using doc::vision::PageInstanceStatus;
 using Failure = SinglePageRectificationFailure;
 
 constexpr double kEdgeEvidenceMargin = 0.015;
-// Page outlines come from masks found at 512 or 640 px, so on a large photo
-// an outline a mask pixel or two off the paper lies farther from its edge
-// than the edge test's probes reach. The test runs on a copy no larger than
-// the flattening dialog's preview: a page flattened in the preview is then
-// flattened alike when the tool is applied to the full photo.
-constexpr int kEdgeEvidenceLongSide = 1800;
+// The edge test probes a fixed number of pixels either side of an outline
+// and allows fixed pixel margins, while page outlines come from masks found
+// at 512 or 640 px whatever the photo's size. So the test always runs on a
+// copy of one long side, scaled down or up: the same photo then gets the
+// same answer at any size the editor, its preview, a batch or a capture
+// hands over, and at this size the test's pixel values hold as they are.
+// At 1280 its farthest probes reach about three mask pixels of a 512-pixel
+// mask past the outline, the most a clear sheet's outline strays.
+constexpr int kEdgeEvidenceLongSide = 1280;
 
 class EdgeEvidence {
 public:
@@ -50,25 +53,28 @@ public:
 
     bool backs(const QPolygonF& corners)
     {
-        if (std::max(m_image.width(), m_image.height()) <= kEdgeEvidenceLongSide) {
+        if (m_image.isNull()) {
+            return false;
+        }
+        if (std::max(m_image.width(), m_image.height()) == kEdgeEvidenceLongSide) {
             return measureQuadEdgeEvidence(m_image, corners, kEdgeEvidenceMargin);
         }
-        if (m_reduced.isNull()) {
-            m_reduced = m_image.scaled(kEdgeEvidenceLongSide, kEdgeEvidenceLongSide, Qt::KeepAspectRatio,
-                                       Qt::SmoothTransformation);
+        if (m_scaled.isNull()) {
+            m_scaled = m_image.scaled(kEdgeEvidenceLongSide, kEdgeEvidenceLongSide, Qt::KeepAspectRatio,
+                                      Qt::SmoothTransformation);
         }
-        const double sx = double(m_reduced.width()) / m_image.width();
-        const double sy = double(m_reduced.height()) / m_image.height();
-        QPolygonF reduced;
+        const double sx = double(m_scaled.width()) / m_image.width();
+        const double sy = double(m_scaled.height()) / m_image.height();
+        QPolygonF scaled;
         for (const QPointF& p : corners) {
-            reduced.append(QPointF(p.x() * sx, p.y() * sy));
+            scaled.append(QPointF(p.x() * sx, p.y() * sy));
         }
-        return measureQuadEdgeEvidence(m_reduced, reduced, kEdgeEvidenceMargin);
+        return measureQuadEdgeEvidence(m_scaled, scaled, kEdgeEvidenceMargin);
     }
 
 private:
     const QImage& m_image;
-    QImage m_reduced;
+    QImage m_scaled;
 };
 
 // The page instance segmenter of the last model root asked for.

@@ -45,10 +45,13 @@ QString canonicalPreviewToolId(const QString& panelId)
     return panelId;
 }
 
-// Hole filling measures in millimetres and so previews the whole page.
+// Hole filling measures in millimetres and so previews the whole page; so
+// does flattening, whose preview must show what applying it gives, and the
+// apply runs on the whole page.
 QImage reducedCopy(const QImage& source, const QString& panelId)
 {
-    if (panelId == QLatin1String("hole-fill") || panelId == QLatin1String("batch-hole-fill")) {
+    if (panelId == QLatin1String("hole-fill") || panelId == QLatin1String("batch-hole-fill")
+        || panelId == QLatin1String("document-unwarp")) {
         return source;
     }
     if (source.isNull() || std::max(source.width(), source.height()) <= kPreviewLongSide) {

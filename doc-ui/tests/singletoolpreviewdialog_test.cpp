@@ -103,6 +103,32 @@ INSTANTIATE_TEST_SUITE_P(
         UnwarpPreviewCase{"NoDiagnostics", nullptr, "x", false, "应用", false, 0}),
     [](const ::testing::TestParamInfo<UnwarpPreviewCase>& info) { return std::string(info.param.name); });
 
+// A preview is worked out on a copy of at most 1800 pixels, except for the
+// tools whose answer depends on the page's own pixels: flattening must find
+// in the preview the page that applying it finds, and hole filling measures
+// in millimetres.
+TEST(SingleToolPreviewSource, OnlyFlatteningAndHoleFillingPreviewTheWholePage)
+{
+    widget_test::ensureResources();
+    QWidget host;
+    host.resize(900, 640);
+    QImage photo(2400, 3200, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    const struct {
+        const char* panel;
+        QSize source;
+    } cases[] = {
+        {"document-unwarp", {2400, 3200}},
+        {"hole-fill", {2400, 3200}},
+        {"deskew", {1350, 1800}},
+        {"color-mode-panel", {1350, 1800}},
+    };
+    for (const auto& c : cases) {
+        SingleToolPreviewDialog dialog(&host, photo, QString::fromLatin1(c.panel), QString());
+        EXPECT_EQ(dialog.sourceImageSize(), c.source) << c.panel;
+    }
+}
+
 // The wheel zooms about the pointer, so the page point under it stays
 // put; a left drag pans; zoom stays within 10 % and 1000 %.
 TEST(SingleToolPreviewCanvas, ZoomsAboutThePointerAndPansByDragging)
