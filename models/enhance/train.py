@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Trains the illumination model on pages lit while it trains (data.py).
+
+The loss is the mean absolute error of the log light at the network's 80 x 80
+field, against the area-averaged true light: the program divides by the
+field, so a relative error is what a user sees. Resumes from runs/last.pt and
+draws on as an unbroken run would; `train.sh` is the recipe from nothing:
+    nice -n 10 /usr/bin/python3 train.py --steps 1000 [--stop-at N]
+"""
+import argparse
+import os
+import sys
+
+import cv2
+import numpy as np
+import torch
+import torch.nn.functional as F
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+sys.path.insert(0, HERE)
+
+import data  # noqa: E402
+from net import Illumination  # noqa: E402
+from training import Run, Stream, stream_start  # noqa: E402
+
+SEED = 97
+
+
+def draw(size):
+    def one(rng, pool, index):
+        x, y = data.batch(rng, pool, size)
+        return torch.from_numpy(x), torch.from_numpy(y)
+    return one
+
+
+def worker_setup(_):
+    torch.set_num_threads(1)
+    cv2.setNumThreads(1)
+
+
+def loss_of(net, x, y):
+    pred = net.log_field(x[..., :3].permute(0, 3, 1, 2))
+    truth = torch.log(F.adaptive_avg_pool2d(y.permute(0, 3, 1, 2), pred.shape[-2:]))
+    return (pred - truth).abs().mean()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--steps", type=int, default=1000, help="length of the learning-rate schedule")
+    ap.add_argument("--stop-at", type=int, default=0, help="stop at this step (0: the schedule's end)")
+    ap.add_argument("--workers", type=int, default=2)
+    ap.add_argument("--batch", type=int, default=12)
+    ap.add_argument("--lr", type=float, default=2e-3)
+    ap.add_argument("--threads", type=int, default=2)
+    ap.add_argument("--out", default=os.path.join(HERE, "runs"))
+    args = ap.parse_args()
+    torch.manual_seed(SEED)
+    torch.set_num_threads(args.threads)
+    cv2.setNumThreads(1)
+    net = Illumination()
+    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
+    run = Run(args.out, net, opt, {"threads": args.threads}, config={"width": 16})
+    stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch), lambda rng: data.pool())
+    data_iter = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
+                                                 prefetch_factor=4, worker_init_fn=worker_setup,
+                                                 generator=torch.Generator()))
+    net.train()
+    stop = args.stop_at or args.steps
+    running = []
+    while run.step < stop:
+        x, y = next(data_iter)
+        run.set_lr(args.lr, args.steps, warmup=50)
+        loss = loss_of(net, x, y)
+        opt.zero_grad()
+        loss.backward()
+        opt.step()
+        running.append(loss.item())
+        if run.stepped(loss=np.mean(running)):
+            running = []
+    run.finish()
+
+
+if __name__ == "__main__":
+    main()
