@@ -45,3 +45,45 @@ class Illumination(nn.Module):
         f = torch.exp(F.interpolate(self.log_field(x), size=(320, 320), mode="bilinear", align_corners=False))
         f = torch.cat([f, torch.ones_like(f[:, :1])], 1)
         return f.permute(0, 2, 3, 1)
+
+
+class BlackLevel(nn.Module):
+    """The black-level pair on one trunk: strided convolutions down to the
+    20 x 20 grid; the gate's score (below 0: lift the ink) from their global
+    mean, the map (0..0.5 per cell) from the grid itself. Exported as two
+    graphs, each with the trunk."""
+
+    def __init__(self, width=16):
+        super().__init__()
+        c = [width, width * 3 // 2, width * 2, width * 3]
+        self.down = nn.Sequential(block(3, c[0], 2), block(c[0], c[1], 2), block(c[1], c[2], 2),
+                                  block(c[2], c[3], 2))
+        self.gate = nn.Sequential(nn.Linear(2 * c[3], c[3]), nn.ReLU(inplace=True), nn.Linear(c[3], 1))
+        self.map = nn.Sequential(nn.Conv2d(2 * c[3], c[3], 3, 1, 1), nn.ReLU(inplace=True), nn.Conv2d(c[3], 1, 1))
+
+    def heads(self, rgba):
+        """The score [N, 1] and the level [N, 20, 20]."""
+        h = self.down(rgba[..., :3].permute(0, 3, 1, 2))
+        pooled = torch.cat([h.mean((2, 3)), h.amax((2, 3))], 1)
+        g = h.mean((2, 3), keepdim=True).expand_as(h)
+        level = 0.5 * torch.sigmoid(self.map(torch.cat([h, g], 1)))[:, 0]
+        return self.gate(pooled), level
+
+
+class Gate(nn.Module):
+    def __init__(self, net):
+        super().__init__()
+        self.net = net
+
+    def forward(self, rgba):
+        return self.net.heads(rgba)[0]
+
+
+class Map(nn.Module):
+    def __init__(self, net):
+        super().__init__()
+        self.net = net
+
+    def forward(self, rgba):
+        level = self.net.heads(rgba)[1][..., None]
+        return torch.cat([level.expand(-1, -1, -1, 3), torch.zeros_like(level)], -1)
