@@ -34,6 +34,35 @@ KINDS = ("text", "form", "table", "colourful", "receipt", "card", "blank")
 KIND_WEIGHTS = (0.3, 0.12, 0.1, 0.25, 0.08, 0.1, 0.05)
 CASES = ("hand", "phone", "lamp", "falloff", "crease", "mixed", "even")
 CASE_WEIGHTS = (0.2, 0.15, 0.15, 0.15, 0.1, 0.2, 0.05)
+# Lighting cases scored but not trained on by the shipped illumination run:
+# the shadow of a hand drawn as palm and fingers (the run trained on the
+# shared polygon-shaped cast shadows).
+PROBES = ("fingers",)
+
+
+def hand_shadow(rng, h, w):
+    """The soft shadow of a hand held over the page: a palm and four or
+    five fingers, reaching in from a side, at any angle and size."""
+    sh = np.zeros((h, w), np.float32)
+    side = max(h, w)
+    palm = side * rng.uniform(0.12, 0.25)
+    angle = rng.uniform(0, 2 * np.pi)
+    d = np.array([np.cos(angle), np.sin(angle)])
+    centre = np.array([w, h]) / 2 - d * side * rng.uniform(0.3, 0.6) + rng.normal(0, 0.15, 2) * [w, h]
+    cv2.ellipse(sh, tuple(int(v) for v in centre), (int(palm), int(palm * rng.uniform(0.8, 1.1))),
+                float(np.degrees(angle)), 0, 360, 1.0, -1)
+    across = np.array([-d[1], d[0]])
+    fingers = int(rng.integers(4, 6))
+    for f in range(fingers):
+        offset = (f - (fingers - 1) / 2) / max(1, fingers - 1) * 1.5 * palm
+        spread = rng.normal(0, 0.12) + (f - (fingers - 1) / 2) * rng.uniform(0, 0.12)
+        fd = d * np.cos(spread) + across * np.sin(spread)
+        base = centre + across * offset + d * palm * 0.6
+        tip = base + fd * palm * rng.uniform(1.0, 1.9)
+        cv2.line(sh, tuple(int(v) for v in base), tuple(int(v) for v in tip), 1.0, max(2, int(palm * 0.3)))
+        cv2.circle(sh, tuple(int(v) for v in tip), max(1, int(palm * 0.15)), 1.0, -1)
+    sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(0.004, 0.04) * side)
+    return (1 - rng.uniform(0.25, 0.6) * sh)[..., None]
 
 
 def stamped(rng, page):
@@ -50,6 +79,9 @@ def stamped(rng, page):
 def light_field(rng, h, w, case):
     """The light on an h x w page, 3 channels, at most 1."""
     f = np.ones((h, w, 3), np.float32)
+    if case == "fingers":
+        f *= hand_shadow(rng, h, w)
+        case = "falloff"
     hand = case in ("hand", "mixed")
     if hand or case == "phone":
         f = degrade.cast_shadow(rng, f, None)

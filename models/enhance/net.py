@@ -25,9 +25,10 @@ class Illumination(nn.Module):
         self.head = nn.Conv2d(c[1], 3, 1)
 
     def log_field(self, x):
-        """x: N x 3 x 320 x 320 in 0..1; the log light at 80 x 80."""
+        """x: N x 3 x 320 x 320 in 0..1; the log light at 80 x 80. The
+        network sees the log of the picture, where light and ink add."""
         feats = []
-        h = x
+        h = torch.log(x.clamp(min=1 / 255)) / 2.0 + 1.0
         for d in self.down:
             h = d(h)
             feats.append(h)

@@ -3,13 +3,17 @@
 pair, on pages lit (and washed out) while it trains (data.py).
 
 Illumination: the mean absolute error of the log light at the network's
-80 x 80 field, against the area-averaged true light: the program divides by
-the field, so a relative error is what a user sees. Black level: the gate's
+80 x 80 field, against the area-averaged true light (the program divides by
+the field, so a relative error is what a user sees), taken apart: the
+light's shape across the page (the error less its page mean), and its overall
+level at a tenth of the weight. How bright the light was overall and how
+bright the paper is cannot be told apart in one picture; an error of level
+that dominated the loss would slow the learning of the shape. Black level: the gate's
 logistic loss (washed out or not) and, on washed pages, the map's absolute
 error. Resumes from <out>/last.pt and draws on as an unbroken run would;
 `train.sh` is the recipe from nothing:
-    nice -n 10 /usr/bin/python3 train.py --steps 1200 [--stop-at N]
-    nice -n 10 /usr/bin/python3 train.py --model black --out runs-black --steps 800
+    nice -n 10 /usr/bin/python3 train.py --steps 1600 [--stop-at N]
+    nice -n 10 /usr/bin/python3 train.py --model black --out runs/black --steps 800
 """
 import argparse
 import os
@@ -53,7 +57,9 @@ def loss_of(net, x, y):
         return gate + (per_page * washed).sum() / washed.sum().clamp(min=1) * 10
     pred = net.log_field(x[..., :3].permute(0, 3, 1, 2))
     truth = torch.log(F.adaptive_avg_pool2d(y.permute(0, 3, 1, 2), pred.shape[-2:]))
-    return (pred - truth).abs().mean()
+    error = pred - truth
+    level = error.mean((1, 2, 3), keepdim=True)
+    return (error - level).abs().mean() + 0.1 * level.abs().mean()
 
 
 def main():
