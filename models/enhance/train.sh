@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Smart enhancement's models from nothing: the packages the drawn pages come
 # from, the illumination run (1 600 steps) and the black-level run (800
-# steps), each about 10 minutes on 4 threads (2 network threads, 2 data
+# steps), 14 and 6 minutes on 4 threads (2 network threads, 2 data
 # workers), their validation scores and exports with parity checks. The test
 # set (../SETS.md) is scored by hand, once per shipped graph:
 #     /usr/bin/python3 evaluate.py --set test <graph> test_scores.json
