@@ -3,6 +3,7 @@
 #include "doc-app/workspace/edit_command.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -258,47 +259,88 @@ TEST_F(FacadeEditTest, ASupersededApplyIsReportedAndOnlyTheNewerOneIsCommitted)
     EXPECT_TRUE(observer.last().thumbnails.contains(page(0).imageAsset.hash));
 }
 
-// Smart enhancement without its models leaves the page as it was and says
-// so, in the preview and when applied, as the other model tools do.
-TEST_F(FacadeEditTest, SmartEnhancementWithoutItsModelsSaysWhy)
+ToolInvocation smartEnhancement(bool preview)
 {
-    QTemporaryDir noModels;
-    qputenv("QUILLO_MODEL_DIR", noModels.path().toLocal8Bit());
-    openPages({kReady});
     ToolInvocation tool;
     tool.type = ToolType::ColorMode;
     tool.scope = ToolScope::SinglePage;
     doc::domain::ColorModeToolParameters parameters;
     parameters.mode = 3;
     tool.parameters = parameters;
+    tool.preview = preview;
+    return tool;
+}
+
+// Smart enhancement applied with the models of `modelDir`: its outcome.
+class SmartEnhancementTest : public FacadeEditTest {
+protected:
+    QByteArray savedModelDir = qgetenv("QUILLO_MODEL_DIR");
+
+    void TearDown() override
+    {
+        qputenv("QUILLO_MODEL_DIR", savedModelDir);
+        FacadeEditTest::TearDown();
+    }
+
+    WorkspaceImageEditOutcome apply()
+    {
+        QString error;
+        EXPECT_TRUE(facade->applyImage(editRequest(0, smartEnhancement(false)), &error).isValid())
+            << error.toStdString();
+        const auto applied = [this] {
+            QList<WorkspaceImageEditOutcome> found;
+            for (const WorkspaceImageEditOutcome& outcome : observer.eventsOf<WorkspaceImageEditOutcome>()) {
+                if (outcome.operationKind == static_cast<int>(OperationKind::ImageApply)) {
+                    found.append(outcome);
+                }
+            }
+            return found;
+        };
+        EXPECT_TRUE(waitFor([&] { return !applied().isEmpty(); }));
+        return applied().value(0);
+    }
+};
+
+// Smart enhancement without its models leaves the page as it was and says
+// so, in the preview and when applied, as the other model tools do.
+TEST_F(SmartEnhancementTest, WithoutItsModelsSaysWhy)
+{
+    QTemporaryDir noModels;
+    qputenv("QUILLO_MODEL_DIR", noModels.path().toLocal8Bit());
+    openPages({kReady});
     const QString reason = QStringLiteral("document enhancement model is missing");
 
-    tool.preview = true;
     QString error;
-    ASSERT_NE(facade->requestImagePreview(editRequest(0, tool), &error), 0u) << error.toStdString();
+    ASSERT_NE(facade->requestImagePreview(editRequest(0, smartEnhancement(true)), &error), 0u) << error.toStdString();
     ASSERT_TRUE(waitFor([&] { return observer.last().imageEditStatus.state == ImagePreviewState::Ready; }));
     EXPECT_TRUE(observer.last().imageEditStatus.message.contains(reason))
         << observer.last().imageEditStatus.message.toStdString();
 
-    tool.preview = false;
     const QString before = page(0).imageAsset.hash;
-    ASSERT_TRUE(facade->applyImage(editRequest(0, tool), &error).isValid()) << error.toStdString();
-    const auto applied = [this] {
-        QList<WorkspaceImageEditOutcome> found;
-        for (const WorkspaceImageEditOutcome& outcome : observer.eventsOf<WorkspaceImageEditOutcome>()) {
-            if (outcome.operationKind == static_cast<int>(OperationKind::ImageApply)) {
-                found.append(outcome);
-            }
-        }
-        return found;
-    };
-    ASSERT_TRUE(waitFor([&] { return !applied().isEmpty(); }));
-    const WorkspaceImageEditOutcome outcome = applied().first();
+    const WorkspaceImageEditOutcome outcome = apply();
     EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("智能增强未能运行"))) << outcome.message.toStdString();
     EXPECT_TRUE(outcome.message.contains(reason));
     EXPECT_EQ(page(0).imageAsset.hash, before);
     EXPECT_TRUE(facadeState()->workspace.history().isEmpty());
+}
+
+// With the models the project ships (all three, the gate always asked) the
+// page is enhanced and kept in the history; skipped until they are shipped.
+TEST_F(SmartEnhancementTest, WithTheShippedModelsEnhancesThePage)
+{
+    const QString shipped = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/models/shipped");
+    if (!QFileInfo::exists(shipped + QStringLiteral("/ONNX/document_pipeline_v1/document_enhance_v1.onnx"))) {
+        GTEST_SKIP() << "no shipped illumination graph";
+    }
+    qputenv("QUILLO_MODEL_DIR", shipped.toLocal8Bit());
+    openPages({kReady});
+    const QString before = page(0).imageAsset.hash;
+    const WorkspaceImageEditOutcome outcome = apply();
+    EXPECT_NE(outcome.status, 2);
+    EXPECT_FALSE(outcome.message.startsWith(QStringLiteral("智能增强未能运行"))) << outcome.message.toStdString();
+    EXPECT_NE(page(0).imageAsset.hash, before);
+    EXPECT_EQ(facadeState()->workspace.history().size(), 1);
 }
 
 // A tool that keeps the page as it was (flattening that finds no page it

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Trains the illumination model, or with --model black the black-level
+pair, on pages lit (and washed out) while it trains (data.py).
+
+Illumination: the mean absolute error of the log light at the network's
+80 x 80 field, against the area-averaged true light (the program divides by
+the field, so a relative error is what a user sees), taken apart: the
+light's shape across the page (the error less its page mean), and its overall
+level at a tenth of the weight. How bright the light was overall and how
+bright the paper is cannot be told apart in one picture; an error of level
+that dominated the loss would slow the learning of the shape. Black level: the gate's
+logistic loss (washed out or not) and, on washed pages, the map's absolute
+error. Resumes from <out>/last.pt and draws on as an unbroken run would;
+`train.sh` is the recipe from nothing:
+    nice -n 10 /usr/bin/python3 train.py --steps 1600 [--stop-at N]
+    nice -n 10 /usr/bin/python3 train.py --model black --out runs/black --steps 800
+"""
+import argparse
+import os
+import sys
+
+import cv2
+import numpy as np
+import torch
+import torch.nn.functional as F
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+sys.path.insert(0, HERE)
+
+import data  # noqa: E402
+from net import BlackLevel, Illumination  # noqa: E402
+from training import Run, Stream, stream_start  # noqa: E402
+
+SEED = 97
+MODELS = {"illumination": Illumination, "black": BlackLevel}
+
+
+def draw(size, wash):
+    def one(rng, pool, index):
+        x, y = data.batch(rng, pool, size, wash)
+        return torch.from_numpy(x), torch.from_numpy(y)
+    return one
+
+
+def worker_setup(_):
+    torch.set_num_threads(1)
+    cv2.setNumThreads(1)
+
+
+def loss_of(net, x, y):
+    if isinstance(net, BlackLevel):
+        score, level = net.heads(x)
+        washed = (y.amax((1, 2)) > 0).float()
+        gate = F.binary_cross_entropy_with_logits(-score[:, 0], washed)
+        per_page = (level - y).abs().mean((1, 2))
+        return gate + (per_page * washed).sum() / washed.sum().clamp(min=1) * 10
+    pred = net.log_field(x[..., :3].permute(0, 3, 1, 2))
+    truth = torch.log(F.adaptive_avg_pool2d(y.permute(0, 3, 1, 2), pred.shape[-2:]))
+    error = pred - truth
+    level = error.mean((1, 2, 3), keepdim=True)
+    return (error - level).abs().mean() + 0.1 * level.abs().mean()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--steps", type=int, default=1000, help="length of the learning-rate schedule")
+    ap.add_argument("--stop-at", type=int, default=0, help="stop at this step (0: the schedule's end)")
+    ap.add_argument("--workers", type=int, default=2)
+    ap.add_argument("--batch", type=int, default=12)
+    ap.add_argument("--lr", type=float, default=2e-3)
+    ap.add_argument("--threads", type=int, default=2)
+    ap.add_argument("--model", choices=sorted(MODELS), default="illumination")
+    ap.add_argument("--out", default=os.path.join(HERE, "runs"))
+    args = ap.parse_args()
+    torch.manual_seed(SEED)
+    torch.set_num_threads(args.threads)
+    cv2.setNumThreads(1)
+    net = MODELS[args.model]()
+    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
+    run = Run(args.out, net, opt, {"threads": args.threads}, config={"model": args.model, "width": 16})
+    stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model == "black"), lambda rng: data.pool())
+    data_iter = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
+                                                 prefetch_factor=4, worker_init_fn=worker_setup,
+                                                 generator=torch.Generator()))
+    net.train()
+    stop = args.stop_at or args.steps
+    running = []
+    while run.step < stop:
+        x, y = next(data_iter)
+        run.set_lr(args.lr, args.steps, warmup=50)
+        loss = loss_of(net, x, y)
+        opt.zero_grad()
+        loss.backward()
+        opt.step()
+        running.append(loss.item())
+        if run.stepped(loss=np.mean(running)):
+            running = []
+    run.finish()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Smart enhancement's models from nothing: the packages the drawn pages come
+# from, the illumination run (1 600 steps) and the black-level run (800
+# steps), 14 and 6 minutes on 4 threads (2 network threads, 2 data
+# workers), their validation scores and exports with parity checks. The test
+# set (../SETS.md) is scored by hand, once per shipped graph:
+#     /usr/bin/python3 evaluate.py --set test <graph> test_scores.json
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+for run in runs runs/black; do
+    if [ -e "$run/last.pt" ]; then
+        echo "$run/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
+        exit 1
+    fi
+done
+bash ../setup.sh
+# A stop is resumed by running the same train.py command again: the run
+# draws on as if unbroken.
+nice -n 10 /usr/bin/python3 train.py --steps 1600
+nice -n 10 /usr/bin/python3 train.py --model black --out runs/black --steps 800
+/usr/bin/python3 evaluate.py --set val runs/last.pt evaluation.json
+/usr/bin/python3 evaluate.py --set val --black runs/black/last.pt runs/last.pt black_evaluation.json
+/usr/bin/python3 export.py runs/last.pt
+/usr/bin/python3 export.py --black runs/black/last.pt
