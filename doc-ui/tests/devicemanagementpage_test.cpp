@@ -219,9 +219,21 @@ TEST_F(DeviceManagementPageTest, ADeadServerCanBeLeftAfterAConfirmation)
         QStringList offer;
         bool offered = false;
         answerOverlayLater(&window, QStringLiteral("allowHttp"), nullptr, [&] {
-            if (c.answer) {
-                answerOverlayLater(&window, QString::fromLatin1(c.answer), &offer, [&] { offered = true; });
+            if (!c.answer) {
+                return;
             }
+            // Armed only once this dialog has gone: it has a "cancel" of its own.
+            auto* closed = new QTimer(&window);
+            closed->setInterval(10);
+            QObject::connect(closed, &QTimer::timeout, &window, [&, closed] {
+                if (shell_test::overlayButton(&window, QStringLiteral("allowHttp"))) {
+                    return;
+                }
+                closed->stop();
+                closed->deleteLater();
+                answerOverlayLater(&window, QString::fromLatin1(c.answer), &offer, [&] { offered = true; }, 30000);
+            });
+            closed->start();
         });
         finished.clear();
         primary()->click();

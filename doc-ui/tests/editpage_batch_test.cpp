@@ -9,8 +9,10 @@
 #include "doc-ui/widgets/exportpreviewdialog.h"
 #include "doc-ui/widgets/filepanel.h"
 #include "doc-ui/widgets/toolsidebar.h"
+#include "testing/generated_pdf.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPushButton>
@@ -349,7 +351,14 @@ TEST_F(EditPageBatchTest, BlankDetectionOverFolderFilesOnlyExplains)
 TEST_F(EditPageBatchTest, CancellingAFolderExportShowsItIsStopping)
 {
     ASSERT_NO_FATAL_FAILURE(makeBrowsingPage());
-    pdfOfPages(3, QStringLiteral("f/b.pdf"));
+    // Scanned pages, so each one is recognised and the cancel lands long
+    // before the last (text pages are copied, too fast to cancel).
+    QList<QImage> scans;
+    for (int i = 0; i < 12; ++i) {
+        scans.append(generated_pdf::scannedPage(QSize(1240, 1754), i));
+    }
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("f"))));
+    ASSERT_TRUE(generated_pdf::writeScans(dir.filePath(QStringLiteral("f/b.pdf")), scans));
     ASSERT_TRUE(page->openFolder(dir.filePath(QStringLiteral("f")), QString()));
     ASSERT_TRUE(waitFor([&] { return workspace()->state().folderBrowse.files.size() == 1; }));
     page->toolSidebar()->findChild<QTabBar*>()->setCurrentIndex(1);

@@ -55,18 +55,21 @@ inline QStringList cardTexts(QPushButton* button)
 
 // Clicks the button `id` of the next in-window dialog that shows up under
 // `root`, first handing its card texts to `seen`. Runs from the dialog's own
-// event loop, so it is armed before the call that opens the dialog.
+// event loop, so it is armed before the call that opens the dialog. A dialog
+// that comes only after a network round trip may need more than the default
+// patience on a loaded machine.
 inline void answerOverlayLater(QWidget* root, const QString& id, QStringList* seen = nullptr,
-                               std::function<void()> before = {})
+                               std::function<void()> before = {}, int patienceMs = 5000)
 {
     auto* timer = new QTimer(root);
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, root, [timer, root, id, seen, before, ticks] {
+    const int maxTicks = patienceMs / 10;
+    QObject::connect(timer, &QTimer::timeout, root, [timer, root, id, seen, before, ticks, maxTicks] {
         QPushButton* button = overlayButton(root, id);
         if (!button) {
             // Nothing showed up: give up rather than click a later dialog.
-            if (++*ticks > 500) {
+            if (++*ticks > maxTicks) {
                 timer->stop();
                 timer->deleteLater();
             }
