@@ -20,6 +20,21 @@ QString placeholderText(const CaptureWorkspacePanel& panel)
     return {};
 }
 
+// An image of one colour, as a scan or a camera frame.
+QImage plain(const QSize& size, Qt::GlobalColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+void showAt(CaptureWorkspacePanel& panel, int workspace)
+{
+    panel.setWorkspaceMode(workspace);
+    panel.resize(900, 700);
+    panel.show();
+}
+
 QString expectedMessage(const char* titleColour, const QString& title, const char* bodyColour, const QString& body)
 {
     return QStringLiteral("<div style='text-align:center;'><div style='color:%1; font-size:18px; font-weight:600; "
@@ -60,12 +75,8 @@ TEST(CaptureWorkspacePanelScannerTest, MessagesShowTheirTitleAndLineBreaks)
 TEST(CaptureWorkspacePanelScannerTest, LargeScansAreShownReducedAndTurnWithoutLosingTheZoom)
 {
     CaptureWorkspacePanel panel;
-    panel.setWorkspaceMode(2);
-    panel.resize(900, 700);
-    panel.show();
-    QImage scan(5000, 3000, QImage::Format_RGB32);
-    scan.fill(Qt::white);
-    panel.setScannerImage(scan);
+    showAt(panel, 2);
+    panel.setScannerImage(plain(QSize(5000, 3000), Qt::white));
     auto* viewer = panel.findChild<ImageViewer*>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->logicalSize(), QSize(5000, 3000));
@@ -82,11 +93,8 @@ TEST(CaptureWorkspacePanelScannerTest, LargeScansAreShownReducedAndTurnWithoutLo
 TEST(CaptureWorkspacePanelScannerTest, SmallBarcodesTakeClicksInAnEighteenPixelSquare)
 {
     CaptureWorkspacePanel panel;
-    panel.setWorkspaceMode(1);
-    panel.resize(900, 700);
-    panel.show();
-    QImage frame(1000, 1000, QImage::Format_RGB32);
-    frame.fill(Qt::darkGray);
+    showAt(panel, 1);
+    const QImage frame = plain(QSize(1000, 1000), Qt::darkGray);
     panel.showFrameWithContour(frame, {});
     auto* surface = panel.findChild<CameraPreviewSurface*>();
     ASSERT_NE(surface, nullptr);
