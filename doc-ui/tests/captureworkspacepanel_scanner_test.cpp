@@ -112,3 +112,28 @@ TEST(CaptureWorkspacePanelScannerTest, SmallBarcodesTakeClicksInAnEighteenPixelS
         EXPECT_EQ(activated.size(), std::abs(dx) <= 8.0 ? 1 : 0);
     }
 }
+
+// While a scan is processed the placeholder is dimmed under a white card
+// that carries the spinner, the title and the detail.
+TEST(CaptureWorkspacePanelScannerTest, ProcessingDimsThePlaceholderUnderACard)
+{
+    CaptureWorkspacePanel panel;
+    showAt(panel, 2);
+    panel.showScannerProcessing(QStringLiteral("扫描中\n\n第 2 页"));
+    QWidget* indicator = nullptr;
+    for (QWidget* child : panel.findChildren<QWidget*>()) {
+        if (child->accessibleName() == QStringLiteral("扫描仪页面处理中")) {
+            indicator = child;
+        }
+    }
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(indicator->isVisible());
+    const QImage shot = indicator->parentWidget()->grab().toImage();
+    const QPoint centre = indicator->geometry().center();
+    const QColor corner = shot.pixelColor(indicator->geometry().topLeft() + QPoint(3, 3));
+    EXPECT_LT(corner.red(), 230) << "the veil dims what it covers";
+    // Inside the card, left of the spinner and the text.
+    const QColor card = shot.pixelColor(centre + QPoint(-100, 0));
+    EXPECT_GT(card.red(), 240);
+    EXPECT_GT(card.blue(), 240);
+}

@@ -138,7 +138,10 @@ CaptureLoadingIndicator::CaptureLoadingIndicator(QWidget* parent, const QString&
 {
     setAccessibleName(accessibleName);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setFocusPolicy(Qt::NoFocus);
     spinTimer_ = new QTimer(this);
+    spinTimer_->setTimerType(Qt::PreciseTimer);
     spinTimer_->setInterval(16);
     connect(spinTimer_, &QTimer::timeout, this, [this] {
         spinAngle_ = (spinAngle_ + 6) % 360;
@@ -180,14 +183,28 @@ void CaptureLoadingIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillRect(rect(), QColor(248, 250, 252, 200));
-    const QPointF centre(width() / 2.0, height() / 2.0 - 12);
-    paintSpinner(&painter, centre, 14, spinAngle_);
+    // A dim veil over what is covered, and a card that says what goes on.
+    painter.fillRect(rect(), QColor(15, 23, 42, 72));
+    const QSize size = detail_.isEmpty() ? QSize(92, 70) : QSize(qBound(220, width() - 48, 340), 116);
+    QRectF card(QPointF(0, 0), QSizeF(size));
+    card.moveCenter(QPointF(rect().center()));
+    painter.setPen(QPen(QColor(226, 232, 240, 180), 1));
+    painter.setBrush(QColor(255, 255, 255, 238));
+    painter.drawRoundedRect(card, 10, 10);
+    paintSpinner(&painter, QPointF(card.center().x(), card.top() + 25), 13, spinAngle_);
+    QFont font = painter.font();
+    font.setPointSizeF(9.5);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
     painter.setPen(QColor(51, 65, 85));
-    painter.drawText(QRectF(0, centre.y() + 22, width(), 20), Qt::AlignCenter, title_);
+    painter.drawText(QRectF(card.left() + 8, card.top() + 43, card.width() - 16, 18), Qt::AlignCenter, title_);
     if (!detail_.isEmpty()) {
+        font.setPointSizeF(8.5);
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
         painter.setPen(QColor(100, 116, 139));
-        painter.drawText(QRectF(0, centre.y() + 42, width(), 20), Qt::AlignCenter, detail_);
+        painter.drawText(QRectF(card.left() + 18, card.top() + 68, card.width() - 36, card.height() - 78),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, detail_);
     }
 }
 
