@@ -1,13 +1,17 @@
 #include "doc-app/tests/capture_test_support.h"
 #include "doc-app/capture/capture_types.h"
+#include "doc-app/images/image_read_service.h"
 #include "doc-ui/widgets/captureresultqueue.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMimeData>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,13 @@ protected:
             ids.append(page.summary.pageId);
         }
         return ids;
+    }
+
+    // As a click on the row would.
+    void select(int row) const
+    {
+        auto* view = queue->findChild<QListView*>(QStringLiteral("captureQueueList"));
+        view->setCurrentIndex(view->model()->index(row, 0));
     }
 
     // From now on the session cannot write its manifest: every change is refused.
@@ -287,3 +298,91 @@ TEST_F(CaptureResultQueueTest, ATwoLineCaptionFitsInsideItsCard)
 }
 
 } // namespace
+
+// Turning a stored page runs off the GUI thread: meanwhile the row is
+// processing, so its actions and clearing wait; a page that cannot be stored
+// turned keeps its image and says so.
+TEST_F(CaptureResultQueueTest, AStoredPageTurnsWithItsRowHeldUntilTheNewImageIsStored)
+{
+    for (const bool storable : {true, false}) {
+        SCOPED_TRACE(storable ? "stored" : "refused");
+        if (!storable) {
+            SetUp();
+        }
+        fill(2);
+        select(1);
+        const QUuid pageId = queue->itemAt(1).pageId;
+        const auto before = repository->page(sessionId, pageId);
+        const QSize size = repository->pageImage(sessionId, pageId).size();
+        if (!storable) {
+            breakManifest();
+        }
+        auto* clear = queue->findChild<QPushButton*>(QStringLiteral("captureQueueClearButton"));
+        auto* rotate = queue->findChild<QToolButton*>(QStringLiteral("captureQueueRotateRight"));
+        ASSERT_TRUE(clear->isEnabled());
+        rotate->click();
+        EXPECT_FALSE(clear->isEnabled()) << "clearing waits for the turn";
+        rotate->click(); // the row is busy: no second turn on top
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clear->isEnabled(); }, 10000));
+        ASSERT_EQ(queue->itemAt(1).pageId, pageId);
+        const auto after = repository->page(sessionId, pageId);
+        if (storable) {
+            EXPECT_EQ(repository->pageImage(sessionId, pageId).size(), size.transposed());
+            EXPECT_NE(after.imageAsset.hash, before.imageAsset.hash);
+            EXPECT_EQ(after.originalAsset.hash, before.originalAsset.hash);
+            EXPECT_EQ(queue->itemAt(1).status, QStringLiteral("已更新"));
+        } else {
+            EXPECT_EQ(after.imageAsset.hash, before.imageAsset.hash);
+            EXPECT_EQ(queue->itemAt(1).status, QStringLiteral("旋转失败"));
+        }
+        EXPECT_EQ(queue->currentRow(), 1);
+    }
+}
+
+// The current page shows at once from the thumbnail cache, then in full; a
+// thumbnail never follows the full image of the same load.
+TEST_F(CaptureResultQueueTest, TheCurrentPageShowsItsCachedThumbnailFirstThenTheFullImage)
+{
+    for (int i = 0; i < 2; ++i) {
+        CaptureItem page = item(i, i + 1);
+        page.image = asset_test::patternImage(1200, 900, i + 1);
+        ASSERT_EQ(queue->insertItem(i, page), i);
+    }
+    QList<QSize> shown;
+    QObject::connect(queue.get(), &CaptureResultQueue::currentImageChanged, queue.get(),
+            [&](const QImage& image) { shown.append(image.size()); });
+    const auto settle = [&] {
+        QElapsedTimer quiet;
+        quiet.start();
+        int seen = -1;
+        while (quiet.elapsed() < 400 || seen != shown.size()) {
+            if (seen != shown.size()) {
+                seen = shown.size();
+                quiet.restart();
+            }
+            QTest::qWait(20);
+        }
+    };
+    const QSize full(1200, 900);
+    const QSize thumbnail = full.scaled(320, 320, Qt::KeepAspectRatio);
+
+    // Row 0 has nothing cached: whatever order the reads end in, the full
+    // image is the last one shown.
+    select(0);
+    settle();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), full);
+    EXPECT_EQ(shown.count(full), 1);
+
+    // Row 1's thumbnail is in the cache: it shows before the call returns.
+    const auto service = doc::app::ImageReadService::forStore(repository->assetStore());
+    bool cached = false;
+    service->requestThumbnail(repository->page(sessionId, queue->itemAt(1).pageId).imageAsset, {}, queue.get(),
+                              [&](doc::app::ImageReadResult) { cached = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cached; }, 10000));
+    shown.clear();
+    select(1);
+    EXPECT_EQ(shown, (QList<QSize>{thumbnail}));
+    settle();
+    EXPECT_EQ(shown, (QList<QSize>{thumbnail, full}));
+}

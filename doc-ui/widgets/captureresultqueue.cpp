@@ -130,7 +130,7 @@ void CaptureResultQueue::setupUi()
     };
     view_->setModel(model_);
     view_->setItemDelegate(new CaptureQueueItemDelegate(
-        {&items_, thumbnails_, &repository_, &sessionId_, &badgePhase_}, view_));
+        {&items_, thumbnails_, &repository_, &sessionId_, &badgePhase_, &rotating_}, view_));
     view_->setViewMode(QListView::IconMode);
     view_->setIconSize(captureQueueThumbnailSize());
     view_->setGridSize(captureQueueGridSize());
@@ -273,9 +273,9 @@ void CaptureResultQueue::updateItemActions()
         return;
     }
     const CaptureItem& item = items_.at(row);
-    const bool usable = !item.pending && !rotating_.contains(item.pageId);
-    insertAboveButton_->setEnabled(!item.pending);
-    insertBelowButton_->setEnabled(!item.pending);
+    const bool usable = !isProcessing(item);
+    insertAboveButton_->setEnabled(usable);
+    insertBelowButton_->setEnabled(usable);
     retakeButton_->setEnabled(usable);
     rotateLeftButton_->setEnabled(usable);
     rotateRightButton_->setEnabled(usable);
@@ -694,10 +694,8 @@ void CaptureResultQueue::setCurrentRow(int row)
 
 void CaptureResultQueue::updateControls()
 {
-    bool anyProcessing = false;
-    for (const CaptureItem& item : items_) {
-        anyProcessing = anyProcessing || item.pending;
-    }
+    const bool anyProcessing =
+        std::any_of(items_.cbegin(), items_.cend(), [this](const CaptureItem& item) { return isProcessing(item); });
     stack_->setCurrentIndex(items_.isEmpty() ? 0 : 1);
     countLabel_->setText(QCoreApplication::translate("Quillo::doc-ui/widgets/captureresultqueue", "%1 页").arg(count()));
     clearButton_->setEnabled(!items_.isEmpty() && clearEnabled_ && !anyProcessing);
@@ -712,7 +710,7 @@ void CaptureResultQueue::updateControls()
 void CaptureResultQueue::repaintProcessingItems()
 {
     for (int row = 0; row < items_.size(); ++row) {
-        if (items_.at(row).pending) {
+        if (isProcessing(items_.at(row))) {
             const QRect rect = view_->visualRect(model_->index(row));
             if (rect.isValid()) {
                 view_->viewport()->update(rect);
@@ -752,49 +750,80 @@ void CaptureResultQueue::requestCurrentImage()
         emit currentImageChanged(!item.image.isNull() ? item.image : item.thumbnailImage);
         return;
     }
-    if (!isBound() || item.pageId.isNull() || !readService_) {
+    if (!isBound() || item.pageId.isNull() || !readService_ || isProcessing(item)) {
         return;
     }
     const doc::app::CaptureSessionPage page = repository_->page(sessionId_, item.pageId);
     if (!doc::domain::isNonBlank(page.imageAsset.hash)) {
         return;
     }
-    if (requestedPageId_ == item.pageId && requestedHash_ == page.imageAsset.hash) {
+    if (!signalsBlocked() && requestedPageId_ == item.pageId && requestedHash_ == page.imageAsset.hash) {
         return;
     }
     cancelImageTickets();
+    ++generation_;
     requestedPageId_ = item.pageId;
     requestedHash_ = page.imageAsset.hash;
     const qint64 generation = generation_;
     const QUuid pageId = item.pageId;
-    const quint64 ticket = readService_->requestOriginal(
-        page.imageAsset, this, [this, generation, pageId](doc::app::ImageReadResult result) {
-            if (generation != generation_ || pageId != requestedPageId_ || !result.pixels) {
-                return;
+    // A late thumbnail must not replace the full image of the same load.
+    const auto fullShown = std::make_shared<bool>(false);
+    const auto deliver = [this, generation, pageId, fullShown](const doc::app::ImageReadResult& result, bool full) {
+        if (generation != generation_) {
+            return;
+        }
+        if (!result.pixels) {
+            if (full) {
+                requestedHash_.clear();
             }
-            imageTickets_.clear();
-            currentPixels_ = result.pixels;
-            emit currentImageChanged(result.image());
-        });
-    if (ticket != 0) {
-        imageTickets_.append(ticket);
+            return;
+        }
+        const int current = currentRow();
+        if (current < 0 || items_.at(current).pageId != pageId || (!full && *fullShown)) {
+            return;
+        }
+        *fullShown = *fullShown || full;
+        currentPixels_ = result.pixels;
+        if (signalsBlocked()) {
+            requestedHash_.clear();
+        }
+        emit currentImageChanged(result.image().copy());
+    };
+    const doc::app::ThumbnailSpec shape;
+    const doc::app::ImageReadResult cached = readService_->cachedThumbnail(page.imageAsset, shape);
+    if (cached.pixels && !cached.image().isNull()) {
+        deliver(cached, false);
     }
+    imageTickets_.append(readService_->requestOriginal(
+        page.imageAsset, this, [deliver](doc::app::ImageReadResult result) { deliver(result, true); }));
+    if (!cached.pixels || cached.image().isNull()) {
+        imageTickets_.append(readService_->requestThumbnail(
+            page.imageAsset, shape, this, [deliver](doc::app::ImageReadResult result) { deliver(result, false); }));
+    }
+}
+
+bool CaptureResultQueue::isProcessing(const CaptureItem& item) const
+{
+    return item.pending || (!item.pageId.isNull() && rotating_.contains(item.pageId));
 }
 
 void CaptureResultQueue::rotateCurrent(int degrees)
 {
     const int row = currentRow();
-    if (row < 0 || items_.at(row).pending) {
+    if (row < 0 || isProcessing(items_.at(row))) {
         return;
     }
     CaptureItem item = items_.at(row);
+    const QString updated = QCoreApplication::translate("Quillo::doc-ui/widgets/captureresultqueue", "已更新");
     if (!isBound() || item.pageId.isNull()) {
         // An unsaved page turns in memory.
         QTransform turn;
         turn.rotate(degrees);
-        item.image = item.image.transformed(turn);
-        item.thumbnailImage = item.thumbnailImage.transformed(turn);
+        item.image = item.image.transformed(turn, Qt::SmoothTransformation);
+        item.thumbnailImage = item.image.isNull() ? item.thumbnailImage.transformed(turn)
+                                                  : scaledCaptureThumbnail(item.image, captureThumbnailSize());
         item.size = item.image.size();
+        item.status = updated;
         model_->setItemAt(row, item);
         finishChange(row);
         return;
@@ -802,26 +831,39 @@ void CaptureResultQueue::rotateCurrent(int degrees)
     const auto repository = repository_;
     const QUuid sessionId = sessionId_;
     const QUuid pageId = item.pageId;
-    const qint64 generation = generation_;
+    const QString oldThumbnail = item.thumbnailPath;
+    // The row shows the badge, and its actions and clearing wait, until
+    // the new image is stored.
     rotating_.insert(pageId);
-    updateItemActions();
+    refreshRow(row);
+    updateControls();
     auto* watcher = new QFutureWatcher<doc::app::CaptureSessionPage>(this);
     connect(watcher, &QFutureWatcher<doc::app::CaptureSessionPage>::finished, this,
-            [this, watcher, pageId, generation] {
+            [this, watcher, pageId, oldThumbnail] {
                 watcher->deleteLater();
                 rotating_.remove(pageId);
                 const doc::app::CaptureSessionPage page = watcher->result();
+                // The row may have moved meanwhile, or gone.
                 const int at = rowOfPage(pageId);
-                if (generation != generation_ || at < 0 || page.summary.pageId.isNull()) {
-                    updateItemActions();
+                if (at < 0) {
+                    updateControls();
                     return;
                 }
-                thumbnails_->invalidate(pageId.toString(QUuid::WithoutBraces));
-                requestedPageId_ = QUuid();
-                model_->setItemAt(at, doc::app::makeCaptureItem(page.summary));
+                if (page.summary.pageId.isNull()) {
+                    CaptureItem failed = items_.at(at);
+                    failed.status = QCoreApplication::translate("Quillo::doc-ui/widgets/captureresultqueue", "旋转失败");
+                    model_->setItemAt(at, failed);
+                } else {
+                    thumbnails_->invalidate(oldThumbnail);
+                    thumbnails_->invalidate(page.summary.thumbnail);
+                    thumbnails_->invalidate(pageId.toString(QUuid::WithoutBraces));
+                    requestedPageId_ = QUuid();
+                    model_->setItemAt(at, doc::app::makeCaptureItem(page.summary));
+                }
+                refreshRow(at);
                 finishChange(at);
             });
-    watcher->setFuture(QtConcurrent::run([repository, sessionId, pageId, degrees] {
+    watcher->setFuture(QtConcurrent::run([repository, sessionId, pageId, degrees, updated] {
         QString error;
         const QImage image = repository->pageImage(sessionId, pageId, &error);
         if (image.isNull()) {
@@ -829,8 +871,7 @@ void CaptureResultQueue::rotateCurrent(int degrees)
         }
         QTransform turn;
         turn.rotate(degrees);
-        const doc::app::CaptureSessionPage current = repository->page(sessionId, pageId);
-        return repository->replacePageImage(sessionId, pageId, image.transformed(turn), current.summary.status,
-                                            &error);
+        return repository->replacePageImage(sessionId, pageId, image.transformed(turn, Qt::SmoothTransformation),
+                                            updated, &error);
     }));
 }

@@ -125,6 +125,8 @@ public:
         const std::shared_ptr<doc::app::CaptureSessionRepository>* repository = nullptr;
         const QUuid* sessionId = nullptr;
         const int* badgePhase = nullptr;
+        // Stored pages being turned: they show the processing badge too.
+        const QSet<QUuid>* rotating = nullptr;
     };
     CaptureQueueItemDelegate(const Binding& binding, QObject* parent);
     ~CaptureQueueItemDelegate() override;
@@ -195,6 +197,7 @@ private:
     void moveItem(int from, int to);
     void repaintProcessingItems();
     void rotateCurrent(int degrees);
+    bool isProcessing(const CaptureItem& item) const;
     void requestCurrentImage();
     void cancelImageTickets();
     // The common tail of a list change: controls, actions, signal, image.

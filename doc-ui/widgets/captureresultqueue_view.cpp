@@ -445,7 +445,8 @@ void CaptureQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter->drawImage(drawn, image);
     }
-    if (item.pending && drawn.width() > 0 && drawn.height() > 0) {
+    const bool processing = item.pending || (binding_.rotating && binding_.rotating->contains(item.pageId));
+    if (processing && drawn.width() > 0 && drawn.height() > 0) {
         painter->save();
         painter->setClipRect(drawn, Qt::ReplaceClip);
         painter->setPen(Qt::NoPen);

@@ -53,22 +53,47 @@ WorkspacePage makeWorkspacePage(QWidget* stack, const QString& title)
     return made;
 }
 
-// A scanner message: the first paragraph is the title, the rest the body;
-// a leading "[!]" marks a failure.
+// A scanner message: a leading "[!]" marks a failure; with two or more
+// paragraphs the first is the title, else the title says what kind it is.
+constexpr int kScannerDisplayLimit = 2200;
+
 QString formatScannerMessage(const QString& message)
 {
-    QString text = message.trimmed();
-    const bool failed = text.startsWith(QLatin1String("[!]"));
+    QString body = message.trimmed();
+    const bool failed = body.startsWith(QLatin1String("[!]"));
     if (failed) {
-        text = text.mid(3).trimmed();
+        body = body.mid(3).trimmed();
     }
-    const int split = int(text.indexOf(QLatin1String("\n\n")));
-    const QString title = split >= 0 ? text.left(split) : text;
-    const QString body = split >= 0 ? text.mid(split + 2) : QString();
-    return QStringLiteral("<div style='font-size:15px;font-weight:700;color:%1;'>%2</div>"
-                          "<div style='font-size:12px;color:#64748B;margin-top:8px;'>%3</div>")
-        .arg(failed ? QStringLiteral("#B42318") : QStringLiteral("#0F172A"), title.toHtmlEscaped(),
-             body.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+    QString title = failed ? QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel", "扫描失败")
+                           : QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel", "等待扫描结果");
+    QStringList parts = body.split(QLatin1String("\n\n"), Qt::SkipEmptyParts);
+    if (parts.size() >= 2) {
+        title = parts.takeFirst().trimmed();
+        body = parts.join(QLatin1String("<br/><br/>"));
+    } else {
+        body.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
+    }
+    // Escaped, so a tag shows as written; only the line breaks stay markup.
+    const QString escapedBody = body.toHtmlEscaped().replace(QLatin1String("&lt;br/&gt;"), QLatin1String("<br/>"));
+    return QStringLiteral("<div style='text-align:center;'><div style='color:%1; font-size:18px; font-weight:600; "
+                          "line-height:1.4; margin-bottom:8px;'>%2</div><div style='color:%3; font-size:13px; "
+                          "line-height:1.75;'>%4</div></div>")
+        .arg(failed ? QStringLiteral("#B42318") : QStringLiteral("#334155"), title.toHtmlEscaped(),
+             failed ? QStringLiteral("#7A271A") : QStringLiteral("#64748B"), escapedBody);
+}
+
+// The spinner's detail line: what follows the first paragraph, or a lone
+// paragraph unless it only says that processing goes on.
+QString scannerProcessingDetail(const QString& message)
+{
+    const QStringList parts = message.trimmed().split(QLatin1String("\n\n"), Qt::SkipEmptyParts);
+    if (parts.size() >= 2) {
+        return parts.mid(1).join(QLatin1Char('\n'));
+    }
+    if (parts.size() == 1 && !parts.first().contains(QStringLiteral("处理"))) {
+        return parts.first().trimmed();
+    }
+    return {};
 }
 
 QList<QRectF> normaliseHighlights(const QList<QRectF>& rects, const QSize& frameSize)
@@ -113,7 +138,10 @@ CaptureLoadingIndicator::CaptureLoadingIndicator(QWidget* parent, const QString&
 {
     setAccessibleName(accessibleName);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setFocusPolicy(Qt::NoFocus);
     spinTimer_ = new QTimer(this);
+    spinTimer_->setTimerType(Qt::PreciseTimer);
     spinTimer_->setInterval(16);
     connect(spinTimer_, &QTimer::timeout, this, [this] {
         spinAngle_ = (spinAngle_ + 6) % 360;
@@ -155,14 +183,28 @@ void CaptureLoadingIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillRect(rect(), QColor(248, 250, 252, 200));
-    const QPointF centre(width() / 2.0, height() / 2.0 - 12);
-    paintSpinner(&painter, centre, 14, spinAngle_);
+    // A dim veil over what is covered, and a card that says what goes on.
+    painter.fillRect(rect(), QColor(15, 23, 42, 72));
+    const QSize size = detail_.isEmpty() ? QSize(92, 70) : QSize(qBound(220, width() - 48, 340), 116);
+    QRectF card(QPointF(0, 0), QSizeF(size));
+    card.moveCenter(QPointF(rect().center()));
+    painter.setPen(QPen(QColor(226, 232, 240, 180), 1));
+    painter.setBrush(QColor(255, 255, 255, 238));
+    painter.drawRoundedRect(card, 10, 10);
+    paintSpinner(&painter, QPointF(card.center().x(), card.top() + 25), 13, spinAngle_);
+    QFont font = painter.font();
+    font.setPointSizeF(9.5);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
     painter.setPen(QColor(51, 65, 85));
-    painter.drawText(QRectF(0, centre.y() + 22, width(), 20), Qt::AlignCenter, title_);
+    painter.drawText(QRectF(card.left() + 8, card.top() + 43, card.width() - 16, 18), Qt::AlignCenter, title_);
     if (!detail_.isEmpty()) {
+        font.setPointSizeF(8.5);
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
         painter.setPen(QColor(100, 116, 139));
-        painter.drawText(QRectF(0, centre.y() + 42, width(), 20), Qt::AlignCenter, detail_);
+        painter.drawText(QRectF(card.left() + 18, card.top() + 68, card.width() - 36, card.height() - 78),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, detail_);
     }
 }
 
@@ -635,7 +677,7 @@ void CaptureWorkspacePanel::showScannerProcessing(const QString& message)
     scannerPlaceholderLabel_->clear();
     scannerStack_->setCurrentIndex(0);
     scannerViewer_->clearImage();
-    scannerLoadingIndicator_->start(QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel", "处理中"), message.trimmed());
+    scannerLoadingIndicator_->start(QCoreApplication::translate("Quillo::doc-ui/widgets/captureworkspacepanel", "处理中"), scannerProcessingDetail(message));
 }
 
 void CaptureWorkspacePanel::setScannerImage(const QImage& image)
@@ -666,11 +708,18 @@ void CaptureWorkspacePanel::refreshScannerView()
     if (scannerImage_.isNull()) {
         return;
     }
+    // A large scan is shown from a reduced copy; the viewer keeps its
+    // zoom and centre, and the logical size stays the scan's own.
+    const QImage display = qMax(scannerImage_.width(), scannerImage_.height()) <= kScannerDisplayLimit
+                               ? scannerImage_
+                               : scannerImage_.scaled(kScannerDisplayLimit, kScannerDisplayLimit, Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation);
     QTransform turn;
     turn.rotate(scannerRotation_);
-    scannerViewer_->setImage(scannerRotation_ == 0 ? scannerImage_ : scannerImage_.transformed(turn));
+    const bool sideways = scannerRotation_ == 90 || scannerRotation_ == 270;
+    scannerViewer_->replaceImage(scannerRotation_ == 0 ? display : display.transformed(turn),
+                                 sideways ? scannerImage_.size().transposed() : scannerImage_.size());
     scannerStack_->setCurrentIndex(1);
-    scannerViewer_->zoomFit();
 }
 
 void CaptureWorkspacePanel::paintPreviewOverlays(QPainter* painter, const PreviewDisplayMapping& mapping)
@@ -789,15 +838,23 @@ bool CaptureWorkspacePanel::eventFilter(QObject* watched, QEvent* event)
     if (watched == previewSurface_) {
         if (event->type() == QEvent::Resize) {
             selectionOverlay_->setGeometry(0, 0, previewSurface_->width(), previewSurface_->height());
-            settingsButton_->move(previewSurface_->width() - settingsButton_->width() - 12, 12);
-        } else if (event->type() == QEvent::MouseButtonPress && !selectionEnabled_ && !barcodeRects_.isEmpty()) {
-            const QPointF p = widgetToNormalised(static_cast<QMouseEvent*>(event)->position());
-            for (int i = 0; i < barcodeRects_.size(); ++i) {
-                if (barcodeRects_.at(i).contains(p)) {
-                    emit cameraBarcodeHighlightActivated(i);
-                    return true;
+            placeSettingsButton();
+            settingsButton_->raise();
+        } else if (event->type() == QEvent::MouseButtonPress && !selectionEnabled_
+                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const int hit = barcodeHighlightAt(static_cast<QMouseEvent*>(event)->position());
+            if (hit >= 0) {
+                if (hit != activeBarcode_) {
+                    activeBarcode_ = hit;
+                    refreshCameraPreview();
                 }
+                emit cameraBarcodeHighlightActivated(hit);
+                return true;
             }
+        } else if (event->type() == QEvent::MouseMove && !selectionEnabled_) {
+            previewSurface_->setCursor(barcodeHighlightAt(static_cast<QMouseEvent*>(event)->position()) >= 0
+                                           ? Qt::PointingHandCursor
+                                           : Qt::ArrowCursor);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -807,4 +864,30 @@ void CaptureWorkspacePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateSelectionControls();
+}
+
+int CaptureWorkspacePanel::barcodeHighlightAt(const QPointF& point) const
+{
+    // Small codes get a target of at least 18 px, every code a 4 px margin.
+    const auto grow = [](double extent) { return qMax((18.0 - extent) / 2.0, 4.0); };
+    for (int i = int(barcodeRects_.size()) - 1; i >= 0; --i) {
+        const QRectF shown = selectionToWidget(barcodeRects_.at(i));
+        if (shown.isEmpty()) {
+            continue;
+        }
+        const double mx = grow(shown.width());
+        const double my = grow(shown.height());
+        if (shown.adjusted(-mx, -my, mx, my).contains(point)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CaptureWorkspacePanel::placeSettingsButton()
+{
+    // 14 px from the preview's bottom-right corner, where the settings
+    // popover opens, and never nearer than 12 px to the top or left edge.
+    settingsButton_->move(qMax(12, previewSurface_->width() - settingsButton_->width() - 14),
+                          qMax(12, previewSurface_->height() - settingsButton_->height() - 14));
 }

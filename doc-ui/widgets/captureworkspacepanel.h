@@ -170,6 +170,9 @@ private:
     QList<QRectF> barcodeRects_;
     QList<QRectF> faceRects_;
     int activeBarcode_ = -1;
+    // The barcode rectangle under a preview point, the last drawn first; -1 for none.
+    int barcodeHighlightAt(const QPointF& point) const;
+    void placeSettingsButton();
     QImage scannerImage_;
     int scannerRotation_ = 0;
 

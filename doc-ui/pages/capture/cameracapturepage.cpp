@@ -92,7 +92,7 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
     barcodePool_.setExpiryTimeout(3000);
     loadSettings();
     setupUi();
-    startNewCaptureSession();
+    startNewCaptureSession(false);
     connect(panel_, &CaptureWorkspacePanel::cameraPreviewRendererFailed, this, &CameraCapturePage::onRendererFailed);
 
     // The preview path is decided once: a GPU sink handed over here is the
@@ -445,12 +445,8 @@ void CameraCapturePage::onRendererFailed(const QString& reason)
 
 bool CameraCapturePage::isSecondaryCameraSelected() const
 {
-    for (const CameraDevice& device : devices_) {
-        if (device.id == deviceId_) {
-            return device.role == CameraDeviceRole::Secondary;
-        }
-    }
-    return false;
+    const CameraDevice* device = currentDevice();
+    return device && device->role == CameraDeviceRole::Secondary;
 }
 
 void CameraCapturePage::handlePreviewFrame(const QImage& frame)

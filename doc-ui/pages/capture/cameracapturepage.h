@@ -274,6 +274,8 @@ private:
     void resetPageTurnTracking();
     void scheduleAutoCaptureShot();
     bool isSecondaryCameraSelected() const;
+    // The device list's entry of the current device, or null.
+    const doc::integration::CameraDevice* currentDevice() const;
 
     // Live barcodes.
     void scheduleLiveBarcodeRecognition(const QImage& frame);
@@ -301,7 +303,9 @@ private:
     bool markPageTerminal(int sequence, const QString& status, const QString& taskId, const QStringList& warnings);
 
     // Sessions, saving and hand-over.
-    void startNewCaptureSession();
+    // Freezing first keeps the finished session as it was handed on; a
+    // session that cannot be frozen stays bound and no new one starts.
+    bool startNewCaptureSession(bool freezeCurrent);
     bool freezeSession(doc::app::CaptureSessionToken* token);
     // After a hand-over: freezes the session again once nothing runs and
     // tells the editor of the pages.

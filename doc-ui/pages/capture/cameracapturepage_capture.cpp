@@ -150,8 +150,16 @@ void CameraCapturePage::triggerCapture()
 
 void CameraCapturePage::captureAtInsertPosition(int row)
 {
-    pendingInsertRow_ = row;
+    if (capturing_ || stillPending_ || !queue_ || queue_->count() == 0) {
+        return;
+    }
+    const int insertRow = qBound(0, row, queue_->count());
+    pendingInsertRow_ = insertRow;
     triggerCapture();
+    // The shot's own "正在拍照…" would hide where the page goes.
+    if (stillPending_) {
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在拍照并插入到第 %1 页位置…").arg(insertRow + 1), false);
+    }
 }
 
 void CameraCapturePage::retakePage(int row)

@@ -26,9 +26,14 @@ const CameraDevice* findDevice(const QList<CameraDevice>& devices, const QString
 
 } // namespace
 
+const CameraDevice* CameraCapturePage::currentDevice() const
+{
+    return findDevice(devices_, deviceId_);
+}
+
 QList<QSize> CameraCapturePage::offeredPreviewResolutions() const
 {
-    const CameraDevice* device = findDevice(devices_, deviceId_);
+    const CameraDevice* device = currentDevice();
     if (!device) {
         return {};
     }
@@ -37,7 +42,7 @@ QList<QSize> CameraCapturePage::offeredPreviewResolutions() const
 
 QSize CameraCapturePage::resolveOpenResolution(const QSize& selected) const
 {
-    const CameraInterpolationPlan plan = cameraInterpolationPlan(findDevice(devices_, deviceId_));
+    const CameraInterpolationPlan plan = cameraInterpolationPlan(currentDevice());
     return plan.outputSizes.contains(selected) ? plan.nativeSize : selected;
 }
 
@@ -48,7 +53,7 @@ QSize CameraCapturePage::stillResolution(int mode) const
     QList<QSize> candidates;
     if (selectedPreviewResolution_.isValid()) {
         candidates.append(resolveOpenResolution(selectedPreviewResolution_));
-    } else if (const CameraDevice* device = findDevice(devices_, deviceId_)) {
+    } else if (const CameraDevice* device = currentDevice()) {
         candidates = device->stillResolutions + device->previewResolutions;
     }
     // Outlines and selections drawn on the preview map onto a photo of the
@@ -80,7 +85,7 @@ void CameraCapturePage::chooseStoredPreviewResolution()
         return;
     }
     // A camera with interpolated sizes starts at the largest of them.
-    const CameraInterpolationPlan plan = cameraInterpolationPlan(findDevice(devices_, deviceId_));
+    const CameraInterpolationPlan plan = cameraInterpolationPlan(currentDevice());
     if (!plan.outputSizes.isEmpty()) {
         selectedPreviewResolution_ = plan.outputSizes.last();
     }
@@ -88,7 +93,7 @@ void CameraCapturePage::chooseStoredPreviewResolution()
 
 void CameraCapturePage::showDeviceInfoPopover()
 {
-    const CameraDevice* device = findDevice(devices_, deviceId_);
+    const CameraDevice* device = currentDevice();
     if (!device || capturing_ || enumerating_) {
         return;
     }

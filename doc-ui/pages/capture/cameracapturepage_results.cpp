@@ -46,12 +46,8 @@ void CameraCapturePage::recordCameraAudit(const PendingCameraCapture& pending, b
     event.errorCode = errorCode;
     event.errorMessage = errorMessage;
     event.physicalPageCount = qMax(0, physicalPages);
-    QString name;
-    for (const doc::integration::CameraDevice& device : devices_) {
-        if (device.id == deviceId_) {
-            name = device.description;
-        }
-    }
+    const doc::integration::CameraDevice* device = currentDevice();
+    const QString name = device ? device->description : QString();
     event.externalDevice = QJsonObject{{QStringLiteral("type"), QStringLiteral("CAMERA")},
                                        {QStringLiteral("name"), name},
                                        {QStringLiteral("deviceId"), deviceId_},

@@ -13,10 +13,17 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 
-void CameraCapturePage::startNewCaptureSession()
+bool CameraCapturePage::startNewCaptureSession(bool freezeCurrent)
 {
     if (!repository_) {
-        return;
+        return true;
+    }
+    if (freezeCurrent && !sessionId_.isNull()) {
+        if (!repository_->freezeSession(sessionId_)) {
+            return false;
+        }
+        const auto frozen = repository_->sessionSnapshot(sessionId_);
+        emit captureSessionUpdated({frozen.sessionId, frozen.revision});
     }
     QString error;
     const doc::app::CaptureSessionToken token = repository_->createSession(1, &error);
@@ -24,9 +31,11 @@ void CameraCapturePage::startNewCaptureSession()
         if (!error.isEmpty()) {
             showStatusMessage(error, true);
         }
-        return;
+        return false;
     }
+    lastSavedFingerprint_.clear();
     adoptSession(token);
+    return true;
 }
 
 void CameraCapturePage::adoptSession(const doc::app::CaptureSessionToken& token)
@@ -244,11 +253,10 @@ void CameraCapturePage::finishAndStartNew()
     }
     const int choice = outputBar_->showSavedDialog(queue_->count());
     if (choice == 2) {
-        if (repository_ && !sessionId_.isNull()) {
-            repository_->freezeSession(sessionId_);
+        if (!startNewCaptureSession(true)) {
+            return;
         }
         coordinator_->startNewOutputFile();
-        startNewCaptureSession();
         outputBar_->setSessionOutputFiles({});
         showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已保留上一份文件，继续拍照会生成新的输出文件。"), false);
         emit statusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已开始新的采集文件"));
@@ -291,10 +299,7 @@ void CameraCapturePage::enterInsertMode(int insertIndex)
     resetAutoCaptureTracking();
     resetDuplexState();
     if (repository_) {
-        if (!sessionId_.isNull()) {
-            repository_->freezeSession(sessionId_);
-        }
-        startNewCaptureSession();
+        startNewCaptureSession(true);
     } else {
         queue_->clear();
     }

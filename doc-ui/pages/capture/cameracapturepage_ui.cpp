@@ -111,6 +111,33 @@ const CaptureOptionKind kOptionKinds[] = {
     CaptureOptionKind::PageTurnAutoCapture, CaptureOptionKind::BarcodeRecognition,
 };
 
+// Why a mode forbids an option, on its check box and its settings button.
+QString unavailableOptionReason(int mode, CaptureOptionKind kind)
+{
+    const char* text = nullptr;
+    if (mode == int(CaptureMode::Book)) {
+        text = QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "合并跨页时统一规格会产生双倍画布，当前不可用。");
+    } else {
+        switch (kind) {
+        case CaptureOptionKind::DeleteBlank:
+            text = QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成必须保留正面和反面两次采集，不能删除其中一面");
+            break;
+        case CaptureOptionKind::UnifySize:
+            text = QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成已在页面处理设置中指定目标幅面，避免再次套入纸张");
+            break;
+        case CaptureOptionKind::ProfessionalCrop:
+            text = QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成需要稳定的正反面版式，专业裁剪在当前模式暂停");
+            break;
+        case CaptureOptionKind::PageTurnAutoCapture:
+            text = QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成需要明确拍摄正面和反面，暂不使用翻页自动扫描");
+            break;
+        default:
+            break;
+        }
+    }
+    return text ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", text) : QString();
+}
+
 bool* optionField(CaptureCustomSettings& custom, int item)
 {
     switch (item) {
@@ -738,12 +765,12 @@ void CameraCapturePage::applyModeOptionConstraints()
         if (support == CaptureOptionSupport::Unavailable) {
             box->setEnabled(false);
             box->setCursor(Qt::ArrowCursor);
-            box->setToolTip(mode == int(CaptureMode::Duplex) ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "双面合成模式下不可用") : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "当前模式下不可用"));
+            box->setToolTip(unavailableOptionReason(mode, kOptionKinds[item]));
             continue;
         }
         box->setEnabled(idle);
         box->setToolTip(QString());
-        box->setCursor(Qt::PointingHandCursor);
+        box->setCursor(idle ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     if (mode == int(CaptureMode::Book) && optionBoxes_.value(0) && optionBoxes_.value(0)->isEnabled()) {
         optionBoxes_.value(0)->setToolTip(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "在曲面展平后，对识别出的书页自动转正"));
@@ -775,22 +802,27 @@ void CameraCapturePage::updateShutterButton(bool capturing)
         text = QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "拍照采集");
     }
     shutterButton_->setText(text);
-    const bool ready = deviceOpen_ && firstFrameSeen_;
+    const bool ready = deviceOpen_ && firstFrameSeen_ && !deviceId_.isEmpty();
+    // The secondary camera always keeps the original: a duplex pair does not hold it up.
+    const bool secondary = isSecondaryCameraSelected();
     shutterButton_->setEnabled(ready && !capturing && inFlight_ < 3
-                               && !(mode == int(CaptureMode::Duplex) && pairComplete));
+                               && !(mode == int(CaptureMode::Duplex) && !secondary && pairComplete));
     const bool busy = capturing || inFlight_ > 0 || duplexFrontSequence_ >= 0;
-    panel_->setCameraSettingsEnabled(!busy && ready && !controlsRequestInFlight_ && !deviceId_.isEmpty());
+    panel_->setCameraSettingsEnabled(!busy && ready && !controlsRequestInFlight_);
+    // The secondary camera's shots are stored as taken: modes, colours and
+    // processing options do not apply to them.
+    const bool processingFree = !busy && !secondary;
     if (restoreDefaultsButton_) {
-        restoreDefaultsButton_->setEnabled(!busy && !isSecondaryCameraSelected());
+        restoreDefaultsButton_->setEnabled(processingFree);
     }
     deviceCombo_->setEnabled(!busy && !enumerating_);
     refreshButton_->setEnabled(!busy && !enumerating_);
-    deviceInfoButton_->setEnabled(!capturing && !enumerating_ && !deviceId_.isEmpty());
+    deviceInfoButton_->setEnabled(!busy && !enumerating_ && currentDevice());
     for (QAbstractButton* button : modeGroup_->buttons()) {
-        button->setEnabled(!busy);
+        button->setEnabled(processingFree);
     }
     for (QAbstractButton* button : colorGroup_->buttons()) {
-        button->setEnabled(!busy);
+        button->setEnabled(processingFree);
     }
     clearDuplexButton_->setEnabled(!capturing && inFlight_ == 0);
     panel_->setSelectionEditable(!capturing);
