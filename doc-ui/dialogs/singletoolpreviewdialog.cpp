@@ -8,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QRectF>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -246,18 +247,25 @@ void SingleToolPreviewDialog::requestPreview()
         // Asks the flattening tool to say what it found (see applyUnwarpDiagnostics).
         options.insert(QStringLiteral("_includeDiagnostics"), true);
     }
+    if (!isSignalConnected(QMetaMethod::fromSignal(&SingleToolPreviewDialog::externalPreviewRequested))) {
+        // Nobody makes previews for this card: the page as it is, and the
+        // next edit may ask again.
+        pendingRequest_ = 0;
+        showImage(source_);
+        return;
+    }
     emit externalPreviewRequested(pendingRequest_, engine, options);
 }
 
-void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message)
+bool SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message)
 {
     if (requestId == 0 || requestId != pendingRequest_) {
-        return;
+        return false;
     }
     pendingRequest_ = 0;
     if (dirty_) {
         debounce_->start(0);
-        return;
+        return true;
     }
     if (image.isNull()) {
         // The last good preview stays on the canvas.
@@ -265,7 +273,7 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
                      ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "图像预览未能生成")
                      : message,
                  HintStyle::Warning);
-        return;
+        return true;
     }
     if (!isUnwarp()) {
         if (message.isEmpty()) {
@@ -276,6 +284,7 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
     }
     showImage(image);
     applyUnwarpDiagnostics(image);
+    return true;
 }
 
 void SingleToolPreviewDialog::showHint(const QString& text, HintStyle style)
