@@ -354,29 +354,19 @@ void SingleToolPreviewDialog::refreshPreviewDisplay()
 
 void SingleToolPreviewDialog::placeZoomControl()
 {
-    zoomControl_->adjustSize();
-    const QSize room = previewScroll_->viewport()->size();
-    const QSize own = zoomControl_->size();
-    const int x = room.width() - own.width() < 25 ? 12 : room.width() - own.width() - 12;
-    const int y = room.height() - own.height() < 25 ? 12 : room.height() - own.height() - 12;
-    zoomControl_->move(x, y);
-    zoomControl_->raise();
+    doc::ui::placeZoomControl(zoomControl_, previewScroll_->viewport());
 }
 
 void SingleToolPreviewDialog::zoomAt(double zoom, QPoint anchor)
 {
-    const QSize before = previewLabel_->size();
-    const bool anchored = anchor.x() >= 0 && anchor.y() >= 0 && before.isValid();
-    QScrollBar* horizontal = previewScroll_->horizontalScrollBar();
-    QScrollBar* vertical = previewScroll_->verticalScrollBar();
-    const double fx = before.width() > 0 ? (horizontal->value() + anchor.x()) / double(before.width()) : 0.5;
-    const double fy = before.height() > 0 ? (vertical->value() + anchor.y()) / double(before.height()) : 0.5;
-    zoom_ = std::clamp(zoom, 0.1, 10.0);
-    refreshPreviewDisplay();
-    if (anchored) {
-        const QSize after = previewLabel_->size();
-        horizontal->setValue(static_cast<int>(std::lround(fx * after.width())) - anchor.x());
-        vertical->setValue(static_cast<int>(std::lround(fy * after.height())) - anchor.y());
+    const auto rescale = [this, zoom] {
+        zoom_ = std::clamp(zoom, 0.1, 10.0);
+        refreshPreviewDisplay();
+    };
+    if (anchor.x() >= 0 && anchor.y() >= 0) {
+        doc::ui::zoomAboutPoint(previewScroll_, anchor, rescale);
+    } else {
+        rescale();
     }
 }
 
