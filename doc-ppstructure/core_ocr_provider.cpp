@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-ppstructure/rgb_page_image.h"
 
 #include <memory>
 #include <vector>
@@ -52,21 +53,12 @@ QList<doc::ppstructure::OcrTextLine> CoreOcrProvider::recognize(const QImage& im
     if (m_engine == nullptr || !m_engine->isReady() || image.isNull()) {
         return {};
     }
-    const auto rgb = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
-
-    doc::convert::PageImage page;
+    doc::convert::PageImage page = doc::ppstructure::rgbPageImage(image);
     page.pageIndex = 0;
-    page.width = rgb->width();
-    page.height = rgb->height();
-    page.widthPt = static_cast<double>(rgb->width()) / kAssumedDpi * 72.0;
-    page.heightPt = static_cast<double>(rgb->height()) / kAssumedDpi * 72.0;
+    page.widthPt = static_cast<double>(page.width) / kAssumedDpi * 72.0;
+    page.heightPt = static_cast<double>(page.height) / kAssumedDpi * 72.0;
     page.dpiX = kAssumedDpi;
     page.dpiY = kAssumedDpi;
-    page.pixelFormat = doc::convert::Rgb24;
-    page.stride = static_cast<int>(rgb->bytesPerLine());
-    page.pixelOwner = rgb;
-    page.pixels = rgb->constBits();
-    page.pixelBytes = static_cast<std::size_t>(rgb->sizeInBytes());
     page.sourceId = "ppstructure-ocr-provider-image";
 
     std::vector<doc::convert::OcrLine> lines;

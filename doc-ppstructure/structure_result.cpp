@@ -1,6 +1,7 @@
 #include "doc-ppstructure/structure_result.h"
 
 #include "doc-convert-core/core/tolerant_sort.h"
+#include "doc-domain/records/value_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +9,6 @@
 namespace doc::ppstructure {
 
 namespace {
-
-// Equal within a relative 1e-12; two exact zeros count as equal.
-bool fuzzyEqual(double a, double b)
-{
-    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
-}
 
 bool inLeftColumn(const QRectF& box, double pageWidth)
 {
@@ -37,7 +32,7 @@ bool textBlockOrderLess(const TextBlock& a, const TextBlock& b)
 
 bool tableOrderLess(const TableBlock& a, const TableBlock& b)
 {
-    if (fuzzyEqual(a.bbox.y(), b.bbox.y())) {
+    if (doc::domain::relativelyEqual(a.bbox.y(), b.bbox.y())) {
         return a.bbox.x() < b.bbox.x();
     }
     return a.bbox.y() < b.bbox.y();
@@ -51,7 +46,7 @@ void orderLayoutRegions(QList<PageLayoutRegion>& regions, double pageWidth)
         doc::convert::tolerantStableSort(sorted.begin(), sorted.end(), [](const PageLayoutRegion& a, const PageLayoutRegion& b) {
             const double ya = a.bbox.y();
             const double yb = b.bbox.y();
-            if (fuzzyEqual(ya, yb)) {
+            if (doc::domain::relativelyEqual(ya, yb)) {
                 return a.bbox.x() < b.bbox.x();
             }
             return ya < yb;

@@ -14,6 +14,7 @@
 #include "doc-fileio/ofd/ofd_writer.h"
 #include "doc-fileio/pdf/pdf_page_picture.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
+#include "doc-ppstructure/rgb_page_image.h"
 #include "doc-recognition/models/model_directory.h"
 #include "doc-structure/export/dualpdfexporter.h"
 
@@ -91,21 +92,13 @@ doc::convert::PageImage makeExportPageImage(const QImage& image, int pageIndex, 
                                             const QString& sourceId)
 {
     const double d = dpi > 0 ? dpi : 300.0;
-    auto rgb = std::make_shared<QImage>(image.convertToFormat(QImage::Format_RGB888));
-    doc::convert::PageImage page;
+    doc::convert::PageImage page = doc::ppstructure::rgbPageImage(image);
     page.pageIndex = pageIndex;
-    page.width = rgb->width();
-    page.height = rgb->height();
     const bool sizeValid = pageSizePt.width() >= 0 && pageSizePt.height() >= 0;
     page.widthPt = sizeValid && pageSizePt.width() > 0 ? pageSizePt.width() : page.width / d * 72.0;
     page.heightPt = sizeValid && pageSizePt.height() > 0 ? pageSizePt.height() : page.height / d * 72.0;
     page.dpiX = page.widthPt > 0 ? page.width / (page.widthPt / 72.0) : d;
     page.dpiY = page.heightPt > 0 ? page.height / (page.heightPt / 72.0) : d;
-    page.pixelFormat = doc::convert::Rgb24;
-    page.stride = int(rgb->bytesPerLine());
-    page.pixels = rgb->constBits();
-    page.pixelBytes = std::size_t(rgb->sizeInBytes());
-    page.pixelOwner = rgb;
     page.sourceId = sourceId.toStdString();
     return page;
 }

@@ -54,13 +54,6 @@ PageRect pageRectOfBox(const PageImage& page, const Box& box)
     return rect;
 }
 
-double intersectionArea(const Box& a, const Box& b)
-{
-    const double w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const double h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return w > 0.0 && h > 0.0 ? w * h : 0.0;
-}
-
 Box cellsBox(const RecognizedTable& table)
 {
     if (table.cells.empty()) {

@@ -26,9 +26,6 @@ struct PageRect {
 
 PageRect pageRectOfBox(const PageImage& page, const Box& box);
 
-// The area two boxes share; 0 unless they overlap both ways.
-double intersectionArea(const Box& a, const Box& b);
-
 // What a recognised table holds: its own box from the top of its cells to
 // their foot (its own box when it has none). Its region's box can reach
 // over or under them, into a caption it cut, which is text of the page

@@ -31,13 +31,6 @@ bool hasText(const Paragraph& paragraph)
     return false;
 }
 
-double overlapArea(const Box& a, const Box& b)
-{
-    const double width = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-    const double height = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    return std::max(0.0, width) * std::max(0.0, height);
-}
-
 Status checkBodyFlow(const PageAnalysis& page)
 {
     const std::string label = pageLabel(page);
@@ -165,17 +158,17 @@ Status checkPositionedPage(const PageAnalysis& page)
         }
         const double area = box.width * box.height;
         for (const Box& other : accepted) {
-            if (overlapArea(other, box) > 0.25 * std::min(area, other.width * other.height)) {
+            if (intersectionArea(other, box) > 0.25 * std::min(area, other.width * other.height)) {
                 return failure("unresolved overlapping Word text frames at " + formatFixed6(box.x) + "," + formatFixed6(box.y));
             }
         }
         for (const RecognizedTable& table : page.tables) {
-            if (overlapArea(table.bbox, box) > 0.1 * area) {
+            if (intersectionArea(table.bbox, box) > 0.1 * area) {
                 return failure("unresolved text overlapping Word table");
             }
         }
         for (const VisualObject& object : page.visualObjects) {
-            if (overlapArea(object.bbox, box) > 0.25 * area) {
+            if (intersectionArea(object.bbox, box) > 0.25 * area) {
                 return failure("Word text frame overlaps a figure");
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc-convert-core/core/document_analysis.h"
+#include "doc-convert-core/core/number_checks.h"
 #include "doc-convert-core/core/status.h"
 #include "doc-convert-core/office/docx_units.h"
 
@@ -18,11 +19,6 @@ inline bool isFooterRole(int role)
 inline bool finiteNotNegative(double value)
 {
     return std::isfinite(value) && value >= 0.0;
-}
-
-inline bool positiveFinite(double value)
-{
-    return std::isfinite(value) && value > 0.0;
 }
 
 inline Status failure(std::string message)

@@ -1,5 +1,6 @@
 #include "doc-convert-core/office/xlsx_writer.h"
 
+#include "doc-convert-core/core/number_checks.h"
 #include "doc-convert-core/office/ooxml_parts.h"
 #include "doc-convert-core/office/docx_units.h"
 #include "doc-convert-core/office/package_writer.h"
@@ -23,11 +24,6 @@ void appendGeneral(std::string& out, double value)
     char text[64];
     const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
     out.append(text, end);
-}
-
-bool positiveFinite(double value)
-{
-    return std::isfinite(value) && value > 0.0;
 }
 
 Status checkSheet(const WorksheetPlan& sheet, std::size_t index)

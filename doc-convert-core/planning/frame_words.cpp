@@ -16,13 +16,6 @@ double area(const Box& box)
     return box.width * box.height;
 }
 
-double intersectionArea(const Box& a, const Box& b)
-{
-    const double width = std::min(boxRight(a), boxRight(b)) - std::max(a.x, b.x);
-    const double height = std::min(boxBottom(a), boxBottom(b)) - std::max(a.y, b.y);
-    return width > 0.0 && height > 0.0 ? width * height : 0.0;
-}
-
 std::u32string digitsOf(const std::u32string& text)
 {
     std::u32string digits;

@@ -7,6 +7,7 @@
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/paragraph_features.h"
 #include "doc-convert-core/planning/role_groups.h"
+#include "doc-convert-core/planning/table_track_sizes.h"
 #include "doc-convert-core/planning/typography_profile.h"
 #include "doc-convert-core/report/quality_check_helpers.h"
 
@@ -183,20 +184,9 @@ std::vector<double> trackSizes(const RecognizedTable& table, bool columns)
         return planned;
     }
     const int count = columns ? table.cols : table.rows;
-    const double extent = columns ? table.bbox.width : table.bbox.height;
-    const double fallback = extent > 0.0 ? extent / count : (columns ? 72.0 : 28.0);
     std::vector<double> sizes;
     for (int track = 0; track < count; ++track) {
-        std::vector<double> cellSizes;
-        for (const TableCell& cell : table.cells) {
-            const int position = columns ? cell.col : cell.row;
-            const int span = columns ? cell.colSpan : cell.rowSpan;
-            const double size = columns ? cell.bbox.width : cell.bbox.height;
-            if (position == track && span == 1 && size > 0.0) {
-                cellSizes.push_back(size);
-            }
-        }
-        sizes.push_back(medianOf(std::move(cellSizes), fallback));
+        sizes.push_back(singleSpanTrackSize(table, track, columns));
     }
     return sizes;
 }

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/planning/paragraph_features.h"
 #include "doc-convert-core/planning/role_groups.h"
 
 #include <algorithm>
@@ -326,22 +327,10 @@ ParagraphGeometry measureParagraphGeometry(const Paragraph& paragraph)
         }
     }
 
-    std::vector<double> heights;
-    for (const OcrLine& line : paragraph.lines) {
-        if (line.height > 0.0) {
-            heights.push_back(line.height);
-        }
-    }
-    g.medianLineHeight = std::max(medianOf(std::move(heights), g.textBox.height > 0.0 ? g.textBox.height : 1.0), 1.0);
+    g.medianLineHeight = std::max(medianParagraphLineHeight(paragraph), 1.0);
 
     g.firstLineLeft = hasSize(g.firstLineBox) ? g.firstLineBox.x : g.textBox.x;
-    std::vector<double> lefts;
-    for (std::size_t k = 1; k < lines.size(); ++k) {
-        if (hasSize(lineBox(lines[k]))) {
-            lefts.push_back(lines[k].x);
-        }
-    }
-    g.continuationLeft = lines.size() < 2 ? g.firstLineLeft : medianOf(std::move(lefts), g.firstLineLeft);
+    g.continuationLeft = continuationLineLeft(lines, g.firstLineLeft);
     g.leftEdge = std::abs(g.firstLineLeft - g.continuationLeft) > std::max(0.28 * g.medianLineHeight, 3.0)
                      ? g.continuationLeft
                      : std::min(g.firstLineLeft, g.continuationLeft);

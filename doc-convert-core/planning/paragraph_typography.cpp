@@ -1,6 +1,7 @@
 #include "doc-convert-core/planning/paragraph_typography.h"
 
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/planning/paragraph_features.h"
 #include "doc-convert-core/planning/role_groups.h"
 #include "doc-convert-core/planning/typography_profile.h"
 #include "doc-convert-core/typography/typography_estimators.h"
@@ -65,20 +66,6 @@ PitchRange rolePitchRange(int role, bool multiLine)
     default:
         return {};
     }
-}
-
-// The paragraph's size, or 10.5, raised to its largest usable run size.
-double effectiveFontSize(const Paragraph& paragraph)
-{
-    double size = isUsableFontSize(paragraph.style.fontSizePt) ? paragraph.style.fontSizePt : 10.5;
-    for (const OcrLine& line : paragraph.lines) {
-        for (const OcrWord& word : line.words) {
-            if (isUsableFontSize(word.style.fontSizePt)) {
-                size = std::max(size, word.style.fontSizePt);
-            }
-        }
-    }
-    return size;
 }
 
 void setFontSize(Paragraph& paragraph, double size)
@@ -194,26 +181,15 @@ int32_t inferParagraphAlignment(const PageAnalysis& page, const Paragraph& parag
         if (lines.size() >= 2 && hasSize(lineBox(lines.front()))) {
             const double reference = contentKnown ? page.contentBoxPx.x : 0.0;
             const double span = std::max(1.0, contentKnown ? page.contentBoxPx.width : w);
-            std::vector<double> heights;
-            for (const OcrLine& line : paragraph.lines) {
-                if (line.height > 0.0) {
-                    heights.push_back(line.height);
-                }
-            }
-            const double lineHeight = std::max(1.0, medianOf(std::move(heights), tb.height > 0.0 ? tb.height : 1.0));
+            const double lineHeight = std::max(1.0, medianParagraphLineHeight(paragraph));
             const double first = lines.front().x;
-            std::vector<double> lefts;
             double minX = first;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (!hasSize(lineBox(lines[i]))) {
-                    continue;
-                }
-                minX = std::min(minX, lines[i].x);
-                if (i > 0) {
-                    lefts.push_back(lines[i].x);
+            for (const OcrLine& line : lines) {
+                if (hasSize(lineBox(line))) {
+                    minX = std::min(minX, line.x);
                 }
             }
-            const double continuation = medianOf(std::move(lefts), first);
+            const double continuation = continuationLineLeft(lines, first);
             const double tolerance = std::max(0.025 * span, 0.85 * lineHeight);
             if (std::abs(continuation - reference) <= tolerance || std::abs(minX - reference) <= tolerance ||
                 (first - continuation > std::max(0.28 * lineHeight, 3.0) &&

@@ -3,27 +3,21 @@
 #include "doc-convert-core/planning/layout_ordering.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace doc::convert {
 
 namespace {
 
-// Fills `sizes` up to `count` entries: the measured one at a position when
-// there is one, else the median of the cell sizes given for that track.
-void completeTrack(std::vector<double>& sizes, int count, const std::vector<double>* measured, double tableExtent,
-                   double fallback, const std::function<void(int, std::vector<double>&)>& cellSizesAt)
+// Fills the planned sizes up to the grid: the measured one at a position
+// when there is one, else what the cells of that track show.
+void completeTrack(RecognizedTable& table, bool columns, const std::vector<double>* measured)
 {
-    const std::size_t wanted = static_cast<std::size_t>(std::max(0, count));
-    const double share = tableExtent > 0.0 ? tableExtent / count : fallback;
+    std::vector<double>& sizes = columns ? table.columnWidths : table.rowHeights;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(0, columns ? table.cols : table.rows));
     for (std::size_t i = sizes.size(); i < wanted; ++i) {
-        if (measured != nullptr && i < measured->size()) {
-            sizes.push_back((*measured)[i]);
-            continue;
-        }
-        std::vector<double> cellSizes;
-        cellSizesAt(static_cast<int>(i), cellSizes);
-        sizes.push_back(medianOf(std::move(cellSizes), share));
+        sizes.push_back(measured != nullptr && i < measured->size()
+                            ? (*measured)[i]
+                            : singleSpanTrackSize(table, static_cast<int>(i), columns));
     }
 }
 
@@ -31,22 +25,25 @@ void completeTrack(std::vector<double>& sizes, int count, const std::vector<doub
 
 void completeTableTrackSizes(RecognizedTable& table, const TableFeatures* features)
 {
-    completeTrack(table.columnWidths, table.cols, features != nullptr ? &features->columnWidthsPx : nullptr,
-                  table.bbox.width, 72.0, [&](int column, std::vector<double>& out) {
-                      for (const TableCell& cell : table.cells) {
-                          if (cell.col == column && cell.colSpan == 1 && cell.bbox.width > 0.0) {
-                              out.push_back(cell.bbox.width);
-                          }
-                      }
-                  });
-    completeTrack(table.rowHeights, table.rows, features != nullptr ? &features->rowHeightsPx : nullptr,
-                  table.bbox.height, 28.0, [&](int row, std::vector<double>& out) {
-                      for (const TableCell& cell : table.cells) {
-                          if (cell.row == row && cell.rowSpan == 1 && cell.bbox.height > 0.0) {
-                              out.push_back(cell.bbox.height);
-                          }
-                      }
-                  });
+    completeTrack(table, true, features != nullptr ? &features->columnWidthsPx : nullptr);
+    completeTrack(table, false, features != nullptr ? &features->rowHeightsPx : nullptr);
+}
+
+double singleSpanTrackSize(const RecognizedTable& table, int track, bool columns)
+{
+    const int count = columns ? table.cols : table.rows;
+    const double extent = columns ? table.bbox.width : table.bbox.height;
+    const double share = extent > 0.0 ? extent / count : (columns ? 72.0 : 28.0);
+    std::vector<double> cellSizes;
+    for (const TableCell& cell : table.cells) {
+        const int position = columns ? cell.col : cell.row;
+        const int span = columns ? cell.colSpan : cell.rowSpan;
+        const double size = columns ? cell.bbox.width : cell.bbox.height;
+        if (position == track && span == 1 && size > 0.0) {
+            cellSizes.push_back(size);
+        }
+    }
+    return medianOf(std::move(cellSizes), share);
 }
 
 } // namespace doc::convert

@@ -12,4 +12,8 @@ namespace doc::convert {
 // else an equal share of the table box (72 and 28 px without a box).
 void completeTableTrackSizes(RecognizedTable& table, const TableFeatures* features);
 
+// The median size of the single-span cells in one column (`columns`) or
+// row, else an equal share of the table box (72 and 28 px without a box).
+double singleSpanTrackSize(const RecognizedTable& table, int track, bool columns);
+
 } // namespace doc::convert

@@ -56,6 +56,19 @@ bool isUsableFontSize(double pt)
     return std::isfinite(pt) && pt >= 4.0 && pt <= 80.0;
 }
 
+double effectiveFontSize(const Paragraph& paragraph)
+{
+    double size = isUsableFontSize(paragraph.style.fontSizePt) ? paragraph.style.fontSizePt : 10.5;
+    for (const OcrLine& line : paragraph.lines) {
+        for (const OcrWord& word : line.words) {
+            if (isUsableFontSize(word.style.fontSizePt)) {
+                size = std::max(size, word.style.fontSizePt);
+            }
+        }
+    }
+    return size;
+}
+
 double fontPointsFromLineHeight(double heightPx, double dpi)
 {
     if (!(dpi > 0.0) || !(heightPx > 0.0)) {

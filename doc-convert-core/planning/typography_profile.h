@@ -68,4 +68,7 @@ TypographyProfile buildTypographyProfile(const PageAnalysis& page, const InkMask
 // Finite and within 4 to 80 pt.
 bool isUsableFontSize(double pt);
 
+// The paragraph's usable size, or 10.5, raised to its largest usable run size.
+double effectiveFontSize(const Paragraph& paragraph);
+
 } // namespace doc::convert

@@ -1,6 +1,5 @@
 #include "doc-convert-core/planning/word_flow_validation.h"
 
-#include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/role_groups.h"
 #include "doc-convert-core/planning/typography_profile.h"
@@ -31,19 +30,6 @@ struct FlowTally {
     double maxMultiple = 0.0;
     bool multipleSeen = false;
 };
-
-double effectiveFont(const Paragraph& paragraph)
-{
-    double font = isUsableFontSize(paragraph.style.fontSizePt) ? paragraph.style.fontSizePt : 10.5;
-    for (const OcrLine& line : paragraph.lines) {
-        for (const OcrWord& run : line.words) {
-            if (isUsableFontSize(run.style.fontSizePt) && run.style.fontSizePt > font) {
-                font = run.style.fontSizePt;
-            }
-        }
-    }
-    return font;
-}
 
 // The width a reflowed line contributes: its text at the planned size, else
 // its box, else the union of its runs' boxes.
@@ -79,7 +65,7 @@ bool sourcePitchConsistent(const Paragraph& paragraph)
         return true;
     }
     std::vector<OcrLine> lines = paragraph.lines;
-    tolerantStableSort(lines.begin(), lines.end(), [](const OcrLine& a, const OcrLine& b) { return a.y < b.y; });
+    sortLinesByTop(lines);
     std::vector<double> steps;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (hasSize(lineBox(lines[i - 1])) && hasSize(lineBox(lines[i]))) {
@@ -100,7 +86,7 @@ void measureParagraph(const FlowFrame& frame, const Paragraph& paragraph, FlowTa
 {
     const PageAnalysis& page = *frame.page;
     WordFlowPageMetrics& m = tally.metrics;
-    const double font = effectiveFont(paragraph);
+    const double font = effectiveFontSize(paragraph);
     const double lineHeight = font * 1.2 * page.dpiY / 72.0;
     const double pitch = paragraph.lineSpacingPx > 0.0 ? std::max(lineHeight, paragraph.lineSpacingPx)
                                                        : std::max(lineHeight, paragraph.bbox.height);

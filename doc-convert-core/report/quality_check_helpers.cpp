@@ -1,5 +1,7 @@
 #include "doc-convert-core/report/quality_check_helpers.h"
 
+#include "doc-convert-core/core/tolerant_sort.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -35,7 +37,7 @@ void appendUniqueMessage(std::vector<std::string>& messages, const std::string& 
 
 void sortLinesByTop(std::vector<OcrLine>& lines)
 {
-    std::stable_sort(lines.begin(), lines.end(), [](const OcrLine& a, const OcrLine& b) { return a.y < b.y; });
+    tolerantStableSort(lines.begin(), lines.end(), [](const OcrLine& a, const OcrLine& b) { return a.y < b.y; });
 }
 
 } // namespace doc::convert

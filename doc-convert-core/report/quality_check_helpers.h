@@ -19,7 +19,8 @@ std::string formatFixed6(double value);
 // built through it keeps each text once, in order of first occurrence.
 void appendUniqueMessage(std::vector<std::string>& messages, const std::string& message);
 
-// Stable sort by the top edge of each line.
+// Stable sort by the top edge of each line; a top that is not a number
+// disturbs only the order.
 void sortLinesByTop(std::vector<OcrLine>& lines);
 
 } // namespace doc::convert

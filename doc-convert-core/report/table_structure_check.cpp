@@ -1,5 +1,6 @@
 #include "doc-convert-core/report/table_structure_check.h"
 
+#include "doc-convert-core/core/number_checks.h"
 #include "doc-convert-core/report/quality_check_helpers.h"
 
 #include <algorithm>
@@ -81,7 +82,6 @@ TableStructureCheck checkTable(const RecognizedTable& table, int pageIndex, int 
     if (check.missingColumnWidthCount > 0) {
         add(" is missing column width evidence");
     }
-    const auto positiveFinite = [](double v) { return std::isfinite(v) && v > 0.0; };
     if (!positiveFinite(table.bbox.width) || !positiveFinite(table.bbox.height)) {
         add(" is missing table geometry");
     }

@@ -15,16 +15,20 @@ bool isNonBlank(const QString& text)
     return false;
 }
 
+bool relativelyEqual(double a, double b)
+{
+    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
 bool fuzzyEqual(double a, double b)
 {
     if (std::isnan(a) || std::isnan(b)) {
         return false;
     }
-    const double difference = std::abs(a - b);
     if (a != 0.0 && b != 0.0) {
-        return difference * 1e12 <= std::min(std::abs(a), std::abs(b));
+        return relativelyEqual(a, b);
     }
-    return difference <= 1e-12;
+    return std::abs(a - b) <= 1e-12;
 }
 
 bool fuzzyEqualRects(const QRectF& a, const QRectF& b)

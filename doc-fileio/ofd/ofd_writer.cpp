@@ -4,6 +4,7 @@
 #include "doc-convert-core/core/positioned_text.h"
 #include "doc-convert-core/core/status.h"
 #include "doc-domain/document/document.h"
+#include "doc-fileio/export/page_image_pixels.h"
 #include "doc-fileio/export/page_tone.h"
 #include "doc-fileio/ofd/native_path.h"
 #include "ofd/writer/ofd_writer.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -178,34 +178,15 @@ ofd::writer::PageContent imagePage(const ofd::writer::PageLayout& layout, QSize 
     return page;
 }
 
-QImage::Format qtFormat(int pixelFormat)
-{
-    switch (pixelFormat) {
-    case doc::convert::Gray8: return QImage::Format_Grayscale8;
-    case doc::convert::Rgb24: return QImage::Format_RGB888;
-    case doc::convert::Rgba32: return QImage::Format_RGBA8888;
-    case doc::convert::Bgra32: return QImage::Format_ARGB32;
-    default: return QImage::Format_Invalid;
-    }
-}
-
-// A deep copy of the page raster; null when it is not usable or its bytes
-// do not cover its rows.
+// A deep copy of the page raster at its resolution; null when it is not
+// usable or its bytes do not cover its rows.
 QImage imageFromPageImage(const doc::convert::PageImage& page)
 {
-    const QImage::Format format = qtFormat(page.pixelFormat);
-    if (format == QImage::Format_Invalid || page.width <= 0 || page.height <= 0 || !(page.dpiX > 0.0) || !(page.dpiY > 0.0))
+    if (!(page.dpiX > 0.0) || !(page.dpiY > 0.0))
         return {};
-    const uint8_t* data = doc::convert::pixelData(page);
-    const std::size_t bytes = doc::convert::pixelDataSize(page);
-    if (!data || bytes == 0)
+    QImage image = doc::fileio::imageFromPageImage(page);
+    if (image.isNull())
         return {};
-    const std::size_t stride = doc::convert::rowLength(page);
-    const std::size_t rowBytes = std::size_t(page.width) * std::size_t(doc::convert::bytesPerPixel(page.pixelFormat));
-    if (stride < rowBytes || stride > std::size_t(std::numeric_limits<qsizetype>::max())
-        || bytes < stride * std::size_t(page.height - 1) + rowBytes)
-        return {};
-    QImage image = QImage(data, page.width, page.height, qsizetype(stride), format).copy();
     image.setDotsPerMeterX(roundHalfAway(page.dpiX / 0.0254));
     image.setDotsPerMeterY(roundHalfAway(page.dpiY / 0.0254));
     return image;

@@ -1,6 +1,7 @@
 #include "doc-structure/export/dualpdfexporter.h"
 
 #include "doc-convert-core/core/page_image.h"
+#include "doc-fileio/export/page_image_pixels.h"
 #include "doc-fileio/export/page_tone.h"
 #include "doc-fileio/pdf/pdfium_api.h"
 #include "doc-fileio/pdf/pdfiumwrapper.h"
@@ -61,39 +62,10 @@ int readJpegBlock(void* param, unsigned long position, unsigned char* buffer, un
 // The page's raster as an image of its own, or null when it has none.
 QImage pageRaster(const doc::convert::PageImage& page)
 {
-    if (page.width <= 0 || page.height <= 0 || page.dpiX <= 0 || page.dpiY <= 0) {
+    if (page.dpiX <= 0 || page.dpiY <= 0) {
         return {};
     }
-    if (!doc::convert::hasPixelData(page)) {
-        return {};
-    }
-    QImage::Format format = QImage::Format_Invalid;
-    switch (page.pixelFormat) {
-    case 0:
-        return {};
-    case 1:
-        format = QImage::Format_Grayscale8;
-        break;
-    case 2:
-        format = QImage::Format_RGB888;
-        break;
-    case 3:
-        format = QImage::Format_RGBA8888;
-        break;
-    case 4:
-        format = QImage::Format_ARGB32;
-        break;
-    default:
-        return {};
-    }
-    const std::size_t stride = doc::convert::rowLength(page);
-    const std::size_t row = std::size_t(page.width) * std::size_t(doc::convert::bytesPerPixel(page.pixelFormat));
-    // A raster shorter than its rows claim is no image, not a read past its end.
-    if (stride < row || stride * std::size_t(page.height - 1) + row > doc::convert::pixelDataSize(page)) {
-        return {};
-    }
-    const uchar* data = doc::convert::pixelData(page);
-    return QImage(data, page.width, page.height, qsizetype(stride), format).copy();
+    return doc::fileio::imageFromPageImage(page);
 }
 
 // JPEG of the page, flattened on white; empty when encoding fails.

@@ -8,6 +8,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QMetaMethod>
 #include <QtCore/QRectF>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -249,18 +250,25 @@ void SingleToolPreviewDialog::requestPreview()
         // Asks the flattening tool to say what it found (see applyUnwarpDiagnostics).
         options.insert(QStringLiteral("_includeDiagnostics"), true);
     }
+    if (!isSignalConnected(QMetaMethod::fromSignal(&SingleToolPreviewDialog::externalPreviewRequested))) {
+        // Nobody makes previews for this card: the page as it is, and the
+        // next edit may ask again.
+        pendingRequest_ = 0;
+        showImage(source_);
+        return;
+    }
     emit externalPreviewRequested(pendingRequest_, engine, options);
 }
 
-void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message)
+bool SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message)
 {
     if (requestId == 0 || requestId != pendingRequest_) {
-        return;
+        return false;
     }
     pendingRequest_ = 0;
     if (dirty_) {
         debounce_->start(0);
-        return;
+        return true;
     }
     if (image.isNull()) {
         // The last good preview stays on the canvas.
@@ -268,7 +276,7 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
                      ? QCoreApplication::translate("Quillo::doc-ui/dialogs/singletoolpreviewdialog", "图像预览未能生成")
                      : message,
                  HintStyle::Warning);
-        return;
+        return true;
     }
     if (!isUnwarp()) {
         if (message.isEmpty()) {
@@ -279,6 +287,7 @@ void SingleToolPreviewDialog::setExternalPreviewResult(quint64 requestId, const 
     }
     showImage(image);
     applyUnwarpDiagnostics(image);
+    return true;
 }
 
 void SingleToolPreviewDialog::showHint(const QString& text, HintStyle style)
@@ -348,29 +357,19 @@ void SingleToolPreviewDialog::refreshPreviewDisplay()
 
 void SingleToolPreviewDialog::placeZoomControl()
 {
-    zoomControl_->adjustSize();
-    const QSize room = previewScroll_->viewport()->size();
-    const QSize own = zoomControl_->size();
-    const int x = room.width() - own.width() < 25 ? 12 : room.width() - own.width() - 12;
-    const int y = room.height() - own.height() < 25 ? 12 : room.height() - own.height() - 12;
-    zoomControl_->move(x, y);
-    zoomControl_->raise();
+    doc::ui::placeZoomControl(zoomControl_, previewScroll_->viewport());
 }
 
 void SingleToolPreviewDialog::zoomAt(double zoom, QPoint anchor)
 {
-    const QSize before = previewLabel_->size();
-    const bool anchored = anchor.x() >= 0 && anchor.y() >= 0 && before.isValid();
-    QScrollBar* horizontal = previewScroll_->horizontalScrollBar();
-    QScrollBar* vertical = previewScroll_->verticalScrollBar();
-    const double fx = before.width() > 0 ? (horizontal->value() + anchor.x()) / double(before.width()) : 0.5;
-    const double fy = before.height() > 0 ? (vertical->value() + anchor.y()) / double(before.height()) : 0.5;
-    zoom_ = std::clamp(zoom, 0.1, 10.0);
-    refreshPreviewDisplay();
-    if (anchored) {
-        const QSize after = previewLabel_->size();
-        horizontal->setValue(static_cast<int>(std::lround(fx * after.width())) - anchor.x());
-        vertical->setValue(static_cast<int>(std::lround(fy * after.height())) - anchor.y());
+    const auto rescale = [this, zoom] {
+        zoom_ = std::clamp(zoom, 0.1, 10.0);
+        refreshPreviewDisplay();
+    };
+    if (anchor.x() >= 0 && anchor.y() >= 0) {
+        doc::ui::zoomAboutPoint(previewScroll_, anchor, rescale);
+    } else {
+        rescale();
     }
 }
 

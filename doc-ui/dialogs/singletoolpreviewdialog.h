@@ -44,7 +44,9 @@ public:
     double zoom() const { return zoom_; }
 
     // Without an image, `message` says why; with one, it is the tool's note.
-    void setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message);
+    // False when the answer is not for the request waiting (id 0, an old id,
+    // nothing out): it is then ignored.
+    bool setExternalPreviewResult(quint64 requestId, const QImage& image, const QString& message);
 
 signals:
     void externalPreviewRequested(qulonglong requestId, const QString& engineToolId, const QVariantMap& options);

@@ -532,12 +532,17 @@ TEST_F(BatchToolDialogTest, SinglePagePreviewKeepsOneRequestOutAndDropsStaleAnsw
         }
         QTest::qWait(200);
         EXPECT_EQ(requests.size(), 1); // still waiting for the first answer
-        dialog.setExternalPreviewResult(requests.at(0).first, page, QString());
+        EXPECT_FALSE(dialog.setExternalPreviewResult(0, page, QString()));
+        EXPECT_FALSE(dialog.setExternalPreviewResult(requests.at(0).first + 1, page, QString()));
+        // Taken, though stale: it is not shown and the current settings are asked for.
+        EXPECT_TRUE(dialog.setExternalPreviewResult(requests.at(0).first, page, QString()));
         ASSERT_TRUE(widget_test::waitUntil([&] { return requests.size() == 2; }));
+        EXPECT_EQ(requests.at(1).first, requests.at(0).first + 1);
         EXPECT_EQ(requests.at(1).second.value(QStringLiteral("mode")).toInt(), 1);
-        dialog.setExternalPreviewResult(requests.at(0).first, page, QString()); // answered already: ignored
-        dialog.setExternalPreviewResult(requests.at(1).first, page.convertToFormat(QImage::Format_Grayscale8),
-                                        QString());
+        EXPECT_FALSE(dialog.setExternalPreviewResult(requests.at(0).first, page, QString())); // answered already
+        EXPECT_TRUE(dialog.setExternalPreviewResult(requests.at(1).first,
+                                                    page.convertToFormat(QImage::Format_Grayscale8), QString()));
+        EXPECT_FALSE(dialog.setExternalPreviewResult(requests.at(1).first, page, QString())); // nothing out
         grey = true;
         dialog.findChild<QPushButton*>(QStringLiteral("PrimaryBtn"))->click();
     });

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -13,8 +15,27 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
+
+// A shown window for the card to cover, and a page of one colour.
+struct CardHost {
+    explicit CardHost(QSize size)
+    {
+        widget_test::ensureResources();
+        window.resize(size);
+        window.show();
+    }
+    QWidget window;
+};
+
+QImage plainPage(int width, int height, const QColor& colour)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(colour);
+    return page;
+}
 
 // What the flattening tool wrote into its preview and what the card must
 // make of it.
@@ -40,14 +61,9 @@ class UnwarpPreviewCard : public ::testing::TestWithParam<UnwarpPreviewCase>
 TEST_P(UnwarpPreviewCard, ReportsWhatThePreviewFound)
 {
     const UnwarpPreviewCase& c = GetParam();
-    widget_test::ensureResources();
-    QWidget host;
-    host.resize(900, 640);
-    host.show();
-
-    QImage photo(600, 400, QImage::Format_RGB32);
-    photo.fill(Qt::darkGray);
-    SingleToolPreviewDialog dialog(&host, photo, QStringLiteral("document-unwarp"), QStringLiteral("自动展平"));
+    CardHost host(QSize(900, 640));
+    SingleToolPreviewDialog dialog(&host.window, plainPage(600, 400, Qt::darkGray), QStringLiteral("document-unwarp"),
+                                   QStringLiteral("自动展平"));
     auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("PrimaryBtn"));
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("SecondaryBtn"));
     ASSERT_TRUE(apply && cancel);
@@ -129,17 +145,41 @@ TEST(SingleToolPreviewSource, OnlyFlatteningAndHoleFillingPreviewTheWholePage)
     }
 }
 
+// With nothing connected to make previews the card shows the page as it is
+// and is never left waiting for an answer, so every edit may ask again.
+TEST(SingleToolPreviewCard, WithoutAPreviewMakerShowsThePageUnchanged)
+{
+    CardHost host(QSize(900, 640));
+    SingleToolPreviewDialog dialog(&host.window, plainPage(400, 300, QColor(200, 40, 40)),
+                                   QStringLiteral("color-mode-panel"), QString());
+    auto* canvas = dialog.findChild<QLabel*>(QStringLiteral("PreviewCanvas"));
+    ASSERT_TRUE(canvas);
+
+    std::vector<quint64> pendingAfter;
+    QColor shown;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::qWait(50); // the first preview goes out on the event loop
+        pendingAfter.push_back(dialog.pendingRequestId());
+        dialog.findChild<QRadioButton*>(QStringLiteral("ColorModeOption_2"))->click();
+        QTest::qWait(250);
+        pendingAfter.push_back(dialog.pendingRequestId());
+        const QImage drawn = canvas->pixmap().toImage();
+        shown = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        dialog.findChild<QPushButton*>(QStringLiteral("PrimaryBtn"))->click();
+    });
+    EXPECT_EQ(dialog.exec(), 1);
+    EXPECT_EQ(pendingAfter, (std::vector<quint64>{0, 0}));
+    EXPECT_EQ(shown, QColor(200, 40, 40));
+    EXPECT_EQ(dialog.parameters().value(QStringLiteral("mode")).toInt(), 2);
+}
+
 // The wheel zooms about the pointer, so the page point under it stays
 // put; a left drag pans; zoom stays within 10 % and 1000 %.
 TEST(SingleToolPreviewCanvas, ZoomsAboutThePointerAndPansByDragging)
 {
-    widget_test::ensureResources();
-    QWidget host;
-    host.resize(800, 600);
-    host.show();
-    QImage page(1600, 1200, QImage::Format_RGB32);
-    page.fill(Qt::gray);
-    SingleToolPreviewDialog dialog(&host, page, QStringLiteral("color-mode-panel"), QString());
+    CardHost host(QSize(800, 600));
+    SingleToolPreviewDialog dialog(&host.window, plainPage(1600, 1200, Qt::gray), QStringLiteral("color-mode-panel"),
+                                   QString());
     auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("PreviewScroll"));
     auto* canvas = dialog.findChild<QLabel*>(QStringLiteral("PreviewCanvas"));
     ASSERT_TRUE(scroll && canvas);

@@ -476,29 +476,16 @@ void BatchToolDialog::zoomTo(double scale, bool fit, QPoint anchor)
     if (anchor.x() < 0 || anchor.y() < 0) {
         anchor = QPoint(viewport->width() / 2, viewport->height() / 2);
     }
-    const QSize before = canvas_->size();
-    QScrollBar* h = previewScroll_->horizontalScrollBar();
-    QScrollBar* v = previewScroll_->verticalScrollBar();
-    const double fx = before.width() > 0 ? (anchor.x() + h->value()) / static_cast<double>(before.width()) : 0.5;
-    const double fy = before.height() > 0 ? (anchor.y() + v->value()) / static_cast<double>(before.height()) : 0.5;
-    fitToView_ = fit;
-    manualZoom_ = std::clamp(scale, kMinZoom, kMaxZoom);
-    renderPreview();
-    if (before.isEmpty()) {
-        return;
-    }
-    h->setValue(static_cast<int>(std::lround(fx * canvas_->width())) - anchor.x());
-    v->setValue(static_cast<int>(std::lround(fy * canvas_->height())) - anchor.y());
+    doc::ui::zoomAboutPoint(previewScroll_, anchor, [this, scale, fit] {
+        fitToView_ = fit;
+        manualZoom_ = std::clamp(scale, kMinZoom, kMaxZoom);
+        renderPreview();
+    });
 }
 
 void BatchToolDialog::positionZoomControl()
 {
-    QWidget* viewport = previewScroll_->viewport();
-    zoomControl_->resize(zoomControl_->sizeHint());
-    const int spareX = viewport->width() - zoomControl_->width();
-    const int spareY = viewport->height() - zoomControl_->height();
-    zoomControl_->move(spareX < 25 ? 12 : spareX - 12, spareY < 25 ? 12 : spareY - 12);
-    zoomControl_->raise();
+    doc::ui::placeZoomControl(zoomControl_, previewScroll_->viewport());
 }
 
 void BatchToolDialog::updatePageIndicator()

@@ -54,6 +54,31 @@ QWidget* createParamColumn(QWidget* parent, QWidget* editor)
     return column;
 }
 
+void zoomAboutPoint(QScrollArea* area, QPoint anchor, const std::function<void()>& rescale)
+{
+    const QSize before = area->widget()->size();
+    QScrollBar* horizontal = area->horizontalScrollBar();
+    QScrollBar* vertical = area->verticalScrollBar();
+    const double fx = before.width() > 0 ? (horizontal->value() + anchor.x()) / double(before.width()) : 0.5;
+    const double fy = before.height() > 0 ? (vertical->value() + anchor.y()) / double(before.height()) : 0.5;
+    rescale();
+    if (before.isEmpty()) {
+        return;
+    }
+    const QSize after = area->widget()->size();
+    horizontal->setValue(static_cast<int>(std::lround(fx * after.width())) - anchor.x());
+    vertical->setValue(static_cast<int>(std::lround(fy * after.height())) - anchor.y());
+}
+
+void placeZoomControl(QWidget* control, const QWidget* viewport)
+{
+    control->adjustSize();
+    const int spareX = viewport->width() - control->width();
+    const int spareY = viewport->height() - control->height();
+    control->move(spareX < 25 ? 12 : spareX - 12, spareY < 25 ? 12 : spareY - 12);
+    control->raise();
+}
+
 PreviewPanZoom::PreviewPanZoom(QScrollArea* area, ZoomBy zoomBy)
     : QObject(area)
     , area_(area)

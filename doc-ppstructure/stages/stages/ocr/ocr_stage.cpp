@@ -1,6 +1,7 @@
 #include "doc-ppstructure/stages/stages/ocr/ocr_stage.h"
 
 #include "doc-convert-core/core/tolerant_sort.h"
+#include "doc-ppstructure/stages/formatting_tags.h"
 #include "doc-ppstructure/structure_json.h"
 
 #include <QCoreApplication>
@@ -58,14 +59,7 @@ bool readingOrderLess(const OcrTextLine& a, const OcrTextLine& b)
 
 QString stripRichTextTags(QString text)
 {
-    static const QStringList kTags{
-        QStringLiteral("<strike>"),    QStringLiteral("</strike>"),    QStringLiteral("<sup>"),
-        QStringLiteral("</sub>"),      QStringLiteral("<b>"),          QStringLiteral("</b>"),
-        QStringLiteral("<sub>"),       QStringLiteral("</sup>"),       QStringLiteral("<overline>"),
-        QStringLiteral("</overline>"), QStringLiteral("<underline>"), QStringLiteral("</underline>"),
-        QStringLiteral("<i>"),         QStringLiteral("</i>"),
-    };
-    for (const QString& tag : kTags) {
+    for (const QString& tag : recogniserFormattingTags()) {
         text.remove(tag, Qt::CaseSensitive);
     }
     return text;

@@ -1,5 +1,6 @@
 #include "doc-ppstructure/stages/stages/table/table_structure_decoding.h"
 
+#include "doc-ppstructure/stages/formatting_tags.h"
 #include "doc-ppstructure/stages/image_utils.h"
 #include "doc-ppstructure/stages/stages/ocr/ocr_stage.h"
 
@@ -66,15 +67,8 @@ QStringList cellPieces(const QList<int>& lines, const QStringList& texts)
 // formatting tags are let through as markup.
 QString htmlPiece(const QString& text)
 {
-    static const QStringList kTags{
-        QStringLiteral("<strike>"),    QStringLiteral("</strike>"),    QStringLiteral("<sup>"),
-        QStringLiteral("</sub>"),      QStringLiteral("<b>"),          QStringLiteral("</b>"),
-        QStringLiteral("<sub>"),       QStringLiteral("</sup>"),       QStringLiteral("<overline>"),
-        QStringLiteral("</overline>"), QStringLiteral("<underline>"), QStringLiteral("</underline>"),
-        QStringLiteral("<i>"),         QStringLiteral("</i>"),
-    };
     QString html = text.toHtmlEscaped();
-    for (const QString& tag : kTags) {
+    for (const QString& tag : recogniserFormattingTags()) {
         html.replace(tag.toHtmlEscaped(), tag);
     }
     return html;
