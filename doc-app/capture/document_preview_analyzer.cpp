@@ -1,23 +1,16 @@
 #include "doc-app/capture/document_preview_analyzer.h"
 
 #include "doc-imaging/geometry/page_geometry.h"
+#include "doc-imaging/preview_clock.h"
 
 #include <QElapsedTimer>
 #include <QRectF>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 
 namespace {
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 int channelDifference(QRgb a, QRgb b)
 {
@@ -100,7 +93,7 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
             result.error = QStringLiteral("page geometry model is missing");
             result.modelMissing = true;
             result.totalMs = timer.elapsed();
-            result.completedAtMs = steadyMs();
+            result.completedAtMs = doc::imaging::previewAnalysisClockMs();
             return result;
         }
         const bool keepFrameOrientation = true;
@@ -120,7 +113,7 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
         result.error = QString::fromUtf8(exception.what());
     }
     result.totalMs = timer.elapsed();
-    result.completedAtMs = steadyMs();
+    result.completedAtMs = doc::imaging::previewAnalysisClockMs();
     return result;
 }
 
