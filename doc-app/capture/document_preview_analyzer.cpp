@@ -1,6 +1,7 @@
 #include "doc-app/capture/document_preview_analyzer.h"
 
 #include "doc-imaging/geometry/page_geometry.h"
+#include "doc-imaging/geometry/polygon_area.h"
 #include "doc-imaging/preview_clock.h"
 
 #include <QElapsedTimer>
@@ -30,13 +31,7 @@ bool hasBoundaryEdgeEvidence(const QImage& frame, const QList<QPointF>& boundary
     if (!std::all_of(boundary.cbegin(), boundary.cend(), [&inner](const QPointF& p) { return inner.contains(p); })) {
         return false;
     }
-    double shoelace = 0.0;
-    for (int i = 0; i < 96; ++i) {
-        const QPointF& p = boundary[i];
-        const QPointF& q = boundary[(i + 1) % 96];
-        shoelace += p.x() * q.y() - q.x() * p.y();
-    }
-    const double areaRatio = std::abs(shoelace) / (2.0 * W * H);
+    const double areaRatio = doc::imaging::polygonArea(boundary) / (W * H);
     if (areaRatio < 0.04 || areaRatio > 0.95) {
         return false;
     }
