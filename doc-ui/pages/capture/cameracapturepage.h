@@ -266,6 +266,9 @@ private:
     void countBookContourFit(const PreviewPageGeometry& geometry);
     void withdrawFlatAutoCapture();
     void resetPageTurnTracking();
+    // Drops what the page derived from recent preview frames, as a mode
+    // switch and restore defaults do.
+    void resetLiveState();
     void scheduleAutoCaptureShot();
     bool isSecondaryCameraSelected() const;
 
