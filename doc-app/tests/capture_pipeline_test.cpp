@@ -315,6 +315,30 @@ TEST(CapturePipeline, AManualBookCorrectionCutsThePagesItWasGiven)
         }
     }
 
+    // Both pages merged into one: a red mark on the left page stays in the left
+    // half, or moves to the right half when the right page comes first.
+    QImage marked = photo;
+    QPainter painter(&marked);
+    painter.fillRect(QRect(200, 500, 100, 100), Qt::red);
+    painter.end();
+    request.image = marked;
+    request.book.pageSelection = 3;
+    for (const int order : {0, 1}) {
+        request.book.pageOrder = order;
+        const CaptureJobResult merged = run(request);
+        ASSERT_EQ(merged.status, 0) << order << " " << merged.message.toStdString();
+        ASSERT_EQ(merged.pages.size(), 1);
+        const QImage spread = merged.pages.first().image;
+        ASSERT_EQ(spread.size(), QSize(1360, 960));
+        const QColor inLeftHalf = spread.pixelColor(130, 430);
+        const QColor inRightHalf = spread.pixelColor(680 + 130, 430);
+        const QColor mark = order == 0 ? inLeftHalf : inRightHalf;
+        const QColor other = order == 0 ? inRightHalf : inLeftHalf;
+        EXPECT_GT(mark.red(), 200) << order;
+        EXPECT_LT(mark.green(), 60) << order;
+        EXPECT_LT(other.red() - other.green(), 30) << order;
+    }
+
     geometry.left.swap(geometry.right);
     const CaptureJobResult refused = run(request);
     EXPECT_EQ(refused.status, 3);
