@@ -6,8 +6,8 @@
 #include "doc-app/capture/capture_pipeline.h"
 #include "doc-imaging/cv_engine.h"
 #include "doc-imaging/tests/book_scenes.h"
-#include "doc-imaging/tests/mask_file_segmenter.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
+#include "doc-imaging/vision/page_instance_segmenter_factory.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -74,6 +74,7 @@ void run(benchmark::State& state, const CaptureJobRequest& request,
             break;
         }
         benchmark::DoNotOptimize(result.pages.first().image.constBits());
+        state.counters["pages"] = static_cast<double>(result.pages.size());
         state.counters["pageWidth"] = result.pages.first().image.width();
         state.counters["pageHeight"] = result.pages.first().image.height();
         state.SetLabel(pixelDigest(result.pages.first().image));
@@ -87,19 +88,21 @@ void BM_FlatSheetDocumentMode(benchmark::State& state)
     run(state, cameraRequest(CaptureMode::Document, sheetPhoto()));
 }
 
-// The same sheet found and cut out along its physical edges without a model
-// (detector, planar crop), then oriented and colour-optimised.
-void BM_FlatSheetDetectCropEnhance(benchmark::State& state)
+// The same sheet in the ID-card mode: found and cut out along its physical
+// edges without a model (detector, planar crop), then oriented and
+// colour-optimised. The flat single-sheet mode has no such model-free crop.
+void BM_IdCardModeDetectCropEnhance(benchmark::State& state)
 {
     run(state, cameraRequest(CaptureMode::IdCard, sheetPhoto()));
 }
 
-// An open book, both pages found by the page instance step, flattened,
-// cleaned and colour-optimised.
+// An open book, both pages found by the installed page instance model (its
+// accurate variant, or with 1 its performance one), flattened, cleaned and
+// colour-optimised.
 void BM_CurvedBookSpread(benchmark::State& state)
 {
     static const BookScene scene = makeBookSpreadScene(QSize(4000, 3000));
-    static const auto segmenter = std::make_shared<MaskFileSegmenter>(scene.masks, QList<float>{0.95f, 0.95f});
+    const auto segmenter = doc::vision::createPageInstanceSegmenter(modelsRoot(), state.range(1) != 0);
     CaptureJobRequest request = cameraRequest(CaptureMode::Book, scene.photo);
     request.postProcess.autoCrop = false;
     run(state, request, segmenter);
@@ -108,5 +111,5 @@ void BM_CurvedBookSpread(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FlatSheetDocumentMode)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_FlatSheetDetectCropEnhance)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CurvedBookSpread)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_IdCardModeDetectCropEnhance)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurvedBookSpread)->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

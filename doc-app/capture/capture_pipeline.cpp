@@ -277,12 +277,8 @@ CaptureJobResult processRegions(quint64 requestId, const CaptureJobRequest& requ
         if (post.blankPage) {
             blankSeen = true;
         } else {
-            QImage page = autoOrientCapturePage(post.image, request, nullptr);
-            if (request.applyColorMode && !page.isNull()) {
-                page = ColorOptimizer().optimize(page, doc::imaging::colorOptimizerModeForCapture(request.colorMode),
-                                                 request.modelsRoot);
-            }
-            page = applyCaptureCustomOptions(page, request);
+            const QImage page = finishFlatCapturePage(post.image, request,
+                                                      doc::imaging::colorOptimizerModeForCapture(request.colorMode));
             if (!page.isNull()) {
                 result.pages.append(makePage(page, post.warnings, request));
             }
@@ -337,21 +333,11 @@ CaptureJobResult processKeepOriginal(quint64 requestId, const CaptureJobRequest&
         logCaptureStageTimings(requestId, request, post, 0, 0);
         return result;
     }
-    qint64 orientMs = 0;
-    QImage page = autoOrientCapturePage(post.image, request, &orientMs);
-    post.orientMs += orientMs;
-    QElapsedTimer stage;
-    stage.start();
-    qint64 colorMs = 0;
-    if (request.applyColorMode && !page.isNull()) {
-        page = ColorOptimizer().optimize(page, doc::imaging::colorOptimizerModeForCapture(request.colorMode),
-                                         request.modelsRoot);
-        colorMs = stage.elapsed();
-    }
-    stage.restart();
-    page = applyCaptureCustomOptions(page, request);
-    const qint64 customMs = stage.elapsed();
-    logCaptureStageTimings(requestId, request, post, colorMs, customMs);
+    CaptureFinishTimes times;
+    const QImage page = finishFlatCapturePage(
+        post.image, request, doc::imaging::colorOptimizerModeForCapture(request.colorMode), {}, &times);
+    post.orientMs += times.orientMs;
+    logCaptureStageTimings(requestId, request, post, times.colorMs, times.customMs);
     if (!page.isNull()) {
         result.pages.append(makePage(page, post.warnings, request));
     }
@@ -461,25 +447,20 @@ CaptureJobResult processCards(quint64 requestId, const CaptureJobRequest& reques
             continue;
         }
         QStringList warnings = post.warnings + cropped.notes;
-        QImage page = autoOrientCapturePage(post.image, request, nullptr);
-        if (request.applyColorMode && !page.isNull()) {
-            ColorOptimizer::ColorMode mode = doc::imaging::colorOptimizerModeForCapture(request.colorMode);
-            if (trusted && (mode == ColorOptimizer::SmartEnhance || mode == ColorOptimizer::AutoOptimize)) {
-                mode = ColorOptimizer::IdCardTexture;
-            }
-            page = ColorOptimizer().optimize(page, mode, request.modelsRoot);
+        ColorOptimizer::ColorMode mode = doc::imaging::colorOptimizerModeForCapture(request.colorMode);
+        if (trusted && (mode == ColorOptimizer::SmartEnhance || mode == ColorOptimizer::AutoOptimize)) {
+            mode = ColorOptimizer::IdCardTexture;
         }
         const bool corners = duplex ? request.duplex.cornerWhitespace : request.cornerWhitespace;
-        if (corners && !page.isNull()) {
-            const QImage rounded = doc::imaging::applyCaptureRoundCorners(page, page.rect(), 0);
-            if (!rounded.isNull()) {
-                page = rounded;
+        const QImage page = finishFlatCapturePage(post.image, request, mode, [&](QImage card) {
+            if (corners && !card.isNull()) {
+                const QImage rounded = doc::imaging::applyCaptureRoundCorners(card, card.rect(), 0);
+                if (!rounded.isNull()) {
+                    card = rounded;
+                }
             }
-        }
-        if (!duplex) {
-            page = adjustCaptureEdges(page, request.cropWidthOffset, request.cropHeightOffset);
-        }
-        page = applyCaptureCustomOptions(page, request);
+            return duplex ? card : adjustCaptureEdges(card, request.cropWidthOffset, request.cropHeightOffset);
+        });
         if (!page.isNull()) {
             result.pages.append(makePage(page, warnings, request));
         }

@@ -4,15 +4,15 @@
 #include "doc-app/capture/capture_job_result.h"
 #include "doc-app/capture/capture_post_processor.h"
 #include "doc-app/capture/capture_task_state.h"
+#include "doc-imaging/color/color_optimizer.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSemaphore>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
-
-class ColorOptimizer;
 
 namespace doc::vision {
 class IPageInstanceSegmenter;
@@ -37,6 +37,21 @@ CaptureJobResult makeFailedCaptureJobResult(quint64 requestId, const CaptureJobR
                                             const QString& message);
 QImage autoOrientCapturePage(const QImage& image, const CaptureJobRequest& request, qint64* elapsedMs);
 QImage applyCaptureCustomOptions(const QImage& image, const CaptureJobRequest& request);
+
+// How long the finishing of one page took, for the stage log.
+struct CaptureFinishTimes {
+    qint64 orientMs = 0;
+    qint64 colorMs = 0;
+    qint64 customMs = 0;
+};
+
+// The end every flat path gives a page, in this order: automatic
+// orientation, `colourMode` when the request applies its colour mode,
+// `beforeCustom` (what a mode adds of its own), the custom options.
+QImage finishFlatCapturePage(const QImage& image, const CaptureJobRequest& request,
+                             ColorOptimizer::ColorMode colourMode,
+                             const std::function<QImage(const QImage&)>& beforeCustom = {},
+                             CaptureFinishTimes* times = nullptr);
 QList<CaptureBarcode> recognizeCaptureBarcodes(const QImage& image, const CaptureCustomSettings& custom,
                                                QStringList& warnings);
 // Positive offsets trim the page, negative ones extend it with white.

@@ -120,6 +120,30 @@ QImage autoOrientCapturePage(const QImage& image, const CaptureJobRequest& reque
     return upright.isNull() ? image : upright;
 }
 
+QImage finishFlatCapturePage(const QImage& image, const CaptureJobRequest& request,
+                             ColorOptimizer::ColorMode colourMode,
+                             const std::function<QImage(const QImage&)>& beforeCustom, CaptureFinishTimes* times)
+{
+    qint64 orientMs = 0;
+    QImage page = autoOrientCapturePage(image, request, &orientMs);
+    QElapsedTimer stage;
+    stage.start();
+    qint64 colorMs = 0;
+    if (request.applyColorMode && !page.isNull()) {
+        page = ColorOptimizer().optimize(page, colourMode, request.modelsRoot);
+        colorMs = stage.elapsed();
+    }
+    if (beforeCustom) {
+        page = beforeCustom(page);
+    }
+    stage.restart();
+    page = applyCaptureCustomOptions(page, request);
+    if (times) {
+        *times = CaptureFinishTimes{orientMs, colorMs, stage.elapsed()};
+    }
+    return page;
+}
+
 QImage applyCaptureCustomOptions(const QImage& input, const CaptureJobRequest& request)
 {
     const CaptureCustomSettings& custom = request.custom;
@@ -224,13 +248,8 @@ void keepFullFrameWithoutBoundary(const CapturePostProcessOptions& options, cons
     QStringList warnings = post.warnings;
     warnings.append(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
                                                 "未找到可靠边界，已保留完整画面"));
-    QImage page = autoOrientCapturePage(post.image, request, nullptr);
-    if (request.applyColorMode && !page.isNull()) {
-        const ColorOptimizer optimizer;
-        page = optimizer.optimize(page, doc::imaging::colorOptimizerModeForCapture(request.colorMode),
-                                  request.modelsRoot);
-    }
-    page = applyCaptureCustomOptions(page, request);
+    const QImage page =
+        finishFlatCapturePage(post.image, request, doc::imaging::colorOptimizerModeForCapture(request.colorMode));
     if (!page.isNull()) {
         CaptureJobPage jobPage;
         jobPage.image = page;

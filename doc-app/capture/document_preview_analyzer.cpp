@@ -1,23 +1,17 @@
 #include "doc-app/capture/document_preview_analyzer.h"
 
 #include "doc-imaging/geometry/page_geometry.h"
+#include "doc-imaging/geometry/polygon_area.h"
+#include "doc-imaging/preview_clock.h"
 
 #include <QElapsedTimer>
 #include <QRectF>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <exception>
 
 namespace {
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 int channelDifference(QRgb a, QRgb b)
 {
@@ -37,13 +31,7 @@ bool hasBoundaryEdgeEvidence(const QImage& frame, const QList<QPointF>& boundary
     if (!std::all_of(boundary.cbegin(), boundary.cend(), [&inner](const QPointF& p) { return inner.contains(p); })) {
         return false;
     }
-    double shoelace = 0.0;
-    for (int i = 0; i < 96; ++i) {
-        const QPointF& p = boundary[i];
-        const QPointF& q = boundary[(i + 1) % 96];
-        shoelace += p.x() * q.y() - q.x() * p.y();
-    }
-    const double areaRatio = std::abs(shoelace) / (2.0 * W * H);
+    const double areaRatio = doc::imaging::polygonArea(boundary) / (W * H);
     if (areaRatio < 0.04 || areaRatio > 0.95) {
         return false;
     }
@@ -100,7 +88,7 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
             result.error = QStringLiteral("page geometry model is missing");
             result.modelMissing = true;
             result.totalMs = timer.elapsed();
-            result.completedAtMs = steadyMs();
+            result.completedAtMs = doc::imaging::previewAnalysisClockMs();
             return result;
         }
         const bool keepFrameOrientation = true;
@@ -120,7 +108,7 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
         result.error = QString::fromUtf8(exception.what());
     }
     result.totalMs = timer.elapsed();
-    result.completedAtMs = steadyMs();
+    result.completedAtMs = doc::imaging::previewAnalysisClockMs();
     return result;
 }
 

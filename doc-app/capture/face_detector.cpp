@@ -35,13 +35,17 @@ public:
         if (!loaded_ || bgrFrame.isNull()) {
             return faces;
         }
-        const QImage grey = bgrFrame.convertToFormat(QImage::Format_Grayscale8);
-        const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar*>(grey.constBits()),
-                           static_cast<size_t>(grey.bytesPerLine()));
+        // The bytes are blue, green, red: Qt's own greying would weigh them as
+        // red, green, blue.
+        const QImage packed = bgrFrame.convertToFormat(QImage::Format_RGB888);
+        const cv::Mat bgr(packed.height(), packed.width(), CV_8UC3, const_cast<uchar*>(packed.constBits()),
+                          static_cast<size_t>(packed.bytesPerLine()));
+        cv::Mat grey;
         cv::Mat equalised;
         std::vector<cv::Rect> found;
         try {
-            cv::equalizeHist(view, equalised);
+            cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+            cv::equalizeHist(grey, equalised);
             // One classifier for the process; its detection is not re-entrant.
             const QMutexLocker lock(&mutex_);
             cascade_.detectMultiScale(equalised, found, 1.1, 4, 0, cv::Size(20, 20));

@@ -1,20 +1,10 @@
 #include "doc-app/capture/face_preview_analyzer.h"
 
+#include "doc-imaging/preview_clock.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <chrono>
-
-namespace {
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
 
 FacePreviewAnalysisResult analyzeFacePreview(const QImage& frame, IFaceDetector& detector)
 {
@@ -83,12 +73,12 @@ quint64 FacePreviewAnalyzer::submit(const QImage& frame)
     }
     // The interval runs from the end of the last delivered analysis.
     const auto tooEarly = [](SharedState& state) {
-        const qint64 now = steadyMs();
+        const qint64 now = doc::imaging::previewAnalysisClockMs();
         return state.lastCompletedAtMs > 0 && now - state.lastCompletedAtMs < 1000 / std::max(1, state.currentRate);
     };
     const auto adapt = [](SharedState& state, const FacePreviewAnalysisResult& result) {
         const double e = static_cast<double>(result.inferenceMs);
-        state.lastCompletedAtMs = steadyMs();
+        state.lastCompletedAtMs = doc::imaging::previewAnalysisClockMs();
         state.averageInferenceMs = state.averageInferenceMs > 0 ? 0.8 * state.averageInferenceMs + 0.2 * e : e;
         if (state.averageInferenceMs > 80.0) {
             state.currentRate = 2;

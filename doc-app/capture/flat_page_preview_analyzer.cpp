@@ -1,6 +1,7 @@
 #include "doc-app/capture/flat_page_preview_analyzer.h"
 
 #include "doc-imaging/detection/document_detector.h"
+#include "doc-imaging/preview_clock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -8,20 +9,12 @@
 #include <QLineF>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numeric>
 
 namespace {
 
 constexpr double kCardRatio = 1.585185185185185;
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 int grey(QRgb pixel)
 {
@@ -222,7 +215,7 @@ FlatPagePreviewAnalysisResult analyzeFlatPagePreview(const QImage& frame, const 
     }
     result.geometryMs = timer.elapsed();
     result.totalMs = timer.elapsed();
-    result.completedAtMs = steadyMs();
+    result.completedAtMs = doc::imaging::previewAnalysisClockMs();
     if (perfLogRequested()) {
         qInfo().noquote() << QStringLiteral("[vision][flat-preview] source=%1x%2 analysis=%3x%4 geometry=%5ms status=%6")
                                  .arg(frame.width())

@@ -182,13 +182,22 @@ TEST(CapturePipeline, SelectionsBecomePagesAndBadOnesAreCounted)
     }
     EXPECT_EQ(run(request).pages.size(), 20);
 
-    // Selections that are all blank make a blank capture, not a failure.
+    // Selections that are all blank make a blank capture, not a failure, from
+    // the list and from the single selection alike; without blank detection
+    // the same white selection is an ordinary page.
     request.postProcess.detectBlank = true;
     request.regions = {QRect(0, 150, 150, 150)};
-    result = run(plainRequest(CaptureMode::Region, solid(800, 800, Qt::white)));
+    result = run(request);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.blankPage);
+    EXPECT_TRUE(result.pages.isEmpty());
     CaptureJobRequest blank = plainRequest(CaptureMode::Region, solid(800, 800, Qt::white));
-    blank.postProcess.detectBlank = true;
     blank.region = QRect(0, 0, 600, 600);
+    result = run(blank);
+    ASSERT_EQ(result.pages.size(), 1);
+    EXPECT_EQ(result.pages.first().image.size(), QSize(600, 600));
+    EXPECT_FALSE(result.blankPage);
+    blank.postProcess.detectBlank = true;
     result = run(blank);
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.blankPage);
@@ -213,13 +222,17 @@ TEST(CapturePipeline, KeepOriginalKeepsTheWholeFrame)
     ASSERT_EQ(result.pages.size(), 1);
     EXPECT_EQ(result.pages.first().image.size(), photo.size().transposed());
 
-    request.postProcess.detectBlank = true;
-    result = run(plainRequest(CaptureMode::Original, solid(800, 1000, Qt::white)));
+    // A white frame is kept as it is unless blank detection is on.
     CaptureJobRequest blank = plainRequest(CaptureMode::Original, solid(800, 1000, Qt::white));
+    result = run(blank);
+    ASSERT_EQ(result.pages.size(), 1);
+    EXPECT_EQ(result.pages.first().image, blank.image);
+    EXPECT_FALSE(result.blankPage);
     blank.postProcess.detectBlank = true;
     result = run(blank);
     EXPECT_TRUE(result.blankPage);
     EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.pages.isEmpty());
 }
 
 // The card sides as the cropper found them: long side over short side.
@@ -300,6 +313,30 @@ TEST(CapturePipeline, AManualBookCorrectionCutsThePagesItWasGiven)
         if (c.selection == 2) {
             EXPECT_EQ(result.pages.first().bookSide, 1);
         }
+    }
+
+    // Both pages merged into one: a red mark on the left page stays in the left
+    // half, or moves to the right half when the right page comes first.
+    QImage marked = photo;
+    QPainter painter(&marked);
+    painter.fillRect(QRect(200, 500, 100, 100), Qt::red);
+    painter.end();
+    request.image = marked;
+    request.book.pageSelection = 3;
+    for (const int order : {0, 1}) {
+        request.book.pageOrder = order;
+        const CaptureJobResult merged = run(request);
+        ASSERT_EQ(merged.status, 0) << order << " " << merged.message.toStdString();
+        ASSERT_EQ(merged.pages.size(), 1);
+        const QImage spread = merged.pages.first().image;
+        ASSERT_EQ(spread.size(), QSize(1360, 960));
+        const QColor inLeftHalf = spread.pixelColor(130, 430);
+        const QColor inRightHalf = spread.pixelColor(680 + 130, 430);
+        const QColor mark = order == 0 ? inLeftHalf : inRightHalf;
+        const QColor other = order == 0 ? inRightHalf : inLeftHalf;
+        EXPECT_GT(mark.red(), 200) << order;
+        EXPECT_LT(mark.green(), 60) << order;
+        EXPECT_LT(other.red() - other.green(), 30) << order;
     }
 
     geometry.left.swap(geometry.right);

@@ -194,9 +194,24 @@ TEST(FacePreview, TheRateFollowsTheTargetAndSlowsWhileDetectionIsSlow)
     EXPECT_NE(analyzer.submit(frame), 0U);
 }
 
-TEST(FacePreview, TheCascadeFindsNoFaceOnABlankFrame)
+// A portrait photo (see tests/data/README.md) through the analyzer's own
+// path: the face is found where it is, and a blank frame shows none. A
+// missing cascade file finds nothing and so fails the first half.
+TEST(FacePreview, TheCascadeFindsTheFaceOfAPortraitAndNoneOnABlankFrame)
 {
     const std::shared_ptr<IFaceDetector> cascade = makeCascadeFaceDetector();
+    const QImage photo(QStringLiteral(QUILLO_TEST_SOURCE_DIR "/doc-app/tests/data/astronaut_face.jpg"));
+    ASSERT_FALSE(photo.isNull());
+    // Shown at the camera's size, as the live view hands frames over.
+    const QImage frame = photo.scaled(1280, 960).convertToFormat(QImage::Format_RGB32);
+    const FacePreviewAnalysisResult result = analyzeFacePreview(frame, *cascade);
+    ASSERT_EQ(result.faces.size(), 1);
+    // The face spans about x 110..230, y 40..170 of the 320 x 240 photo.
+    const QRectF face = result.faces.first();
+    EXPECT_TRUE(face.contains(QPointF(170 * 4, 105 * 4))) << face.x() << "," << face.y();
+    EXPECT_GT(face.width(), 60 * 4);
+    EXPECT_LT(face.width(), 160 * 4);
+
     QImage blank(320, 240, QImage::Format_RGB888);
     blank.fill(Qt::white);
     EXPECT_TRUE(cascade->detect(blank).isEmpty());

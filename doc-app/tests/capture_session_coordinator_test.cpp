@@ -247,6 +247,41 @@ TEST_F(CaptureSessionCoordinatorTest, CancelledJobsAreDeliveredAndStoreNothing)
     EXPECT_TRUE(repository->sessionSnapshot(session).pages.isEmpty());
 }
 
+TEST_F(CaptureSessionCoordinatorTest, DestroyingTheCoordinatorDuringAJobCancelsItAndStoresNothing)
+{
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto sawCancel = std::make_shared<std::atomic<bool>>(false);
+    coordinator->setJobProcessor([started, sawCancel](quint64 id, const CaptureJobRequest& request,
+                                                      const std::shared_ptr<CaptureTaskState>& state,
+                                                      const std::shared_ptr<doc::vision::IPageInstanceSegmenter>&) {
+        started->store(true);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 20000 && !state->cancelled.load()) {
+            QThread::msleep(2);
+        }
+        sawCancel->store(state->cancelled.load());
+        return makeFailedCaptureJobResult(id, request, state->cancelled.load() ? 1 : 0, QString());
+    });
+    ASSERT_NE(coordinator->submit(photo(asset_test::patternImage(64, 48, 2), 0)), 0U);
+    QElapsedTimer wait;
+    wait.start();
+    while (!started->load() && wait.elapsed() < 10000) {
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(started->load());
+    const int assetsBefore = assetFiles();
+    // The destructor waits for the job; it must have told the job to stop.
+    coordinator.reset();
+    EXPECT_TRUE(sawCancel->load());
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(assetFiles(), assetsBefore);
+    EXPECT_TRUE(repository->sessionSnapshot(session).pages.isEmpty());
+}
+
 TEST_F(CaptureSessionCoordinatorTest, CameraJobsRunAloneWhileScannedOriginalsRunSideBySide)
 {
     std::atomic<int> running{0};

@@ -2,6 +2,7 @@
 
 #include "doc-imaging/book/book_spread_fit.h"
 #include "doc-imaging/book/single_page_boundary_fit.h"
+#include "doc-imaging/preview_clock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,21 +14,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
 using doc::vision::PageInstanceStatus;
 
 constexpr int kAnalysisSide = 640;
-
-qint64 steadyMs()
-{
-    return qint64(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count()
-        / 1000000);
-}
 
 bool environmentAbove(const char* name)
 {
@@ -44,7 +36,7 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
     result.requestId = requestId;
     result.sourceSize = frame.size();
     result.submittedAtMs = submittedAtMs;
-    result.queueDelayMs = std::max<qint64>(0, steadyMs() - submittedAtMs);
+    result.queueDelayMs = std::max<qint64>(0, doc::imaging::previewAnalysisClockMs() - submittedAtMs);
 
     const QImage analysis = std::max(frame.width(), frame.height()) > kAnalysisSide
         ? frame.scaled(kAnalysisSide, kAnalysisSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -112,7 +104,7 @@ BookPreviewAnalysisResult analyseFrame(const BookPreviewAnalyzer::SharedState& s
     }
 
     result.totalMs = timer.elapsed();
-    result.completedAtMs = steadyMs();
+    result.completedAtMs = doc::imaging::previewAnalysisClockMs();
     if (environmentAbove("QUILLO_VISION_PERF_LOG")) {
         qInfo().noquote() << QStringLiteral(
                                  "[vision][book-preview] source=%1x%2 analysis=%3x%4 inference=%5ms geometry=%6ms "
@@ -164,7 +156,7 @@ quint64 BookPreviewAnalyzer::submit(const QImage& frame)
         }
         id = m_nextRequestId.fetch_add(1);
         generation = m_state->generation;
-        submittedAtMs = steadyMs();
+        submittedAtMs = doc::imaging::previewAnalysisClockMs();
         m_state->busy = true;
     }
     const std::shared_ptr<SharedState> state = m_state;

@@ -1,6 +1,7 @@
 #include "doc-imaging/book/book_rectification_engine.h"
 
 #include "doc-imaging/detail/sample_statistics.h"
+#include "doc-imaging/geometry/polygon_area.h"
 #include "doc-imaging/unwarp/document_unwarp_boundary.h"
 #include "doc-imaging/unwarp/page_unwarp.h"
 
@@ -41,21 +42,6 @@ struct SpineFrame {
 
     QPointF toImage(const QPointF& p) const { return origin + p.x() * n + p.y() * u; }
 };
-
-
-double outlineArea(const QPolygonF& outline)
-{
-    if (outline.size() < 3) {
-        return 0.0;
-    }
-    double twice = 0.0;
-    for (qsizetype i = 0; i < outline.size(); ++i) {
-        const QPointF& a = outline[i];
-        const QPointF& b = outline[(i + 1) % outline.size()];
-        twice += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(twice) / 2.0;
-}
 
 // The extreme crossing of the closed outline with the vertical line at x
 // (or, swapped, with the horizontal line at y).
@@ -309,7 +295,7 @@ QSize commonPageSize(const BookGeometry& geometry, const DocumentUnwarpBoundary&
     const double spineLength = polylineLength(QList<QPointF>(geometry.spine.begin(), geometry.spine.end()));
     if (spineLength > 1.0) {
         const double areaWidth
-            = (outlineArea(geometry.left) / spineLength + outlineArea(geometry.right) / spineLength) / 2.0;
+            = (polygonArea(geometry.left) / spineLength + polygonArea(geometry.right) / spineLength) / 2.0;
         if (width > height && spineLength > areaWidth && std::abs(areaWidth - spineLength) > 0.1 * spineLength) {
             const double swappedWidth = std::max(height, areaWidth);
             height = std::max(width, spineLength);

@@ -3,6 +3,7 @@
 #include "doc-imaging/cv_engine.h"
 #include "doc-imaging/detail/bounded_sort.h"
 #include "doc-imaging/detail/corner_roles.h"
+#include "doc-imaging/geometry/polygon_area.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -37,13 +38,7 @@ QList<QPointF> orderPlanarQuad(const QList<QPointF>& points)
     for (const size_t i : roles) {
         ordered << points[qsizetype(i)];
     }
-    double shoelace = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF& a = ordered[i];
-        const QPointF& b = ordered[(i + 1) % 4];
-        shoelace += a.x() * b.y() - b.x() * a.y();
-    }
-    if (!(std::abs(shoelace) * 0.5 > 64.0)) {
+    if (!(polygonArea(ordered) > 64.0)) {
         return {};
     }
     return ordered;

@@ -3,6 +3,7 @@
 #include "doc-imaging/cv_engine.h"
 #include "doc-imaging/detail/corner_roles.h"
 #include "doc-imaging/detection/detection_guard.h"
+#include "doc-imaging/geometry/polygon_area.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -71,14 +72,7 @@ bool quadMeetsAreaAndSides(const QPolygonF& quad, const QSize& workingSize, doub
     if (quad.size() != 4) {
         return false;
     }
-    double shoelace = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF& a = quad[i];
-        const QPointF& b = quad[(i + 1) % 4];
-        shoelace += a.x() * b.y() - b.x() * a.y();
-    }
-    const double area = std::abs(shoelace) * 0.5;
-    if (areaRatio * workingSize.width() * workingSize.height() > area) {
+    if (areaRatio * workingSize.width() * workingSize.height() > polygonArea(quad)) {
         return false;
     }
     const double shortest = std::min({sideLength(quad[0], quad[1]), sideLength(quad[3], quad[2]),

@@ -1,4 +1,5 @@
 #include "doc-imaging/detection/quad_checks.h"
+#include "doc-imaging/geometry/polygon_area.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,26 @@ TEST(QuadEdgeEvidence, OneSideAlongTheBorderIsExcusedTwoAreNot)
     // An unsupported side away from the borders fails at once.
     const QImage sheet = makeFlatScene(QSize(1000, 800), {{axisRect(100, 100, 500, 600)}});
     EXPECT_FALSE(measureQuadEdgeEvidence(sheet, quad({{100, 100}, {600, 100}, {600, 700}, {160, 700}}), 0.015));
+}
+
+TEST(PolygonArea, EitherTurnAConcaveOutlineAndTooFewPoints)
+{
+    struct Case {
+        QList<QPointF> outline;
+        double area;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 12.0},
+        {{{0, 0}, {0, 3}, {4, 3}, {4, 0}}, 12.0},
+        {{{1, 1}, {5, 1}, {1, 4}}, 6.0},
+        // An L of three unit squares.
+        {{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 3.0},
+        {{{0, 0}, {4, 4}}, 0.0},
+        {{}, 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(polygonArea(c.outline), c.area) << c.outline.size();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "doc-imaging/tools/image_transform.h"
 
 #include "doc-imaging/cv_engine.h"
+#include "doc-imaging/geometry/polygon_area.h"
 
 #include <QLineF>
 
@@ -66,17 +67,6 @@ bool insideSource(const QPointF& p, int width, int height)
     return p.x() >= 0.0 && p.x() <= maxX && p.y() >= 0.0 && p.y() <= maxY;
 }
 
-double shoelaceArea(const Corners& c)
-{
-    double sum = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const QPointF& a = c[i];
-        const QPointF& b = c[(i + 1) % 4];
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(sum) * 0.5;
-}
-
 bool strictlyConvex(const Corners& c)
 {
     int sign = 0;
@@ -134,7 +124,7 @@ QImage ImageTransform::warpQuadrilateral(const QImage& source, const QPolygonF& 
             return {};
         }
     }
-    if (shoelaceArea(c) < std::max(0.0005 * width * height, 64.0)) {
+    if (doc::imaging::polygonArea(c) < std::max(0.0005 * width * height, 64.0)) {
         return {};
     }
     for (int i = 0; i < 4; ++i) {

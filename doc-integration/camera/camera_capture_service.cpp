@@ -55,11 +55,6 @@ CameraDevice cameraDeviceFrom(const CameraBackendDevice& record)
 
 } // namespace
 
-bool sameSizeIgnoringOrientation(const QSize& expected, const QSize& actual)
-{
-    return !expected.isValid() || expected == actual || expected == actual.transposed();
-}
-
 template <typename Function>
 void CameraCaptureService::onWorker(Function&& function)
 {

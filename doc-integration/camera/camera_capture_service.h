@@ -17,9 +17,6 @@ namespace doc::integration {
 
 class UvcCameraWrapper;
 
-// True when `expected` is invalid or equals `actual` in either orientation.
-bool sameSizeIgnoringOrientation(const QSize& expected, const QSize& actual);
-
 // The camera page's one door to its document camera. Every device operation
 // runs on a worker thread of its own; every answer comes back to the GUI
 // thread tagged with the request it belongs to, and answers of superseded

@@ -13,6 +13,11 @@ bool CameraControlRange::isUsable() const
            && std::isfinite(value) && maximum >= minimum;
 }
 
+bool sameSizeIgnoringOrientation(const QSize& expected, const QSize& actual)
+{
+    return !expected.isValid() || expected == actual || expected == actual.transposed();
+}
+
 double clampCameraControlValue(const CameraControlRange& range, double value)
 {
     if (!range.isUsable() || !std::isfinite(value)) {

@@ -138,6 +138,9 @@ struct CameraPreviewProfile {
 // current value when the range or the value cannot be used.
 double clampCameraControlValue(const CameraControlRange& range, double value);
 
+// True when `expected` is invalid or equals `actual` in either orientation.
+bool sameSizeIgnoringOrientation(const QSize& expected, const QSize& actual);
+
 // Registers the records that travel in queued signals; safe to call often.
 void registerCameraMetaTypes();
 

@@ -28,6 +28,32 @@ TEST(CameraPreviewMapping, FramesAreFittedAndCentred)
     EXPECT_EQ(scaledPreviewRequestSize(QSize(640, 481)), QSize(960, 722));
 }
 
+TEST(CameraPreviewSurfaceTest, TheGpuLayerIsNotTriedWhereItCannotComposite)
+{
+    using Api = QSGRendererInterface::GraphicsApi;
+    struct Case {
+        const char* backend;
+        const char* platform;
+        Api api;
+        RasterPreviewReason reason;
+    };
+    const Case cases[] = {
+        // Spaces and case as a user may type them in the environment.
+        {" Software ", "xcb", Api::OpenGL, RasterPreviewReason::SoftwareQuickBackend},
+        {"software", "offscreen", Api::OpenGL, RasterPreviewReason::SoftwareQuickBackend},
+        {"", "offscreen", Api::OpenGL, RasterPreviewReason::OffscreenPlatform},
+        {"", "xcb", Api::Software, RasterPreviewReason::NoHardwareRenderer},
+        {"", "wayland", Api::Null, RasterPreviewReason::NoHardwareRenderer},
+        {"", "xcb", Api::OpenGL, RasterPreviewReason::None},
+        {"rhi", "windows", Api::Direct3D11, RasterPreviewReason::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rasterPreviewReason(QString::fromLatin1(c.backend), QString::fromLatin1(c.platform), c.api),
+                  c.reason)
+            << c.backend << " / " << c.platform;
+    }
+}
+
 TEST(CameraPreviewSurfaceTest, ASoftwareQuickBackendKeepsTheRasterPath)
 {
     qputenv("QT_QUICK_BACKEND", " Software ");

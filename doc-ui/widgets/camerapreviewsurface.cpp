@@ -120,28 +120,44 @@ QRect CameraPreviewSurface::displayRect() const
     return displayMapping().targetRect.toAlignedRect();
 }
 
+RasterPreviewReason rasterPreviewReason(const QString& quickBackend, const QString& platformName,
+                                        QSGRendererInterface::GraphicsApi api)
+{
+    if (quickBackend.trimmed().toLower() == QLatin1String("software")) {
+        return RasterPreviewReason::SoftwareQuickBackend;
+    }
+    // The offscreen platform has no window system to composite a Qt Quick layer into.
+    if (platformName == QLatin1String("offscreen")) {
+        return RasterPreviewReason::OffscreenPlatform;
+    }
+    if (api == QSGRendererInterface::Software || api == QSGRendererInterface::Null) {
+        return RasterPreviewReason::NoHardwareRenderer;
+    }
+    return RasterPreviewReason::None;
+}
+
 bool CameraPreviewSurface::ensureGpuPreview()
 {
     if (gpuAttempted_) {
         return gpuAvailable_;
     }
     gpuAttempted_ = true;
-    if (qEnvironmentVariable("QT_QUICK_BACKEND").trimmed().toLower() == QLatin1String("software")) {
+    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
+    switch (rasterPreviewReason(qEnvironmentVariable("QT_QUICK_BACKEND"), QGuiApplication::platformName(), api)) {
+    case RasterPreviewReason::SoftwareQuickBackend:
         qInfo().noquote() << "[CameraPreview] Qt Quick software backend requested; using raster preview";
         return false;
-    }
-    // The offscreen platform has no window system to composite a Qt Quick layer into.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    case RasterPreviewReason::OffscreenPlatform:
         qInfo().noquote() << "[CameraPreview] offscreen platform; using raster preview";
         return false;
-    }
-    const QSGRendererInterface::GraphicsApi api = QQuickWindow::graphicsApi();
-    if (api == QSGRendererInterface::Software || api == QSGRendererInterface::Null) {
+    case RasterPreviewReason::NoHardwareRenderer:
         qWarning().noquote() << QStringLiteral(
                                     "[CameraPreview] Qt Quick hardware renderer unavailable; using raster preview. "
                                     "graphicsApi=%1")
                                     .arg(int(api));
         return false;
+    case RasterPreviewReason::None:
+        break;
     }
     gpuLayer_ = new QQuickWidget(this);
     gpuLayer_->setObjectName(QStringLiteral("cameraGpuPreviewLayer"));

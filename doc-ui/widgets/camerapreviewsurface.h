@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QTransform>
+#include <QtQuick/QSGRendererInterface>
 #include <QtWidgets/QWidget>
 
 class CaptureWorkspacePanel;
@@ -23,6 +24,12 @@ struct PreviewDisplayMapping {
 PreviewDisplayMapping makePreviewDisplayMapping(const QSize& source, const QSize& view);
 // The size in which preview frames are asked for: 1.5 times the widget.
 QSize scaledPreviewRequestSize(const QSize& size);
+
+// Why the GPU layer is not even tried, from the QT_QUICK_BACKEND value, the
+// platform's name and the graphics API Qt Quick would pick.
+enum class RasterPreviewReason { None, SoftwareQuickBackend, OffscreenPlatform, NoHardwareRenderer };
+RasterPreviewReason rasterPreviewReason(const QString& quickBackend, const QString& platformName,
+                                        QSGRendererInterface::GraphicsApi api);
 
 // Times one stage of the preview path when camera timing is on.
 class CameraPerfScope {

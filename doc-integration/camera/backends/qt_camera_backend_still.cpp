@@ -14,11 +14,6 @@ namespace {
 constexpr int kNativeStillTimeoutMs = 4000;
 constexpr int kFramesSkippedAfterSwitch = 2;
 
-bool sameOrTransposed(const QSize& a, const QSize& b)
-{
-    return a == b || a == b.transposed();
-}
-
 } // namespace
 
 bool QtCameraBackend::captureStill()
@@ -33,7 +28,9 @@ bool QtCameraBackend::captureStill()
     }
     const CameraVideoFormat current = camera->cameraFormat();
     CameraVideoFormat target;
-    if (!current.isNull() && sameOrTransposed(current.resolution, stillCaptureResolution)) {
+    // Without a chosen size the still takes the largest format, not the current one.
+    if (!current.isNull() && stillCaptureResolution.isValid()
+        && sameSizeIgnoringOrientation(stillCaptureResolution, current.resolution)) {
         target = current;
     } else {
         const int index = selectStillFormat(previewCandidateFormats, stillCaptureResolution, previewFormatPreference);
@@ -163,7 +160,7 @@ void QtCameraBackend::onNativeStillFrameConverted(const QImage& image, quint64 t
     const QSize target = expectedStillSize;
     const bool previewRestored = !previewFormatBeforeStill.isNull();
     endStillTransaction();
-    if (sameOrTransposed(image.size(), target)) {
+    if (sameSizeIgnoringOrientation(target, image.size())) {
         qInfo().noquote() << "[CameraBackend][qt] native still-frame transaction complete:"
                           << "size=" + cameraSizeText(image.size()) << "previewRestored=" + cameraBoolText(previewRestored);
         emit stillImageCaptured(image);
@@ -231,7 +228,7 @@ void QtCameraBackend::onImageAvailable(int id, const QVideoFrame& frame)
         return;
     }
     const QSize expected = std::exchange(expectedStillSize, QSize());
-    if (expected.isValid() && !sameOrTransposed(image.size(), expected)) {
+    if (!sameSizeIgnoringOrientation(expected, image.size())) {
         emit stillCaptureFailed(QCoreApplication::translate("Quillo::doc-integration/camera/backends/qt_camera_backend",
                                                             "高拍仪拍照尺寸与当前预览不一致：预览 %1×%2，实际 %3×%4")
                                     .arg(expected.width())

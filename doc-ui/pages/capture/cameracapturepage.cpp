@@ -6,6 +6,7 @@
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/memory/heap_reuse.h"
 #include "doc-imaging/book/page_geometry_calibration.h"
+#include "doc-imaging/geometry/polygon_area.h"
 #include "doc-imaging/vision/page_instance_segmenter_factory.h"
 #include "doc-integration/camera/camera_capture_service.h"
 #include "doc-integration/camera/camera_device_role_manager.h"
@@ -34,24 +35,6 @@
 using doc::integration::CameraCaptureService;
 using doc::integration::CameraDevice;
 using doc::integration::CameraDeviceRole;
-
-namespace {
-
-double shoelaceArea(const QPolygonF& polygon)
-{
-    if (polygon.size() < 3) {
-        return 0.0;
-    }
-    double sum = 0.0;
-    for (int i = 0; i < polygon.size(); ++i) {
-        const QPointF& a = polygon.at(i);
-        const QPointF& b = polygon.at((i + 1) % polygon.size());
-        sum += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(sum) / 2.0;
-}
-
-} // namespace
 
 CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::CaptureSessionRepository> repository,
                                      std::shared_ptr<doc::vision::IPageInstanceSegmenter> segmenter)
@@ -601,8 +584,8 @@ void CameraCapturePage::onFlatAnalysis(const FlatPagePreviewAnalysisResult& resu
             const QPolygonF& now = result.quads.at(i);
             const QPolygonF& kept = liveDetection_.quads.at(i);
             if (now.size() == 4 && kept.size() == 4) {
-                const double shared = shoelaceArea(now.intersected(kept));
-                const double joined = shoelaceArea(now) + shoelaceArea(kept) - shared;
+                const double shared = doc::imaging::polygonArea(now.intersected(kept));
+                const double joined = doc::imaging::polygonArea(now) + doc::imaging::polygonArea(kept) - shared;
                 overlap = qMin(overlap, joined > 1 ? shared / joined : 0.0);
                 for (int c = 0; c < 4; ++c) {
                     motion = qMax(motion, QLineF(now.at(c), kept.at(c)).length() / s);

@@ -7,6 +7,7 @@
 #include "doc-app/capture/flat_page_preview_analyzer.h"
 #include "doc-app/capture/document_preview_analyzer.h"
 #include "doc-imaging/book/book_preview_analyzer.h"
+#include "doc-imaging/preview_clock.h"
 #include "doc-integration/camera/camera_types.h"
 #include "doc-recognition/barcode/zxing_wrapper.h"
 #include "doc-recognition/recognition/recognition_results.h"
@@ -25,14 +26,7 @@
 #include <chrono>
 #include <memory>
 
-// The preview analyzers stamp their results on the steady clock; the page
-// judges their age on the same clock, never on wall time.
-inline qint64 previewAnalysisClockMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using doc::imaging::previewAnalysisClockMs;
 
 class BarcodeResultPanel;
 class CaptureOutputBar;
@@ -272,6 +266,9 @@ private:
     void countBookContourFit(const PreviewPageGeometry& geometry);
     void withdrawFlatAutoCapture();
     void resetPageTurnTracking();
+    // Drops what the page derived from recent preview frames, as a mode
+    // switch and restore defaults do.
+    void resetLiveState();
     void scheduleAutoCaptureShot();
     bool isSecondaryCameraSelected() const;
     // The device list's entry of the current device, or null.

@@ -320,6 +320,15 @@ void CameraCapturePage::confirmRestoreDefaults()
     }
 }
 
+void CameraCapturePage::resetLiveState()
+{
+    contourTracker_.reset();
+    // Also drops the document analysis still running.
+    resetAutoCaptureTracking();
+    resetPageTurnTracking();
+    autoShotPending_ = false;
+}
+
 void CameraCapturePage::restoreDefaultSettings()
 {
     const bool wasBook = currentCaptureMode() == int(CaptureMode::Book);
@@ -348,12 +357,8 @@ void CameraCapturePage::restoreDefaultSettings()
     saveCustomSettings();
     resetDuplexState();
     pendingInsertRow_ = -1;
-    contourTracker_.reset();
     flatAnalyzer_->reset();
-    documentAnalyzer_->reset();
-    resetAutoCaptureTracking();
-    resetPageTurnTracking();
-    autoShotPending_ = false;
+    resetLiveState();
     resetLiveBarcodeState(true);
     if (panel_) {
         panel_->setCameraSelections({});

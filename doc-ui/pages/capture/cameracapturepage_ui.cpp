@@ -531,10 +531,7 @@ QWidget* CameraCapturePage::buildControlPanel()
         if (settings_.pageMode == int(CaptureMode::Duplex)) {
             resetDuplexState();
         }
-        contourTracker_.reset();
-        resetAutoCaptureTracking();
-        resetPageTurnTracking();
-        autoShotPending_ = false;
+        resetLiveState();
         applyCaptureMode();
     });
     clearDuplexButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "清空双面合成"), content);
