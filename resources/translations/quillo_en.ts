@@ -627,14 +627,6 @@
         <translation>Cannot publish the staged save file: %1</translation>
     </message>
     <message>
-        <source>发布保存暂存文件失败：%1</source>
-        <translation>Publishing the staged save file failed: %1</translation>
-    </message>
-    <message>
-        <source>无法原子替换最终文件：%1</source>
-        <translation>Cannot replace the final file in one step: %1</translation>
-    </message>
-    <message>
         <source>保存结果未生成：%1</source>
         <translation>The saved file was not produced: %1</translation>
     </message>
@@ -781,6 +773,22 @@
         <source>采集结果写入会话缓存失败</source>
         <translation>Writing the capture result into the session cache failed</translation>
     </message>
+    <message>
+        <source>缺少页面几何模型</source>
+        <translation>the page geometry model is missing</translation>
+    </message>
+    <message>
+        <source>未能确定页面边界</source>
+        <translation>the page boundary could not be found</translation>
+    </message>
+    <message>
+        <source>未裁剪：%1，已保留整幅画面</source>
+        <translation>Not cropped: %1; the whole frame was kept</translation>
+    </message>
+    <message>
+        <source>未裁剪（已保留整幅画面）</source>
+        <translation>Not cropped (whole frame kept)</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/capture/capture_session_manifest</name>
@@ -803,6 +811,10 @@
     <message>
         <source>无法创建采集会话目录：%1</source>
         <translation>Cannot create the capture session folder: %1</translation>
+    </message>
+    <message>
+        <source>无法记录采集保存文件夹：%1</source>
+        <translation>Cannot record the capture save folder: %1</translation>
     </message>
 </context>
 <context>
@@ -3919,6 +3931,10 @@
         <source>后台应答不是有效的 JSON，未被视为成功</source>
         <translation>The server did not answer with valid JSON; not counted as success</translation>
     </message>
+    <message>
+        <source>后台应答超过 1 MB，已中止接收</source>
+        <translation>The server's reply exceeded 1 MB; receiving was stopped</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-audit/device_audit_manager</name>
@@ -3978,6 +3994,10 @@
         <source>审计图片队列容量不足，未提交后台编码任务</source>
         <translation>The audit image queue is full; the encoding task was not submitted</translation>
     </message>
+    <message>
+        <source>只有在当前绑定的后台无法连接时，才能在本机解除绑定</source>
+        <translation>The binding can only be removed on this computer when the bound server cannot be reached</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-audit/device_settings</name>
@@ -3988,6 +4008,10 @@
     <message>
         <source>无法持久保存设备绑定信息</source>
         <translation>Cannot keep the device binding information</translation>
+    </message>
+    <message>
+        <source>无法删除本机保存的设备绑定信息</source>
+        <translation>Cannot delete the device binding saved on this computer</translation>
     </message>
 </context>
 <context>
@@ -5085,6 +5109,10 @@
         <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
         <translation>The document camera&apos;s automatic exposure failed to start. Open the device again before taking a photo.</translation>
     </message>
+    <message>
+        <source>静态拍照等待超时</source>
+        <translation>Timed out waiting for the still capture</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-integration/camera/camera_capture_service</name>
@@ -5192,6 +5220,10 @@
     <message>
         <source>扫描仪返回了不支持的图像格式。</source>
         <translation>The scanner returned an unsupported image format.</translation>
+    </message>
+    <message>
+        <source>当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。</source>
+        <translation>This scanner does not have the selected source. Choose a source the device supports.</translation>
     </message>
 </context>
 <context>
@@ -6125,13 +6157,6 @@
     <message>
         <source>复制失败：系统剪贴板不可用</source>
         <translation>Copy failed: the system clipboard is not available</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/batchprogressdialog</name>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -7160,6 +7185,38 @@
         <source>暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。</source>
         <translation>The pages cannot be recognised right now. Try again; if it persists, keep the original and crop by hand.</translation>
     </message>
+    <message>
+        <source>正在拍照并插入到第 %1 页位置…</source>
+        <translation>Capturing and inserting at page %1…</translation>
+    </message>
+    <message>
+        <source>设备无法单独拍照，已使用当前画面。</source>
+        <translation>The device cannot take a separate still; the current frame was used.</translation>
+    </message>
+    <message>
+        <source>已拍照，但未裁剪：%1，已保留整幅画面。</source>
+        <translation>Captured, but not cropped: %1; the whole frame was kept.</translation>
+    </message>
+    <message>
+        <source>未裁剪（已保留整幅画面）</source>
+        <translation>Not cropped (whole frame kept)</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，高拍仪采集后可插入当前文档。</source>
+        <translation>Insert mode is on: pages captured with the document camera can be inserted into the current document.</translation>
+    </message>
+    <message>
+        <source>仍有拍摄、处理或保存任务，暂时不能清空</source>
+        <translation>Captures, processing or saves are still running; cannot clear yet</translation>
+    </message>
+    <message>
+        <source>已清空当前采集，可以开始新文档。</source>
+        <translation>The current capture was cleared; you can start a new document.</translation>
+    </message>
+    <message>
+        <source>当前采集已清空，但旧缓存清理失败：%1</source>
+        <translation>The current capture was cleared, but cleaning up the old cache failed: %1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
@@ -7311,6 +7368,10 @@
         <source>保留原图：不识别页面边界；仍按已勾选的自定义处理生成成稿。</source>
         <translation>Keep original: no page edges are looked for; the ticked custom processing still applies.</translation>
     </message>
+    <message>
+        <source>缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面</source>
+        <translation>The page geometry model is missing: the live outline and page-turn capture are off, and shots keep the whole frame</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7397,14 +7458,6 @@
     <message>
         <source>拍照采集</source>
         <translation>Capture</translation>
-    </message>
-    <message>
-        <source>双面合成模式下不可用</source>
-        <translation>Not available in duplex mode</translation>
-    </message>
-    <message>
-        <source>当前模式下不可用</source>
-        <translation>Not available in this mode</translation>
     </message>
     <message>
         <source>在曲面展平后，对识别出的书页自动转正</source>
@@ -7581,6 +7634,26 @@
     <message>
         <source>帮助</source>
         <translation>Help</translation>
+    </message>
+    <message>
+        <source>合并跨页时统一规格会产生双倍画布，当前不可用。</source>
+        <translation>Not available: a uniform size while merging spreads would double the canvas.</translation>
+    </message>
+    <message>
+        <source>双面合成必须保留正面和反面两次采集，不能删除其中一面</source>
+        <translation>Duplex merging must keep both the front and back captures; neither side can be removed</translation>
+    </message>
+    <message>
+        <source>双面合成已在页面处理设置中指定目标幅面，避免再次套入纸张</source>
+        <translation>Duplex merging already sets the target size in the page processing settings, so no paper size is applied again</translation>
+    </message>
+    <message>
+        <source>双面合成需要稳定的正反面版式，专业裁剪在当前模式暂停</source>
+        <translation>Duplex merging needs a stable front and back layout; professional cropping is paused in this mode</translation>
+    </message>
+    <message>
+        <source>双面合成需要明确拍摄正面和反面，暂不使用翻页自动扫描</source>
+        <translation>Duplex merging needs the front and back to be captured deliberately; page-turn capture is not used</translation>
     </message>
 </context>
 <context>
@@ -10712,6 +10785,25 @@ Please use “Export as” and choose PDF or OFD.</translation>
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/batchprogressdialog</name>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>Batch processing in progress</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>处理过程中请勿关闭软件…</source>
+        <translation>Please keep the program open while this runs…</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/batchtooldialog</name>
     <message>
         <source>批量处理 · %1</source>
@@ -11649,6 +11741,14 @@ The default 300 DPI suits everyday document print quality.</translation>
         <source>处理中</source>
         <translation>Processing</translation>
     </message>
+    <message>
+        <source>已更新</source>
+        <translation>Updated</translation>
+    </message>
+    <message>
+        <source>旋转失败</source>
+        <translation>Rotation failed</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureworkspacepanel</name>
@@ -11675,6 +11775,14 @@ The default 300 DPI suits everyday document print quality.</translation>
     <message>
         <source>锁定</source>
         <translation>Lock</translation>
+    </message>
+    <message>
+        <source>扫描失败</source>
+        <translation>Scan failed</translation>
+    </message>
+    <message>
+        <source>等待扫描结果</source>
+        <translation>Waiting for the scan</translation>
     </message>
 </context>
 <context>
@@ -11875,6 +11983,26 @@ Click “Start scan” and the result shows here.</translation>
 %1
 
 Use an HTTPS address if you can. Only an administrator on a trusted internal network should continue with HTTP.</translation>
+    </message>
+    <message>
+        <source>无法连接当前绑定的后台</source>
+        <translation>Cannot reach the bound server</translation>
+    </message>
+    <message>
+        <source>当前绑定的后台 %1 无法连接，更换后台需要它的确认。
+
+如果该后台已停用，管理员可以在本机解除绑定：本机保存的绑定信息将被删除，尚未上传的 %2 个审计事件会保留，并在绑定新的后台后上传到新的后台。</source>
+        <translation>The bound server %1 cannot be reached, and moving to another server needs its confirmation.
+
+If that server has been retired, an administrator can remove the binding on this computer: the binding saved here is deleted, and the %2 audit events not yet uploaded are kept and uploaded to the new server once it is bound.</translation>
+    </message>
+    <message>
+        <source>我是管理员，在本机解除绑定</source>
+        <translation>I am an administrator: remove the binding on this computer</translation>
+    </message>
+    <message>
+        <source>已在本机解除与 %1 的绑定，请输入接入密码绑定新的后台</source>
+        <translation>The binding to %1 was removed on this computer. Enter the access password to bind a new server</translation>
     </message>
 </context>
 <context>
@@ -12946,25 +13074,6 @@ Runs on Windows / macOS / Linux (UOS, Kylin).</translation>
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>The TWAIN scan process did not report completion</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/batchprogressdialog</name>
-    <message>
-        <source>批量处理进行中</source>
-        <translation>Batch processing in progress</translation>
-    </message>
-    <message>
-        <source>准备中…</source>
-        <translation>Preparing…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>处理过程中请勿关闭软件…</source>
-        <translation>Please keep the program open while this runs…</translation>
     </message>
 </context>
 </TS>

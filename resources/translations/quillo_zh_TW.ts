@@ -627,14 +627,6 @@
         <translation>無法發布儲存暫存檔：%1</translation>
     </message>
     <message>
-        <source>发布保存暂存文件失败：%1</source>
-        <translation>發布儲存暫存檔失敗：%1</translation>
-    </message>
-    <message>
-        <source>无法原子替换最终文件：%1</source>
-        <translation>無法以原子方式取代最終檔案：%1</translation>
-    </message>
-    <message>
         <source>保存结果未生成：%1</source>
         <translation>儲存結果未產生：%1</translation>
     </message>
@@ -781,6 +773,22 @@
         <source>采集结果写入会话缓存失败</source>
         <translation>採集結果寫入工作階段快取失敗</translation>
     </message>
+    <message>
+        <source>缺少页面几何模型</source>
+        <translation>缺少頁面幾何模型</translation>
+    </message>
+    <message>
+        <source>未能确定页面边界</source>
+        <translation>未能確定頁面邊界</translation>
+    </message>
+    <message>
+        <source>未裁剪：%1，已保留整幅画面</source>
+        <translation>未裁切：%1，已保留整幅畫面</translation>
+    </message>
+    <message>
+        <source>未裁剪（已保留整幅画面）</source>
+        <translation>未裁切（已保留整幅畫面）</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-app/capture/capture_session_manifest</name>
@@ -803,6 +811,10 @@
     <message>
         <source>无法创建采集会话目录：%1</source>
         <translation>無法建立擷取工作階段資料夾：%1</translation>
+    </message>
+    <message>
+        <source>无法记录采集保存文件夹：%1</source>
+        <translation>無法記錄擷取儲存資料夾：%1</translation>
     </message>
 </context>
 <context>
@@ -3919,6 +3931,10 @@
         <source>后台应答不是有效的 JSON，未被视为成功</source>
         <translation>後台回應不是有效的 JSON，未視為成功</translation>
     </message>
+    <message>
+        <source>后台应答超过 1 MB，已中止接收</source>
+        <translation>後台回應超過 1 MB，已中止接收</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-audit/device_audit_manager</name>
@@ -3978,6 +3994,10 @@
         <source>审计图片队列容量不足，未提交后台编码任务</source>
         <translation>稽核圖片佇列容量不足，未提交背景編碼任務</translation>
     </message>
+    <message>
+        <source>只有在当前绑定的后台无法连接时，才能在本机解除绑定</source>
+        <translation>只有在目前綁定的後台無法連線時，才能在本機解除綁定</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-audit/device_settings</name>
@@ -3988,6 +4008,10 @@
     <message>
         <source>无法持久保存设备绑定信息</source>
         <translation>無法永久儲存裝置綁定資訊</translation>
+    </message>
+    <message>
+        <source>无法删除本机保存的设备绑定信息</source>
+        <translation>無法刪除本機儲存的裝置綁定資訊</translation>
     </message>
 </context>
 <context>
@@ -5085,6 +5109,10 @@
         <source>高拍仪自动曝光初始化失败，请重新打开设备后再拍照。</source>
         <translation>高拍儀自動曝光初始化失敗，請重新開啟裝置後再拍照。</translation>
     </message>
+    <message>
+        <source>静态拍照等待超时</source>
+        <translation>靜態拍照等待逾時</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-integration/camera/camera_capture_service</name>
@@ -5192,6 +5220,10 @@
     <message>
         <source>扫描仪返回了不支持的图像格式。</source>
         <translation>掃描器傳回了不支援的影像格式。</translation>
+    </message>
+    <message>
+        <source>当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。</source>
+        <translation>目前的掃描器沒有所選的掃描來源，請選擇裝置實際支援的來源。</translation>
     </message>
 </context>
 <context>
@@ -6125,13 +6157,6 @@
     <message>
         <source>复制失败：系统剪贴板不可用</source>
         <translation>複製失敗：系統剪貼簿無法使用</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/dialogs/batchprogressdialog</name>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -7160,6 +7185,38 @@
         <source>暂时无法识别书页，请重试；若问题持续，可保留原图后手动裁剪。</source>
         <translation>暫時無法辨識書頁，請重試；若問題持續，可保留原圖後手動裁切。</translation>
     </message>
+    <message>
+        <source>正在拍照并插入到第 %1 页位置…</source>
+        <translation>正在拍照並插入到第 %1 頁位置…</translation>
+    </message>
+    <message>
+        <source>设备无法单独拍照，已使用当前画面。</source>
+        <translation>裝置無法單獨拍照，已使用目前畫面。</translation>
+    </message>
+    <message>
+        <source>已拍照，但未裁剪：%1，已保留整幅画面。</source>
+        <translation>已拍照，但未裁切：%1，已保留整幅畫面。</translation>
+    </message>
+    <message>
+        <source>未裁剪（已保留整幅画面）</source>
+        <translation>未裁切（已保留整幅畫面）</translation>
+    </message>
+    <message>
+        <source>插入模式已开启，高拍仪采集后可插入当前文档。</source>
+        <translation>插入模式已開啟，高拍儀擷取後可插入目前文件。</translation>
+    </message>
+    <message>
+        <source>仍有拍摄、处理或保存任务，暂时不能清空</source>
+        <translation>仍有拍攝、處理或儲存工作，暫時不能清除</translation>
+    </message>
+    <message>
+        <source>已清空当前采集，可以开始新文档。</source>
+        <translation>已清除目前擷取，可以開始新文件。</translation>
+    </message>
+    <message>
+        <source>当前采集已清空，但旧缓存清理失败：%1</source>
+        <translation>目前擷取已清除，但舊快取清理失敗：%1</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
@@ -7311,6 +7368,10 @@
         <source>保留原图：不识别页面边界；仍按已勾选的自定义处理生成成稿。</source>
         <translation>保留原圖：不識別頁面邊界；仍依已勾選的自訂處理產生成稿。</translation>
     </message>
+    <message>
+        <source>缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面</source>
+        <translation>缺少頁面幾何模型：即時輪廓和翻頁自動拍攝已關閉，拍照保留整幅畫面</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_ui</name>
@@ -7397,14 +7458,6 @@
     <message>
         <source>拍照采集</source>
         <translation>拍照採集</translation>
-    </message>
-    <message>
-        <source>双面合成模式下不可用</source>
-        <translation>雙面合成模式下不可用</translation>
-    </message>
-    <message>
-        <source>当前模式下不可用</source>
-        <translation>目前模式下不可用</translation>
     </message>
     <message>
         <source>在曲面展平后，对识别出的书页自动转正</source>
@@ -7581,6 +7634,26 @@
     <message>
         <source>帮助</source>
         <translation>說明</translation>
+    </message>
+    <message>
+        <source>合并跨页时统一规格会产生双倍画布，当前不可用。</source>
+        <translation>合併跨頁時統一規格會產生雙倍畫布，目前無法使用。</translation>
+    </message>
+    <message>
+        <source>双面合成必须保留正面和反面两次采集，不能删除其中一面</source>
+        <translation>雙面合成必須保留正面和反面兩次擷取，不能刪除其中一面</translation>
+    </message>
+    <message>
+        <source>双面合成已在页面处理设置中指定目标幅面，避免再次套入纸张</source>
+        <translation>雙面合成已在頁面處理設定中指定目標幅面，避免再次套入紙張</translation>
+    </message>
+    <message>
+        <source>双面合成需要稳定的正反面版式，专业裁剪在当前模式暂停</source>
+        <translation>雙面合成需要穩定的正反面版式，專業裁切在目前模式暫停</translation>
+    </message>
+    <message>
+        <source>双面合成需要明确拍摄正面和反面，暂不使用翻页自动扫描</source>
+        <translation>雙面合成需要明確拍攝正面和反面，暫不使用翻頁自動掃描</translation>
     </message>
 </context>
 <context>
@@ -10712,6 +10785,25 @@
     </message>
 </context>
 <context>
+    <name>Quillo::doc-ui/widgets/batchprogressdialog</name>
+    <message>
+        <source>批量处理进行中</source>
+        <translation>批次處理進行中</translation>
+    </message>
+    <message>
+        <source>准备中…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>处理过程中请勿关闭软件…</source>
+        <translation>處理過程中請勿關閉軟體…</translation>
+    </message>
+</context>
+<context>
     <name>Quillo::doc-ui/widgets/batchtooldialog</name>
     <message>
         <source>批量处理 · %1</source>
@@ -11649,6 +11741,14 @@
         <source>处理中</source>
         <translation>處理中</translation>
     </message>
+    <message>
+        <source>已更新</source>
+        <translation>已更新</translation>
+    </message>
+    <message>
+        <source>旋转失败</source>
+        <translation>旋轉失敗</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/widgets/captureworkspacepanel</name>
@@ -11675,6 +11775,14 @@
     <message>
         <source>锁定</source>
         <translation>鎖定</translation>
+    </message>
+    <message>
+        <source>扫描失败</source>
+        <translation>掃描失敗</translation>
+    </message>
+    <message>
+        <source>等待扫描结果</source>
+        <translation>等待掃描結果</translation>
     </message>
 </context>
 <context>
@@ -11875,6 +11983,26 @@
 %1
 
 建議改用 HTTPS 位址。只有在受信任的內部網路中，才應由管理員確認繼續使用 HTTP。</translation>
+    </message>
+    <message>
+        <source>无法连接当前绑定的后台</source>
+        <translation>無法連線目前綁定的後台</translation>
+    </message>
+    <message>
+        <source>当前绑定的后台 %1 无法连接，更换后台需要它的确认。
+
+如果该后台已停用，管理员可以在本机解除绑定：本机保存的绑定信息将被删除，尚未上传的 %2 个审计事件会保留，并在绑定新的后台后上传到新的后台。</source>
+        <translation>目前綁定的後台 %1 無法連線，更換後台需要它的確認。
+
+如果該後台已停用，管理員可以在本機解除綁定：本機儲存的綁定資訊將被刪除，尚未上傳的 %2 個稽核事件會保留，並在綁定新的後台後上傳到新的後台。</translation>
+    </message>
+    <message>
+        <source>我是管理员，在本机解除绑定</source>
+        <translation>我是管理員，在本機解除綁定</translation>
+    </message>
+    <message>
+        <source>已在本机解除与 %1 的绑定，请输入接入密码绑定新的后台</source>
+        <translation>已在本機解除與 %1 的綁定，請輸入接入密碼綁定新的後台</translation>
     </message>
 </context>
 <context>
@@ -12946,25 +13074,6 @@ A: 請確認檔案有效且沒有損壞；如果其他 OFD 也無法開啟，請
     <message>
         <source>TWAIN 扫描进程未返回完成状态</source>
         <translation>TWAIN 掃描程序未回報完成狀態</translation>
-    </message>
-</context>
-<context>
-    <name>Quillo::doc-ui/widgets/batchprogressdialog</name>
-    <message>
-        <source>批量处理进行中</source>
-        <translation>批次處理進行中</translation>
-    </message>
-    <message>
-        <source>准备中…</source>
-        <translation>準備中…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>处理过程中请勿关闭软件…</source>
-        <translation>處理過程中請勿關閉軟體…</translation>
     </message>
 </context>
 </TS>
