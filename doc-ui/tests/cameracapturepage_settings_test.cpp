@@ -190,4 +190,12 @@ TEST_F(CameraPageSettingsTest, StoredOptionsAreReadBackWithTheirOlderFormsAndLim
     EXPECT_TRUE(blankSettings->isEnabled());
 }
 
+TEST_F(CameraPageSettingsTest, AModeStoredByNameStartsInThatModeAndIsStoredAsItsNumber)
+{
+    AppConfig::instance().setCaptureValue(QStringLiteral("camera/pageMode"), QStringLiteral("id_card"));
+    page = std::make_unique<CameraCapturePage>(nullptr, repository, segmenter);
+    EXPECT_EQ(page->currentCaptureMode(), int(CaptureMode::Duplex));
+    EXPECT_EQ(stored("camera/pageMode"), QVariant(int(CaptureMode::Duplex)));
+}
+
 } // namespace

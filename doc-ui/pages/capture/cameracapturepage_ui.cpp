@@ -1,5 +1,6 @@
 #include "doc-ui/pages/capture/cameracapturepage.h"
 
+#include "doc-app/capture/camera_settings_migration.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-integration/camera/camera_capture_service.h"
 #include "doc-ui/pages/capture/scansettingoptions.h"
@@ -172,30 +173,7 @@ void CameraCapturePage::loadSettings()
     previewFormat_ = value("camera/previewFormatPreference", 0).toInt() == 1
                          ? doc::integration::CameraPreviewFormatPreference::Nv12First
                          : doc::integration::CameraPreviewFormatPreference::JpegFirst;
-    // Earlier versions kept options that no longer exist or mean something else.
-    const int version = value("camera/settingsVersion", 0).toInt();
-    if (version <= 3) {
-        config.setCaptureValue(QStringLiteral("camera/flat/autoComplete"), QVariant());
-        config.setCaptureValue(QStringLiteral("camera/book/autoComplete"), QVariant());
-    }
-    if (version <= 4) {
-        for (const char* key : {"camera/flat/autoOrient", "camera/region/autoOrient", "camera/original/autoOrient"}) {
-            config.setCaptureValue(QString::fromLatin1(key), QVariant());
-        }
-    }
-    if (version <= 8) {
-        config.setCaptureValue(QStringLiteral("camera/region/multiTarget"), false);
-    }
-    if (version <= 9) {
-        const int gapPx = value("camera/duplex/gapPx", 48).toInt();
-        config.setCaptureValue(QStringLiteral("camera/duplex/outputPpi"), 300);
-        config.setCaptureValue(QStringLiteral("camera/duplex/gapMm"), gapPx * 25.4 / 200.0);
-        config.setCaptureValue(QStringLiteral("camera/duplex/cornerWhitespace"), true);
-    }
-    if (version <= 11) {
-        config.setCaptureValue(QStringLiteral("camera/duplex/certificateScalePercent"), 100);
-        config.setCaptureValue(QStringLiteral("camera/settingsVersion"), 12);
-    }
+    migrateCameraSettings(config);
 
     PageProcessingSettings& s = settings_;
     const int selection = value("camera/book/pageSelection", 0).toInt();
@@ -230,10 +208,7 @@ void CameraCapturePage::loadSettings()
     s.regionRemember = value("camera/region/remember", true).toBool();
     s.regionMultiTarget = value("camera/region/multiTarget", false).toBool();
     loadCustomSettings();
-    const QVariant mode = value("camera/pageMode", 5);
-    bool ok = false;
-    const int stored = mode.toInt(&ok);
-    s.pageMode = ok && isValidCaptureMode(stored) ? stored : int(CaptureMode::Document);
+    s.pageMode = storedCaptureMode(value("camera/pageMode", 5));
 }
 
 void CameraCapturePage::saveCustomSetting(const QString& key, const QVariant& value)
