@@ -3,6 +3,8 @@
 #include "doc-imaging/tests/book_scenes.h"
 #include "doc-imaging/tests/mask_file_segmenter.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
+#include "doc-recognition/barcode/zxing_wrapper.h"
+#include "doc-recognition/tests/barcode_test_support.h"
 
 #include <QPainter>
 
@@ -138,6 +140,44 @@ TEST(CaptureSteps, EdgesAreTrimmedOrExtendedWithWhite)
     const QImage extended = adjustCaptureEdges(page, -10, 0);
     EXPECT_EQ(extended.pixel(4, 50), qRgb(255, 255, 255));
     EXPECT_EQ(extended.pixel(5, 50), qRgb(0, 0, 0));
+}
+
+// The reader as a build without the barcode library would report it.
+class MissingBarcodeReader : public ZxingWrapper {
+public:
+    bool isAvailable() const override { return false; }
+};
+
+TEST(CaptureSteps, BarcodesAreReadOrTheMissingReaderIsNamed)
+{
+    QImage page = solid(400, 400, Qt::white);
+    {
+        QPainter painter(&page);
+        painter.drawImage(120, 120, barcode_testing::symbolImage(ZXing::BarcodeFormat::QRCode, "VELLUMO-17", 160, 160));
+    }
+    const ZxingWrapper present;
+    const MissingBarcodeReader missing;
+    struct Case {
+        const char* name;
+        const ZxingWrapper* reader;
+        QStringList texts;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"reader present", &present, {QStringLiteral("VELLUMO-17")}, {QStringLiteral("earlier")}},
+        {"reader missing", &missing, {},
+         {QStringLiteral("earlier"), QStringLiteral("二维码和条码识别暂不可用，已跳过此步骤")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList warnings {QStringLiteral("earlier")};
+        QStringList texts;
+        for (const CaptureBarcode& code : recognizeCaptureBarcodes(page, CaptureCustomSettings(), warnings, *c.reader)) {
+            texts.append(code.text);
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 TEST(CapturePipeline, RefusesEmptyAndCancelledJobs)
