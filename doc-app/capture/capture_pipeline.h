@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class ZxingWrapper;
 #include <memory>
 
 namespace doc::vision {
@@ -54,6 +56,9 @@ QImage finishFlatCapturePage(const QImage& image, const CaptureJobRequest& reque
                              CaptureFinishTimes* times = nullptr);
 QList<CaptureBarcode> recognizeCaptureBarcodes(const QImage& image, const CaptureCustomSettings& custom,
                                                QStringList& warnings);
+// With a given reader; one that is not available adds a warning and reads nothing.
+QList<CaptureBarcode> recognizeCaptureBarcodes(const QImage& image, const CaptureCustomSettings& custom,
+                                               QStringList& warnings, const ZxingWrapper& reader);
 // Positive offsets trim the page, negative ones extend it with white.
 QImage adjustCaptureEdges(const QImage& image, int widthOffset, int heightOffset);
 void keepFullFrameWithoutBoundary(const CapturePostProcessOptions& options, const QImage& image,

@@ -190,8 +190,18 @@ QImage applyCaptureCustomOptions(const QImage& input, const CaptureJobRequest& r
 QList<CaptureBarcode> recognizeCaptureBarcodes(const QImage& image, const CaptureCustomSettings& custom,
                                                QStringList& warnings)
 {
-    Q_UNUSED(warnings)
-    const ZxingWrapper reader;
+    return recognizeCaptureBarcodes(image, custom, warnings, ZxingWrapper());
+}
+
+QList<CaptureBarcode> recognizeCaptureBarcodes(const QImage& image, const CaptureCustomSettings& custom,
+                                               QStringList& warnings, const ZxingWrapper& reader)
+{
+    // A missing reader is no failure: the page is kept and says why it has no codes.
+    if (!reader.isAvailable()) {
+        warnings.append(QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
+                                                    "二维码和条码识别暂不可用，已跳过此步骤"));
+        return {};
+    }
     ZxingWrapper::ReadOptions options;
     options.matrixCodes = custom.recognizeMatrixCodes;
     options.linearCodes = custom.recognizeLinearCodes;

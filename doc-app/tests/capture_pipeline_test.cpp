@@ -3,8 +3,13 @@
 #include "doc-imaging/tests/book_scenes.h"
 #include "doc-imaging/tests/mask_file_segmenter.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
+#include "doc-recognition/barcode/zxing_wrapper.h"
+#include "doc-recognition/tests/barcode_test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +145,44 @@ TEST(CaptureSteps, EdgesAreTrimmedOrExtendedWithWhite)
     EXPECT_EQ(extended.pixel(5, 50), qRgb(0, 0, 0));
 }
 
+// The reader as a build without the barcode library would report it.
+class MissingBarcodeReader : public ZxingWrapper {
+public:
+    bool isAvailable() const override { return false; }
+};
+
+TEST(CaptureSteps, BarcodesAreReadOrTheMissingReaderIsNamed)
+{
+    QImage page = solid(400, 400, Qt::white);
+    {
+        QPainter painter(&page);
+        painter.drawImage(120, 120, barcode_testing::symbolImage(ZXing::BarcodeFormat::QRCode, "VELLUMO-17", 160, 160));
+    }
+    const ZxingWrapper present;
+    const MissingBarcodeReader missing;
+    struct Case {
+        const char* name;
+        const ZxingWrapper* reader;
+        QStringList texts;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"reader present", &present, {QStringLiteral("VELLUMO-17")}, {QStringLiteral("earlier")}},
+        {"reader missing", &missing, {},
+         {QStringLiteral("earlier"), QStringLiteral("二维码和条码识别暂不可用，已跳过此步骤")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList warnings {QStringLiteral("earlier")};
+        QStringList texts;
+        for (const CaptureBarcode& code : recognizeCaptureBarcodes(page, CaptureCustomSettings(), warnings, *c.reader)) {
+            texts.append(code.text);
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
 TEST(CapturePipeline, RefusesEmptyAndCancelledJobs)
 {
     CaptureJobResult result = run(plainRequest(CaptureMode::Document, QImage()));
@@ -202,6 +245,42 @@ TEST(CapturePipeline, SelectionsBecomePagesAndBadOnesAreCounted)
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.blankPage);
     EXPECT_TRUE(result.pages.isEmpty());
+}
+
+TEST(CapturePipeline, AFlatSheetTheGeometryCannotCropIsKeptWholeWithTheReason)
+{
+    QTemporaryDir damaged;
+    ASSERT_TRUE(damaged.isValid());
+    {
+        // Present but unreadable: the engine runs and skips the page.
+        ASSERT_TRUE(QDir(damaged.path()).mkpath(QStringLiteral("ONNX/document_pipeline_v1")));
+        QFile model(damaged.filePath(QStringLiteral("ONNX/document_pipeline_v1/page_geometry_v1.onnx")));
+        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+        model.write("not a model");
+    }
+    QTemporaryDir empty;
+    struct Case {
+        const char* name;
+        QString modelsRoot;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"model missing", empty.path(), QStringLiteral("缺少页面几何模型")},
+        {"model present, page skipped", damaged.path(), QStringLiteral("未能确定页面边界")},
+    };
+    const QImage sheet = solid(640, 480, QColor(200, 200, 200));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureJobRequest request = plainRequest(CaptureMode::Document, sheet);
+        request.postProcess.autoCrop = true;
+        request.modelsRoot = c.modelsRoot;
+        const CaptureJobResult result = run(request);
+        EXPECT_EQ(result.status, 0) << result.message.toStdString();
+        ASSERT_EQ(result.pages.size(), 1);
+        // No edge repair on a page that was not cropped: the whole frame stays.
+        EXPECT_EQ(result.pages.first().image.size(), sheet.size());
+        EXPECT_EQ(result.pages.first().notCroppedReason, c.reason);
+    }
 }
 
 TEST(CapturePipeline, KeepOriginalKeepsTheWholeFrame)

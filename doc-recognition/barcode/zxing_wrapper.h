@@ -29,6 +29,10 @@ public:
 
     explicit ZxingWrapper(QObject* parent = nullptr);
 
+    // Whether barcodes can be read at all; callers skip the step otherwise.
+    // The reader is linked in, so this one always can.
+    virtual bool isAvailable() const { return true; }
+
     QList<BarcodeResult> readBarcodes(const QImage& image, const ReadOptions& options) const;
     QList<BarcodeResult> readBarcodes(const QImage& image) const;
 

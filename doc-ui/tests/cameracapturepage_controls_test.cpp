@@ -2,7 +2,9 @@
 #include "doc-ui/tests/cameracapturepage_test_support.h"
 #include "doc-ui/widgets/camerasettingspopover.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
@@ -136,6 +138,39 @@ TEST_F(CameraPageControlsTest, AControlsAnswerAfterTheHideOpensNothing)
     page->show();
     ASSERT_TRUE(waitFor([&] { return page->statusText() == QStringLiteral("高拍仪已就绪，可以拍照采集。"); }, 15000));
     EXPECT_NE(openSettings(), nullptr) << "the dropped request does not block the next one";
+}
+
+TEST_F(CameraPageControlsTest, OnlyTheRunningSearchsWatchdogReportsATimeOut)
+{
+    showPage();
+    auto* refresh = page->findChild<QPushButton*>(QStringLiteral("cameraRefreshButton"));
+    ASSERT_TRUE(waitFor([&] { return refresh->isEnabled(); }));
+    QSignalSpy found(page->cameraService(), &CameraCaptureService::devicesFound);
+    const auto quick = qScopeGuard([] { FakeCameraRig::instance().setListingDelayMs(0); });
+    const QString timedOut = QStringLiteral("查找高拍仪超时，请点击刷新重试。");
+
+    // A quick search, its watchdog still pending when a slow one starts.
+    page->setRefreshWatchdogInterval(1000);
+    QElapsedTimer clock;
+    clock.start();
+    refresh->click();
+    ASSERT_TRUE(waitFor([&] { return found.count() == 1 && refresh->isEnabled(); }));
+    ASSERT_LT(clock.elapsed(), 700) << "the first search must end well before its watchdog";
+    FakeCameraRig::instance().setListingDelayMs(1500);
+    page->setRefreshWatchdogInterval(5000);
+    refresh->click();
+    QTest::qWait(int(1300 - clock.elapsed()));
+    EXPECT_NE(page->statusText(), timedOut);
+    EXPECT_FALSE(refresh->isEnabled()) << "the slow search is still running";
+    ASSERT_TRUE(waitFor([&] { return found.count() == 2; }, 5000));
+
+    // A search that outlasts its own watchdog is still reported.
+    FakeCameraRig::instance().setListingDelayMs(600);
+    page->setRefreshWatchdogInterval(200);
+    ASSERT_TRUE(waitFor([&] { return refresh->isEnabled(); }));
+    refresh->click();
+    EXPECT_TRUE(waitFor([&] { return page->statusText() == timedOut; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return found.count() == 3; }, 5000));
 }
 
 TEST_F(CameraPageControlsTest, RegionSelectionsAreRememberedPerCamera)

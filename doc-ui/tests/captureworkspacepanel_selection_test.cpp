@@ -105,4 +105,31 @@ TEST_F(RegionSelectionTest, SlipsAndEscapeUndoTheEditAndBodiesMove)
     expectNear(panel.cameraSelections().first(), QRectF(0.7, 0.2, 0.3, 0.2));
 }
 
+TEST_F(RegionSelectionTest, RepeatedEnablingKeepsTheCursorUnderThePointer)
+{
+    // The capture page enables the selection again with every preview frame.
+    panel.setRegionSelectionOptions(false, false, false);
+    panel.setCameraSelections({QRectF(0.2, 0.2, 0.4, 0.4)});
+    struct Case {
+        const char* name;
+        QPointF pointer;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {"over the body", {0.4, 0.4}, Qt::SizeAllCursor},
+        {"over the bottom-right corner", {0.6, 0.6}, Qt::SizeFDiagCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        widget_test::sendMouse(overlay, QEvent::MouseMove, onScreen(c.pointer), Qt::NoButton, Qt::NoButton);
+        ASSERT_EQ(overlay->cursor().shape(), c.shape);
+        panel.setRegionSelectionEnabled(true);
+        EXPECT_EQ(overlay->cursor().shape(), c.shape);
+    }
+    // A real change still resets it.
+    panel.setRegionSelectionEnabled(false);
+    panel.setRegionSelectionEnabled(true);
+    EXPECT_EQ(overlay->cursor().shape(), Qt::CrossCursor);
+}
+
 } // namespace

@@ -82,6 +82,11 @@ QRectF resizedSelection(const QRectF& o, int handle, const QPointF& q, bool keep
 
 void CaptureWorkspacePanel::setRegionSelectionEnabled(bool enabled)
 {
+    // The capture page repeats this on every preview frame; refreshing the
+    // controls each time would reset the hover cursor under the pointer.
+    if (enabled == selectionEnabled_) {
+        return;
+    }
     selectionEnabled_ = enabled;
     if (!enabled) {
         cancelSelectionEdit();

@@ -634,6 +634,10 @@
 <context>
     <name>Quillo::doc-app/capture/capture_session_coordinator</name>
     <message>
+        <source>二维码和条码识别暂不可用，已跳过此步骤</source>
+        <translation>Barcode and QR code reading is not available; this step was skipped</translation>
+    </message>
+    <message>
         <source>未找到可靠边界，已保留完整画面</source>
         <translation>No reliable boundary found; the whole picture was kept</translation>
     </message>

@@ -634,6 +634,10 @@
 <context>
     <name>Quillo::doc-app/capture/capture_session_coordinator</name>
     <message>
+        <source>二维码和条码识别暂不可用，已跳过此步骤</source>
+        <translation>二維碼和條碼識別暫不可用，已跳過此步驟</translation>
+    </message>
+    <message>
         <source>未找到可靠边界，已保留完整画面</source>
         <translation>未找到可靠邊界，已保留完整畫面</translation>
     </message>

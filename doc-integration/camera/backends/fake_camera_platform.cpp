@@ -576,6 +576,18 @@ QList<FakeCameraSetup> FakeCameraRig::devices() const
     return devices_;
 }
 
+void FakeCameraRig::setListingDelayMs(int ms)
+{
+    QMutexLocker lock(&mutex_);
+    listingDelayMs_ = ms;
+}
+
+int FakeCameraRig::listingDelayMs() const
+{
+    QMutexLocker lock(&mutex_);
+    return listingDelayMs_;
+}
+
 FakeCameraState FakeCameraRig::state(const QByteArray& nativeId) const
 {
     QMutexLocker lock(&mutex_);
@@ -680,6 +692,9 @@ public:
 
     QList<CameraInput> videoInputs() const override
     {
+        if (const int delay = FakeCameraRig::instance().listingDelayMs(); delay > 0) {
+            QThread::msleep(delay);
+        }
         QList<CameraInput> inputs;
         for (const FakeCameraSetup& device : FakeCameraRig::instance().devices()) {
             CameraInput input;

@@ -80,6 +80,9 @@ public:
     // What the device's open sessions show from their next frame on.
     void showPage(const QByteArray& nativeId, const QImage& image);
     QList<FakeCameraSetup> devices() const;
+    // Time every listing of the devices takes, as a slow driver's does.
+    void setListingDelayMs(int ms);
+    int listingDelayMs() const;
     bool findDevice(const QByteArray& nativeId, FakeCameraSetup* device) const;
     FakeCameraState state(const QByteArray& nativeId) const;
 
@@ -111,6 +114,7 @@ private:
     // Filled from the environment on first use unless a test set them.
     mutable bool configured_ = false;
     mutable QList<FakeCameraSetup> devices_;
+    int listingDelayMs_ = 0;
     QHash<QByteArray, FakeCameraState> states_;
     QList<FakeCameraSession*> sessions_;
 };

@@ -292,8 +292,9 @@ void CameraCapturePage::refreshDevices()
     refreshButton_->setEnabled(false);
     shutterButton_->setEnabled(false);
     camera_->enumerateDevices();
-    QTimer::singleShot(10000, this, [this] {
-        if (enumerating_) {
+    const quint64 generation = ++refreshGeneration_;
+    QTimer::singleShot(refreshWatchdogMs_, this, [this, generation] {
+        if (enumerating_ && generation == refreshGeneration_) {
             enumerating_ = false;
             deviceCombo_->setEnabled(true);
             refreshButton_->setEnabled(true);

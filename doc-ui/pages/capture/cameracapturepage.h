@@ -122,6 +122,8 @@ public:
     void requestClearSession();
     void handleSessionHandedOver(const QUuid& sessionId);
     void handleSessionCleared(const QUuid& sessionId);
+    // Tests shorten the time a device search may take before it is reported.
+    void setRefreshWatchdogInterval(int ms) { refreshWatchdogMs_ = ms; }
     bool clearCaptureSession(const doc::app::CaptureSessionToken& token, QString* error);
 
     // The page's operations, as its controls call them.
@@ -371,6 +373,9 @@ private:
     QSize selectedPreviewResolution_;
     QString deviceId_;
     bool enumerating_ = false;
+    // Each search's watchdog reports only while its own search is running.
+    quint64 refreshGeneration_ = 0;
+    int refreshWatchdogMs_ = 10000;
     bool deviceOpen_ = false;
     bool largeBlocksHeld_ = false;
     bool firstFrameSeen_ = false;
