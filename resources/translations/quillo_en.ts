@@ -3937,7 +3937,7 @@
     </message>
     <message>
         <source>后台应答超过 1 MB，已中止接收</source>
-        <translation>The server's reply exceeded 1 MB; receiving was stopped</translation>
+        <translation>The server&apos;s reply exceeded 1 MB; receiving was stopped</translation>
     </message>
 </context>
 <context>
