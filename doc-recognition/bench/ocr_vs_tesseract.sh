@@ -6,7 +6,8 @@
 # invoice, an English report, a Chinese contract fed in askew; Noto Sans SC)
 # and six pages of PDFs this program was never tuned on, rendered at 300 dpi
 # with pdftoppm: two of the gnuplot manual and one of the libtasn1 manual
-# (Computer Modern, typewriter), one of the shared-mime-info specification,
+# (Computer Modern, typewriter), one of the shared MIME-info database's
+# reference,
 # and two of the Simplified Chinese debmake guide (a Ming face beside
 # Liberation Serif). Their truth is pdftotext's text; the generated pages'
 # is the text they were drawn with.
@@ -43,9 +44,10 @@ for data in eng chi_sim; do
     [ -f "/usr/share/tesseract-ocr/5/tessdata/$data.traineddata" ] || need+=("tesseract-ocr-${data//_/-}")
 done
 command -v pdftoppm >/dev/null || need+=(poppler-utils)
+# The shared MIME-info reference is the one PDF its package ships.
+mime_pdf() { compgen -G '/usr/share/doc/shared-mime-info/shared-mime-info-*.pdf' | head -n 1; }
 for file in gnuplot-doc:/usr/share/doc/gnuplot/gnuplot.pdf libtasn1-doc:/usr/share/doc/libtasn1-doc/libtasn1.pdf \
-    shared-mime-info:/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf \
-    debmake-doc:/usr/share/doc/debmake-doc/debmake-doc.zh-cn.pdf; do
+    "shared-mime-info:$(mime_pdf)" debmake-doc:/usr/share/doc/debmake-doc/debmake-doc.zh-cn.pdf; do
     [ -f "${file#*:}" ] || need+=("${file%%:*}")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -69,7 +71,7 @@ mkdir -p "$pages"
 debmake=/usr/share/doc/debmake-doc/debmake-doc.zh-cn.pdf
 for entry in gnuplot-21:/usr/share/doc/gnuplot/gnuplot.pdf:21 gnuplot-22:/usr/share/doc/gnuplot/gnuplot.pdf:22 \
     libtasn1-8:/usr/share/doc/libtasn1-doc/libtasn1.pdf:8 \
-    mime-spec-3:/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf:3 \
+    "mime-3:$(mime_pdf):3" \
     debmake-zh-12:$debmake:12 debmake-zh-15:$debmake:15; do
     IFS=: read -r name pdf page <<<"$entry"
     pdftoppm -r 300 -png -f "$page" -l "$page" -singlefile "$pdf" "$pages/$name"

@@ -9,6 +9,7 @@ Output: <cache>/pages/{train,heldout,test}/<manual>-<page>.png at 100 dpi.
 The manuals and their splits are the committed list manuals.txt; a listed
 manual that is missing stops the run.
 """
+import fnmatch
 import glob
 import gzip
 import hashlib
@@ -133,17 +134,33 @@ def owner(source):
 
 def write_list(path=SOURCES):
     """Writes the manuals installed now as the committed list: the set
-    (first or later), the split, the owning package and the source path."""
+    (first or later), the split, the owning package and the source path.
+    A source the old list names by a pattern keeps that pattern."""
+    patterns = [row[3] for row in rows(path) if glob.has_magic(row[3])] if os.path.exists(path) else []
     with open(path, "w") as f:
         f.write("# set\tsplit\tpackage\tsource (render_pdfs.py --list writes it; runs read it in this order)\n")
         for later in (False, True):
             for source, name, split in walk(later):
-                f.write(f"{'later' if later else 'first'}\t{split}\t{owner(source)}\t{source}\n")
+                spelled = next((p for p in patterns if fnmatch.fnmatchcase(source, p)), source)
+                f.write(f"{'later' if later else 'first'}\t{split}\t{owner(source)}\t{spelled}\n")
+
+
+def rows(path):
+    with open(path) as f:
+        return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#") and line.strip()]
 
 
 def listed(path=SOURCES):
-    with open(path) as f:
-        return [line.rstrip("\n").split("\t") for line in f if not line.startswith("#") and line.strip()]
+    """The committed list's rows, a source given as a pattern read as the one
+    file it names (left as it is when none or several match, so a missing
+    manual still stops the run)."""
+    resolved = []
+    for group, split, package, source in rows(path):
+        if glob.has_magic(source):
+            matches = glob.glob(source)
+            source = matches[0] if len(matches) == 1 else source
+        resolved.append([group, split, package, source])
+    return resolved
 
 
 def held_stems():
