@@ -42,22 +42,22 @@ endforeach()
 # when the tools are there.
 install(CODE [[
     if("$ENV{DESTDIR}" STREQUAL "")
-        find_program(_quillo_update_mime update-mime-database)
-        if(_quillo_update_mime)
-            execute_process(COMMAND "${_quillo_update_mime}" "${CMAKE_INSTALL_PREFIX}/share/mime"
-                            RESULT_VARIABLE _quillo_failed ERROR_VARIABLE _quillo_said)
-            if(_quillo_failed)
-                message(WARNING "update-mime-database: ${_quillo_said}")
+        # update-desktop-database notes on standard error when the folder is
+        # not on the search path; only a failed run is worth a warning.
+        foreach(_quillo_cache IN ITEMS "update-mime-database:share/mime"
+                                       "update-desktop-database:share/applications")
+            string(REPLACE ":" ";" _quillo_cache "${_quillo_cache}")
+            list(GET _quillo_cache 0 _quillo_tool)
+            list(GET _quillo_cache 1 _quillo_folder)
+            unset(_quillo_tool_path)
+            find_program(_quillo_tool_path "${_quillo_tool}" NO_CACHE)
+            if(_quillo_tool_path)
+                execute_process(COMMAND "${_quillo_tool_path}" "${CMAKE_INSTALL_PREFIX}/${_quillo_folder}"
+                                RESULT_VARIABLE _quillo_failed ERROR_VARIABLE _quillo_said)
+                if(_quillo_failed)
+                    message(WARNING "${_quillo_tool}: ${_quillo_said}")
+                endif()
             endif()
-        endif()
-        find_program(_quillo_update_desktop update-desktop-database)
-        if(_quillo_update_desktop)
-            # It notes on standard error when the folder is not on the search path.
-            execute_process(COMMAND "${_quillo_update_desktop}" "${CMAKE_INSTALL_PREFIX}/share/applications"
-                            RESULT_VARIABLE _quillo_failed ERROR_VARIABLE _quillo_said)
-            if(_quillo_failed)
-                message(WARNING "update-desktop-database: ${_quillo_said}")
-            endif()
-        endif()
+        endforeach()
     endif()
 ]])
