@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -357,9 +360,10 @@ TEST(CapturePipeline, AnIdCardWithoutEdgesKeepsTheFrameWhileADuplexSideStops)
     EXPECT_TRUE(result.pages.isEmpty());
 }
 
-TEST(CapturePipeline, AManualBookCorrectionCutsThePagesItWasGiven)
+// A book job over a photograph whose spread the user outlined by hand: two
+// 680 x 960 pages side by side.
+CaptureJobRequest manualSpreadRequest(const QImage& photo)
 {
-    const QImage photo = makeCardPhoto(axisRect(100, 100, 1400, 1000));
     CaptureJobRequest request = plainRequest(CaptureMode::Book, photo);
     request.book.autoFlatten = false;
     BookGeometry& geometry = request.manualGeometry;
@@ -367,6 +371,14 @@ TEST(CapturePipeline, AManualBookCorrectionCutsThePagesItWasGiven)
     geometry.spine = QPolygonF{QPointF(800, 120), QPointF(800, 1080)};
     geometry.left = QPolygonF{QPointF(120, 120), QPointF(800, 120), QPointF(800, 1080), QPointF(120, 1080)};
     geometry.right = QPolygonF{QPointF(800, 120), QPointF(1480, 120), QPointF(1480, 1080), QPointF(800, 1080)};
+    return request;
+}
+
+TEST(CapturePipeline, AManualBookCorrectionCutsThePagesItWasGiven)
+{
+    const QImage photo = makeCardPhoto(axisRect(100, 100, 1400, 1000));
+    CaptureJobRequest request = manualSpreadRequest(photo);
+    BookGeometry& geometry = request.manualGeometry;
 
     struct Case {
         int selection;
@@ -422,6 +434,56 @@ TEST(CapturePipeline, AManualBookCorrectionCutsThePagesItWasGiven)
     const CaptureJobResult refused = run(request);
     EXPECT_EQ(refused.status, 3);
     EXPECT_EQ(refused.message, QStringLiteral("人工校正后的书脊或页面边界无效"));
+}
+
+// Only one capture at a time flattens book pages: a flattening job waits
+// while another holds the gate, stops waiting when cancelled, jobs that only
+// cut pages out pass by, and every way out gives the permit back.
+TEST(CapturePipeline, OneBookJobAtATimeFlattensPages)
+{
+    QSemaphore& gate = bookRectificationGate();
+    ASSERT_EQ(gate.available(), 1);
+    CaptureJobRequest request = manualSpreadRequest(makeCardPhoto(axisRect(100, 100, 1400, 1000)));
+    const CaptureJobRequest cutOut = request;
+    request.book.autoFlatten = true;
+
+    gate.acquire(); // as another job flattening its spread
+    auto state = std::make_shared<CaptureTaskState>();
+    QFuture<CaptureJobResult> waiting =
+        QtConcurrent::run([&request, state] { return processCaptureJob(8, request, state, nullptr); });
+    const CaptureJobResult cut = run(cutOut);
+    EXPECT_EQ(cut.status, 0) << cut.message.toStdString();
+    EXPECT_EQ(cut.pages.size(), 2);
+    QThread::msleep(300);
+    EXPECT_FALSE(waiting.isFinished()) << "a flattening job ran while the gate was held";
+
+    QElapsedTimer stopping;
+    stopping.start();
+    state->cancelled = true;
+    const CaptureJobResult cancelled = waiting.result();
+    EXPECT_LT(stopping.elapsed(), 1000);
+    EXPECT_EQ(cancelled.status, static_cast<int>(CaptureJobStatus::Cancelled));
+    EXPECT_EQ(cancelled.message, QStringLiteral("书籍处理已取消"));
+    EXPECT_EQ(gate.available(), 0) << "the cancelled job took a permit it was never given";
+    gate.release();
+
+    // Flattened to the end, or cancelled the moment the permit came, the
+    // job gives the permit back.
+    const CaptureJobResult flattened = run(request);
+    EXPECT_EQ(flattened.status, 0) << flattened.message.toStdString();
+    EXPECT_EQ(flattened.pages.size(), 2);
+    EXPECT_EQ(gate.available(), 1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        gate.acquire();
+        auto late = std::make_shared<CaptureTaskState>();
+        QFuture<CaptureJobResult> job =
+            QtConcurrent::run([&request, late] { return processCaptureJob(9, request, late, nullptr); });
+        QThread::msleep(80);
+        late->cancelled = true;
+        gate.release();
+        EXPECT_EQ(job.result().status, static_cast<int>(CaptureJobStatus::Cancelled)) << attempt;
+        EXPECT_EQ(gate.available(), 1) << attempt;
+    }
 }
 
 TEST(CapturePipeline, ABookWithoutThePageModelAsksForManualCorrection)

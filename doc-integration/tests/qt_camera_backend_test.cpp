@@ -5,6 +5,8 @@
 #include "doc-integration/camera/backends/preview_format_profile.h"
 #include "doc-integration/camera/backends/qt_camera_backend.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -605,6 +607,17 @@ TEST_F(QtCameraBackendTest, TheSimulatedCameraStreamsTheImageItIsGiven)
     EXPECT_LT(qBlue(frame.pixel(60, 120)), 50);
     EXPECT_GT(qBlue(frame.pixel(260, 120)), 200);
     EXPECT_LT(qRed(frame.pixel(260, 120)), 50);
+
+    // A new file in its place is the next page under the camera.
+    page.fill(Qt::green);
+    ASSERT_TRUE(page.save(folder.filePath(QStringLiteral("next.png"))));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::rename(folder.filePath(QStringLiteral("next.png")), path));
+    QFile renamed(path);
+    ASSERT_TRUE(renamed.open(QIODevice::ReadWrite));
+    renamed.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    renamed.close();
+    EXPECT_TRUE(waitFor([&] { return qGreen(frames.last().at(0).value<QImage>().pixel(60, 120)) > 200; }, 5000));
 }
 
 } // namespace

@@ -46,4 +46,18 @@ inline QImage onCanvas(const QImage& symbol, int canvasWidth, int canvasHeight, 
     return canvas;
 }
 
+// A QR code about one pixel a module and smoothed, at (x, y) of a white
+// canvas: a plain reading misses it, the reader's enhanced retry (an
+// enlarged copy) reads it.
+inline QImage barelyResolvedQrCode(const std::string& text, int canvasWidth, int canvasHeight, int x, int y)
+{
+    QImage canvas(canvasWidth, canvasHeight, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(x + 0.5, y + 0.5, 26.3, 26.3), symbolImage(ZXing::BarcodeFormat::QRCode, text, 210, 210));
+    painter.end();
+    return canvas;
+}
+
 } // namespace barcode_testing

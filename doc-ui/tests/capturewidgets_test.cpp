@@ -6,6 +6,8 @@
 #include "doc-ui/widgets/capturesoundplayer.h"
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -88,6 +90,70 @@ TEST(CaptureWorkspacePanelTest, HighlightsAreNormalisedAndClippedToTheFrame)
     EXPECT_EQ(panel.activeBarcode(), 0);
     panel.setBarcodeHighlights({}, QSize(), true, true);
     EXPECT_EQ(panel.activeBarcode(), -1);
+}
+
+// The overlay of a 400 x 300 frame painted onto black at `view`.
+QImage paintedOverlay(CaptureWorkspacePanel& panel, const QSize& view = QSize(400, 300))
+{
+    QImage canvas(view, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    panel.paintPreviewOverlays(&painter, makePreviewDisplayMapping(QSize(400, 300), view));
+    return canvas;
+}
+
+// A book analysis without a usable outline shows its page masks only when
+// asked to by QUILLO_BOOK_MASK_DEBUG: tinted by index (a null mask still
+// counts), faint, built once per mask set and size.
+TEST(CaptureWorkspacePanelTest, BookPageMasksShowOnlyForDebuggingAndAreTintedOnce)
+{
+    CaptureWorkspacePanel panel;
+    QImage frame(400, 300, QImage::Format_RGB32);
+    frame.fill(Qt::gray);
+    const auto half = [](bool left) {
+        QImage mask(200, 150, QImage::Format_Grayscale8);
+        mask.fill(0);
+        QPainter(&mask).fillRect(left ? QRect(0, 0, 100, 150) : QRect(100, 0, 100, 150), Qt::white);
+        return mask;
+    };
+    const QList<QImage> masks = {QImage(), half(true), half(false)};
+    panel.showFrameWithBookAnalysis(frame, doc::imaging::BookGeometry(), masks);
+
+    qunsetenv("QUILLO_BOOK_MASK_DEBUG");
+    EXPECT_EQ(paintedOverlay(panel).pixelColor(100, 150), QColor(Qt::black));
+    qputenv("QUILLO_BOOK_MASK_DEBUG", "1");
+    const auto cleanup = qScopeGuard([] { qunsetenv("QUILLO_BOOK_MASK_DEBUG"); });
+    const QImage painted = paintedOverlay(panel);
+    // Sky blue (14, 165, 233) and purple (168, 85, 247) at 0.28 over black.
+    struct Case {
+        QPoint at;
+        QColor colour;
+    };
+    for (const Case& c : {Case{{100, 150}, QColor(4, 46, 65)}, Case{{300, 150}, QColor(47, 24, 69)}}) {
+        const QColor seen = painted.pixelColor(c.at);
+        EXPECT_NEAR(seen.red(), c.colour.red(), 3) << c.at.x();
+        EXPECT_NEAR(seen.green(), c.colour.green(), 3) << c.at.x();
+        EXPECT_NEAR(seen.blue(), c.colour.blue(), 3) << c.at.x();
+    }
+    ASSERT_EQ(panel.tintedMaskCache().size(), 2);
+    const qint64 built = panel.tintedMaskCache().first().cacheKey();
+    paintedOverlay(panel);
+    EXPECT_EQ(panel.tintedMaskCache().first().cacheKey(), built) << "the same masks and size are tinted again";
+    paintedOverlay(panel, QSize(800, 600));
+    EXPECT_EQ(panel.tintedMaskCache().first().size(), QSize(800, 600));
+    const qint64 resized = panel.tintedMaskCache().first().cacheKey();
+    EXPECT_NE(resized, built);
+
+    // A newer analysis of the same kind keeps the cache until it is painted;
+    // a frame of another kind drops it.
+    panel.showFrameWithBookAnalysis(frame, doc::imaging::BookGeometry(), {half(false)});
+    EXPECT_EQ(panel.tintedMaskCache().first().cacheKey(), resized);
+    const QImage rebuilt = paintedOverlay(panel, QSize(800, 600));
+    ASSERT_EQ(panel.tintedMaskCache().size(), 1);
+    EXPECT_GT(rebuilt.pixelColor(600, 300).red(), 40) << "the only mask is the first: amber";
+    panel.showFrameWithDocumentQuads(frame, {}, QString());
+    EXPECT_TRUE(panel.tintedMaskCache().isEmpty());
+    EXPECT_EQ(paintedOverlay(panel).pixelColor(300, 150), QColor(Qt::black));
 }
 
 TEST(LiveContourTrackerTest, StillPagesBlendAndMovedPagesJump)

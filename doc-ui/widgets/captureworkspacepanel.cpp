@@ -474,9 +474,17 @@ void CaptureWorkspacePanel::clearAnalysisOverlays()
     documentOverlayValid_ = false;
 }
 
+void CaptureWorkspacePanel::dropTintedMasks()
+{
+    tintedMaskCache_.clear();
+    tintedMaskKeys_.clear();
+    tintedMaskSize_ = QSize();
+}
+
 void CaptureWorkspacePanel::resetCameraPreview(const QString& placeholder)
 {
     clearAnalysisOverlays();
+    dropTintedMasks();
     barcodeRects_.clear();
     faceRects_.clear();
     activeBarcode_ = -1;
@@ -573,6 +581,7 @@ void CaptureWorkspacePanel::showFrameWithDocumentQuads(const QImage& frame, cons
     if (!intakeFrame(frame)) {
         return;
     }
+    dropTintedMasks();
     documentQuads_ = quads;
     detectionLabel_ = label;
     refreshCameraPreview();
@@ -583,6 +592,7 @@ void CaptureWorkspacePanel::showFrameWithContour(const QImage& frame, const QPol
     if (!intakeFrame(frame)) {
         return;
     }
+    dropTintedMasks();
     if (points.size() >= 3) {
         liveContour_ = points;
     }
@@ -741,13 +751,8 @@ void CaptureWorkspacePanel::paintPreviewOverlays(QPainter* painter, const Previe
             outline << *it;
         }
         paintTrackedPolygon(painter, mapping.transform.map(outline), qMax(m / 220, 2.0));
-    } else if (bookOverlayValid_ && doc::imaging::isValidBookGeometry(bookGeometry_, mapping.sourceSize)) {
-        const double w = qMax(m / 220, 2.0);
-        paintTrackedPolygon(painter, mapping.transform.map(bookGeometry_.left), w);
-        paintTrackedPolygon(painter, mapping.transform.map(bookGeometry_.right), w);
-        painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(QBrush(QColor(255, 255, 255, 235)), w, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->drawPolyline(mapping.transform.map(bookGeometry_.spine));
+    } else if (bookOverlayValid_ || !bookPageMasks_.isEmpty()) {
+        paintBookOverlay(painter, mapping);
     } else {
         const double w = qMax(m / 160, 2.0);
         for (const QPolygonF& quad : std::as_const(documentQuads_)) {
@@ -826,6 +831,64 @@ void CaptureWorkspacePanel::paintPreviewOverlays(QPainter* painter, const Previe
             painter->drawText(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), Qt::AlignCenter,
                               QString::number(i + 1));
         }
+    }
+    painter->restore();
+}
+
+void CaptureWorkspacePanel::paintBookOverlay(QPainter* painter, const PreviewDisplayMapping& mapping)
+{
+    const QRectF target = mapping.targetRect;
+    if (doc::imaging::isValidBookGeometry(bookGeometry_, mapping.sourceSize)) {
+        const double w = qMax(qMin(target.width(), target.height()) / 220, 2.0);
+        paintTrackedPolygon(painter, mapping.transform.map(bookGeometry_.left), w);
+        paintTrackedPolygon(painter, mapping.transform.map(bookGeometry_.right), w);
+        painter->save();
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(QBrush(QColor(255, 255, 255, 235)), w, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->drawPolyline(mapping.transform.map(bookGeometry_.spine));
+        painter->restore();
+        return;
+    }
+    // Read at every paint, so the masks can be looked at in a running program.
+    if (qEnvironmentVariableIntValue("QUILLO_BOOK_MASK_DEBUG") > 0 && !bookPageMasks_.isEmpty()) {
+        paintBookMasks(painter, target);
+    }
+}
+
+void CaptureWorkspacePanel::paintBookMasks(QPainter* painter, const QRectF& target)
+{
+    QList<qint64> keys;
+    keys.reserve(bookPageMasks_.size());
+    for (const QImage& mask : std::as_const(bookPageMasks_)) {
+        keys.append(mask.cacheKey());
+    }
+    const QSize size = target.size().toSize();
+    // Scaling and tinting whole-frame masks every frame would cost more than
+    // the preview itself; they change only with the analysis or the size.
+    if (size != tintedMaskSize_ || keys != tintedMaskKeys_) {
+        static const QColor kTints[] = {QColor(245, 158, 11), QColor(14, 165, 233), QColor(168, 85, 247)};
+        tintedMaskCache_.clear();
+        tintedMaskCache_.reserve(bookPageMasks_.size());
+        for (qsizetype i = 0; i < bookPageMasks_.size(); ++i) {
+            const QImage& mask = bookPageMasks_.at(i);
+            if (mask.isNull() || size.isEmpty()) {
+                continue;
+            }
+            const QImage alpha = mask.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                     .convertToFormat(QImage::Format_Grayscale8);
+            QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
+            tinted.fill(kTints[i % 3]);
+            tinted.setAlphaChannel(alpha);
+            tintedMaskCache_.append(tinted);
+        }
+        tintedMaskKeys_ = keys;
+        tintedMaskSize_ = size;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setOpacity(0.28);
+    for (const QImage& tinted : std::as_const(tintedMaskCache_)) {
+        painter->drawImage(target, tinted);
     }
     painter->restore();
 }

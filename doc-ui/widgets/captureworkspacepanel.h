@@ -97,6 +97,9 @@ public:
     QString detectionLabel() const { return detectionLabel_; }
     QList<QRectF> barcodeRects() const { return barcodeRects_; }
     int activeBarcode() const { return activeBarcode_; }
+    // The page masks tinted for the last debug paint, kept while the masks
+    // and the picture's size stay the same.
+    QList<QImage> tintedMaskCache() const { return tintedMaskCache_; }
     CameraPreviewSurface* previewSurface() const { return previewSurface_; }
 
     void paintPreviewOverlays(QPainter* painter, const PreviewDisplayMapping& mapping);
@@ -124,6 +127,9 @@ private:
     // Takes a frame in and clears the overlays of the other kinds.
     bool intakeFrame(const QImage& frame);
     void clearAnalysisOverlays();
+    void dropTintedMasks();
+    void paintBookOverlay(QPainter* painter, const PreviewDisplayMapping& mapping);
+    void paintBookMasks(QPainter* painter, const QRectF& target);
     void refreshCameraPreview();
     void refreshScannerView();
     void raiseCameraChrome();
@@ -165,6 +171,9 @@ private:
     doc::imaging::BookGeometry bookGeometry_;
     doc::imaging::PageRegion documentRegion_;
     QList<QImage> bookPageMasks_;
+    QList<QImage> tintedMaskCache_;
+    QList<qint64> tintedMaskKeys_;
+    QSize tintedMaskSize_;
     bool bookOverlayValid_ = false;
     bool documentOverlayValid_ = false;
     QList<QRectF> barcodeRects_;

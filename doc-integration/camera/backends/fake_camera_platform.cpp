@@ -1,6 +1,9 @@
 #include "doc-integration/camera/backends/fake_camera_platform.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
@@ -322,6 +325,21 @@ private:
     quint64 currentSourceGeneration()
     {
         const std::lock_guard lock(sourceMutex_);
+        // A new file where image= pointed is the next page under the camera,
+        // so the running program can be shown one page after another.
+        if (!setup_.sourceFile.isEmpty() && (!sourceFileChecked_.isValid() || sourceFileChecked_.elapsed() >= 500)) {
+            sourceFileChecked_.start();
+            const QDateTime modified = QFileInfo(setup_.sourceFile).lastModified();
+            if (modified.isValid() && modified != sourceFileModified_) {
+                const bool first = !sourceFileModified_.isValid();
+                sourceFileModified_ = modified;
+                const QImage page(setup_.sourceFile);
+                if (!first && !page.isNull()) {
+                    source_ = page;
+                    ++sourceGeneration_;
+                }
+            }
+        }
         return sourceGeneration_;
     }
 
@@ -402,6 +420,8 @@ private:
     std::mutex sourceMutex_;
     QImage source_ = setup_.source;
     quint64 sourceGeneration_ = 0;
+    QElapsedTimer sourceFileChecked_;
+    QDateTime sourceFileModified_;
     std::thread pump_;
 
     // Session thread only.
@@ -478,7 +498,8 @@ FakeCameraSetup FakeCameraRig::deviceFromDescription(const QString& description,
         const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = part.section(QLatin1Char('='), 1);
         if (key == QLatin1String("image")) {
-            setup.source = QImage(value.trimmed());
+            setup.sourceFile = value.trimmed();
+            setup.source = QImage(setup.sourceFile);
         } else if (key == QLatin1String("preview")) {
             parseSizeAndRate(value, &preview, &previewFps);
         } else if (key == QLatin1String("still")) {

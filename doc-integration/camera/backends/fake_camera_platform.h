@@ -35,6 +35,8 @@ struct FakeCameraSetup {
     double defaultFps = 15.0;
     // The page shown; a generated page when null.
     QImage source;
+    // The file the page was read from, read again when it changes.
+    QString sourceFile;
     // Time the image capture takes, per capture in order; the last repeats.
     QList<int> imageCaptureDelaysMs = {30};
     // Frames of the previous size still delivered after a format switch.

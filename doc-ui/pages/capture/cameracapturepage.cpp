@@ -20,10 +20,9 @@
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QThread>
 #include <QtCore/QDebug>
 #include <QtCore/QScopeGuard>
-#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QShowEvent>
 #include <QtMultimedia/QVideoSink>
@@ -71,7 +70,9 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
         break;
     }
     soundPlayer_ = new CaptureSoundPlayer(this);
+    // Live barcodes yield to the preview and the capture jobs.
     barcodePool_.setMaxThreadCount(1);
+    barcodePool_.setThreadPriority(QThread::LowPriority);
     barcodePool_.setExpiryTimeout(3000);
     loadSettings();
     setupUi();
@@ -256,7 +257,7 @@ void CameraCapturePage::hideEvent(QHideEvent* event)
     pageMaskImages_.clear();
     resetAutoCaptureTracking();
     releaseInactiveVisionModel();
-    resetLiveBarcodeState(true);
+    resetLiveBarcodeState();
     holdLargeBlocks(false);
 }
 
@@ -442,7 +443,7 @@ void CameraCapturePage::handlePreviewFrame(const QImage& frame)
     work.start();
     if (frame.size() != lastFrameSize_) {
         if (lastFrameSize_.isValid()) {
-            resetLiveBarcodeState(true);
+            resetLiveBarcodeState();
         }
         lastFrameSize_ = frame.size();
         camera_->setPreviewViewportSize(panel_->previewRequestSize());
@@ -685,125 +686,4 @@ void CameraCapturePage::onFaceAnalysis(const FacePreviewAnalysisResult& result)
                        : result.faces.size() > 1 ? QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "检测到多张人脸，仍可拍照。")
                                                  : QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "未检测到人脸，仍可拍照。");
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", text), false);
-}
-
-// --- live barcodes ---
-
-void CameraCapturePage::scheduleLiveBarcodeRecognition(const QImage& frame)
-{
-    if (!settings_.custom.barcodeRecognition || barcodeRunning_ || capturing_) {
-        return;
-    }
-    if (barcodeClock_.isValid() && barcodeClock_.elapsed() < 700) {
-        return;
-    }
-    barcodeClock_.start();
-    barcodeRunning_ = true;
-    const quint64 generation = barcodeGeneration_;
-    ZxingWrapper::ReadOptions options;
-    options.matrixCodes = settings_.custom.recognizeMatrixCodes;
-    options.linearCodes = settings_.custom.recognizeLinearCodes;
-    options.enhancedRetry = false;
-    const QPointer<CameraCapturePage> self(this);
-    QThreadPool* pool = &barcodePool_;
-    pool->start([self, frame, options, generation] {
-        const ZxingWrapper reader;
-        const QList<ZxingWrapper::BarcodeResult> found = reader.readBarcodes(frame, options);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, found, generation, size = frame.size()] {
-                if (!self) {
-                    return;
-                }
-                self->barcodeRunning_ = false;
-                if (generation != self->barcodeGeneration_ || !self->settings_.custom.barcodeRecognition) {
-                    return;
-                }
-                QList<doc::recognition::RecognizedBarcode> codes;
-                for (const ZxingWrapper::BarcodeResult& code : found) {
-                    codes.append({code.text, code.format, code.boundingBox});
-                }
-                self->applyLiveBarcodes(codes, size);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void CameraCapturePage::applyLiveBarcodes(const QList<doc::recognition::RecognizedBarcode>& found, const QSize& frameSize)
-{
-    // A code keeps its place while seen and for a few readings that miss it,
-    // so the list does not flicker; one gone for longer leaves the list.
-    static constexpr int kMissesKept = 5;
-    const auto key = [](const doc::recognition::RecognizedBarcode& code) { return code.format + QLatin1Char('|') + code.text; };
-    QList<doc::recognition::RecognizedBarcode> merged;
-    QSet<QString> seen;
-    for (const auto& code : found) {
-        seen.insert(key(code));
-    }
-    QSet<QString> placed;
-    for (const auto& shown : std::as_const(liveBarcodes_)) {
-        const QString k = key(shown);
-        const auto again = std::find_if(found.cbegin(), found.cend(), [&](const auto& code) { return key(code) == k; });
-        if (again != found.cend()) {
-            merged.append(*again);
-            barcodeMisses_.remove(k);
-        } else if (barcodeMisses_.value(k) < kMissesKept) {
-            barcodeMisses_[k] += 1;
-            merged.append(shown);
-        } else {
-            barcodeMisses_.remove(k);
-            continue;
-        }
-        placed.insert(k);
-    }
-    for (const auto& code : found) {
-        if (!placed.contains(key(code))) {
-            placed.insert(key(code));
-            merged.append(code);
-        }
-    }
-    const bool same = merged.size() == liveBarcodes_.size()
-                      && std::equal(merged.cbegin(), merged.cend(), liveBarcodes_.cbegin(),
-                                    [&](const auto& a, const auto& b) { return key(a) == key(b); });
-    liveBarcodes_ = merged;
-    if (same && (merged.isEmpty() || barcodeDismissed_)) {
-        return;
-    }
-    QList<QRectF> rects;
-    for (const auto& code : std::as_const(merged)) {
-        rects.append(code.boundingBox);
-    }
-    if (same) {
-        panel_->setBarcodeHighlights(rects, frameSize, false, true);
-        return;
-    }
-    barcodeDismissed_ = false;
-    if (merged.isEmpty()) {
-        panel_->clearBarcodeHighlights();
-        barcodePanel_->clearResults();
-        barcodePanel_->hide();
-        return;
-    }
-    panel_->setBarcodeHighlights(rects, frameSize, false, false);
-    barcodePanel_->setResults(merged);
-    barcodePanel_->show();
-    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已识别到 %1 个条码。").arg(merged.size()), false);
-}
-
-void CameraCapturePage::resetLiveBarcodeState(bool dropPending)
-{
-    liveBarcodes_.clear();
-    barcodeMisses_.clear();
-    barcodeDismissed_ = false;
-    if (panel_) {
-        panel_->clearBarcodeHighlights();
-    }
-    if (barcodePanel_) {
-        barcodePanel_->clearResults();
-        barcodePanel_->hide();
-    }
-    if (dropPending) {
-        ++barcodeGeneration_;
-        barcodeClock_.invalidate();
-    }
 }

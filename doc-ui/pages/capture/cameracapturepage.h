@@ -5,6 +5,7 @@
 #include "doc-app/capture/capture_settings.h"
 #include "doc-app/capture/capture_types.h"
 #include "doc-app/capture/flat_page_preview_analyzer.h"
+#include "doc-app/capture/live_barcode_reading.h"
 #include "doc-app/capture/document_preview_analyzer.h"
 #include "doc-imaging/book/book_preview_analyzer.h"
 #include "doc-imaging/preview_clock.h"
@@ -159,7 +160,9 @@ public:
     int jobsInFlight() const { return inFlight_; }
     int duplexFrontSequence() const { return duplexFrontSequence_; }
     int duplexBackSequence() const { return duplexBackSequence_; }
-    QList<doc::recognition::RecognizedBarcode> liveBarcodes() const { return liveBarcodes_; }
+    QList<CaptureBarcode> liveBarcodes() const { return liveBarcodes_.codes(); }
+    // Readings of the live barcode pass started since its last reset.
+    int liveBarcodeSubmissions() const { return barcodeSubmissions_; }
     QList<QPolygonF> stableLiveOutlines() const;
     void handleCaptureJobResult(const CaptureJobResult& result);
     void handlePreviewFrame(const QImage& frame);
@@ -278,9 +281,11 @@ private:
 
     // Live barcodes.
     void scheduleLiveBarcodeRecognition(const QImage& frame);
-    void resetLiveBarcodeState(bool dropPending);
+    void resetLiveBarcodeState();
+    bool liveBarcodeSwitchOn() const;
+    void finishLiveBarcodeTask(const LiveBarcodeTaskResult& result, quint64 generation);
     // Merges a finished reading into the codes shown.
-    void applyLiveBarcodes(const QList<doc::recognition::RecognizedBarcode>& found, const QSize& frameSize);
+    void applyLiveBarcodeResults(const QList<CaptureBarcode>& codes, const QSize& frameSize);
 
     // Shutter and jobs.
     bool createCapturePlaceholder();
@@ -323,7 +328,6 @@ private:
     BookPreviewAnalyzer* bookAnalyzer_ = nullptr;
     FacePreviewAnalyzer* faceAnalyzer_ = nullptr;
     CaptureSoundPlayer* soundPlayer_ = nullptr;
-    ZxingWrapper barcodeReader_;
     QThreadPool barcodePool_;
     LiveContourTracker contourTracker_;
 
@@ -427,9 +431,10 @@ private:
     bool barcodeRunning_ = false;
     QElapsedTimer barcodeClock_;
     bool barcodeDismissed_ = false;
-    QList<doc::recognition::RecognizedBarcode> liveBarcodes_;
-    // Per shown code, how many readings in a row missed it.
-    QHash<QString, int> barcodeMisses_;
+    int barcodeSubmissions_ = 0;
+    // The newest frame that came while a reading ran or too early for one.
+    QImage pendingBarcodeFrame_;
+    LiveBarcodeList liveBarcodes_;
 
     // Shots.
     bool capturing_ = false;

@@ -359,7 +359,7 @@ void CameraCapturePage::restoreDefaultSettings()
     pendingInsertRow_ = -1;
     flatAnalyzer_->reset();
     resetLiveState();
-    resetLiveBarcodeState(true);
+    resetLiveBarcodeState();
     if (panel_) {
         panel_->setCameraSelections({});
     }

@@ -604,7 +604,7 @@ QWidget* CameraCapturePage::buildControlPanel()
                 if (on) {
                     barcodeClock_.invalidate();
                 } else {
-                    resetLiveBarcodeState(true);
+                    resetLiveBarcodeState();
                 }
             }
         });
