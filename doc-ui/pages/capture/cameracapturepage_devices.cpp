@@ -28,11 +28,6 @@ constexpr int kDeferredRefreshMs = 150;
 constexpr int kFirstFrameTimeoutMs = 12000;
 constexpr int kFirstPaintDelayMs = 16;
 
-QString flowText(const char* text)
-{
-    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", text);
-}
-
 const char* boolText(bool value)
 {
     return value ? "true" : "false";
@@ -40,12 +35,12 @@ const char* boolText(bool value)
 
 QString noCameraPlaceholder()
 {
-    return flowText("未发现高拍仪");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "未发现高拍仪");
 }
 
 QString noCameraMessage()
 {
-    return flowText("没有找到高拍仪。请确认设备已连接，并检查相机权限。");
+    return QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "没有找到高拍仪。请确认设备已连接，并检查相机权限。");
 }
 
 QJsonArray externalCameraDevices(const QList<CameraDevice>& devices)
@@ -160,7 +155,7 @@ void CameraCapturePage::showEvent(QShowEvent* event)
     holdLargeBlocks(true);
     ++visibilityGeneration_;
     firstPaintPending_ = true;
-    showStatusMessage(flowText("高拍仪采集"), false);
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪采集"), false);
     if (devicesLoaded_ && devices_.isEmpty()) {
         panel_->resetCameraPreview(noCameraPlaceholder());
     } else {
@@ -220,7 +215,7 @@ void CameraCapturePage::hideEvent(QHideEvent* event)
         shotPageGeometry_ = {};
     }
     resetLiveBarcodeState(true);
-    panel_->setCameraHeader(flowText("高拍仪实时预览"), QString());
+    panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪实时预览"), QString());
     panel_->resetCameraPreview(QString());
     panel_->hideCameraLoading();
     // The device stays open and the next show resumes it; a still on its
@@ -296,7 +291,7 @@ void CameraCapturePage::onRefreshTimedOut(quint64 generation)
         // The cameras listed before stay in use; a late list still applies.
         devicesLoaded_ = true;
         deviceCombo_->setEnabled(true);
-        showStatusMessage(flowText("刷新设备列表超时，继续使用当前高拍仪。"), true);
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "刷新设备列表超时，继续使用当前高拍仪。"), true);
     } else {
         const QSignalBlocker block(deviceCombo_);
         deviceCombo_->clear();
@@ -484,7 +479,7 @@ void CameraCapturePage::openSelectedDevice(bool forceReopen)
     camera_->setSettings(preview);
     const bool wasLive = firstFrameSeen_;
     firstFrameSeen_ = false;
-    panel_->setCameraHeader(flowText("高拍仪实时预览"), QString());
+    panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪实时预览"), QString());
     panel_->showCameraLoading(wasLive);
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在打开高拍仪…"), false);
     // The shutter and the settings button wait for the reopened stream.
@@ -508,9 +503,9 @@ void CameraCapturePage::onPreviewOpenFinished(const QString& deviceId, bool ok)
     }
     firstFrameTimer_->stop();
     firstFrameSeen_ = false;
-    panel_->resetCameraPreview(flowText("高拍仪预览启动失败"));
+    panel_->resetCameraPreview(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪预览启动失败"));
     updateShutterButton(false);
-    showStatusMessage(flowText("高拍仪预览启动失败，请检查设备是否被占用。"), true);
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪预览启动失败，请检查设备是否被占用。"), true);
 }
 
 void CameraCapturePage::onFirstFrameTimedOut()
@@ -523,9 +518,9 @@ void CameraCapturePage::onFirstFrameTimedOut()
     deviceOpen_ = false;
     // The next open must start the device afresh rather than resume it.
     forceReopenPending_ = true;
-    panel_->resetCameraPreview(flowText("高拍仪未返回画面"));
+    panel_->resetCameraPreview(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪未返回画面"));
     updateShutterButton(false);
-    showStatusMessage(flowText("高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。"), true);
+    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。"), true);
 }
 
 void CameraCapturePage::onCameraError(const QString& message)
@@ -554,7 +549,7 @@ void CameraCapturePage::onCameraError(const QString& message)
     bookAnalyzer_->setPaused(false);
     updateShutterButton(false);
     showStatusMessage(message, true);
-    panel_->setCameraHeader(flowText("高拍仪实时预览"), flowText("设备提示：%1").arg(message));
+    panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "高拍仪实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "设备提示：%1").arg(message));
 }
 
 void CameraCapturePage::onRendererFailed(const QString& reason)
@@ -592,8 +587,8 @@ void CameraCapturePage::applyDeviceRole()
         resetLiveBarcodeState(true);
         panel_->setRegionSelectionEnabled(false);
         panel_->clearFaceHighlights();
-        panel_->setCameraHeader(flowText("人像实时预览"), flowText("副摄采用人像原图采集，不执行文档优化"));
-        showStatusMessage(flowText("副摄采用人像原图采集，不执行文档优化。"), false);
+        panel_->setCameraHeader(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "人像实时预览"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "副摄采用人像原图采集，不执行文档优化"));
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "副摄采用人像原图采集，不执行文档优化。"), false);
     } else {
         faceAnalyzer_->reset();
         panel_->clearFaceHighlights();
