@@ -211,6 +211,29 @@ TEST_F(CameraPageDevicesTest, DeviceSearchesKeepOrReopenThePreviewByTheirReason)
     EXPECT_TRUE(waitFor([&] { return found.count() == 3; }, 5000));
 }
 
+// A camera plugged in while the page is away is found when it comes back,
+// and the camera that was in use is resumed rather than swapped.
+TEST_F(CameraPageDevicesTest, ADeviceChangeWhileAwayIsSearchedOnReturn)
+{
+    showPage();
+    auto* combo = page->findChild<QComboBox*>(QStringLiteral("cameraDeviceCombo"));
+    const QString running = idOf(FakeCameraRig::instance().devices().value(0));
+    page->hide();
+    LogCapture log;
+    FakeCameraSetup second = doc::integration::testing::fakeCamera("/dev/video8", {doc::integration::testing::jpeg(640, 480, 30)});
+    FakeCameraRig::instance().plug(second);
+    QTest::qWait(400);
+    EXPECT_EQ(log.count(QStringLiteral("refreshDevices begin")), 0) << "no search while away";
+
+    page->show();
+    ASSERT_TRUE(waitFor([&] { return combo->count() == 2; }, 5000));
+    EXPECT_EQ(log.count(QStringLiteral("refreshDevices begin: reason= 0")), 1);
+    EXPECT_EQ(combo->currentData().toString(), running);
+    ASSERT_TRUE(waitFor([&] { return page->statusText() == QStringLiteral("高拍仪已就绪，可以拍照采集。"); }, 15000))
+        << page->statusText().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("forceReopen=true")), 0);
+}
+
 TEST_F(CameraPageDevicesTest, ThePreviewRateFollowsTheInferenceProfile)
 {
     using Profile = AppConfig::InferenceResourceProfile;
