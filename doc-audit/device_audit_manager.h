@@ -77,6 +77,7 @@ public:
 
     // Remembered for every heartbeat; sent at once while online.
     void setExternalDevices(const QJsonArray& devices);
+    QJsonArray externalDevices() const { return externalDevices_; }
     // True when the machine is not bound (nothing is recorded) or the event
     // was accepted for recording; never waits for encoding or disk work.
     bool submitEvent(AuditEvent event, const QList<AuditPageImage>& pages, QString* error);

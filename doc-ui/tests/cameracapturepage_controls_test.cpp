@@ -147,7 +147,7 @@ TEST_F(CameraPageControlsTest, OnlyTheRunningSearchsWatchdogReportsATimeOut)
     ASSERT_TRUE(waitFor([&] { return refresh->isEnabled(); }));
     QSignalSpy found(page->cameraService(), &CameraCaptureService::devicesFound);
     const auto quick = qScopeGuard([] { FakeCameraRig::instance().setListingDelayMs(0); });
-    const QString timedOut = QStringLiteral("查找高拍仪超时，请点击刷新重试。");
+    const QString timedOut = QStringLiteral("刷新设备列表超时，继续使用当前高拍仪。");
 
     // A quick search, its watchdog still pending when a slow one starts.
     page->setRefreshWatchdogInterval(1000);

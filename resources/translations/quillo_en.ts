@@ -6798,10 +6798,6 @@
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage</name>
     <message>
-        <source>高拍仪没有返回画面，请检查连接后点击刷新。</source>
-        <translation>The document camera returns no picture. Check the connection and click Refresh.</translation>
-    </message>
-    <message>
         <source>正在保存采集结果…</source>
         <translation>Saving the capture…</translation>
     </message>
@@ -6810,28 +6806,8 @@
         <translation>Document camera capture</translation>
     </message>
     <message>
-        <source>查找高拍仪超时，请点击刷新重试。</source>
-        <translation>Looking for document cameras timed out. Click Refresh to try again.</translation>
-    </message>
-    <message>
-        <source>未检测到高拍仪，请连接设备后点击刷新。</source>
-        <translation>No document camera found. Connect one and click Refresh.</translation>
-    </message>
-    <message>
-        <source>未检测到高拍仪设备。</source>
-        <translation>No document camera found.</translation>
-    </message>
-    <message>
         <source>正在打开高拍仪…</source>
         <translation>Opening the document camera…</translation>
-    </message>
-    <message>
-        <source>高拍仪预览打开失败，请检查设备后点击刷新。</source>
-        <translation>The camera preview could not be opened. Check the device and click Refresh.</translation>
-    </message>
-    <message>
-        <source>高拍仪预览打开失败。</source>
-        <translation>The camera preview could not be opened.</translation>
     </message>
     <message>
         <source>高拍仪已就绪，可以拍照采集。</source>
@@ -7221,6 +7197,30 @@
         <source>当前采集已清空，但旧缓存清理失败：%1</source>
         <translation>The current capture was cleared, but cleaning up the old cache failed: %1</translation>
     </message>
+    <message>
+        <source>需要人工校正</source>
+        <translation>Needs manual correction</translation>
+    </message>
+    <message>
+        <source>页面边界不够清晰，点击“校正”后继续处理</source>
+        <translation>The page boundary is not clear enough; click “Correct” to continue</translation>
+    </message>
+    <message>
+        <source>高拍仪页面需要人工校正后才能形成最终成稿</source>
+        <translation>The document camera page needs a manual correction before it can become the final copy</translation>
+    </message>
+    <message>
+        <source>曲面单页已完成自动展平。</source>
+        <translation>The curved single page has been flattened.</translation>
+    </message>
+    <message>
+        <source>书籍双页已展平并合并为一张。</source>
+        <translation>The two book pages have been flattened and merged into one.</translation>
+    </message>
+    <message>
+        <source>书籍双页已拆分并完成曲面处理。</source>
+        <translation>The two book pages have been split and flattened.</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
@@ -7375,6 +7375,46 @@
     <message>
         <source>缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面</source>
         <translation>The page geometry model is missing: the live outline and page-turn capture are off, and shots keep the whole frame</translation>
+    </message>
+    <message>
+        <source>未发现高拍仪</source>
+        <translation>No document camera found</translation>
+    </message>
+    <message>
+        <source>没有找到高拍仪。请确认设备已连接，并检查相机权限。</source>
+        <translation>No document camera was found. Make sure the device is connected and check the camera permission.</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>Document camera capture</translation>
+    </message>
+    <message>
+        <source>刷新设备列表超时，继续使用当前高拍仪。</source>
+        <translation>Refreshing the device list timed out; the current document camera stays in use.</translation>
+    </message>
+    <message>
+        <source>高拍仪预览启动失败</source>
+        <translation>The document camera preview failed to start</translation>
+    </message>
+    <message>
+        <source>高拍仪预览启动失败，请检查设备是否被占用。</source>
+        <translation>The document camera preview failed to start. Check whether another program is using the device.</translation>
+    </message>
+    <message>
+        <source>高拍仪未返回画面</source>
+        <translation>The document camera sends no picture</translation>
+    </message>
+    <message>
+        <source>高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。</source>
+        <translation>The document camera is open but sends no picture. Reconnect the device or click Refresh, then try again.</translation>
+    </message>
+    <message>
+        <source>设备提示：%1</source>
+        <translation>Device notice: %1</translation>
+    </message>
+    <message>
+        <source>副摄采用人像原图采集，不执行文档优化。</source>
+        <translation>The secondary camera takes portraits as they are, without document optimisation.</translation>
     </message>
 </context>
 <context>

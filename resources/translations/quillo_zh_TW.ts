@@ -6798,10 +6798,6 @@
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage</name>
     <message>
-        <source>高拍仪没有返回画面，请检查连接后点击刷新。</source>
-        <translation>高拍儀沒有返回畫面，請檢查連接後點擊重新整理。</translation>
-    </message>
-    <message>
         <source>正在保存采集结果…</source>
         <translation>正在儲存採集結果…</translation>
     </message>
@@ -6810,28 +6806,8 @@
         <translation>高拍儀採集</translation>
     </message>
     <message>
-        <source>查找高拍仪超时，请点击刷新重试。</source>
-        <translation>尋找高拍儀逾時，請點擊重新整理重試。</translation>
-    </message>
-    <message>
-        <source>未检测到高拍仪，请连接设备后点击刷新。</source>
-        <translation>未偵測到高拍儀，請連接裝置後點擊重新整理。</translation>
-    </message>
-    <message>
-        <source>未检测到高拍仪设备。</source>
-        <translation>未偵測到高拍儀裝置。</translation>
-    </message>
-    <message>
         <source>正在打开高拍仪…</source>
         <translation>正在開啟高拍儀…</translation>
-    </message>
-    <message>
-        <source>高拍仪预览打开失败，请检查设备后点击刷新。</source>
-        <translation>高拍儀預覽開啟失敗，請檢查裝置後點擊重新整理。</translation>
-    </message>
-    <message>
-        <source>高拍仪预览打开失败。</source>
-        <translation>高拍儀預覽開啟失敗。</translation>
     </message>
     <message>
         <source>高拍仪已就绪，可以拍照采集。</source>
@@ -7221,6 +7197,30 @@
         <source>当前采集已清空，但旧缓存清理失败：%1</source>
         <translation>目前擷取已清除，但舊快取清理失敗：%1</translation>
     </message>
+    <message>
+        <source>需要人工校正</source>
+        <translation>需要人工校正</translation>
+    </message>
+    <message>
+        <source>页面边界不够清晰，点击“校正”后继续处理</source>
+        <translation>頁面邊界不夠清晰，點擊「校正」後繼續處理</translation>
+    </message>
+    <message>
+        <source>高拍仪页面需要人工校正后才能形成最终成稿</source>
+        <translation>高拍儀頁面需要人工校正後才能形成最終成稿</translation>
+    </message>
+    <message>
+        <source>曲面单页已完成自动展平。</source>
+        <translation>曲面單頁已完成自動展平。</translation>
+    </message>
+    <message>
+        <source>书籍双页已展平并合并为一张。</source>
+        <translation>書籍雙頁已展平並合併為一張。</translation>
+    </message>
+    <message>
+        <source>书籍双页已拆分并完成曲面处理。</source>
+        <translation>書籍雙頁已拆分並完成曲面處理。</translation>
+    </message>
 </context>
 <context>
     <name>Quillo::doc-ui/pages/capture/cameracapturepage_flow</name>
@@ -7375,6 +7375,46 @@
     <message>
         <source>缺少页面几何模型：实时轮廓和翻页自动拍摄已关闭，拍照保留整幅画面</source>
         <translation>缺少頁面幾何模型：即時輪廓和翻頁自動拍攝已關閉，拍照保留整幅畫面</translation>
+    </message>
+    <message>
+        <source>未发现高拍仪</source>
+        <translation>未發現高拍儀</translation>
+    </message>
+    <message>
+        <source>没有找到高拍仪。请确认设备已连接，并检查相机权限。</source>
+        <translation>沒有找到高拍儀。請確認裝置已連接，並檢查相機權限。</translation>
+    </message>
+    <message>
+        <source>高拍仪采集</source>
+        <translation>高拍儀採集</translation>
+    </message>
+    <message>
+        <source>刷新设备列表超时，继续使用当前高拍仪。</source>
+        <translation>重新整理裝置清單逾時，繼續使用目前的高拍儀。</translation>
+    </message>
+    <message>
+        <source>高拍仪预览启动失败</source>
+        <translation>高拍儀預覽啟動失敗</translation>
+    </message>
+    <message>
+        <source>高拍仪预览启动失败，请检查设备是否被占用。</source>
+        <translation>高拍儀預覽啟動失敗，請檢查裝置是否被佔用。</translation>
+    </message>
+    <message>
+        <source>高拍仪未返回画面</source>
+        <translation>高拍儀未傳回畫面</translation>
+    </message>
+    <message>
+        <source>高拍仪已打开但未返回画面，请重新插拔设备或点击刷新后重试。</source>
+        <translation>高拍儀已開啟但未傳回畫面，請重新插拔裝置或點擊重新整理後重試。</translation>
+    </message>
+    <message>
+        <source>设备提示：%1</source>
+        <translation>裝置提示：%1</translation>
+    </message>
+    <message>
+        <source>副摄采用人像原图采集，不执行文档优化。</source>
+        <translation>副攝採用人像原圖採集，不執行文件最佳化。</translation>
     </message>
 </context>
 <context>

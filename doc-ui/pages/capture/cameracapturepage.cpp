@@ -98,16 +98,7 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
                              << "; using image transport";
     }
 
-    firstFrameTimer_ = new QTimer(this);
-    firstFrameTimer_->setSingleShot(true);
-    firstFrameTimer_->setInterval(12000);
-    connect(firstFrameTimer_, &QTimer::timeout, this, [this] {
-        if (isVisible() && !deviceId_.isEmpty() && !firstFrameSeen_) {
-            camera_->closeDevice();
-            deviceOpen_ = false;
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪没有返回画面，请检查连接后点击刷新。"), true);
-        }
-    });
+    connectDeviceSignals();
     connect(panel_, &CaptureWorkspacePanel::cameraSelectionsChanged, this, [this](const QList<QRectF>& selections) {
         settings_.regionSelections = selections;
         saveRememberedRegions();
@@ -123,28 +114,10 @@ CameraCapturePage::CameraCapturePage(QWidget* parent, std::shared_ptr<doc::app::
         barcodePanel_->setCurrentIndex(index);
     });
 
-    connect(camera_, &CameraCaptureService::devicesFound, this, [this](const QList<CameraDevice>& devices) {
-        enumerating_ = false;
-        rebuildDeviceList(devices);
-    });
-    connect(camera_, &CameraCaptureService::devicesChanged, this, [this] {
-        if (isVisible() && !capturing_) {
-            QTimer::singleShot(150, this, &CameraCapturePage::refreshDevices);
-        }
-    });
-    connect(camera_, &CameraCaptureService::previewOpenFinished, this, &CameraCapturePage::onPreviewOpenFinished);
     connect(camera_, &CameraCaptureService::frameReady, this, &CameraCapturePage::handlePreviewFrame);
-    connect(camera_, &CameraCaptureService::previewTransportChanged, this, [this](bool native, const QString& reason) {
-        if (gpuPreview_) {
-            panel_->setGpuPreviewActive(native);
-        }
-        qInfo().noquote() << "[CameraCapturePage] preview transport changed: native=" << native
-                          << "reason=" << reason;
-    });
     connect(camera_, &CameraCaptureService::cameraControlsReady, this, &CameraCapturePage::onCameraControlsReady);
     connect(camera_, &CameraCaptureService::cameraControlsApplied, this, &CameraCapturePage::onCameraControlsApplied);
     connect(camera_, &CameraCaptureService::stillImageCaptured, this, &CameraCapturePage::handleStillImageCaptured);
-    connect(camera_, &CameraCaptureService::cameraError, this, &CameraCapturePage::onCameraError);
     connect(flatAnalyzer_, &FlatPagePreviewAnalyzer::analysisReady, this, &CameraCapturePage::onFlatAnalysis);
     connect(documentAnalyzer_, &DocumentPreviewAnalyzer::analysisReady, this, &CameraCapturePage::onDocumentAnalysis);
     connect(bookAnalyzer_, &BookPreviewAnalyzer::analysisReady, this, &CameraCapturePage::onBookAnalysis);
@@ -214,53 +187,6 @@ CameraCapturePage::~CameraCapturePage()
 
 // --- devices and preview ---
 
-void CameraCapturePage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    holdLargeBlocks(true);
-    if (devices_.isEmpty() || !deviceOpen_) {
-        QTimer::singleShot(16, this, [this] {
-            if (!isVisible()) {
-                return;
-            }
-            if (devices_.isEmpty()) {
-                refreshDevices();
-            } else {
-                openSelectedDevice();
-            }
-        });
-    }
-}
-
-void CameraCapturePage::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (event->spontaneous()) {
-        return;
-    }
-    firstFrameTimer_->stop();
-    firstFrameSeen_ = false;
-    controlsRequestInFlight_ = false;
-    closeSettingsPopover();
-    if (deviceInfoPopover_) {
-        deviceInfoPopover_->close();
-    }
-    // A still still on its way is processed; the preview stops after it.
-    if (!stillPending_) {
-        camera_->closeDevice();
-        deviceOpen_ = false;
-    }
-    flatAnalyzer_->reset();
-    bookAnalyzer_->reset();
-    faceAnalyzer_->reset();
-    trustedBookOutline_ = {};
-    pageMaskImages_.clear();
-    resetAutoCaptureTracking();
-    releaseInactiveVisionModel();
-    resetLiveBarcodeState();
-    holdLargeBlocks(false);
-}
-
 void CameraCapturePage::holdLargeBlocks(bool hold)
 {
     // The stream's frames and each shot's full-size buffers are reused from
@@ -281,157 +207,6 @@ void CameraCapturePage::holdLargeBlocks(bool hold)
             doc::domain::returnFreedMemory();
         }
     });
-}
-
-void CameraCapturePage::refreshDevices()
-{
-    if (!deviceCombo_ || enumerating_) {
-        return;
-    }
-    enumerating_ = true;
-    deviceCombo_->setEnabled(false);
-    refreshButton_->setEnabled(false);
-    shutterButton_->setEnabled(false);
-    camera_->enumerateDevices();
-    const quint64 generation = ++refreshGeneration_;
-    QTimer::singleShot(refreshWatchdogMs_, this, [this, generation] {
-        if (enumerating_ && generation == refreshGeneration_) {
-            enumerating_ = false;
-            deviceCombo_->setEnabled(true);
-            refreshButton_->setEnabled(true);
-            showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "查找高拍仪超时，请点击刷新重试。"), true);
-        }
-    });
-}
-
-void CameraCapturePage::rebuildDeviceList(const QList<CameraDevice>& devices)
-{
-    devices_ = roleManager_ ? roleManager_->applyRoles(devices) : devices;
-    const QString saved =
-        deviceId_.isEmpty() ? AppConfig::instance().captureValue(QStringLiteral("cameraCapture/deviceId")).toString()
-                            : deviceId_;
-    {
-        const QSignalBlocker block(deviceCombo_);
-        deviceCombo_->clear();
-        for (const CameraDevice& device : devices) {
-            deviceCombo_->addItem(device.description, device.id);
-        }
-        const int index = deviceCombo_->findData(saved);
-        deviceCombo_->setCurrentIndex(index >= 0 ? index : (devices.isEmpty() ? -1 : 0));
-    }
-    deviceCombo_->setEnabled(!capturing_);
-    refreshButton_->setEnabled(true);
-    if (devices.isEmpty()) {
-        deviceId_.clear();
-        panel_->resetCameraPreview(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未检测到高拍仪，请连接设备后点击刷新。"));
-        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未检测到高拍仪设备。"), true);
-        updateShutterButton(capturing_);
-        return;
-    }
-    onDeviceChanged(deviceCombo_->currentIndex());
-}
-
-void CameraCapturePage::onDeviceChanged(int index)
-{
-    if (index < 0 || index >= devices_.size()) {
-        return;
-    }
-    const QString id = devices_.at(index).id;
-    if (id != deviceId_ || !deviceOpen_) {
-        if (id != deviceId_) {
-            if (deviceInfoPopover_) {
-                deviceInfoPopover_->close();
-            }
-            // The old camera keeps its selections; another camera sees the
-            // desk from elsewhere and starts from its own.
-            if (settings_.regionRemember) {
-                saveRememberedRegions();
-            } else {
-                settings_.regionSelections.clear();
-                panel_->setCameraSelections({});
-            }
-        }
-        const bool changed = id != deviceId_;
-        deviceId_ = id;
-        chooseStoredPreviewResolution();
-        AppConfig::instance().setCaptureValue(QStringLiteral("cameraCapture/deviceId"), id);
-        if (changed) {
-            panel_->setRegionSelectionOptions(settings_.regionMultiTarget, false, settings_.regionKeepAspect);
-            loadRememberedRegions();
-            applyRegionSelectionSettings();
-        }
-        openSelectedDevice();
-    }
-}
-
-void CameraCapturePage::openSelectedDevice()
-{
-    closeSettingsPopover();
-    if (deviceId_.isEmpty() || !isVisible()) {
-        return;
-    }
-    controlsRequestInFlight_ = false;
-    firstFrameSeen_ = false;
-    contourTracker_.reset();
-    trustedBookOutline_ = {};
-    resetAutoCaptureTracking();
-    doc::integration::CameraPreviewSettings preview;
-    preview.previewFormatPreference = previewFormat_;
-    preview.previewResolution = resolveOpenResolution(selectedPreviewResolution_);
-    preview.previewViewportSize = panel_->previewRequestSize();
-    camera_->setSettings(preview);
-    panel_->showCameraLoading(false);
-    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在打开高拍仪…"), false);
-    camera_->openDeviceAsync(deviceId_, true);
-    // The shutter and the settings button wait for the reopened stream.
-    updateShutterButton(capturing_);
-}
-
-void CameraCapturePage::onPreviewOpenFinished(const QString& deviceId, bool ok)
-{
-    if (deviceId != deviceId_ || !isVisible()) {
-        return;
-    }
-    deviceOpen_ = ok;
-    if (ok) {
-        if (!firstFrameSeen_) {
-            firstFrameTimer_->start();
-        }
-        updateShutterButton(capturing_);
-        return;
-    }
-    firstFrameTimer_->stop();
-    panel_->resetCameraPreview(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪预览打开失败，请检查设备后点击刷新。"));
-    showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪预览打开失败。"), true);
-    updateShutterButton(capturing_);
-}
-
-void CameraCapturePage::onCameraError(const QString& message)
-{
-    if (stillPending_) {
-        failPendingCapture(message);
-    }
-    if (isVisible()) {
-        firstFrameTimer_->stop();
-        showStatusMessage(message, true);
-    }
-}
-
-void CameraCapturePage::onRendererFailed(const QString& reason)
-{
-    if (!gpuPreview_) {
-        return;
-    }
-    gpuPreview_ = false;
-    camera_->setVideoSink(nullptr);
-    panel_->setGpuPreviewActive(false);
-    qWarning().noquote() << "[CameraCapturePage] GPU preview failed; switched to raster transport. reason=" << reason;
-}
-
-bool CameraCapturePage::isSecondaryCameraSelected() const
-{
-    const CameraDevice* device = currentDevice();
-    return device && device->role == CameraDeviceRole::Secondary;
 }
 
 void CameraCapturePage::handlePreviewFrame(const QImage& frame)

@@ -85,6 +85,16 @@ struct BookContourFit {
 BookContourFit evaluateBookContourFit(const PreviewPageGeometry& reference, const PreviewPageGeometry& candidate,
                                       int sensitivity);
 
+// The entry of `devices` a rebuilt device list selects: the camera whose
+// preview was running (`liveId`, empty when none ran), else the primary
+// camera of the saved camera's group, else the first primary camera of a
+// group of several, else the first primary camera, else the first entry.
+// -1 for an empty list.
+int chooseCameraDeviceIndex(const QList<doc::integration::CameraDevice>& devices, const QString& liveId,
+                            const QString& savedId);
+// The preview frame rate of an inference profile (AppConfig's numbering).
+int cameraPreviewFrameRate(int inferenceProfile);
+
 // One accepted shot, kept from submission until its result is handled.
 struct PendingCameraCapture {
     int sequence = -1;
@@ -205,6 +215,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -239,13 +250,29 @@ private:
     void showStatusMessage(const QString& text, bool error);
 
     // Devices and preview.
-    void refreshDevices();
-    void rebuildDeviceList(const QList<doc::integration::CameraDevice>& devices);
+    enum RefreshReason { RefreshInitial = 0, RefreshByUser = 1, RefreshDeviceChange = 2 };
+    void connectDeviceSignals();
+    void refreshDevices(int reason);
+    // After a show: a search when the list is not known, else a reopen of
+    // the paused preview.
+    void refreshDevicesIfNeeded();
+    void onRefreshClicked();
+    void onDevicesFound(const QList<doc::integration::CameraDevice>& devices);
+    void onDevicesChanged();
+    void onRefreshTimedOut(quint64 generation);
+    void rebuildDeviceList();
     void onDeviceChanged(int index);
-    void openSelectedDevice();
+    void openSelectedDevice(bool forceReopen);
     void onPreviewOpenFinished(const QString& deviceId, bool ok);
+    void onFirstFrameTimedOut();
     void onCameraError(const QString& message);
     void onRendererFailed(const QString& reason);
+    // A secondary camera takes portraits kept as taken; a primary one
+    // returns to the capture mode.
+    void applyDeviceRole();
+    // What was derived from the frames of the current open, and the frozen
+    // settings of a shot not yet taken.
+    void dropLiveAnalysis();
     void onFlatAnalysis(const FlatPagePreviewAnalysisResult& result);
     void onDocumentAnalysis(const DocumentPreviewAnalysisResult& result);
     void onBookAnalysis(const BookPreviewAnalysisResult& result);
@@ -380,6 +407,17 @@ private:
     // Each search's watchdog reports only while its own search is running.
     quint64 refreshGeneration_ = 0;
     int refreshWatchdogMs_ = 10000;
+    int refreshReason_ = RefreshInitial;
+    // The camera selected when the running search began.
+    QString deviceIdAtRefreshStart_;
+    // A device list arrived since the last invalidation; a change reported
+    // while hidden or busy invalidates it, so the next show searches again.
+    bool devicesLoaded_ = false;
+    bool forceReopenPending_ = true;
+    // Counts shows and hides: a first-paint check of an earlier show is stale.
+    quint64 visibilityGeneration_ = 0;
+    bool firstPaintPending_ = false;
+    QTimer* deferredRefreshTimer_ = nullptr;
     bool deviceOpen_ = false;
     bool largeBlocksHeld_ = false;
     bool firstFrameSeen_ = false;

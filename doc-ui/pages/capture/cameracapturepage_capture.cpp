@@ -10,6 +10,7 @@
 #include "doc-ui/widgets/captureworkspacepanel.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QDebug>
 #include <QtWidgets/QCheckBox>
 
@@ -259,14 +260,19 @@ void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedS
     }
     stillPending_ = false;
     capturing_ = false;
+    // The hide left the stream running for this photo only.
+    const auto settle = qScopeGuard([this] {
+        if (!isVisible()) {
+            camera_->pausePreview();
+        }
+        completeHandOverIfIdle();
+    });
     if (image.isNull()) {
         failPendingCapture(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪静态拍照没有返回图像"));
-        completeHandOverIfIdle();
         return;
     }
     if (shotSessionId_ != sessionId_) {
         failPendingCapture(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "拍照所属会话已变更，未将照片写入新的采集会话。"));
-        completeHandOverIfIdle();
         return;
     }
     if (captureSoundEnabled_) {
@@ -275,11 +281,6 @@ void CameraCapturePage::handleStillImageCaptured(const QImage& image, bool usedS
     if (submitCapturedImage(image) && !usedStillCapture) {
         showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "设备无法单独拍照，已使用当前画面。"), false);
     }
-    if (!isVisible()) {
-        camera_->closeDevice();
-        deviceOpen_ = false;
-    }
-    completeHandOverIfIdle();
 }
 
 bool CameraCapturePage::submitCapturedImage(const QImage& image)

@@ -115,7 +115,7 @@ void CameraCapturePage::onPreviewFormatPreferenceChangeRequested(CameraPreviewFo
     previewFormat_ = preference;
     AppConfig::instance().setCaptureValue(QStringLiteral("camera/previewFormatPreference"), int(preference));
     closeSettingsPopover();
-    openSelectedDevice();
+    openSelectedDevice(true);
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_flow", "正在切换预览格式…"), false);
 }
 

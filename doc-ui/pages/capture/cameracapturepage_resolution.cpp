@@ -126,7 +126,7 @@ void CameraCapturePage::onPreviewResolutionChangeRequested(const QSize& resoluti
     if (deviceInfoPopover_) {
         deviceInfoPopover_->close();
     }
-    openSelectedDevice();
+    openSelectedDevice(true);
     showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "正在切换预览分辨率…"), false);
 }
 
@@ -138,9 +138,7 @@ void CameraCapturePage::onRoleChangeRequested(CameraDeviceRole role)
             deviceInfoPopover_->close();
         }
         refreshDeviceLabels();
-        resetPageTurnTracking();
-        autoShotPending_ = false;
-        applyCaptureMode();
+        applyDeviceRole();
         return;
     }
     if (!error.isEmpty()) {

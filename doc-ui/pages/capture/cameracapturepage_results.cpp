@@ -4,6 +4,7 @@
 #include "doc-app/images/image_read_service.h"
 #include "doc-audit/device_audit_manager.h"
 #include "doc-domain/records/value_rules.h"
+#include "doc-imaging/book/book_geometry.h"
 #include "doc-integration/resources/image_pixel_lease.h"
 #include "doc-ui/widgets/captureresultqueue.h"
 
@@ -104,6 +105,11 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
     if (inFlight_ > 0) {
         --inFlight_;
     }
+    // Only a shown book page with live recognition keeps using the model.
+    if (!isVisible() || currentCaptureMode() != int(CaptureMode::Book) || !settings_.book.livePreviewRecognition) {
+        releaseInactiveVisionModel();
+    }
+    const bool bookPipeline = result.mode == int(CaptureMode::Book);
     const QImage original = !result.sourceImage.isNull() ? result.sourceImage : pending.stillImage;
     const auto problemItem = [&](const QString& taskId, const QString& status, const QString& warning) {
         CaptureItem item;
@@ -173,6 +179,18 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
             showStatusMessage(message, result.status != 2 && result.status != 4);
         }
         updateShutterButton(false);
+    } else if (result.needsCorrection) {
+        CaptureItem item = problemItem(QStringLiteral("camera.book.needs_correction"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "需要人工校正"),
+                                       QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "页面边界不够清晰，点击“校正”后继续处理"));
+        item.originalImage = original;
+        item.bookGeometry = result.bookGeometry;
+        item.bookSelection = result.book.pageSelection;
+        item.hasBookGeometry = true;
+        queue_->replaceBySequence(pending.sequence, item);
+        recordCameraAudit(pending, false, 1, QStringLiteral("MANUAL_CORRECTION_REQUIRED"), QStringLiteral("CAMERA_NEEDS_CORRECTION"),
+                          QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "高拍仪页面需要人工校正后才能形成最终成稿"), {});
+        updateShutterButton(false);
+        showStatusMessage(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "书籍画面已保留，请在队列中点击校正。"), false);
     } else if (result.status == int(CaptureJobStatus::Failed) && repository_ && !sessionId.isNull()) {
         failStoringShot(result.message);
     } else if (result.status == 0 && !result.pages.isEmpty()) {
@@ -185,13 +203,22 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
             item.source = 1;
             item.dpi = result.dpi;
             item.sequence = i == 0 ? pending.sequence : captureSequence_++;
-            item.taskId = pending.mode == int(CaptureMode::Book) ? QStringLiteral("camera.book")
-                                                                 : QStringLiteral("camera.capture");
+            item.taskId = bookPipeline ? QStringLiteral("camera.book") : QStringLiteral("camera.capture");
             item.status = !page.notCroppedReason.isEmpty() ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未裁剪（已保留整幅画面）")
                           : page.warnings.isEmpty()            ? QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已保存")
                                                                : QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "需检查");
             item.warnings = page.warnings;
             item.barcodes = page.barcodes;
+            if (bookPipeline) {
+                item.originalImage = result.sourceImage;
+                // A spread's pages keep the geometry, so either can be corrected later.
+                if (result.bookLayout == 2) {
+                    item.bookGeometry = result.bookGeometry;
+                    item.bookSide = page.bookSide;
+                    item.bookSelection = result.book.pageSelection == 3 ? 3 : (page.bookSide == 0 ? 1 : 2);
+                    item.hasBookGeometry = true;
+                }
+            }
             items.append(item);
         }
         QString error;
@@ -207,15 +234,30 @@ void CameraCapturePage::handleCaptureJobResult(const CaptureJobResult& result)
             }
             recordCameraAudit(pending, true, 1, QStringLiteral("SUCCESS"), {}, {}, images);
             updateShutterButton(false);
-            showStatusMessage(processedShotMessage(result, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存")), false);
+            const char* done = !bookPipeline                         ? QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "已拍照并自动保存")
+                               : result.bookLayout == 1               ? QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "曲面单页已完成自动展平。")
+                               : result.book.pageSelection == 3       ? QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "书籍双页已展平并合并为一张。")
+                                                                      : QT_TRANSLATE_NOOP("Quillo::doc-ui/pages/capture/cameracapturepage", "书籍双页已拆分并完成曲面处理。");
+            showStatusMessage(processedShotMessage(result, QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", done)), false);
         }
     } else {
         const bool boundaryLost = result.status == int(CaptureJobStatus::BoundaryNotFound) && !original.isNull();
         const bool timedOut = result.status == int(CaptureJobStatus::TimedOut) && !original.isNull();
+        const bool bookCorrection = bookPipeline && !original.isNull()
+                                    && (result.status == int(CaptureJobStatus::TimedOut)
+                                        || result.status == int(CaptureJobStatus::BookModelUnavailable));
         CaptureItem item;
         if (boundaryLost) {
             item = problemItem(QStringLiteral("camera.autocrop.failed"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "边界未识别（原图已保存）"),
                                QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "未识别到文档边界，已保存原图，请在编辑中检查或裁剪"));
+        } else if (bookCorrection) {
+            item = problemItem(QStringLiteral("camera.book.needs_correction"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "需要人工校正"), result.message);
+            item.originalImage = original;
+            item.bookGeometry = doc::imaging::isValidBookGeometry(result.bookGeometry, original.size())
+                                    ? result.bookGeometry
+                                    : contourTracker_.anchorBookResult();
+            item.bookSelection = result.book.pageSelection;
+            item.hasBookGeometry = true;
         } else if (timedOut) {
             item = problemItem(QStringLiteral("camera.processing.timeout"), QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage", "处理超时（原图已保存）"), result.message);
         } else {

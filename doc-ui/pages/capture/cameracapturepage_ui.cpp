@@ -442,7 +442,7 @@ QWidget* CameraCapturePage::buildControlPanel()
     headerLayout->addWidget(insertModeLabel_);
     connect(deviceCombo_, &QComboBox::currentIndexChanged, this, &CameraCapturePage::onDeviceChanged);
     connect(deviceInfoButton_, &QPushButton::clicked, this, &CameraCapturePage::showDeviceInfoPopover);
-    connect(refreshButton_, &QPushButton::clicked, this, &CameraCapturePage::refreshDevices);
+    connect(refreshButton_, &QPushButton::clicked, this, &CameraCapturePage::onRefreshClicked);
     layout->addWidget(header, 0);
 
     auto* scroll = new doc::ui::responsive::FocusAwareScrollArea(panel);
@@ -507,6 +507,10 @@ QWidget* CameraCapturePage::buildControlPanel()
             resetDuplexState();
         }
         resetLiveState();
+        // Only the book mode's live outline needs the page model.
+        if (settings_.pageMode == int(CaptureMode::Book) && id != int(CaptureMode::Book)) {
+            releaseInactiveVisionModel();
+        }
         applyCaptureMode();
     });
     clearDuplexButton_ = new QPushButton(QCoreApplication::translate("Quillo::doc-ui/pages/capture/cameracapturepage_ui", "清空双面合成"), content);
@@ -787,7 +791,7 @@ void CameraCapturePage::updateShutterButton(bool capturing)
     if (restoreDefaultsButton_) {
         restoreDefaultsButton_->setEnabled(processingFree);
     }
-    deviceCombo_->setEnabled(!busy && !enumerating_);
+    deviceCombo_->setEnabled(!busy && !enumerating_ && !devices_.isEmpty());
     refreshButton_->setEnabled(!busy && !enumerating_);
     deviceInfoButton_->setEnabled(!busy && !enumerating_ && currentDevice());
     for (QAbstractButton* button : modeGroup_->buttons()) {
