@@ -89,8 +89,9 @@ def predictor(path):
         served = parity.Served(path, "image_rgba", (1, 320, 320, 4), 320 * 320 * 4)
         return lambda x: served(x).reshape(320, 320, 4)[..., :3]
     from net import Illumination
-    net = Illumination()
-    net.load_state_dict(torch.load(path)["model"])
+    ck = torch.load(path)
+    net = Illumination(cells=(ck.get("config") or {}).get("cells", 40))
+    net.load_state_dict(ck["model"])
     net.eval()
 
     def run(x):

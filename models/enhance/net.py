@@ -14,18 +14,20 @@ def block(cin, cout, stride):
 
 
 class Illumination(nn.Module):
-    def __init__(self, width=16):
+    def __init__(self, width=16, cells=40):
         super().__init__()
         c = [width, width * 3 // 2, width * 2, width * 3, width * 4]
         self.down = nn.ModuleList([block(3, c[0], 2), block(c[0], c[1], 2), block(c[1], c[2], 2),
                                    block(c[2], c[3], 2), block(c[3], c[4], 2)])
         self.glob = nn.Sequential(nn.Linear(c[4], c[4]), nn.ReLU(inplace=True))
-        self.up = nn.ModuleList([block(2 * c[4] + c[3], c[3], 1), block(c[3] + c[2], c[2], 1)])
-        self.head = nn.Conv2d(c[2], 1, 1)
+        # 40 x 40 or, with one more stage, 80 x 80 (sharper shadow edges).
+        ups = [block(2 * c[4] + c[3], c[3], 1), block(c[3] + c[2], c[2], 1), block(c[2] + c[1], c[1], 1)]
+        self.up = nn.ModuleList(ups[:{40: 2, 80: 3}[cells]])
+        self.head = nn.Conv2d(c[4 - len(self.up)], 1, 1)
         self.colour = nn.Linear(c[4], 3)
 
     def log_field(self, x):
-        """x: N x 3 x 320 x 320 in 0..1; the log light at 40 x 40, one grey
+        """x: N x 3 x 320 x 320 in 0..1; the log light at 40 x 40 (or 80), one grey
         shape and one colour for the page. The network sees the log of the
         picture, where light and ink add. A coarse grey shape cannot follow
         a picture's or a stamp's outline and colour; the light's colour
@@ -39,7 +41,7 @@ class Illumination(nn.Module):
         tint = self.colour(g)
         tint = tint - tint.mean(1, keepdim=True)
         h = torch.cat([h, g[:, :, None, None].expand_as(h)], 1)
-        for u, skip in zip(self.up, (feats[3], feats[2])):
+        for u, skip in zip(self.up, (feats[3], feats[2], feats[1])):
             h = F.interpolate(h, scale_factor=2.0, mode="bilinear", align_corners=False)
             h = u(torch.cat([h, skip], 1))
         return self.head(h) + tint[:, :, None, None]

@@ -81,14 +81,15 @@ def main():
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--model", choices=sorted(MODELS), default="illumination")
+    ap.add_argument("--cells", type=int, choices=(40, 80), default=40, help="the illumination field's grid")
     ap.add_argument("--out", default=os.path.join(HERE, "runs"))
     args = ap.parse_args()
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(1)
-    net = MODELS[args.model]()
+    net = Illumination(cells=args.cells) if args.model == "illumination" else BlackLevel()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    run = Run(args.out, net, opt, {"threads": args.threads}, config={"model": args.model, "width": 16})
+    run = Run(args.out, net, opt, {"threads": args.threads}, config={"model": args.model, "width": 16, "cells": args.cells})
     stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model == "black"), lambda rng: data.pool())
     data_iter = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
                                                  prefetch_factor=4, worker_init_fn=worker_setup,
