@@ -2,7 +2,9 @@
 // (contract sampling, enhancement rendering, straightening remap) on a
 // 12-megapixel camera photograph. The models are the tiny stand-ins of
 // tests/tools/make_test_models.py, so the figures are the page work, not a
-// real network's inference time.
+// real network's inference time; QUILLO_BENCH_MODELS_DIR names a models
+// root of trained graphs instead (ONNX/document_pipeline_v1 below it), to
+// time them whole.
 
 #include "doc-imaging/blank_page_analysis.h"
 #include "doc-imaging/document_model_contract.h"
@@ -32,6 +34,10 @@ const QString kModels = QStringLiteral(QUILLO_TEST_BINARY_DIR "/doc-imaging-benc
 const QString& modelRoot()
 {
     static const QString root = [] {
+        const QString trained = qEnvironmentVariable("QUILLO_BENCH_MODELS_DIR");
+        if (!trained.isEmpty()) {
+            return trained;
+        }
         const QString generated = kModels + QStringLiteral("/generated");
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),

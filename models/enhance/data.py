@@ -159,17 +159,32 @@ def pool(pdf_pages=None, fresh=0.2):
     return pages.PagePool(pdf_pages, fresh=fresh, size=24)
 
 
+def plain_paper(unlit):
+    """Where the unlit page shows its paper: the commonest colour and what
+    lies near it. Everything else is ink, pictures and stamps."""
+    q = (unlit // 8).reshape(-1, 3).astype(np.int32)
+    keys = q[:, 0] * 1024 + q[:, 1] * 32 + q[:, 2]
+    mode = np.bincount(keys).argmax()
+    colour = unlit.reshape(-1, 3)[keys == mode].mean(0)
+    return np.abs(unlit.astype(np.float32) - colour).max(-1) < 12
+
+
 def rgba(photos):
     x = np.stack(photos).astype(np.float32) / 255.0
     return np.concatenate([x, np.ones(x.shape[:3] + (1,), np.float32)], -1)
 
 
 def batch(rng, state, n, wash=False):
-    """Inputs and labels: the light (320 x 320 x 3), or with `wash` the
-    black level (20 x 20)."""
+    """Inputs and labels: the light (320 x 320 x 3) and where no paper shows
+    (channel 3: 1 over ink, pictures and stamps), or with `wash` the black
+    level (20 x 20)."""
     xs, ys = [], []
     for _ in range(n):
         got = sample(rng, state, wash=wash)
         xs.append(got[0])
-        ys.append(got[-1] if wash else got[2])
+        if wash:
+            ys.append(got[-1])
+        else:
+            ink = (~plain_paper(got[1])).astype(np.float32)[..., None]
+            ys.append(np.concatenate([got[2], ink], -1))
     return rgba(xs), np.stack(ys)

@@ -10,7 +10,9 @@ the program's tone curve. Per lighting case and overall:
 - ink colour: mean CIE76 delta E, over the pixels of colour pictures,
   stamps and coloured ink, between the enhanced page and the unlit page
   through the same tone curve (what the field is responsible for), and the
-  unlit page as drawn (the tone curve's own change included).
+  unlit page as drawn (the tone curve's own change included); and with the
+  light's true overall level and colour per page given, the error of the
+  field's shape alone.
     /usr/bin/python3 evaluate.py --set val runs/last.pt
     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/document_pipeline_v1/document_enhance_v1.onnx out.json
 With --black <black-level checkpoint or folder of the two graphs>, the
@@ -68,16 +70,12 @@ def lab(img):
 def masks(unlit):
     """Paper: the page's commonest colour and what lies near it; colour: ink
     of clear chroma (pictures, stamps, coloured print), edges left out."""
-    q = (unlit // 8).reshape(-1, 3).astype(np.int32)
-    keys = q[:, 0] * 1024 + q[:, 1] * 32 + q[:, 2]
-    mode = np.bincount(keys).argmax()
-    paper_colour = unlit.reshape(-1, 3)[keys == mode].mean(0)
-    paper = (np.abs(unlit.astype(np.float32) - paper_colour).max(-1) < 12).astype(np.uint8)
+    paper = data.plain_paper(unlit)
     L = lab(unlit)
     chroma = np.hypot(L[..., 1], L[..., 2])
-    colour = ((chroma > 25) & ~paper.astype(bool)).astype(np.uint8)
+    colour = ((chroma > 25) & ~paper).astype(np.uint8)
     k = np.ones((3, 3), np.uint8)
-    return cv2.erode(paper, k).astype(bool), cv2.erode(colour, k).astype(bool)
+    return cv2.erode(paper.astype(np.uint8), k).astype(bool), cv2.erode(colour, k).astype(bool)
 
 
 def spread(img, mask):
@@ -91,8 +89,9 @@ def predictor(path):
         served = parity.Served(path, "image_rgba", (1, 320, 320, 4), 320 * 320 * 4)
         return lambda x: served(x).reshape(320, 320, 4)[..., :3]
     from net import Illumination
-    net = Illumination()
-    net.load_state_dict(torch.load(path)["model"])
+    ck = torch.load(path)
+    net = Illumination(cells=(ck.get("config") or {}).get("cells", 40))
+    net.load_state_dict(ck["model"])
     net.eval()
 
     def run(x):
@@ -182,6 +181,13 @@ def score(predict, seed, heldout_text):
                 row["de_tone"] = float(np.linalg.norm(lab(out)[colour] - lab(reference)[colour], axis=-1).mean())
                 row["de_drawn"] = float(np.linalg.norm(lab(out)[colour] - lab(unlit)[colour], axis=-1).mean())
                 row["de_photo"] = float(np.linalg.norm(lab(photo)[colour] - lab(unlit)[colour], axis=-1).mean())
+                # The light's overall level and colour given: what is left is
+                # the field's shape, apart from the part one picture cannot
+                # tell from the paper's tone.
+                given = field * np.exp(np.log(light).mean((0, 1)) - np.log(np.clip(field, 1e-7, 1)).mean((0, 1)))
+                out_given = render(photo, given)
+                row["de_level_given"] = float(np.linalg.norm(lab(out_given)[colour] - lab(reference)[colour],
+                                                             axis=-1).mean())
             rows.append(row)
     return rows
 
@@ -212,6 +218,7 @@ def summary(rows):
             "de_vs_unlit_drawn": mean_se([r["de_drawn"] for r in coloured]),
             "de_photo_vs_unlit": mean_se([r["de_photo"] for r in coloured]),
             "de_toned_le6": share([r["de_tone"] <= 6 for r in coloured]),
+            "de_level_given": mean_se([r["de_level_given"] for r in coloured]),
             "log_field_error": mean_se([r["field_error"] for r in rows])}
 
 

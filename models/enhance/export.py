@@ -53,8 +53,9 @@ def main():
     black = "--black" in sys.argv
     args = [a for a in sys.argv[1:] if a != "--black"]
     checkpoint = args[0] if args else os.path.join(HERE, "runs", "black" if black else "", "last.pt")
-    net = BlackLevel() if black else Illumination()
-    net.load_state_dict(torch.load(checkpoint)["model"])
+    ck = torch.load(checkpoint)
+    net = BlackLevel() if black else Illumination(cells=(ck.get("config") or {}).get("cells", 40))
+    net.load_state_dict(ck["model"])
     net.eval()
     os.makedirs(TARGET, exist_ok=True)
     if black:

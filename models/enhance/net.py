@@ -1,7 +1,7 @@
 """The illumination network: strided convolutions down to 10 x 10 (the
-light over the whole page, and its overall level from a global mean), back
-up to an 80 x 80 field with the finer stages' features, and in the graph a
-bilinear upsampling to the 320 x 320 contract field. It predicts the log of
+light over the whole page, its overall level and colour from a global
+mean), back up to a 40 x 40 grey field with the finer stages' features, and
+in the graph a bilinear upsampling to the 320 x 320 contract field. It predicts the log of
 the light, so the field is positive; the program clamps it to at most 1."""
 import torch
 import torch.nn as nn
@@ -14,30 +14,37 @@ def block(cin, cout, stride):
 
 
 class Illumination(nn.Module):
-    def __init__(self, width=16):
+    def __init__(self, width=16, cells=40):
         super().__init__()
         c = [width, width * 3 // 2, width * 2, width * 3, width * 4]
         self.down = nn.ModuleList([block(3, c[0], 2), block(c[0], c[1], 2), block(c[1], c[2], 2),
                                    block(c[2], c[3], 2), block(c[3], c[4], 2)])
         self.glob = nn.Sequential(nn.Linear(c[4], c[4]), nn.ReLU(inplace=True))
-        self.up = nn.ModuleList([block(2 * c[4] + c[3], c[3], 1), block(c[3] + c[2], c[2], 1),
-                                 block(c[2] + c[1], c[1], 1)])
-        self.head = nn.Conv2d(c[1], 3, 1)
+        # 40 x 40 or, with one more stage, 80 x 80 (sharper shadow edges).
+        ups = [block(2 * c[4] + c[3], c[3], 1), block(c[3] + c[2], c[2], 1), block(c[2] + c[1], c[1], 1)]
+        self.up = nn.ModuleList(ups[:{40: 2, 80: 3}[cells]])
+        self.head = nn.Conv2d(c[4 - len(self.up)], 1, 1)
+        self.colour = nn.Linear(c[4], 3)
 
     def log_field(self, x):
-        """x: N x 3 x 320 x 320 in 0..1; the log light at 80 x 80. The
-        network sees the log of the picture, where light and ink add."""
+        """x: N x 3 x 320 x 320 in 0..1; the log light at 40 x 40 (or 80), one grey
+        shape and one colour for the page. The network sees the log of the
+        picture, where light and ink add. A coarse grey shape cannot follow
+        a picture's or a stamp's outline and colour; the light's colour
+        comes from the whole page."""
         feats = []
         h = torch.log(x.clamp(min=1 / 255)) / 2.0 + 1.0
         for d in self.down:
             h = d(h)
             feats.append(h)
-        g = self.glob(h.mean((2, 3)))[:, :, None, None].expand_as(h)
-        h = torch.cat([h, g], 1)
+        g = self.glob(h.mean((2, 3)))
+        tint = self.colour(g)
+        tint = tint - tint.mean(1, keepdim=True)
+        h = torch.cat([h, g[:, :, None, None].expand_as(h)], 1)
         for u, skip in zip(self.up, (feats[3], feats[2], feats[1])):
             h = F.interpolate(h, scale_factor=2.0, mode="bilinear", align_corners=False)
             h = u(torch.cat([h, skip], 1))
-        return self.head(h)
+        return self.head(h) + tint[:, :, None, None]
 
     def forward(self, rgba):
         """The contract: N x 320 x 320 x 4 (NHWC, RGBA) to the field, the same

@@ -3,12 +3,13 @@
 pair, on pages lit (and washed out) while it trains (data.py).
 
 Illumination: the mean absolute error of the log light at the network's
-80 x 80 field, against the area-averaged true light (the program divides by
+40 x 40 field, against the area-averaged true light (the program divides by
 the field, so a relative error is what a user sees), taken apart: the
-light's shape across the page (the error less its page mean), and its overall
-level at a tenth of the weight. How bright the light was overall and how
-bright the paper is cannot be told apart in one picture; an error of level
-that dominated the loss would slow the learning of the shape. Black level: the gate's
+light's shape across the page (the error less its page mean per channel),
+weighted up where no paper shows, and its overall level and colour at half
+the weight. How bright the light was overall and how bright the paper is
+cannot be told apart in one picture; an error of level that dominated the
+loss would slow the learning of the shape. Black level: the gate's
 logistic loss (washed out or not) and, on washed pages, the map's absolute
 error. Resumes from <out>/last.pt and draws on as an unbroken run would;
 `train.sh` is the recipe from nothing:
@@ -33,6 +34,10 @@ from net import BlackLevel, Illumination  # noqa: E402
 from training import Run, Stream, stream_start  # noqa: E402
 
 SEED = 97
+INK_WEIGHT = 3.0
+# The light's overall level and colour per page: half the weight of its
+# shape. Part of it one picture cannot tell from the paper's own tone.
+LEVEL_WEIGHT = 0.5
 MODELS = {"illumination": Illumination, "black": BlackLevel}
 
 
@@ -56,10 +61,15 @@ def loss_of(net, x, y):
         per_page = (level - y).abs().mean((1, 2))
         return gate + (per_page * washed).sum() / washed.sum().clamp(min=1) * 10
     pred = net.log_field(x[..., :3].permute(0, 3, 1, 2))
-    truth = torch.log(F.adaptive_avg_pool2d(y.permute(0, 3, 1, 2), pred.shape[-2:]))
-    error = pred - truth
-    level = error.mean((1, 2, 3), keepdim=True)
-    return (error - level).abs().mean() + 0.1 * level.abs().mean()
+    pooled = F.adaptive_avg_pool2d(y.permute(0, 3, 1, 2), pred.shape[-2:])
+    error = pred - torch.log(pooled[:, :3])
+    # Where no paper shows, a field that dims with the picture brightens it:
+    # the light there is weighted up, so the net carries the light across
+    # pictures and stamps from the paper round them.
+    weight = 1.0 + INK_WEIGHT * pooled[:, 3:]
+    level = error.mean((2, 3), keepdim=True)
+    shape = ((error - level).abs() * weight).sum((1, 2, 3)) / (weight.sum((1, 2, 3)) * 3)
+    return shape.mean() + LEVEL_WEIGHT * level.abs().mean()
 
 
 def main():
@@ -71,14 +81,15 @@ def main():
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--model", choices=sorted(MODELS), default="illumination")
+    ap.add_argument("--cells", type=int, choices=(40, 80), default=40, help="the illumination field's grid")
     ap.add_argument("--out", default=os.path.join(HERE, "runs"))
     args = ap.parse_args()
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(1)
-    net = MODELS[args.model]()
+    net = Illumination(cells=args.cells) if args.model == "illumination" else BlackLevel()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    run = Run(args.out, net, opt, {"threads": args.threads}, config={"model": args.model, "width": 16})
+    run = Run(args.out, net, opt, {"threads": args.threads}, config={"model": args.model, "width": 16, "cells": args.cells})
     stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model == "black"), lambda rng: data.pool())
     data_iter = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
                                                  prefetch_factor=4, worker_init_fn=worker_setup,

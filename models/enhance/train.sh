@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smart enhancement's models from nothing: the packages the drawn pages come
-# from, the illumination run (1 600 steps) and the black-level run (800
-# steps), 14 and 6 minutes on 4 threads (2 network threads, 2 data
-# workers), their validation scores and exports with parity checks. The test
+# from, the illumination run (1 600 steps, in two stops of 800, each under
+# half an hour on 2 threads: one network thread, one data worker) and the
+# black-level run (800 steps), their validation scores and exports with
+# parity checks. The test
 # set (../SETS.md) is scored by hand, once per shipped graph:
 #     /usr/bin/python3 evaluate.py --set test <graph> test_scores.json
 set -euo pipefail
@@ -16,7 +17,9 @@ done
 bash ../setup.sh
 # A stop is resumed by running the same train.py command again: the run
 # draws on as if unbroken.
-nice -n 10 /usr/bin/python3 train.py --steps 1600
+for stop in 800 1600; do
+    nice -n 10 /usr/bin/python3 train.py --steps 1600 --stop-at "$stop" --workers 1 --threads 1
+done
 nice -n 10 /usr/bin/python3 train.py --model black --out runs/black --steps 800
 /usr/bin/python3 evaluate.py --set val runs/last.pt evaluation.json
 /usr/bin/python3 evaluate.py --set val --black runs/black/last.pt runs/last.pt black_evaluation.json
