@@ -42,6 +42,8 @@ class GeometryScene:
     grid: np.ndarray
     aspect: float
     kind: str
+    inverse: object = None  # photo (x, y) -> page (u, v), before the quarter turns
+    turns: int = 0          # quarter turns of the grid (upright_corner_first)
 
 
 # ---------------------------------------------------------------- maps
@@ -193,15 +195,46 @@ def upright_corner_first(grid):
     """The grid turned by quarter turns so that its first row runs to the
     right within 45 degrees: a page lying sideways or upside down is
     described from the corner nearest the photo's top left, so the label
-    is the page's shape, not its print (a blank page has no top)."""
-    best, best_angle = grid, None
+    is the page's shape, not its print (a blank page has no top). Returns
+    the grid and the number of turns (np.rot90's)."""
+    best, best_angle, turns = grid, None, 0
     for k in range(4):
         g = np.rot90(grid, k)
         d = g[GRID // 2, -1] - g[GRID // 2, 0]
         angle = abs(np.arctan2(d[1], d[0]))
         if best_angle is None or angle < best_angle:
-            best, best_angle = g, angle
-    return np.ascontiguousarray(best)
+            best, best_angle, turns = g, angle, k
+    return np.ascontiguousarray(best), turns
+
+
+def turned_page_coords(u, v, turns):
+    """Page coordinates after the grid's quarter turns: one np.rot90 turn
+    makes the point (u, v) the point (v, 1 - u)."""
+    for _ in range(turns % 4):
+        u, v = v, 1 - u
+    return u, v
+
+
+MAP_H, MAP_W = 48, 36
+
+
+def dense_labels(scene):
+    """What the network's 48 x 36 map should say: the page point (u, v)
+    each map cell shows, and which cells count (inside the photo, on the
+    page or near it)."""
+    h, w = scene.image.shape[:2]
+    cu = (np.arange(MAP_W) + 0.5) / MAP_W - 0.5
+    cv = ((np.arange(MAP_H) + 0.5) / MAP_H - 0.5) / 0.75
+    gu, gv = np.meshgrid(cu, cv)
+    photo = photo_grid(np.stack([gu, gv], -1), w, h)
+    x, y = photo[..., 0], photo[..., 1]
+    with np.errstate(all="ignore"):
+        u, v = scene.inverse(x, y)
+    u, v = turned_page_coords(u, v, scene.turns)
+    uv = np.nan_to_num(np.stack([u, v], -1), nan=-9.0, posinf=-9.0, neginf=-9.0)
+    near = ((x >= -0.5) & (x <= w - 0.5) & (y >= -0.5) & (y <= h - 0.5)
+            & (uv >= -0.25).all(-1) & (uv <= 1.25).all(-1))
+    return np.clip(uv, -2, 3).astype(np.float32), near.astype(np.float32)
 
 
 # ---------------------------------------------------------------- drawing
@@ -227,23 +260,24 @@ def draw_page(rng, pool, kind):
     return sc.draw_page(rng, pool, weights=BOOK_WEIGHTS if kind == "book" else SHEET_WEIGHTS)
 
 
-def geometry_scene(rng, long_side, pool, kind=None):
+def geometry_scene(rng, long_side, pool, kind=None, page=None):
     """One page of the given kind (KINDS; drawn by KIND_CHANCES when None)
     on a desk, lit and photographed, with its grid. Redraws the rare scene
-    whose page leaves the frame or whose map does not settle."""
+    whose page leaves the frame or whose map does not settle. page: that
+    picture (RGB uint8) as the page instead of a drawn one."""
     if kind is None:
         kind = KINDS[rng.choice(len(KINDS), p=KIND_CHANCES)]
     while True:
-        scene = _try_scene(rng, long_side, pool, kind)
+        scene = _try_scene(rng, long_side, pool, kind, page)
         if scene is not None:
             return scene
 
 
-def _try_scene(rng, long_side, pool, kind):
+def _try_scene(rng, long_side, pool, kind, given=None):
     w, h = sc.random_aspect_size(rng, long_side)
-    page, page_kind = draw_page(rng, pool, kind)
-    if rng.random() < 0.3 and kind != "book":
-        page = sc.ink_to_edge(rng, page) if page_kind not in ("receipt", "card") else page
+    page, page_kind = (given, "given") if given is not None else draw_page(rng, pool, kind)
+    if rng.random() < 0.3 and kind != "book" and page_kind not in ("receipt", "card", "given"):
+        page = sc.ink_to_edge(rng, page)
     img = desk(rng, h, w, pool, page)
     small = kind in ("receipt", "card")
     area = (0.03, 0.3) if kind == "card" else (0.05, 0.4) if kind == "receipt" else \
@@ -340,12 +374,12 @@ def _try_scene(rng, long_side, pool, kind):
     for _ in range(fingers):
         sc.finger(rng, img, inside, h, w, across=small and rng.random() < 0.5)
     image = sc.light_and_camera(rng, img, h, w, shadow=0.5 if small else 0.35, lamp=0.3)
-    grid = upright_corner_first(grid)
+    grid, turns = upright_corner_first(grid)
     flat_aspect = page.shape[1] / page.shape[0]
     # A quarter turn of the grid swaps the page's sides.
     if _quarter_turned(grid, H):
         flat_aspect = 1 / flat_aspect
-    return GeometryScene(image, grid.astype(np.float32), float(flat_aspect), kind)
+    return GeometryScene(image, grid.astype(np.float32), float(flat_aspect), kind, inverse, turns)
 
 
 def _quarter_turned(grid, H):

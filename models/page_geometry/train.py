@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Trains the page geometry network on desk scenes drawn while it trains.
 
-    nice -n 10 /usr/bin/python3 train.py --steps 5000 [--stop-at N]
+    nice -n 10 /usr/bin/python3 train.py --steps 2000 [--stop-at N]
 
 Resumes from runs/last.pt when it exists (saved every five minutes and at
 the end); scenes are fixed by the batch's place in the run
@@ -40,18 +40,30 @@ class Scenes:
         return PagePool(PdfPages("train"))
 
     def __call__(self, rng, pool, index):
-        images, grids, aspects = [], [], []
-        for _ in range(self.batch // 2):
+        items = []
+        for _ in range(self.batch // 4):
             s = data.geometry_scene(rng, LONG_SIDE, pool)
             h, w = s.image.shape[:2]
             image, grid = data.model_input(s.image), data.canvas_grid(s.grid, w, h)
-            # Each scene twice, once mirrored: drawing is what costs. The
-            # canvas is centred, so mirroring negates u; reversing the
-            # columns keeps the grid's first column on the page's left.
-            images += [image, np.ascontiguousarray(image[:, ::-1])]
-            grids += [grid, np.ascontiguousarray(grid[:, ::-1] * np.float32([-1, 1]))]
-            aspects += [s.aspect, s.aspect]
+            uv, near = data.dense_labels(s)
+            # Each scene four times, mirrored across and upside down: drawing
+            # is what costs. The canvas is centred, so a mirror negates u or
+            # v of the frame; reversing the columns (rows) keeps the grid's
+            # first column on the page's left (its first row at the top), and
+            # the map's page coordinates turn with it.
+            for flip_x in (False, True):
+                for flip_y in (False, True):
+                    im, g, m, n = image, grid, uv, near
+                    if flip_x:
+                        im, g, n = im[:, ::-1], g[:, ::-1] * np.float32([-1, 1]), n[:, ::-1]
+                        m = m[:, ::-1] * np.float32([-1, 1]) + np.float32([1, 0])
+                    if flip_y:
+                        im, g, n = im[::-1], g[::-1] * np.float32([1, -1]), n[::-1]
+                        m = m[::-1] * np.float32([1, -1]) + np.float32([0, 1])
+                    items.append(tuple(np.ascontiguousarray(a) for a in (im, g, m, n)) + (s.aspect,))
+        images, grids, maps, nears, aspects = zip(*items)
         return (torch.from_numpy(np.stack(images)), torch.from_numpy(np.stack(grids)),
+                torch.from_numpy(np.stack(maps)), torch.from_numpy(np.stack(nears)),
                 torch.tensor(aspects, dtype=torch.float32))
 
 
@@ -61,21 +73,34 @@ def point_weights():
     return w / w.mean()
 
 
-def loss_of(grid, aspect, true_grid, true_aspect, weights):
+# The grid is read off the map at every other point while training (the
+# map's loss covers the rest); the export reads all of them.
+TRAIN_POINTS = (slice(None, None, 2), slice(None, None, 2))
+
+
+def loss_of(net, images, grids, maps, nears, weights):
+    dense = net.dense(images)
+    points = net.points.view(data.GRID, data.GRID, 2)[TRAIN_POINTS].reshape(-1, 2)
+    grid = net.grid_from(dense, points)
+    true = grids[(slice(None),) + TRAIN_POINTS].reshape(grids.shape[0], -1, 2)
+    w = weights[TRAIN_POINTS].reshape(1, -1)
     # In canvas widths times 144: canvas pixels of the network's input.
-    err = (grid - true_grid).abs().sum(-1) * 144
-    grid_loss = (err * weights).mean()
-    aspect_loss = (torch.log(aspect) - torch.log(true_aspect)).abs().mean()
-    return grid_loss + aspect_loss, err.mean()
+    err = (grid - true).abs().sum(-1) * 144
+    grid_loss = (err * w).mean()
+    # Page coordinates in per cent of the page, where the map counts.
+    uv = dense[:, :2].permute(0, 2, 3, 1)
+    map_loss = ((uv - maps).abs().sum(-1) * nears).sum() / nears.sum().clamp(min=1) * 100
+    near_loss = torch.nn.functional.binary_cross_entropy_with_logits(dense[:, 2], nears)
+    return grid_loss + 0.5 * map_loss + near_loss, err.mean(), map_loss
 
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--steps", type=int, default=5000)
+    ap.add_argument("--steps", type=int, default=2000)
     ap.add_argument("--stop-at", type=int, default=None)
-    ap.add_argument("--batch", type=int, default=32)
+    ap.add_argument("--batch", type=int, default=16)
     ap.add_argument("--lr", type=float, default=2e-3)
-    ap.add_argument("--workers", type=int, default=4)
+    ap.add_argument("--workers", type=int, default=3)
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--out", default=os.path.join(HERE, "runs"))
     args = ap.parse_args()
@@ -88,28 +113,27 @@ def main():
     run.keep_average(0.998)
     scenes = Scenes(args.batch)
     stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
-                    chunk=50)
+                    chunk=1000)
     loader = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,
                                          persistent_workers=True)
     weights = point_weights()
     stop = min(args.stop_at or args.steps, args.steps)
     net.train()
-    sums = np.zeros(2)
+    sums = np.zeros(3)
     count = 0
-    for images, grids, aspects in loader:
+    for images, grids, maps, nears, aspects in loader:
         if run.step >= stop:
             break
-        run.set_lr(args.lr, args.steps, warmup=300)
-        grid, aspect = net(images)
-        loss, mean_err = loss_of(grid, aspect, grids, aspects, weights)
+        run.set_lr(args.lr, args.steps, warmup=200)
+        loss, mean_err, map_err = loss_of(net, images, grids, maps, nears, weights)
         opt.zero_grad()
         loss.backward()
         torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
         opt.step()
         run.average()
-        sums += [loss.item(), mean_err.item()]
+        sums += [loss.item(), mean_err.item(), map_err.item()]
         count += 1
-        if run.stepped(loss=sums[0] / count, point_px=sums[1] / count):
+        if run.stepped(loss=sums[0] / count, point_px=sums[1] / count, map_pct=sums[2] / count):
             sums[:] = 0
             count = 0
     run.finish()
