@@ -2,10 +2,13 @@
 """Trains the page geometry network on desk scenes drawn while it trains.
 
     nice -n 10 /usr/bin/python3 train.py --steps 2000 [--stop-at N]
+    nice -n 10 /usr/bin/python3 train.py --out runs/phase2 --init runs/step2000.pt --start 2000 --steps 6000
 
-Resumes from runs/last.pt when it exists (saved every five minutes and at
+Resumes from <out>/last.pt when it exists (saved every five minutes and at
 the end); scenes are fixed by the batch's place in the run
-(training.Stream), so a resumed run draws what an unbroken one would.
+(training.Stream), so a resumed run draws what an unbroken one would. A
+later phase starts from another run's weights (--init) and warms up again
+from its first step (--start) to its own cosine.
 """
 import argparse
 import os
@@ -103,13 +106,15 @@ def main():
     ap.add_argument("--workers", type=int, default=3)
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--out", default=os.path.join(HERE, "runs"))
+    ap.add_argument("--init", default="", help="a checkpoint whose weights a new run starts from")
+    ap.add_argument("--start", type=int, default=0, help="the step this phase's schedule starts at")
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
     torch.manual_seed(SEED)
     net = GeometryNet()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     run = Run(args.out, net, opt, machine=dict(threads=args.threads, workers=args.workers),
-              config=dict(width=1.0, batch=args.batch, steps=args.steps, lr=args.lr))
+              init=args.init, config=dict(width=1.0, batch=args.batch, steps=args.steps, lr=args.lr))
     run.keep_average(0.998)
     scenes = Scenes(args.batch)
     stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
@@ -124,7 +129,7 @@ def main():
     for images, grids, maps, nears, aspects in loader:
         if run.step >= stop:
             break
-        run.set_lr(args.lr, args.steps, warmup=200)
+        run.set_lr(args.lr, args.steps, start=args.start, warmup=200)
         loss, mean_err, map_err = loss_of(net, images, grids, maps, nears, weights)
         opt.zero_grad()
         loss.backward()
