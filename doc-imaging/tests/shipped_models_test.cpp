@@ -126,6 +126,17 @@ void dumpScene(std::string name, const QImage& photo, const QList<QImage>& truth
     }
 }
 
+// A sheet at an angle on the desk, a thumb over its right edge, under a shadow.
+const Corners kAngledSheet{QPointF(430, 170), QPointF(1150, 230), QPointF(1190, 1080), QPointF(380, 1040)};
+
+QImage angledSheetPhoto()
+{
+    SceneOptions options;
+    options.thumbSide = 1;
+    options.shadow = true;
+    return makePagePhoto(kAngledSheet, options);
+}
+
 struct SceneCase {
     const char* name;
     std::function<std::pair<QImage, QList<QImage>>()> make;
@@ -171,11 +182,8 @@ TEST_P(ShippedSegmenter, FindsEveryPage)
 const SceneCase kScenes[] = {
     {"sheet at an angle with a thumb",
      [] {
-         const Corners corners{QPointF(430, 170), QPointF(1150, 230), QPointF(1190, 1080), QPointF(380, 1040)};
-         SceneOptions options;
-         options.thumbSide = 1;
-         options.shadow = true;
-         return std::pair{makePagePhoto(corners, options), QList<QImage>{quadMask(options.imageSize, corners)}};
+         const QImage photo = angledSheetPhoto();
+         return std::pair{photo, QList<QImage>{quadMask(photo.size(), kAngledSheet)}};
      },
      0.95, true},
     {"two cards",
@@ -286,13 +294,7 @@ TEST(ShippedModels, PageGeometryFollowsThePageOnDeskPhotographs)
     }
     const GeometryCase cases[] = {
         {"sheet at an angle with a thumb and a shadow",
-         [] {
-             const Corners corners{QPointF(430, 170), QPointF(1150, 230), QPointF(1190, 1080), QPointF(380, 1040)};
-             SceneOptions options;
-             options.thumbSide = 1;
-             options.shadow = true;
-             return std::pair{makePagePhoto(corners, options), quadOutline(corners)};
-         }},
+         [] { return std::pair{angledSheetPhoto(), quadOutline(kAngledSheet)}; }},
         {"sheet nearly filling a portrait photo",
          [] {
              const Corners corners{QPointF(90, 140), QPointF(1110, 110), QPointF(1130, 1490), QPointF(70, 1460)};
