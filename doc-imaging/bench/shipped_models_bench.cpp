@@ -7,12 +7,15 @@
 // settings file under XDG_CONFIG_HOME (Quillo/QuilloTool.ini,
 // [inference] resourceProfile=2) gives two, as the preferences do.
 // Layout regions and table cells of an A4 page run as the conversion core
-// runs them, at two inference threads, and the page's ruled grids.
+// runs them, at two inference threads, and the page's ruled grids. The page
+// geometry of the 12-megapixel photograph is what a document-mode shot
+// costs: orientation, the geometry network and the rendered flat page.
 
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-imaging/geometry/page_geometry.h"
 #include "doc-imaging/orientation/auto_orient.h"
 #include "doc-imaging/tests/layout_sample_page.h"
 #include "doc-imaging/tests/realistic_scenes.h"
@@ -67,6 +70,22 @@ void BM_AutoOrient(benchmark::State& state)
             break;
         }
         benchmark::DoNotOptimize(result);
+    }
+    state.counters["threads"] = AppConfig::instance().inferenceThreads();
+}
+
+void BM_PageGeometry(benchmark::State& state)
+{
+    const QImage& photo = twelveMegapixelPhoto();
+    for (auto _ : state) {
+        const doc::imaging::PageGeometryOutput flat = doc::imaging::applyPageGeometry(photo, kRoot, false);
+        if (flat.status != doc::imaging::PageGeometryApplied) {
+            state.SkipWithError(flat.message.toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(flat.image);
+        state.counters["model_ms"] = double(flat.inferenceMs);
+        state.counters["orientation_ms"] = double(flat.orientationMs);
     }
     state.counters["threads"] = AppConfig::instance().inferenceThreads();
 }
@@ -155,4 +174,5 @@ BENCHMARK(BM_LayoutRegions)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TableCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RuledGrids)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SegmentPhoto)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageGeometry)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AutoOrient)->Arg(2480)->Arg(1240)->Unit(benchmark::kMillisecond)->UseRealTime();

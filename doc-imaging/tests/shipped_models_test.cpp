@@ -8,6 +8,7 @@
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/preprocess/document_preprocessor.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
+#include "doc-imaging/geometry/page_geometry.h"
 #include "doc-imaging/orientation/auto_orient.h"
 #include "doc-imaging/tests/book_scenes.h"
 #include "doc-imaging/tests/layout_sample_page.h"
@@ -125,6 +126,17 @@ void dumpScene(std::string name, const QImage& photo, const QList<QImage>& truth
     }
 }
 
+// A sheet at an angle on the desk, a thumb over its right edge, under a shadow.
+const Corners kAngledSheet{QPointF(430, 170), QPointF(1150, 230), QPointF(1190, 1080), QPointF(380, 1040)};
+
+QImage angledSheetPhoto()
+{
+    SceneOptions options;
+    options.thumbSide = 1;
+    options.shadow = true;
+    return makePagePhoto(kAngledSheet, options);
+}
+
 struct SceneCase {
     const char* name;
     std::function<std::pair<QImage, QList<QImage>>()> make;
@@ -170,11 +182,8 @@ TEST_P(ShippedSegmenter, FindsEveryPage)
 const SceneCase kScenes[] = {
     {"sheet at an angle with a thumb",
      [] {
-         const Corners corners{QPointF(430, 170), QPointF(1150, 230), QPointF(1190, 1080), QPointF(380, 1040)};
-         SceneOptions options;
-         options.thumbSide = 1;
-         options.shadow = true;
-         return std::pair{makePagePhoto(corners, options), QList<QImage>{quadMask(options.imageSize, corners)}};
+         const QImage photo = angledSheetPhoto();
+         return std::pair{photo, QList<QImage>{quadMask(photo.size(), kAngledSheet)}};
      },
      0.95, true},
     {"two cards",
@@ -212,6 +221,114 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ShippedSegmenter, ::testing::ValuesIn(kScenes),
                              std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(ch); }, '_');
                              return name;
                          });
+
+// Largest distance of a point of one closed outline from the other, both
+// ways, over the true page's diagonal: small only when the outlines lie
+// along each other all the way round.
+double outlineGap(const QList<QPointF>& found, const QPolygonF& truth)
+{
+    const auto distanceTo = [](const QPointF& p, const QPolygonF& outline) {
+        double best = 1e30;
+        for (qsizetype i = 0; i < outline.size(); ++i) {
+            const QPointF a = outline[i];
+            const QPointF b = outline[(i + 1) % outline.size()];
+            const QPointF d = b - a;
+            const double length = QPointF::dotProduct(d, d);
+            const double t = length > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length, 0.0, 1.0) : 0.0;
+            best = std::min(best, QLineF(p, a + t * d).length());
+        }
+        return best;
+    };
+    const QPolygonF foundOutline(found);
+    double gap = 0.0;
+    for (const QPointF& p : found) {
+        gap = std::max(gap, distanceTo(p, truth));
+    }
+    for (const QPointF& p : truth) {
+        gap = std::max(gap, distanceTo(p, foundOutline));
+    }
+    const double diagonal = (QLineF(truth[0], truth[truth.size() / 2]).length()
+                             + QLineF(truth[truth.size() / 4], truth[3 * truth.size() / 4]).length()) / 2.0;
+    return gap / diagonal;
+}
+
+// The outline of a curved surface, clockwise from its top-left corner, 24
+// points a side (the corners at indices 0, 24, 48 and 72).
+QPolygonF surfaceOutline(const CurvedSurface& s)
+{
+    QPolygonF outline;
+    const double w = s.flat.width();
+    const double h = s.flat.height();
+    for (int i = 0; i < 24; ++i) {
+        outline << s.map(w * i / 24.0, 0);
+    }
+    for (int i = 0; i < 24; ++i) {
+        outline << s.map(w, h * i / 24.0);
+    }
+    for (int i = 24; i > 0; --i) {
+        outline << s.map(w * i / 24.0, h);
+    }
+    for (int i = 24; i > 0; --i) {
+        outline << s.map(0, h * i / 24.0);
+    }
+    return outline;
+}
+
+QPolygonF quadOutline(const Corners& c)
+{
+    return QPolygonF{c[0], c[1], c[2], c[3]};
+}
+
+struct GeometryCase {
+    const char* name;
+    std::function<std::pair<QImage, QPolygonF>()> make;
+};
+
+// The shipped page geometry network through the program's own loader, on
+// desk photographs of this suite's generators (which its training never
+// drew): the page is found and flattened, its outline along the drawn one.
+TEST(ShippedModels, PageGeometryFollowsThePageOnDeskPhotographs)
+{
+    if (!isPageGeometryModelPresent(shippedRoot())) {
+        GTEST_SKIP() << "no page geometry model in models/shipped";
+    }
+    const GeometryCase cases[] = {
+        {"sheet at an angle with a thumb and a shadow",
+         [] { return std::pair{angledSheetPhoto(), quadOutline(kAngledSheet)}; }},
+        {"sheet nearly filling a portrait photo",
+         [] {
+             const Corners corners{QPointF(90, 140), QPointF(1110, 110), QPointF(1130, 1490), QPointF(70, 1460)};
+             SceneOptions options;
+             options.imageSize = QSize(1200, 1600);
+             options.seed = 11;
+             return std::pair{makePagePhoto(corners, options), quadOutline(corners)};
+         }},
+        {"card turned on the desk",
+         [] {
+             const Corners corners = rotatedRect(800, 620, 600, 380, 9);
+             return std::pair{makeCardPhoto(corners), quadOutline(corners)};
+         }},
+        {"curved page",
+         [] {
+             const BookScene scene = makeCurvedPageScene(QSize(1600, 1200));
+             return std::pair{scene.photo, surfaceOutline(scene.surfaces[0])};
+         }},
+    };
+    for (const GeometryCase& c : cases) {
+        const auto [photo, truth] = c.make();
+        const PageGeometryResult found = inferPageGeometry(photo, shippedRoot(), false);
+        ASSERT_EQ(found.status, PageGeometryApplied) << c.name << ": " << found.message.toStdString();
+        ASSERT_EQ(found.boundary.size(), 96) << c.name;
+        const double gap = outlineGap(found.boundary, truth);
+        RecordProperty(std::string("outline_gap_") + std::to_string(&c - cases), std::to_string(gap));
+        EXPECT_LE(gap, 0.03) << c.name;
+
+        const PageGeometryOutput flat = applyPageGeometry(photo, shippedRoot(), false);
+        ASSERT_EQ(flat.status, PageGeometryApplied) << c.name << ": " << flat.message.toStdString();
+        EXPECT_EQ(flat.image.size(), found.outputSize) << c.name;
+        EXPECT_TRUE(flat.mapping.isValid()) << c.name;
+    }
+}
 
 // Pages the classifier never saw in training (another typeface, the OCR
 // test pages), turned each of the four ways, come back with the turn that

@@ -1,0 +1,89 @@
+"""The page geometry network: a small encoder-decoder that tells, for each
+cell of a 48 x 36 map over the 3:4 canvas, which point of the flat page it
+shows (page u, v; beyond 0..1 just outside the page) and whether it is on
+or near the page; the control grid is read off that map.
+
+Input "image_rgba" [B, 192, 144, 4] in 0..1 (channels last, as the program
+feeds it); outputs "control_grid" [B, 25, 25, 2] in the canvas' normalised
+frame (u across in canvas widths from the centre, v down in canvas widths)
+and "page_aspect" [B] (page width / height as the grid measures it).
+
+Each grid point is the mean position of the map cells whose page
+coordinates lie near the point's own, weighted by a Gaussian in page
+coordinates as wide as about one cell of the page: for a map that is
+locally affine the mean lands on the point, and the cells just outside the
+page (which the map continues past 0 and 1) balance those inside at its
+edge. A dense map is far easier to learn than the grid's coordinates
+straight from pooled features.
+"""
+import torch
+import torch.nn as nn
+import torch.nn.functional as F
+
+GRID = 25
+MAP_H, MAP_W = 48, 36
+
+
+def block(cin, cout, stride):
+    return nn.Sequential(nn.Conv2d(cin, cout, 3, stride, 1, bias=False), nn.BatchNorm2d(cout), nn.ReLU(inplace=True))
+
+
+class GeometryNet(nn.Module):
+    def __init__(self, width=1.0):
+        super().__init__()
+        c = [int(round(v * width)) for v in (16, 32, 64, 128, 160)]
+        self.s2 = block(5, c[0], 2)                                   # 96 x 72
+        self.s4 = nn.Sequential(block(c[0], c[1], 2), block(c[1], c[1], 1))   # 48 x 36
+        self.s8 = nn.Sequential(block(c[1], c[2], 2), block(c[2], c[2], 1))   # 24 x 18
+        self.s16 = nn.Sequential(block(c[2], c[3], 2), block(c[3], c[3], 1))  # 12 x 9
+        self.s32 = nn.Sequential(block(c[3], c[4], 2), block(c[4], c[4], 1))  # 6 x 5
+        self.u16 = block(c[4] + c[3], 96, 1)
+        self.u8 = block(96 + c[2], 48, 1)
+        self.u4 = block(48 + c[1], 32, 1)
+        self.out = nn.Conv2d(32, 3, 1)
+        ys = torch.linspace(-1, 1, 192).view(1, 1, 192, 1).expand(1, 1, 192, 144)
+        xs = torch.linspace(-1, 1, 144).view(1, 1, 1, 144).expand(1, 1, 192, 144)
+        self.register_buffer("coords", torch.cat([xs, ys], 1).contiguous())
+        # Map cell centres in the normalised frame, and the grid's page points.
+        cu = (torch.arange(MAP_W) + 0.5) / MAP_W - 0.5
+        cv = ((torch.arange(MAP_H) + 0.5) / MAP_H - 0.5) / 0.75
+        gv, gu = torch.meshgrid(cv, cu, indexing="ij")
+        self.register_buffer("cells", torch.stack([gu, gv], -1).reshape(-1, 2))
+        t = torch.linspace(0, 1, GRID)
+        pv, pu = torch.meshgrid(t, t, indexing="ij")
+        self.register_buffer("points", torch.stack([pu, pv], -1).reshape(-1, 2))
+
+    def dense(self, image_rgba):
+        """[B, 3, 48, 36]: page u, page v and the near-page logit of each cell."""
+        x = image_rgba.permute(0, 3, 1, 2)[:, :3]
+        x = (x - 0.5) / 0.25
+        x = torch.cat([x, self.coords.expand(x.shape[0], -1, -1, -1)], 1)
+        a = self.s4(self.s2(x))
+        b = self.s8(a)
+        c = self.s16(b)
+        d = self.s32(c)
+        y = self.u16(torch.cat([F.interpolate(d, size=c.shape[-2:], mode="nearest"), c], 1))
+        y = self.u8(torch.cat([F.interpolate(y, size=b.shape[-2:], mode="nearest"), b], 1))
+        y = self.u4(torch.cat([F.interpolate(y, size=a.shape[-2:], mode="nearest"), a], 1))
+        return self.out(y)
+
+    def grid_from(self, dense, points=None):
+        """Grid points ([B, P, 2] in the normalised frame) read off the map."""
+        points = self.points if points is None else points
+        uv = dense[:, :2].flatten(2).transpose(1, 2)            # [B, N, 2]
+        near = torch.sigmoid(dense[:, 2].flatten(1))            # [B, N]
+        inside = ((uv >= 0) & (uv <= 1)).all(-1).float() * near
+        # One page cell across, in page units: 1 / sqrt(the page's cells).
+        area = inside.sum(1, keepdim=True).detach().clamp(min=4.0)
+        sigma = 1.0 / torch.sqrt(area)                           # [B, 1]
+        d2 = (uv.unsqueeze(1) - points.view(1, -1, 1, 2)).pow(2).sum(-1)   # [B, P, N]
+        w = near.unsqueeze(1) * torch.exp(-d2 / (2 * sigma.unsqueeze(-1) ** 2))
+        w = w / (w.sum(-1, keepdim=True) + 1e-6)
+        return torch.matmul(w, self.cells)                       # [B, P, 2]
+
+    def forward(self, image_rgba):
+        grid = self.grid_from(self.dense(image_rgba)).reshape(-1, GRID, GRID, 2)
+        # Width over height as the grid measures it (both axes in canvas widths).
+        width = (grid[:, :, 1:] - grid[:, :, :-1]).norm(dim=-1).sum(2).mean(1)
+        height = (grid[:, 1:] - grid[:, :-1]).norm(dim=-1).sum(1).mean(1)
+        return grid, width / (height + 1e-6)

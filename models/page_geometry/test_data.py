@@ -1,0 +1,101 @@
+"""The grid label is where the page's points are in the photo: a page of
+dots at known grid points, drawn by every scene kind, shows each dot where
+its label says (to a pixel); the program's frame conversion and mirroring
+keep it there; and the network's reading of a map of page coordinates
+gives back the grid when the map is the true one, for every flip the
+training draws."""
+import os
+import sys
+import unittest
+
+import numpy as np
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import data  # noqa: E402
+import train  # noqa: E402
+from net import GeometryNet  # noqa: E402
+from pages import PagePool  # noqa: E402
+
+NODES = (6, 12, 18)
+
+
+def dotted_page(height=1100, width=800):
+    page = np.full((height, width, 3), 235, np.uint8)
+    yy, xx = np.mgrid[0:height, 0:width]
+    for r in NODES:
+        for c in NODES:
+            cx, cy = c / 24 * width, r / 24 * height
+            page[(xx + 0.5 - cx) ** 2 + (yy + 0.5 - cy) ** 2 < 14 ** 2] = 10
+    return page
+
+
+def dark_centre(image, at, radius=7):
+    """Centroid of the darkness within radius of at (photo pixels)."""
+    grey = image.astype(np.float64).mean(-1)
+    x0, y0 = int(round(at[0])), int(round(at[1]))
+    ys, xs = np.mgrid[y0 - radius:y0 + radius + 1, x0 - radius:x0 + radius + 1]
+    inside = (ys >= 0) & (xs >= 0) & (ys < grey.shape[0]) & (xs < grey.shape[1])
+    ys, xs = ys[inside], xs[inside]
+    patch = grey[ys, xs]
+    weight = np.clip(np.percentile(patch, 90) - patch, 0, None)
+    weight[weight < 0.5 * weight.max()] = 0
+    if weight.sum() == 0:
+        return None
+    return np.array([(xs * weight).sum(), (ys * weight).sum()]) / weight.sum()
+
+
+class GridLabel(unittest.TestCase):
+    def test_dots_lie_at_their_grid_points_in_every_kind(self):
+        page = dotted_page()
+        pool = PagePool(None)
+        for k, kind in enumerate(data.KINDS):
+            errors = []
+            for i in range(3):
+                rng = np.random.default_rng([11, k, i])
+                s = data.geometry_scene(rng, 640, pool, kind, page=page)
+                for r in NODES:
+                    for c in NODES:
+                        at = s.grid[r, c]
+                        centre = dark_centre(s.image, at)
+                        if centre is None:
+                            continue
+                        errors.append(np.linalg.norm(centre - at))
+            # Small cards and receipts blur their dots and thumbs cover some.
+            with self.subTest(kind=kind):
+                self.assertGreaterEqual(len(errors), 20)
+                # A half-pixel slip in a convention would show in the large pages.
+                self.assertLessEqual(np.median(errors), 0.6 if kind in ("card", "receipt") else 0.25)
+                self.assertGreaterEqual(np.mean(np.array(errors) <= 1.0), 0.6)
+
+    def test_frame_conversion_and_mirror(self):
+        rng = np.random.default_rng(3)
+        s = data.geometry_scene(rng, 320, PagePool(None), "curved")
+        h, w = s.image.shape[:2]
+        canvas = data.canvas_grid(s.grid, w, h)
+        np.testing.assert_allclose(data.photo_grid(canvas, w, h), s.grid, atol=2e-3)
+        # The canvas holds the photo centred: its pixel (x, y) is canvas
+        # fraction ((x + 0.5) / w - 0.5) / sx + 0.5 across.
+        x = data.model_input(s.image)
+        self.assertEqual(x.shape, (192, 144, 4))
+        mirrored = data.canvas_grid(np.stack([w - 1 - s.grid[..., 0], s.grid[..., 1]], -1), w, h)
+        np.testing.assert_allclose(mirrored[..., 0], -canvas[..., 0], atol=1e-5)
+
+
+    def test_true_map_reads_back_as_the_grid(self):
+        scenes = train.Scenes(4 * len(data.KINDS))
+        rng = np.random.default_rng(5)
+        images, grids, maps, nears, _ = scenes(rng, PagePool(None), 0)
+        # The near-page logit of a sure map: +-20.
+        dense = torch.cat([maps.permute(0, 3, 1, 2), (nears * 40 - 20).unsqueeze(1)], 1)
+        read = GeometryNet().grid_from(dense).reshape(grids.shape)
+        error = ((read - grids).abs().sum(-1) * 144).mean((1, 2)).numpy()  # canvas pixels
+        self.assertLess(error.max(), 0.6)
+        # The four flips of a scene read back alike.
+        np.testing.assert_allclose(error.reshape(-1, 4), error.reshape(-1, 4)[:, :1].repeat(4, 1), atol=0.05)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Trains the page geometry network on desk scenes drawn while it trains.
+
+    nice -n 10 /usr/bin/python3 train.py --steps 2000 [--stop-at N]
+    nice -n 10 /usr/bin/python3 train.py --out runs/phase2 --init runs/step2000.pt --start 2000 --steps 6000
+
+Resumes from <out>/last.pt when it exists (saved every five minutes and at
+the end); scenes are fixed by the batch's place in the run
+(training.Stream), so a resumed run draws what an unbroken one would. A
+later phase starts from another run's weights (--init) and warms up again
+from its first step (--start) to its own cosine.
+"""
+import argparse
+import os
+import sys
+
+import numpy as np
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+sys.path.insert(0, HERE)
+
+import data  # noqa: E402
+from net import GeometryNet  # noqa: E402
+from pages import PagePool, PdfPages  # noqa: E402
+from training import Run, Stream, stream_start  # noqa: E402
+
+SEED = 95
+LONG_SIDE = 320
+# The outline is what the photo is cut along: its points count more.
+OUTLINE_WEIGHT = 3.0
+
+
+class Scenes:
+    def __init__(self, batch):
+        self.batch = batch
+
+    def begin(self, rng):
+        torch.set_num_threads(1)
+        import cv2
+        cv2.setNumThreads(1)
+        return PagePool(PdfPages("train"))
+
+    def __call__(self, rng, pool, index):
+        items = []
+        for _ in range(self.batch // 4):
+            s = data.geometry_scene(rng, LONG_SIDE, pool)
+            h, w = s.image.shape[:2]
+            image, grid = data.model_input(s.image), data.canvas_grid(s.grid, w, h)
+            uv, near = data.dense_labels(s)
+            # Each scene four times, mirrored across and upside down: drawing
+            # is what costs. The canvas is centred, so a mirror negates u or
+            # v of the frame; reversing the columns (rows) keeps the grid's
+            # first column on the page's left (its first row at the top), and
+            # the map's page coordinates turn with it.
+            for flip_x in (False, True):
+                for flip_y in (False, True):
+                    im, g, m, n = image, grid, uv, near
+                    if flip_x:
+                        im, g, n = im[:, ::-1], g[:, ::-1] * np.float32([-1, 1]), n[:, ::-1]
+                        m = m[:, ::-1] * np.float32([-1, 1]) + np.float32([1, 0])
+                    if flip_y:
+                        im, g, n = im[::-1], g[::-1] * np.float32([1, -1]), n[::-1]
+                        m = m[::-1] * np.float32([1, -1]) + np.float32([0, 1])
+                    items.append(tuple(np.ascontiguousarray(a) for a in (im, g, m, n)) + (s.aspect,))
+        images, grids, maps, nears, aspects = zip(*items)
+        return (torch.from_numpy(np.stack(images)), torch.from_numpy(np.stack(grids)),
+                torch.from_numpy(np.stack(maps)), torch.from_numpy(np.stack(nears)),
+                torch.tensor(aspects, dtype=torch.float32))
+
+
+def point_weights():
+    w = torch.ones(data.GRID, data.GRID)
+    w[0, :] = w[-1, :] = w[:, 0] = w[:, -1] = OUTLINE_WEIGHT
+    return w / w.mean()
+
+
+# The grid is read off the map at every other point while training (the
+# map's loss covers the rest); the export reads all of them.
+TRAIN_POINTS = (slice(None, None, 2), slice(None, None, 2))
+
+
+def loss_of(net, images, grids, maps, nears, weights):
+    dense = net.dense(images)
+    points = net.points.view(data.GRID, data.GRID, 2)[TRAIN_POINTS].reshape(-1, 2)
+    grid = net.grid_from(dense, points)
+    true = grids[(slice(None),) + TRAIN_POINTS].reshape(grids.shape[0], -1, 2)
+    w = weights[TRAIN_POINTS].reshape(1, -1)
+    # In canvas widths times 144: canvas pixels of the network's input.
+    err = (grid - true).abs().sum(-1) * 144
+    grid_loss = (err * w).mean()
+    # Page coordinates in per cent of the page, where the map counts.
+    uv = dense[:, :2].permute(0, 2, 3, 1)
+    map_loss = ((uv - maps).abs().sum(-1) * nears).sum() / nears.sum().clamp(min=1) * 100
+    near_loss = torch.nn.functional.binary_cross_entropy_with_logits(dense[:, 2], nears)
+    return grid_loss + 0.5 * map_loss + near_loss, err.mean(), map_loss
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--steps", type=int, default=2000)
+    ap.add_argument("--stop-at", type=int, default=None)
+    ap.add_argument("--batch", type=int, default=16)
+    ap.add_argument("--lr", type=float, default=2e-3)
+    ap.add_argument("--workers", type=int, default=3)
+    ap.add_argument("--threads", type=int, default=2)
+    ap.add_argument("--out", default=os.path.join(HERE, "runs"))
+    ap.add_argument("--init", default="", help="a checkpoint whose weights a new run starts from")
+    ap.add_argument("--start", type=int, default=0, help="the step this phase's schedule starts at")
+    args = ap.parse_args()
+    torch.set_num_threads(args.threads)
+    torch.manual_seed(SEED)
+    net = GeometryNet()
+    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
+    run = Run(args.out, net, opt, machine=dict(threads=args.threads, workers=args.workers),
+              init=args.init, config=dict(width=1.0, batch=args.batch, steps=args.steps, lr=args.lr))
+    run.keep_average(0.998)
+    scenes = Scenes(args.batch)
+    stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
+                    chunk=1000)
+    loader = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,
+                                         persistent_workers=True)
+    weights = point_weights()
+    stop = min(args.stop_at or args.steps, args.steps)
+    net.train()
+    sums = np.zeros(3)
+    count = 0
+    for images, grids, maps, nears, aspects in loader:
+        if run.step >= stop:
+            break
+        run.set_lr(args.lr, args.steps, start=args.start, warmup=200)
+        loss, mean_err, map_err = loss_of(net, images, grids, maps, nears, weights)
+        opt.zero_grad()
+        loss.backward()
+        torch.nn.utils.clip_grad_norm_(net.parameters(), 5.0)
+        opt.step()
+        run.average()
+        sums += [loss.item(), mean_err.item(), map_err.item()]
+        count += 1
+        if run.stepped(loss=sums[0] / count, point_px=sums[1] / count, map_pct=sums[2] / count):
+            sums[:] = 0
+            count = 0
+    run.finish()
+
+
+if __name__ == "__main__":
+    main()
