@@ -102,14 +102,15 @@ TEST(ShippedModels, PageInstancePackageLoadsInBothVariants)
         EXPECT_EQ(model.status, PageInstanceStatus::Ok) << model.loadError.toStdString();
         EXPECT_TRUE(model.loadError.isEmpty());
         EXPECT_EQ(model.modelId, QStringLiteral("page-instance-v1"));
-        EXPECT_EQ(model.inputSize, performance ? 512 : 640);
+        // Both variants run the 640 graph: it fits the segmenter's time budget.
+        EXPECT_EQ(model.inputSize, 640);
     }
 }
 
 // QUILLO_SCENE_DUMP_DIR keeps each scene's photo, drawn masks and found masks
 // as PNGs, to look at what a network gets wrong on them.
 void dumpScene(std::string name, const QImage& photo, const QList<QImage>& truth, const QList<PageInstance>& found,
-               int inputSize)
+               const QString& variant)
 {
     const QString folder = qEnvironmentVariable("QUILLO_SCENE_DUMP_DIR");
     if (folder.isEmpty()) {
@@ -122,7 +123,7 @@ void dumpScene(std::string name, const QImage& photo, const QList<QImage>& truth
         truth[i].save(stem + QStringLiteral("-truth%1.png").arg(i));
     }
     for (qsizetype i = 0; i < found.size(); ++i) {
-        found[i].mask.save(stem + QStringLiteral("-found%1-%2.png").arg(inputSize).arg(i));
+        found[i].mask.save(stem + QStringLiteral("-found%1-%2.png").arg(variant).arg(i));
     }
 }
 
@@ -165,14 +166,15 @@ TEST_P(ShippedSegmenter, FindsEveryPage)
         }
         RtmdetPageInstanceSegmenter segmenter(shippedRoot(), performance);
         const PageInstanceResult result = segmenter.segment(photo, nullptr);
-        dumpScene(c.name, photo, truth, result.pages, performance ? 512 : 640);
+        const QString variant = performance ? QStringLiteral("performance") : QStringLiteral("quality");
+        dumpScene(c.name, photo, truth, result.pages, variant);
         ASSERT_EQ(result.status, truth.isEmpty() ? PageInstanceStatus::NoPage : PageInstanceStatus::Ok)
             << c.name << " " << result.message.toStdString();
         ASSERT_EQ(result.pages.size(), truth.size()) << c.name;
         for (qsizetype i = 0; i < truth.size(); ++i) {
             const double iou = maskIou(result.pages[i].mask, truth[i]);
             // The figure itself, for comparing candidate networks on these scenes.
-            RecordProperty(QStringLiteral("iou_%1_%2").arg(performance ? 512 : 640).arg(i).toStdString(), std::to_string(iou));
+            RecordProperty(QStringLiteral("iou_%1_%2").arg(variant).arg(i).toStdString(), std::to_string(iou));
             EXPECT_GE(iou, c.minimumIou) << c.name << " page " << i << " performance " << performance;
             EXPECT_GE(result.pages[i].score, 0.8f) << c.name << " page " << i;
         }

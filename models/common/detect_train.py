@@ -11,11 +11,15 @@ import numpy as np
 import torch
 
 from detector import WIDTHS, DetNet, edge_loss, focal_loss, giou_loss, targets
+from ignore import keep_map
 from training import Run, Stream, stream_start
 
 
 class Samples:
-    """Draws one batch of samples with their targets (for training.Stream)."""
+    """Draws one batch of samples with their targets (for training.Stream).
+    A sample function may give a fourth item, (boxes, classes) the heat map
+    is not to learn from (ignore.keep_map); then every sample of the run
+    must, and the batch carries the weights as its fifth part."""
 
     def __init__(self, sample, class_ids, side, batch, wide_unit=None, stride=8):
         self.stride = stride
@@ -26,11 +30,17 @@ class Samples:
         self.batch = batch
 
     def one(self, rng):
-        img, boxes, classes = self.sample(rng)
+        img, boxes, classes, *silent = self.sample(rng)
         heat, sides, weight = targets(boxes, np.array([self.index[int(c)] for c in classes], np.int64),
                                       self.index, self.side, self.wide_unit, self.stride)
         x = torch.from_numpy(np.ascontiguousarray(img.transpose(2, 0, 1))).float() / 255.0
-        return x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
+        out = x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
+        if silent:
+            ignore, unnamed = silent[0]
+            keep = keep_map(len(self.index), self.side, self.stride, ignore, boxes,
+                            [self.index[int(c)] for c in unnamed if int(c) in self.index])
+            out += (torch.from_numpy(keep),)
+        return out
 
     def __call__(self, rng, state, index):
         return tuple(torch.stack(part) for part in zip(*(self.one(rng) for _ in range(self.batch))))
@@ -91,12 +101,12 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
     count = 0
     net.train()
     opt.zero_grad()
-    for k, (x, heat, sides, weight) in enumerate(data):
+    for k, (x, heat, sides, weight, *keep) in enumerate(data):
         if run.step >= stop:
             break
         run.set_lr(args.lr, args.steps, start=args.restart, warmup=args.warmup)
         logits, pred = net(x)
-        l_heat = focal_loss(logits, heat)
+        l_heat = focal_loss(logits, heat, keep[0] if keep else None)
         l_box = giou_loss(pred, sides, weight)
         l_edge = edge_loss(pred, sides, weight, inside) if edge_weight else torch.zeros(())
         loss = l_heat + 2.0 * l_box + edge_weight * l_edge

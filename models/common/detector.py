@@ -197,11 +197,15 @@ def targets(boxes, classes, class_index, side, wide_unit=None, stride=STRIDE):
     return heat, sides, weight
 
 
-def focal_loss(logits, target):
-    """The centre-heat-map focal loss, normalised by the number of peaks."""
+def focal_loss(logits, target, keep=None):
+    """The centre-heat-map focal loss, normalised by the number of peaks.
+    `keep` [B, C, h, w] weighs the negatives (ignore.keep_map: where the
+    truth says nothing); a true peak always counts."""
     p = torch.sigmoid(logits).clamp(1e-4, 1 - 1e-4)
     pos = (target >= 0.999).float()
     neg = 1.0 - pos
+    if keep is not None:
+        neg = neg * keep
     pos_loss = -torch.log(p) * (1 - p) ** 2 * pos
     neg_loss = -torch.log(1 - p) * p ** 2 * (1 - target) ** 4 * neg
     return (pos_loss.sum() + neg_loss.sum()) / pos.sum().clamp(min=1.0)

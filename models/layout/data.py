@@ -16,7 +16,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import pages  # noqa: E402
 from detector import augment, program_square  # noqa: E402
-from layouts import CLASSES, HEADING, TEXT, layout_page, table_page  # noqa: E402
+from ignore import unlabelled_ink  # noqa: E402
+from layouts import CLASSES, FOOTER, HEADER, HEADING, NUMBER, TABLE, TEXT, layout_page, table_page  # noqa: E402
 # The manual blocks are in the pixels of the RENDERED dpi renders; each page is rendered at FINER too.
 from pdf_blocks import DPI as RENDERED, FINER, TEXLIVE, rules  # noqa: E402
 
@@ -90,6 +91,13 @@ DOC_TABLES = 0.0
 # from the generated pages' share. 0 draws the pages as before (train.py
 # --office).
 OFFICE_SHARE = 0.0
+# Whether training pages say where their truth is silent (common/ignore.py):
+# on a manual page the ink no block holds (figures, drawings, formulas set
+# as pictures) and the classes the manual truth never names are not taught
+# as background. Runs before the mask drew without it (train.py --ignore).
+IGNORE = False
+# What the manual truth names (pdf_blocks.py); every other class it leaves unsaid.
+MANUAL_NAMED = (TEXT, HEADING, HEADER, FOOTER, NUMBER, TABLE)
 CLOSE_GAP = 10  # pixels at the renders' 100 dpi: under one line of body type
 # The manual blocks as pdf_blocks.py writes them are truth 1; truth 2 makes
 # a stack of one-line blocks one block (see stacked_lines); truth 3 also
@@ -733,7 +741,8 @@ _office = None
 
 
 def sample(rng, real_share=REAL_SHARE, side=SIDE):
-    """(image [side, side, 3], boxes [N, 4], classes [N]) for training."""
+    """(image [side, side, 3], boxes [N, 4], classes [N]) for training;
+    with IGNORE also (boxes [M, 4], classes) the truth is silent on."""
     global _real, _office
     if _real is None:
         _real = RealPages("train")
@@ -755,11 +764,18 @@ def sample(rng, real_share=REAL_SHARE, side=SIDE):
             img, regions = pages.load(path, dpi)
         except FileNotFoundError:  # a page pdftoppm could not render finer
             img, regions = pages.load(path)
+            dpi = RENDERED
+        unit = dpi / RENDERED
         if rng.random() < 0.3:
             # Resolutions between the renders' (150 dpi, 250 dpi scans).
             f = rng.uniform(0.75, 1.0)
             img = cv2.resize(img, None, fx=f, fy=f, interpolation=cv2.INTER_AREA)
             regions = regions * [1, f, f, f, f]
+            unit *= f
+        if IGNORE and pages is _real:
+            # Found on the clean render, before scan effects speckle the paper.
+            silent = (unlabelled_ink(cv2.cvtColor(img, cv2.COLOR_RGB2GRAY), regions[:, 1:], unit),
+                      tuple(c for c in CLASSES if c not in MANUAL_NAMED))
     elif TABLE_PAGES and rng.random() < TABLE_PAGES:
         img, regions = table_page(rng, np.exp(rng.uniform(np.log(620), np.log(2500))), narrow=DOC_TABLES)
     else:
@@ -769,8 +785,12 @@ def sample(rng, real_share=REAL_SHARE, side=SIDE):
                                    tight_signatures=TIGHT_SIGNATURES, close_lists=CLOSE_LISTS,
                                    numbered_listings=NUMBERED_LISTINGS, doc_tables=DOC_TABLES)
     img = augment(rng, img, fast=True)
+    h, w = img.shape[:2]
     img, boxes = program_square(img, regions[:, 1:], INPUT, side)
-    return img, boxes, regions[:, 0]
+    if not IGNORE:
+        return img, boxes, regions[:, 0]
+    ignore, unnamed = silent if pages is _real else (np.zeros((0, 4), np.float32), ())
+    return img, boxes, regions[:, 0], (ignore * [side / w, side / h, side / w, side / h], unnamed)
 
 
 def drawing_version():

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Trains the layout detector; run again to resume (see models/README.md).
     nice -n 10 /usr/bin/python3 train.py --steps 3000 [--stop-at N] [--truth 3] [--truth5 names] [--listings 0.5]
-        [--tables 0.15] [--doc-tables 0.3] [--office 0.2]
+        [--tables 0.15] [--doc-tables 0.3] [--office 0.2] [--ignore]
 `--truth N` trains on manual truth N (default data.TRUTH); `--truth5 RULES`
 (a comma list) takes only those of truth 5's rules (default data.TRUTH5);
 `--listings SHARE` draws that share of the generated code listings
@@ -12,7 +12,8 @@ generated tables as statements and lists are, in a text column, and of the
 business tables narrower than the text (default data.DOC_TABLES); `--office
 SHARE` draws that share of the training pages from the office documents
 office_draws.py set, out of the generated pages' share (default
-data.OFFICE_SHARE)."""
+data.OFFICE_SHARE); `--ignore` teaches no background where a manual
+page's truth is silent (data.IGNORE)."""
 import os
 import sys
 
@@ -33,6 +34,9 @@ if __name__ == "__main__":
         k = sys.argv.index("--truth5")
         data.TRUTH5 = data.truth5_rules(sys.argv[k + 1])
         del sys.argv[k:k + 2]
+    if "--ignore" in sys.argv:
+        data.IGNORE = True
+        sys.argv.remove("--ignore")
     for option, name in (("--listings", "NUMBERED_LISTINGS"), ("--tables", "TABLE_PAGES"),
                          ("--doc-tables", "DOC_TABLES"), ("--office", "OFFICE_SHARE")):
         if option in sys.argv:

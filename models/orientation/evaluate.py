@@ -9,7 +9,7 @@ Pages that give no view (blank pages) are counted apart. Also reports the
 accuracy of the single centre view, which is what the structured pipeline
 and the conversion preprocessor use. A graph (.onnx) in place of the
 checkpoint is scored in the program's ONNX Runtime, as shipped.
-    /usr/bin/python3 evaluate.py [runs/last.pt | graph.onnx] [folder of page images] [output json]
+    /usr/bin/python3 evaluate.py [runs/last.pt | graph.onnx] [folder of page images | test_pages.txt] [output json]
 """
 import glob
 import json
@@ -69,7 +69,17 @@ def main():
         def net(x):
             with torch.no_grad():
                 return torch.softmax(model(torch.from_numpy(x)), 1)[0].numpy()
-    files = sorted(glob.glob(os.path.join(folder, "*.png")))
+    if folder.endswith(".txt"):
+        # A committed list of rendered test pages (test_pages.txt): the set
+        # cannot shift with what a machine rendered.
+        pages_dir = os.path.join(HERE, "..", ".cache", "pages", "test")
+        with open(folder) as f:
+            files = [os.path.join(pages_dir, name) for name in f.read().split()]
+        missing = [p for p in files if not os.path.exists(p)]
+        if missing:
+            sys.exit(f"{len(missing)} listed pages not rendered, e.g. {missing[0]} (common/render_pdfs.py)")
+    else:
+        files = sorted(glob.glob(os.path.join(folder, "*.png")))
     right = wrong = blank = centre_right = centre_total = 0
     mistakes = []
     for path in files:

@@ -6,6 +6,10 @@
 #     /usr/bin/python3 export.py runs/last.pt
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+# Idle network threads sleep instead of spinning: on shared cores a spinning
+# team waits for its descheduled member, and a step of three threads took
+# 10 s instead of 0.5 s (the work and its results are the same either way).
+export OMP_WAIT_POLICY=PASSIVE
 if [ -e runs/last.pt ]; then
     echo "runs/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
     exit 1

@@ -36,14 +36,13 @@ def check(checkpoint, binary, sizes, dump="", mirror="", views=("mirror",)):
     with tempfile.TemporaryDirectory(prefix="page-contract-") as root:
         shutil.copytree(SHIPPED, root, dirs_exist_ok=True)
         package = os.path.join(root, "ONNX", "vision", "page_instance_v1")
-        for size, manifest_name in ((512, "model_manifest_performance.json"), (640, "model_manifest.json")):
-            if size not in sizes:
-                continue
+        for size in sorted({s for _, s in export.VARIANTS} & set(sizes)):
             name = f"page_instance_v1_{size}.onnx"
             path = os.path.join(package, name)
             export.export(net, size, path)
-            with open(os.path.join(package, manifest_name), "w") as f:
-                json.dump(export.manifest(name, size, path), f, indent=2)
+            for manifest_name in (m for m, s in export.VARIANTS if s == size):
+                with open(os.path.join(package, manifest_name), "w") as f:
+                    json.dump(export.manifest(name, size, path), f, indent=2)
         # The decoding thresholds as export.py would ship them with the network.
         with open(os.path.join(package, "calibration.json"), "w") as f:
             json.dump(export.CALIBRATION, f, indent=2)

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Exports the trained page instance network as the program's model package
-"ONNX/vision/page_instance_v1" under models/shipped: the network at input
-512 (performance manifest) and 640 (quality manifest), both manifests with
-their digests, the thresholds file, labels and licence notices.
+"ONNX/vision/page_instance_v1" under models/shipped: the network at the
+input each manifest runs (VARIANTS), the manifests with their digests, the
+thresholds file, labels and licence notices.
     /usr/bin/python3 export.py [--mirror [--paired|--agreed]] runs/512/last.pt [512|640]
-With a size, only that variant is replaced and the other stays as shipped,
-for a network that measures better at one input size only. --mirror exports
+With a size, only the graph of that input is replaced and the others stay
+as shipped, for a network that measures better at one input size only. --mirror exports
 the network with its run on the photo's mirror averaged in (net.Mirrored; --paired
 and --agreed choose another of net.combined's forms).
 """
@@ -28,6 +28,12 @@ from net import MEAN, STD, Exported, chosen_form, chosen_views, mirror_options, 
 
 PACKAGE = os.path.join(HERE, "..", "shipped", "ONNX", "vision", "page_instance_v1")
 VERSION = "2026.12-quillo-14"
+# The input each manifest runs. The performance manifest, the program's
+# default, ran the 512 graph until the 640 graph, better on every kind of
+# the test set, was measured inside the segmenter's budget (a 12-megapixel
+# photo in 300 ms at two threads); a 512 graph that matches it would take
+# its place again.
+VARIANTS = (("model_manifest_performance.json", 640), ("model_manifest.json", 640))
 
 # Decoding thresholds of the segmenter, and the page geometry calibration
 # that book capture reads from the same file (its built-in values).
@@ -122,15 +128,16 @@ def main():
     if not only and os.path.isdir(PACKAGE):
         shutil.rmtree(PACKAGE)
     os.makedirs(os.path.join(PACKAGE, "LICENSES"), exist_ok=True)
-    for size, manifest_name in ((512, "model_manifest_performance.json"), (640, "model_manifest.json")):
+    for size in sorted({s for _, s in VARIANTS}):
         if only and size != only:
             continue
         name = f"page_instance_v1_{size}.onnx"
         path = os.path.join(PACKAGE, name)
         export(net, size, path)
-        with open(os.path.join(PACKAGE, manifest_name), "w") as f:
-            json.dump(manifest(name, size, path), f, indent=2)
-            f.write("\n")
+        for manifest_name in (m for m, s in VARIANTS if s == size):
+            with open(os.path.join(PACKAGE, manifest_name), "w") as f:
+                json.dump(manifest(name, size, path), f, indent=2)
+                f.write("\n")
         print(name, os.path.getsize(path), "bytes")
     with open(os.path.join(PACKAGE, "calibration.json"), "w") as f:
         json.dump(CALIBRATION, f, indent=2)

@@ -4,12 +4,17 @@
 # at the shipped step 4 455, then its scores on the held-out and test tables.
 # The shipped run drew 50 / 25 / 25 % ruled, partly ruled and unruled tables
 # up to step 2 150 and added the side losses at step 556; today's data.py
-# draws its later mix and losses from the start. About 3.5 hours on three
-# network threads and two data workers. Exporting replaces the shipped graph,
-# so it is left to a deliberate commit:
+# draws its later mix and losses from the start, and its graph scores under
+# the shipped one (LOG.md, 2026-12-30). About an hour on three network
+# threads and two data workers. Exporting replaces the shipped graph, so it
+# is left to a deliberate commit:
 #     /usr/bin/python3 export.py runs/scratch/last.pt
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+# Idle network threads sleep instead of spinning: on shared cores a spinning
+# team waits for its descheduled member, and a step of three threads took
+# 10 s instead of 0.5 s (the work and its results are the same either way).
+export OMP_WAIT_POLICY=PASSIVE
 if [ -e runs/scratch/last.pt ]; then
     echo "runs/scratch/last.pt exists: this recipe starts from nothing; move it away first" >&2
     exit 1
