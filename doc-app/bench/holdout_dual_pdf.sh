@@ -13,12 +13,21 @@
 # against the source pages' own text (white space left out), qpdf --check,
 # and whether pdfimages lists page images of the scan's size.
 #
-# Usage: doc-app/bench/holdout_dual_pdf.sh [CORES]   (default 0-3)
+# With --memory it exports the first 3 of the pages, the 12 and the 12
+# three times over (36) instead, our export alone, and reports each one's
+# peak resident memory: it must not grow with the page count.
+#
+# Usage: doc-app/bench/holdout_dual_pdf.sh [--memory] [CORES]   (default 0-3)
 # Installs OCRmyPDF and Tesseract's English and Simplified Chinese data when
 # they are missing (Debian packages).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${QUILLO_BUILD_DIR:-$root/build}
+memory=0
+if [ "${1:-}" = --memory ]; then
+    memory=1
+    shift
+fi
 cores=${1:-0-3}
 ncores=$(taskset -c "$cores" nproc)
 
@@ -72,6 +81,26 @@ elapsed() { # name command... ; prints seconds, keeps "peak KiB, user s, system 
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
+
+if [ "$memory" -eq 1 ]; then
+    jpgs=("$work"/pages/p*.jpg)
+    img2pdf -o "$work/scan-3.pdf" "${jpgs[@]:0:3}"
+    cp "$work/scan.pdf" "$work/scan-12.pdf"
+    img2pdf -o "$work/scan-36.pdf" "${jpgs[@]}" "${jpgs[@]}" "${jpgs[@]}"
+    printf 'cores: %s (%s)\n' "$cores" "$ncores"
+    for profile in auto high; do
+        for count in 3 12 36; do
+            secs=$(elapsed "memory-$count" env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan-$count.pdf" \
+                QUILLO_HOLDOUT_PROFILE=$profile QUILLO_HOLDOUT_TARGET="$work/memory-$count.pdf" \
+                taskset -c "$cores" "$tests" --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
+            [ -f "$work/memory-$count.pdf" ] || { echo "the $count-page export failed" >&2; exit 1; }
+            read -r rss user sys <"$work/memory-$count.rss"
+            printf 'profile %-5s %2s pages  %6.2f s/page  %5.2f CPU-s/page  peak %s MiB\n' "$profile" "$count" \
+                "$(echo "$secs / $count" | bc -l)" "$(echo "($user + $sys) / $count" | bc -l)" "$((rss / 1024))"
+        done
+    done
+    exit 0
+fi
 
 ours=$(elapsed ours env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" \
     QUILLO_HOLDOUT_TARGET="$work/ours.pdf" taskset -c "$cores" "$tests" \

@@ -1,11 +1,15 @@
 // A 10-page document drawn at 300 dpi (A4, 11 pt body text, Chinese and
-// English lines) converted to DOCX on OCR alone with two inference threads.
-// Models load in a warm-up conversion, so the figure is the steady per-page
-// cost. Run through scripts/bench.sh doc-convert-core-bench.
+// English lines) converted to DOCX on OCR alone with two inference threads,
+// and a drawn invoice on an A4 sheet converted to DOCX and XLSX with every
+// stage (orientation, layout, OCR, tables). Models load in a warm-up
+// conversion, so the figures are the steady per-page cost. Run through
+// scripts/bench.sh doc-convert-core-bench; QUILLO_PERF_LOG=1 prints where a
+// page's time goes.
 
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/core/wide_path.h"
 #include "doc-convert-core/preprocess/document_preprocessor.h"
+#include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -77,6 +81,43 @@ void BM_ConvertDocxOcrOnly10Pages(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ConvertDocxOcrOnly10Pages)->Arg(2)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2)->Repetitions(2);
+
+// The drawn invoice (black rules) in the middle of a white A4 sheet lying
+// on its side, which is how the 9-inch form is printed.
+PageImage invoiceOnA4(double dpi)
+{
+    const PageImage invoice = testing::drawInvoice(dpi, testing::kInvoiceInks[0].colour).image;
+    const QImage form(invoice.ownedPixels.data(), invoice.width, invoice.height, invoice.stride, QImage::Format_RGB888);
+    QImage sheet(static_cast<int>(11.69 * dpi + 0.5), static_cast<int>(8.27 * dpi + 0.5), QImage::Format_RGB888);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.drawImage((sheet.width() - form.width()) / 2, (sheet.height() - form.height()) / 2, form);
+    painter.end();
+    return testing::pageFromImage(sheet, dpi, "invoice-a4");
+}
+
+// Arg 0 writes Word, 1 Excel; the second argument is the inference threads.
+void BM_ConvertInvoicePage(benchmark::State& state)
+{
+    const std::vector<PageImage> pages{invoiceOnA4(300.0)};
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = static_cast<int>(state.range(1));
+    options.keepPageImage = false;
+    const bool excel = state.range(0) == 1;
+    DocumentConverter converter;
+    const auto path = std::filesystem::temp_directory_path() /
+        ("quillo-bench-" + std::to_string(getpid()) + (excel ? "-invoice.xlsx" : "-invoice.docx"));
+    const auto convert = [&] {
+        return (excel ? converter.convertXlsx(pages, path, options) : converter.convertDocx(pages, path, options)).status;
+    };
+    if (!convert().ok()) {
+        throw std::runtime_error("warm-up conversion failed");
+    }
+    timePages(state, pages.size(), convert);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ConvertInvoicePage)->Args({0, 2})->Args({1, 2})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 
 // The orientation step of a conversion on the same pages: the page model and
 // the vote of the pages' own text lines.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <semaphore>
 
 namespace doc::convert {
 
@@ -21,6 +22,40 @@ constexpr int kMaxMapSide = 10000;
 constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
 constexpr float kStd[3] = {0.229f, 0.224f, 0.225f};
 constexpr double kExpansionRatio = 1.5;
+
+// A whole page's detection holds a hundred-odd megabytes of input and
+// activations while it runs; pages recognised side by side take turns at it,
+// so the memory of an export does not grow with the pages it has in flight.
+// The smaller regions of a page run freely.
+constexpr long long kPageSizedPixels = 2'000'000;
+
+std::counting_semaphore<1>& pageDetectionTurn()
+{
+    static std::counting_semaphore<1> turn(1);
+    return turn;
+}
+
+class PageDetectionTurn {
+public:
+    explicit PageDetectionTurn(const PageImage& page)
+        : m_taken(static_cast<long long>(page.width) * page.height >= kPageSizedPixels)
+    {
+        if (m_taken) {
+            pageDetectionTurn().acquire();
+        }
+    }
+    ~PageDetectionTurn()
+    {
+        if (m_taken) {
+            pageDetectionTurn().release();
+        }
+    }
+    PageDetectionTurn(const PageDetectionTurn&) = delete;
+    PageDetectionTurn& operator=(const PageDetectionTurn&) = delete;
+
+private:
+    const bool m_taken;
+};
 
 std::string sizeDetail(const PageImage& page)
 {
@@ -188,6 +223,7 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
     }
 
     try {
+        const PageDetectionTurn turn(page);
         TextDetectionInput input;
         {
             PerfStage prepareStage("ocr_text_detector.prepare_input");

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <map>
 #include <set>
@@ -502,8 +501,6 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
     // only the glyphs the document uses.
     std::vector<PendingTextLayer> pendingText;
 
-    // The JPEGs and their readers stay put until the document is saved.
-    std::deque<std::pair<QByteArray, FPDF_FILEACCESS>> jpegs;
     int written = 0;
     for (std::size_t index = 0; index < pageCount; ++index) {
         doc::convert::PositionedTextPage page;
@@ -534,8 +531,10 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         const double dpiY = page.image.dpiY > 0 ? page.image.dpiY : dpiX;
         const double widthPt = page.image.widthPt > 0 ? page.image.widthPt : image.width() * 72.0 / dpiX;
         const double heightPt = page.image.heightPt > 0 ? page.image.heightPt : image.height() * 72.0 / dpiY;
-        jpegs.emplace_back(keptOrEncodedJpeg(keptJpeg ? keptJpeg(index, page.image) : QByteArray(), image), FPDF_FILEACCESS{});
-        auto& [jpeg, access] = jpegs.back();
+        // Loaded inline, the JPEG is copied into the document: its bytes go
+        // with the page instead of staying until the document is saved.
+        const QByteArray jpeg = keptOrEncodedJpeg(keptJpeg ? keptJpeg(index, page.image) : QByteArray(), image);
+        FPDF_FILEACCESS access{};
 
         QMutexLocker lock(&pdfiumMutex());
         FPDF_PAGE pdfPage = FPDFPage_New(document, FPDF_GetPageCount(document), widthPt, heightPt);
@@ -572,7 +571,6 @@ bool DualPdfExporter::exportToFile(std::size_t pageCount, const PositionedPagePr
         ok = FPDF_SaveAsCopy(document, &saved, 0);
     }
     closeAll();
-    jpegs.clear();
     if (!ok) {
         return fail(error, QCoreApplication::translate("Quillo::doc-structure/export/dualpdfexporter", "PDF 保存失败"));
     }
