@@ -48,6 +48,13 @@ int textDetectionLimitSide(double dpi);
 TextDetectionInput prepareTextDetectionInput(const PageImage& page);
 
 // Decodes a probability (or logit) map into regions in line order.
+// Numbers the stacks of regions that look like one label printed a
+// character a line down a column (glyph-sized regions of like size on one
+// centre line, evenly spaced, nothing between them and no heading just
+// above): each stack's regions get its number in glyphStack. The
+// recogniser decides from what they read whether they are one label.
+void markGlyphStacks(std::vector<TextRegion>& regions);
+
 std::vector<TextRegion> decodeTextRegions(const InferenceTensorView& probabilityMap, const TextDetectionInput& input,
                                           const TextDetectionOptions& options);
 std::vector<TextRegion> decodeTextRegions(const InferenceTensor& probabilityMap, const TextDetectionInput& input,

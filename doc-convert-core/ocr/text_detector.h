@@ -24,6 +24,9 @@ struct TextRegion {
     double height = 0.0;
     std::vector<Point2d> quad;
     double score = 0.0;
+    // Regions of one label printed a character a line down a form's column
+    // share a number (see markGlyphStacks); -1 for every other region.
+    int glyphStack = -1;
 };
 
 class ITextDetector {
