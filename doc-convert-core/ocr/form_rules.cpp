@@ -60,11 +60,23 @@ std::optional<TextRegion> piece(const TextRegion& region, const cv::Mat& rgb, in
     if (first < 0) {
         return std::nullopt;
     }
+    // And its columns to the ink on those rows: the detector's box reaches
+    // past a character cut from a line, which would no longer look like one.
+    int inkLeft = right;
+    int inkRight = left;
+    for (int y = first; y <= last; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (darkest(rgb, x, y) < ink) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x + 1);
+            }
+        }
+    }
     const int pad = std::max(1, static_cast<int>(kInkPad * (last + 1 - first)));
     TextRegion out;
-    out.x = left;
+    out.x = std::max(left, inkLeft - pad);
     out.y = std::max(top, first - pad);
-    out.width = right - left;
+    out.width = std::min(right, inkRight + pad) - out.x;
     out.height = std::min(bottom, last + 1 + pad) - out.y;
     out.score = region.score;
     out.quad = {{out.x, out.y}, {out.x + out.width, out.y}, {out.x + out.width, out.y + out.height}, {out.x, out.y + out.height}};

@@ -45,7 +45,7 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
              cv::rectangle(p, cv::Rect(80, 0, 2, 200), rule, cv::FILLED);
              glyphs(p, 100, 396, 50, ink);
          },
-         region(40, 44, 360, 32), {{40, 78}, {84, 400}}},
+         region(40, 44, 360, 32), {{41, 67}, {97, 399}}},
         {"two rules: a line item's columns",
          [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
              glyphs(p, 44, 150, 50, ink);
@@ -54,13 +54,13 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
              cv::rectangle(p, cv::Rect(260, 0, 2, 120), rule, cv::FILLED);
              glyphs(p, 270, 396, 50, ink);
          },
-         region(40, 44, 360, 32), {{40, 158}, {163, 258}, {264, 400}}},
+         region(40, 44, 360, 32), {{41, 151}, {167, 253}, {267, 389}}},
         {"a rule at the region's edge leaves no part of its own",
          [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
              cv::rectangle(p, cv::Rect(42, 0, 2, 200), rule, cv::FILLED);
              glyphs(p, 56, 396, 50, ink);
          },
-         region(40, 44, 360, 32), {{46, 400}}},
+         region(40, 44, 360, 32), {{53, 391}}},
         {"a stroke as high as the region is a glyph's",
          [](cv::Mat& p, const cv::Scalar&, const cv::Scalar& ink) {
              glyphs(p, 44, 396, 50, ink);
@@ -91,7 +91,8 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
             EXPECT_EQ(parts[i].x, c.parts[i].first) << c.label << ", part " << i;
             EXPECT_EQ(parts[i].x + parts[i].width, c.parts[i].second) << c.label << ", part " << i;
             if (c.parts.size() > 1) {
-                // Cut to the part's own ink, 20 rows and 3 of paper either side.
+                // Cut to the part's own ink, 20 rows and 3 of paper either side
+                // (as are its columns).
                 EXPECT_EQ(parts[i].y, 47) << c.label;
                 EXPECT_EQ(parts[i].height, 26) << c.label;
                 EXPECT_EQ(parts[i].quad[2].x, parts[i].x + parts[i].width) << c.label;
