@@ -142,6 +142,14 @@ bool glyphSized(const TextRegion& region)
     return ratio >= 0.6 && ratio <= 1.6;
 }
 
+// A character, or characters of one column the detector ran together
+// where they are set close ("购买" of "购买方信息").
+bool columnPiece(const TextRegion& region)
+{
+    const double ratio = region.width / std::max(1.0, region.height);
+    return ratio >= 0.25 && ratio <= 1.6;
+}
+
 double centreX(const TextRegion& region)
 {
     return region.x + region.width / 2.0;
@@ -158,24 +166,24 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
 {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::size_t n = regions.size();
-    // The nearest glyph of like size under each glyph, on its centre line.
+    // The nearest piece of like width under each piece, on its centre line;
+    // the characters' size is the column's width.
     std::vector<std::size_t> below(n, kNone);
     std::vector<bool> hasAbove(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         const TextRegion& a = regions[i];
-        if (!glyphSized(a)) {
+        if (!columnPiece(a)) {
             continue;
         }
         for (std::size_t j = 0; j < n; ++j) {
             const TextRegion& b = regions[j];
-            if (j == i || !glyphSized(b)) {
+            if (j == i || !columnPiece(b) || (!glyphSized(a) && !glyphSized(b))) {
                 continue;
             }
-            const double h = std::max(a.height, b.height);
+            const double size = std::max(a.width, b.width);
             const double gap = b.y - (a.y + a.height);
-            if (h > 1.4 * std::min(a.height, b.height) ||
-                std::abs(centreX(a) - centreX(b)) > 0.3 * std::max(a.width, b.width) || gap < -0.1 * h ||
-                gap > 2.0 * h) {
+            if (size > 1.4 * std::min(a.width, b.width) || std::abs(centreX(a) - centreX(b)) > 0.3 * size ||
+                gap < -0.25 * size || gap > 2.0 * size) {
                 continue;
             }
             if (below[i] == kNone || b.y < regions[below[i]].y) {
@@ -211,28 +219,30 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
         while (below[chain.back()] != kNone && chain.size() <= n) {
             chain.push_back(below[chain.back()]);
         }
-        // A label's characters are spread evenly; and a table's column of
-        // one-character cells has its heading just above its first row.
+        // A label's characters are spread evenly: the gaps between its
+        // pieces are alike. And a table's column of one-character cells has
+        // its heading just above its first row.
         double least = 1e300;
         double most = 0.0;
-        double height = 0.0;
+        double size = 0.0;
         for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
-            const double pitch = regions[chain[k + 1]].y - regions[chain[k]].y;
-            least = std::min(least, pitch);
-            most = std::max(most, pitch);
+            const double gap = regions[chain[k + 1]].y - (regions[chain[k]].y + regions[chain[k]].height);
+            least = std::min(least, gap);
+            most = std::max(most, gap);
         }
         for (const std::size_t k : chain) {
-            height += regions[k].height / static_cast<double>(chain.size());
+            size += regions[k].width / static_cast<double>(chain.size());
         }
         // The heading is a short text set over the column, not a line of the
         // page that runs over it.
         const TextRegion& first = regions[top];
+        const double reach = most + size;
         const bool headed = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& other) {
             const double bottom = other.y + other.height;
-            return &other != &first && bottom <= first.y + 0.1 * first.height && bottom >= first.y - most &&
+            return &other != &first && bottom <= first.y + 0.1 * size && bottom >= first.y - reach &&
                    other.width <= 4.0 * first.width && std::abs(centreX(other) - centreX(first)) <= first.width;
         });
-        if (most - least > 0.35 * height || headed) {
+        if (most - least > 0.5 * size || headed) {
             continue;
         }
         for (const std::size_t k : chain) {

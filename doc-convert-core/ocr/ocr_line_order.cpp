@@ -63,9 +63,9 @@ Box readingAnchor(const OcrLine& line)
     return {line.x, line.y, line.width, line.height};
 }
 
-// The first character of a UTF-8 text that is a CJK ideograph, and how many
-// there are; "丨" is not counted, being what a form's rules read as.
-std::size_t ideographs(const std::string& text, std::string* first)
+// The CJK ideographs of a UTF-8 text, and how many there are; "丨" is not
+// counted, being what a form's rules read as.
+std::size_t ideographs(const std::string& text, std::string* kept)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -77,8 +77,9 @@ std::size_t ideographs(const std::string& text, std::string* first)
         }
         if (((code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF) ||
              (code >= 0xF900 && code <= 0xFAFF)) && code != 0x4E28) {
-            if (count++ == 0 && first != nullptr) {
-                *first = text.substr(i, length);
+            ++count;
+            if (kept != nullptr) {
+                *kept += text.substr(i, length);
             }
         }
         i += length;
@@ -118,12 +119,16 @@ void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks
         if (stack.size() < 2) {
             continue;
         }
-        // One ideograph a line, whatever of the box's rules the crop caught
-        // beside it ("方丨"): anything else is not a label set down a column.
+        // Ideographs alone, one to a character of the piece's height, whatever
+        // of the box's rules the crop caught beside them ("方丨"): anything
+        // else is not a label set down a column.
         std::vector<std::string> glyphs(stack.size());
         bool label = true;
         for (std::size_t k = 0; k < stack.size() && label; ++k) {
-            label = ideographs(lines[stack[k]].text, &glyphs[k]) == 1;
+            const OcrLine& piece = lines[stack[k]];
+            const double characters = piece.height / std::max(1.0, piece.width);
+            const std::size_t count = ideographs(piece.text, &glyphs[k]);
+            label = count >= 1 && static_cast<long>(count) <= std::max(1L, std::lround(characters));
         }
         // A column of one-character cells sits on its table's rows: each of
         // them has a cell left and right of it centred on its own row,

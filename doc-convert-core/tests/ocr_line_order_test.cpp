@@ -191,6 +191,8 @@ TEST(OcrLineOrderTest, GlyphStacksJoinTopToBottomWhenEachReadsOneIdeograph)
           line("咨询费", 10, 60, 200, 30), line("3", 500, 59, 30, 30)},
          {0, 0, -1, -1, -1, -1},
          {"服务费", "项", "12", "咨询费", "次", "3"}},
+        {"a piece of two characters read as two",
+         {line("销售", 10, 0, 30, 64), line("方", 10, 66, 30, 30)}, {0, 0}, {"销售方"}},
         {"a stack that reads figures stays lines",
          {line("1", 10, 0, 30, 30), line("2", 10, 60, 30, 30)}, {0, 0}, {"1", "2"}},
         {"a stack with a character read twice stays lines",

@@ -338,6 +338,8 @@ TEST(TextRegionDecodingTest, GlyphStacksDownAColumn)
         {"two labels, two stacks",
          {boxRegion(10, 0, 30, 30), boxRegion(10, 60, 30, 30), boxRegion(500, 0, 30, 30), boxRegion(500, 70, 30, 30)},
          {0, 0, 1, 1}},
+        {"characters the detector ran together, then one a region",
+         {boxRegion(10, 0, 30, 64), boxRegion(10, 66, 30, 30), boxRegion(11, 100, 30, 30)}, {0, 0, 0}},
         {"a column of one-character cells under its heading",
          {boxRegion(0, 0, 70, 30), boxRegion(20, 45, 30, 30), boxRegion(20, 90, 30, 30)}, {-1, -1, -1}},
         {"spaced unevenly", {boxRegion(10, 0, 30, 30), boxRegion(10, 60, 30, 30), boxRegion(10, 140, 30, 30)},
