@@ -42,6 +42,7 @@ TextDetectionOptions detectionOptions()
     options.binaryThreshold = 0.3;
     options.boxThreshold = 0.5;
     options.maxCandidates = 1000;
+    options.keepLabelColumns = true;
     return options;
 }
 

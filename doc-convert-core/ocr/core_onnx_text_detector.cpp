@@ -544,7 +544,9 @@ std::vector<TextRegion> decodeTextRegions(const InferenceTensorView& probability
     }
 
     tolerantStableSort(regions.begin(), regions.end(), boxReadingOrderLess<TextRegion>);
-    markGlyphStacks(regions);
+    if (options.keepLabelColumns) {
+        markGlyphStacks(regions);
+    }
     return joinLineNeighbours(std::move(regions));
 }
 

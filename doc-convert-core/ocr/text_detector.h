@@ -12,6 +12,10 @@ struct TextDetectionOptions {
     double binaryThreshold = 0.3;
     double boxThreshold = 0.5;
     int maxCandidates = 1000;
+    // Keeps the characters of labels printed down a form's columns out of
+    // the lines beside them (see markGlyphStacks); for reading the page, not
+    // for judging its turn from its lines.
+    bool keepLabelColumns = false;
 };
 
 // One detected text region in source page pixels. The quad runs top-left,

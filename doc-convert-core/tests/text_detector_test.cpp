@@ -362,15 +362,17 @@ TEST(TextRegionDecodingTest, GlyphStacksDownAColumn)
 
 TEST(TextRegionDecodingTest, ALabelsCharacterStaysOutOfTheLineBesideIt)
 {
-    // Three characters down a column (blobs expand to squares of about 18),
-    // the first 3 pixels from the line to its right: joined, the label would
-    // read as that line's first character.
+    // Three characters down a column (blobs expand to squares of about 16),
+    // the first a pixel from the line to its right: joined, the label would
+    // read as that line's first character. Only a reading asks for it.
     InferenceTensor map = mapTensor(120, 300);
     for (const int y : {10, 40, 70}) {
         paintMap(map, 10, y, 10, 10, 0.9f);
     }
     paintMap(map, 30, 10, 150, 10, 0.9f);
-    const std::vector<TextRegion> regions = decodeTextRegions(map, unscaledInput(300, 120), {});
+    TextDetectionOptions reading;
+    reading.keepLabelColumns = true;
+    const std::vector<TextRegion> regions = decodeTextRegions(map, unscaledInput(300, 120), reading);
     ASSERT_EQ(regions.size(), 4u);
     int stacked = 0;
     for (const TextRegion& region : regions) {
@@ -378,6 +380,7 @@ TEST(TextRegionDecodingTest, ALabelsCharacterStaysOutOfTheLineBesideIt)
         EXPECT_EQ(region.glyphStack >= 0, region.width < 40.0) << region.x << "," << region.y;
     }
     EXPECT_EQ(stacked, 3);
+    EXPECT_EQ(decodeTextRegions(map, unscaledInput(300, 120), {}).size(), 3u) << "the first character joins its line";
 }
 
 TEST(CoreOnnxTextDetectorTest, InitializationAndRejectedCalls)
