@@ -6,6 +6,7 @@
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
+#include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
 #include "doc-convert-core/perf/perf_stage.h"
@@ -41,6 +42,7 @@ TextDetectionOptions detectionOptions()
     options.binaryThreshold = 0.3;
     options.boxThreshold = 0.5;
     options.maxCandidates = 1000;
+    options.keepLabelColumns = true;
     return options;
 }
 
@@ -533,9 +535,17 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
         if (status.code != 0) {
             return status;
         }
+        // A form's cells the detector ran together are parted at their
+        // rules first; the labels down its columns are found among the parts.
+        regions = partTextRegionsAtRules(source, std::move(regions));
+        for (TextRegion& region : regions) {
+            region.glyphStack = -1;
+        }
+        markGlyphStacks(regions);
         detectStage.setDetail("regions=" + std::to_string(regions.size()));
     }
     lines->reserve(regions.size());
+    std::vector<int> lineStacks;
 
     const std::string boxes = "boxes=" + std::to_string(regions.size());
     {
@@ -626,11 +636,13 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
                 line.confidence = result.confidence;
                 line.words.push_back({line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
                 lines->push_back(std::move(line));
+                lineStacks.push_back(region.glyphStack);
             }
         }
         loopStage.setDetail(boxes + " lines=" + std::to_string(lines->size()));
     }
 
+    joinGlyphStacks(*lines, lineStacks);
     const std::size_t before = lines->size();
     {
         PerfStage mergeStage("ocr.merge_physical_lines", "lines=" + std::to_string(before));

@@ -142,7 +142,9 @@ std::vector<TextRegion> joinLineNeighbours(std::vector<TextRegion> ordered)
     std::vector<TextRegion> joined;
     joined.reserve(ordered.size());
     for (TextRegion& current : ordered) {
-        if (joined.empty()) {
+        // A character of a label printed down a column is no piece of the
+        // line beside it ("购" of "购买方" and "名称：…" read as "购名称：…").
+        if (joined.empty() || current.glyphStack >= 0 || joined.back().glyphStack >= 0) {
             joined.push_back(std::move(current));
             continue;
         }
@@ -169,7 +171,121 @@ std::vector<TextRegion> joinLineNeighbours(std::vector<TextRegion> ordered)
     return joined;
 }
 
+bool glyphSized(const TextRegion& region)
+{
+    const double ratio = region.width / std::max(1.0, region.height);
+    return ratio >= 0.6 && ratio <= 1.6;
+}
+
+// A character, or characters of one column the detector ran together
+// where they are set close ("购买" of "购买方信息").
+bool columnPiece(const TextRegion& region)
+{
+    const double ratio = region.width / std::max(1.0, region.height);
+    return ratio >= 0.25 && ratio <= 1.6;
+}
+
+double centreX(const TextRegion& region)
+{
+    return region.x + region.width / 2.0;
+}
+
+bool acrossColumn(const TextRegion& region, double left, double right)
+{
+    return region.x < right && region.x + region.width > left;
+}
+
 } // namespace
+
+void markGlyphStacks(std::vector<TextRegion>& regions)
+{
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t n = regions.size();
+    // The nearest piece of like width under each piece, on its centre line;
+    // the characters' size is the column's width.
+    std::vector<std::size_t> below(n, kNone);
+    std::vector<bool> hasAbove(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        const TextRegion& a = regions[i];
+        if (!columnPiece(a)) {
+            continue;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const TextRegion& b = regions[j];
+            if (j == i || !columnPiece(b) || (!glyphSized(a) && !glyphSized(b))) {
+                continue;
+            }
+            const double size = std::max(a.width, b.width);
+            const double gap = b.y - (a.y + a.height);
+            if (size > 1.4 * std::min(a.width, b.width) || std::abs(centreX(a) - centreX(b)) > 0.3 * size ||
+                gap < -0.25 * size || gap > 2.0 * size) {
+                continue;
+            }
+            if (below[i] == kNone || b.y < regions[below[i]].y) {
+                below[i] = j;
+            }
+        }
+    }
+    // Links with anything else in the column between them are no links.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (below[i] == kNone) {
+            continue;
+        }
+        const TextRegion& a = regions[i];
+        const TextRegion& b = regions[below[i]];
+        const double top = a.y + a.height;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double centre = regions[k].y + regions[k].height / 2.0;
+            if (k != i && k != below[i] && centre > top && centre < b.y && acrossColumn(regions[k], a.x, a.x + a.width)) {
+                below[i] = kNone;
+                break;
+            }
+        }
+        if (below[i] != kNone) {
+            hasAbove[below[i]] = true;
+        }
+    }
+    int next = 0;
+    for (std::size_t top = 0; top < n; ++top) {
+        if (below[top] == kNone || hasAbove[top] || regions[top].glyphStack >= 0) {
+            continue;
+        }
+        std::vector<std::size_t> chain{top};
+        while (below[chain.back()] != kNone && chain.size() <= n) {
+            chain.push_back(below[chain.back()]);
+        }
+        // A label's characters are spread evenly: the gaps between its
+        // pieces are alike. And a table's column of one-character cells has
+        // its heading just above its first row.
+        double least = 1e300;
+        double most = 0.0;
+        double size = 0.0;
+        for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+            const double gap = regions[chain[k + 1]].y - (regions[chain[k]].y + regions[chain[k]].height);
+            least = std::min(least, gap);
+            most = std::max(most, gap);
+        }
+        for (const std::size_t k : chain) {
+            size += regions[k].width / static_cast<double>(chain.size());
+        }
+        // The heading is a short text set over the column, not a line of the
+        // page that runs over it.
+        const TextRegion& first = regions[top];
+        const double reach = most + size;
+        const bool headed = std::any_of(regions.begin(), regions.end(), [&](const TextRegion& other) {
+            const double bottom = other.y + other.height;
+            return &other != &first && bottom <= first.y + 0.1 * size && bottom >= first.y - reach &&
+                   other.width <= 4.0 * first.width && std::abs(centreX(other) - centreX(first)) <= first.width;
+        });
+        if (most - least > 0.5 * size || headed) {
+            continue;
+        }
+        for (const std::size_t k : chain) {
+            regions[k].glyphStack = next;
+        }
+        ++next;
+    }
+}
 
 struct CoreOnnxTextDetector::Impl {
     OnnxInferenceEngine engine;
@@ -464,6 +580,9 @@ std::vector<TextRegion> decodeTextRegions(const InferenceTensorView& probability
     }
 
     tolerantStableSort(regions.begin(), regions.end(), boxReadingOrderLess<TextRegion>);
+    if (options.keepLabelColumns) {
+        markGlyphStacks(regions);
+    }
     return joinLineNeighbours(std::move(regions));
 }
 

@@ -48,6 +48,16 @@ int textDetectionLimitSide(double dpi);
 TextDetectionInput prepareTextDetectionInput(const PageImage& page);
 
 // Decodes a probability (or logit) map into regions in line order.
+// Numbers the stacks of regions that look like one label printed a
+// character a line down a column (characters, or a few the detector ran
+// together, of like width on one centre line, evenly spaced, nothing
+// between them and no heading just above): each stack's regions get its
+// number in glyphStack. Detection marks them before joining neighbours
+// when asked to keep label columns, the OCR engine again once the regions
+// are parted at a form's rules; the recogniser decides from what they read
+// whether they are one label.
+void markGlyphStacks(std::vector<TextRegion>& regions);
+
 std::vector<TextRegion> decodeTextRegions(const InferenceTensorView& probabilityMap, const TextDetectionInput& input,
                                           const TextDetectionOptions& options);
 std::vector<TextRegion> decodeTextRegions(const InferenceTensor& probabilityMap, const TextDetectionInput& input,

@@ -1,6 +1,7 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 
 #include "doc-convert-core/core/tolerant_sort.h"
+#include "doc-convert-core/layout/box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +52,161 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+// A label down a column is read where its first character stands: before
+// the lines of the box it heads, not among them by its centre.
+Box readingAnchor(const OcrLine& line)
+{
+    if (isGlyphColumn(line)) {
+        const OcrWord& first = line.words.front();
+        return {first.x, first.y, first.width, first.height};
+    }
+    return {line.x, line.y, line.width, line.height};
+}
+
+// The CJK ideographs of a UTF-8 text, and how many there are; "丨" is not
+// counted, being what a form's rules read as.
+std::size_t ideographs(const std::string& text, std::string* kept)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (((code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF) ||
+             (code >= 0xF900 && code <= 0xFAFF)) && code != 0x4E28) {
+            ++count;
+            if (kept != nullptr) {
+                *kept += text.substr(i, length);
+            }
+        }
+        i += length;
+    }
+    return count;
+}
+
 } // namespace
+
+bool isGlyphColumn(const OcrLine& line)
+{
+    if (line.words.size() < 2 || line.height <= 1.5 * line.width) {
+        return false;
+    }
+    for (std::size_t i = 1; i < line.words.size(); ++i) {
+        const OcrWord& above = line.words[i - 1];
+        if (line.words[i].y < above.y + 0.5 * above.height) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks)
+{
+    std::vector<std::vector<std::size_t>> members;
+    for (std::size_t i = 0; i < lines.size() && i < stacks.size(); ++i) {
+        if (stacks[i] >= 0) {
+            if (static_cast<std::size_t>(stacks[i]) >= members.size()) {
+                members.resize(static_cast<std::size_t>(stacks[i]) + 1);
+            }
+            members[static_cast<std::size_t>(stacks[i])].push_back(i);
+        }
+    }
+    std::vector<bool> gone(lines.size(), false);
+    for (std::vector<std::size_t>& stack : members) {
+        if (stack.size() < 2) {
+            continue;
+        }
+        // Ideographs alone, one to a character of the piece's height, whatever
+        // of the box's rules the crop caught beside them ("方丨"): anything
+        // else is not a label set down a column.
+        std::vector<std::string> glyphs(stack.size());
+        bool label = true;
+        for (std::size_t k = 0; k < stack.size() && label; ++k) {
+            const OcrLine& piece = lines[stack[k]];
+            const double characters = piece.height / std::max(1.0, piece.width);
+            const std::size_t count = ideographs(piece.text, &glyphs[k]);
+            label = count >= 1 && static_cast<long>(count) <= std::max(1L, std::lround(characters));
+        }
+        // A column of one-character cells sits on its table's rows: each of
+        // them has a cell left and right of it centred on its own row,
+        // where a label's characters spread over its box meet the box's
+        // lines anywhere.
+        const auto onRow = [&](std::size_t k) {
+            const OcrLine& glyph = lines[stack[k]];
+            bool left = false;
+            bool right = false;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const OcrLine& other = lines[i];
+                if (stacks.size() > i && stacks[i] == stacks[stack[k]]) {
+                    continue;
+                }
+                if (std::abs(centreY(other) - centreY(glyph)) <= 0.15 * glyph.height) {
+                    left = left || rightEdge(other) <= glyph.x;
+                    right = right || other.x >= rightEdge(glyph);
+                }
+            }
+            return left && right;
+        };
+        bool tableColumn = true;
+        for (std::size_t k = 0; k < stack.size() && tableColumn; ++k) {
+            tableColumn = onRow(k);
+        }
+        if (!label || tableColumn) {
+            continue;
+        }
+        std::vector<std::size_t> order(stack.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            order[k] = k;
+        }
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return lines[stack[a]].y < lines[stack[b]].y;
+        });
+        OcrLine column;
+        double right = 0.0;
+        double bottom = 0.0;
+        for (const std::size_t k : order) {
+            OcrLine& glyph = lines[stack[k]];
+            OcrWord word{glyphs[k], glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence};
+            if (column.words.empty()) {
+                column.x = glyph.x;
+                column.y = glyph.y;
+                column.confidence = glyph.confidence;
+            }
+            column.x = std::min(column.x, glyph.x);
+            right = std::max(right, glyph.x + glyph.width);
+            bottom = std::max(bottom, glyph.y + glyph.height);
+            column.confidence = std::min(column.confidence, glyph.confidence);
+            column.text += glyphs[k];
+            column.words.push_back(std::move(word));
+            gone[stack[k]] = true;
+        }
+        column.width = right - column.x;
+        column.height = bottom - column.y;
+        column.quad = {{column.x, column.y},
+                       {right, column.y},
+                       {right, bottom},
+                       {column.x, bottom}};
+        gone[stack[order.front()]] = false;
+        lines[stack[order.front()]] = std::move(column);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!gone[i]) {
+            if (kept != i) {
+                lines[kept] = std::move(lines[i]);
+            }
+            ++kept;
+        }
+    }
+    lines.resize(kept);
+}
 
 bool ocrLineReadingOrderLess(const OcrLine& a, const OcrLine& b)
 {
-    return boxReadingOrderLess(a, b);
+    return boxReadingOrderLess(readingAnchor(a), readingAnchor(b));
 }
 
 void sortOcrLinesByReadingOrder(std::vector<OcrLine>::iterator begin, std::vector<OcrLine>::iterator end)
@@ -151,7 +302,7 @@ void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)
         if (!hasPositiveBox(piece)) {
             continue;
         }
-        if (merged.empty() || !hasPositiveBox(merged.back())) {
+        if (merged.empty() || !hasPositiveBox(merged.back()) || isGlyphColumn(piece) || isGlyphColumn(merged.back())) {
             merged.push_back(std::move(piece));
             continue;
         }

@@ -24,6 +24,17 @@ bool startsWithClosingPunctuation(const OcrLine& line);
 // confidence and both lines' words.
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
 
+// A label set a character a line down a column, as joinGlyphStacks makes
+// it: two or more words one under another in a line taller than wide. It is
+// ordered where its first character stands and joins no other line.
+bool isGlyphColumn(const OcrLine& line);
+
+// Joins the lines of each stack (stacks[i] >= 0 names line i's stack, see
+// markGlyphStacks) into one line read top to bottom, when each reads one
+// CJK ideograph (the rest of what it read, the box's rules, dropped); the
+// lines of other stacks stay as they are.
+void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks);
+
 // Sorts the lines into reading order and joins the pieces of one physical
 // line (words, label and value, closing punctuation, overlapping detections).
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth);

@@ -12,6 +12,10 @@ struct TextDetectionOptions {
     double binaryThreshold = 0.3;
     double boxThreshold = 0.5;
     int maxCandidates = 1000;
+    // Keeps the characters of labels printed down a form's columns out of
+    // the lines beside them (see markGlyphStacks); for reading the page, not
+    // for judging its turn from its lines.
+    bool keepLabelColumns = false;
 };
 
 // One detected text region in source page pixels. The quad runs top-left,
@@ -24,6 +28,9 @@ struct TextRegion {
     double height = 0.0;
     std::vector<Point2d> quad;
     double score = 0.0;
+    // Regions of one label printed a character a line down a form's column
+    // share a number (see markGlyphStacks); -1 for every other region.
+    int glyphStack = -1;
 };
 
 class ITextDetector {

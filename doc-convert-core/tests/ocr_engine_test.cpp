@@ -290,13 +290,7 @@ TEST(CoreOnnxOcrEngineTest, InstalledModelsReadPrintedEnglish)
     cv::Mat raster(200, 1100, CV_8UC3, cv::Scalar(255, 255, 255));
     cv::putText(raster, "INVOICE 2024 TOTAL 5678", cv::Point(40, 120), cv::FONT_HERSHEY_DUPLEX, 1.6,
                 cv::Scalar(0, 0, 0), 2, cv::LINE_AA);
-    PageImage page;
-    page.width = raster.cols;
-    page.height = raster.rows;
-    page.pixelFormat = Rgb24;
-    page.stride = static_cast<int>(raster.step);
-    page.pixels = raster.data;
-    page.pixelBytes = raster.total() * raster.elemSize();
+    const PageImage page = testing::rasterPage(raster);
 
     std::vector<OcrLine> lines;
     const Status status = engine.recognize(page, &lines);

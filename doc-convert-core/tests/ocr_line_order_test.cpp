@@ -169,5 +169,54 @@ TEST(OcrLineMergeTest, SingleLineIsLeftUntouched)
     EXPECT_EQ(lines.front().width, 0);
 }
 
+TEST(OcrLineOrderTest, GlyphStacksJoinTopToBottomWhenEachReadsOneIdeograph)
+{
+    struct Case {
+        const char* label;
+        std::vector<OcrLine> lines;
+        std::vector<int> stacks;
+        std::vector<std::string> expected; // after mergePhysicalLines, in reading order
+    };
+    // "购买方" down a form's column, 30 high and 60 apart, its first character
+    // on the row of the box's first line; what the crops caught of the
+    // column's rule ("丨") is dropped.
+    const Case cases[] = {
+        {"a label read as one, before its box's lines",
+         {line("名称：华信科技", 60, 2, 300, 30), line("买", 10, 60, 30, 30), line("购", 10, 0, 30, 30),
+          line("方丨", 10, 120, 30, 30), line("税号：91", 60, 62, 200, 30)},
+         {-1, 0, 0, 0, -1},
+         {"购买方", "名称：华信科技", "税号：91"}},
+        {"a table's column of one-character cells stays cells",
+         {line("项", 300, 0, 30, 30), line("次", 300, 60, 30, 30), line("服务费", 10, 2, 200, 30), line("12", 500, 1, 40, 30),
+          line("咨询费", 10, 60, 200, 30), line("3", 500, 59, 30, 30)},
+         {0, 0, -1, -1, -1, -1},
+         {"服务费", "项", "12", "咨询费", "次", "3"}},
+        {"a piece of two characters read as two",
+         {line("销售", 10, 0, 30, 64), line("方", 10, 66, 30, 30)}, {0, 0}, {"销售方"}},
+        {"a stack that reads figures stays lines",
+         {line("1", 10, 0, 30, 30), line("2", 10, 60, 30, 30)}, {0, 0}, {"1", "2"}},
+        {"a stack with a character read twice stays lines",
+         {line("备", 10, 0, 30, 30), line("注注", 10, 60, 30, 30)}, {0, 0}, {"备", "注注"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<OcrLine> lines = c.lines;
+        joinGlyphStacks(lines, c.stacks);
+        mergePhysicalLines(lines, 1000.0);
+        EXPECT_EQ(texts(lines), c.expected) << c.label;
+    }
+
+    std::vector<OcrLine> lines{line("购", 10, 0, 30, 30), line("买", 11, 60, 30, 30)};
+    joinGlyphStacks(lines, {0, 0});
+    ASSERT_EQ(lines.size(), 1u);
+    const OcrLine& label = lines.front();
+    EXPECT_TRUE(isGlyphColumn(label));
+    EXPECT_DOUBLE_EQ(label.x, 10.0);
+    EXPECT_DOUBLE_EQ(label.width, 31.0);
+    EXPECT_DOUBLE_EQ(label.height, 90.0);
+    ASSERT_EQ(label.words.size(), 2u);
+    EXPECT_EQ(label.words[1].text, "买");
+    EXPECT_FALSE(isGlyphColumn(line("购买方", 10, 0, 30, 90))) << "one word is a line, whatever its shape";
+}
+
 } // namespace
 } // namespace doc::convert

@@ -4,6 +4,9 @@
 #include "doc-convert-core/core/status.h"
 #include "doc-convert-core/inference/inference_types.h"
 #include "doc-convert-core/models/model_locator.h"
+#include "doc-convert-core/ocr/text_detector.h"
+
+#include <opencv2/core.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -117,6 +120,32 @@ inline PageImage solidPage(int width, int height, int format, uint8_t r, uint8_t
 }
 
 // Paints an axis-aligned rectangle of one colour into a page made by solidPage.
+// A page over an R, G, B raster (borrowed: the raster must outlive it).
+inline PageImage rasterPage(const cv::Mat& rgb, double dpi = 300.0)
+{
+    PageImage page;
+    page.width = rgb.cols;
+    page.height = rgb.rows;
+    page.dpiX = page.dpiY = dpi;
+    page.pixelFormat = Rgb24;
+    page.stride = static_cast<int>(rgb.step);
+    page.pixels = rgb.data;
+    page.pixelBytes = rgb.total() * rgb.elemSize();
+    return page;
+}
+
+// An axis-aligned text region with its four corners.
+inline TextRegion boxRegion(double x, double y, double width, double height)
+{
+    TextRegion region;
+    region.x = x;
+    region.y = y;
+    region.width = width;
+    region.height = height;
+    region.quad = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+    return region;
+}
+
 inline void fillRect(PageImage& page, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b)
 {
     const int bpp = bytesPerPixel(page.pixelFormat);

@@ -9,6 +9,7 @@
 namespace doc::convert {
 namespace {
 
+using testing::boxRegion;
 using testing::fillRect;
 using testing::solidPage;
 using testing::TempDir;
@@ -318,6 +319,68 @@ TEST(TextRegionDecodingTest, LineOrderAndJoin)
             EXPECT_GT(joined.width, 100.0);
         }
     }
+}
+
+TEST(TextRegionDecodingTest, GlyphStacksDownAColumn)
+{
+    struct Case {
+        const char* label;
+        std::vector<TextRegion> regions;
+        std::vector<int> stacks; // glyphStack of each region, in the order given
+    };
+    // Characters 30 high, 60 apart, as a form's "购买方" down its left column;
+    // the lines beside them are no part of the stack.
+    const Case cases[] = {
+        {"a label beside its box's lines, under a line of the page",
+         {boxRegion(0, -50, 600, 30), boxRegion(10, 0, 30, 30), boxRegion(60, 5, 400, 30), boxRegion(10, 60, 30, 30),
+          boxRegion(10, 120, 32, 30)},
+         {-1, 0, -1, 0, 0}},
+        {"two labels, two stacks",
+         {boxRegion(10, 0, 30, 30), boxRegion(10, 60, 30, 30), boxRegion(500, 0, 30, 30), boxRegion(500, 70, 30, 30)},
+         {0, 0, 1, 1}},
+        {"characters the detector ran together, then one a region",
+         {boxRegion(10, 0, 30, 64), boxRegion(10, 66, 30, 30), boxRegion(11, 100, 30, 30)}, {0, 0, 0}},
+        {"a column of one-character cells under its heading",
+         {boxRegion(0, 0, 70, 30), boxRegion(20, 45, 30, 30), boxRegion(20, 90, 30, 30)}, {-1, -1, -1}},
+        {"spaced unevenly", {boxRegion(10, 0, 30, 30), boxRegion(10, 60, 30, 30), boxRegion(10, 140, 30, 30)},
+         {-1, -1, -1}},
+        {"a line between", {boxRegion(10, 0, 30, 30), boxRegion(0, 40, 300, 12), boxRegion(10, 60, 30, 30)},
+         {-1, -1, -1}},
+        {"off the centre line", {boxRegion(10, 0, 30, 30), boxRegion(25, 60, 30, 30)}, {-1, -1}},
+        {"unlike sizes", {boxRegion(10, 0, 30, 30), boxRegion(5, 50, 45, 45)}, {-1, -1}},
+        {"too far apart", {boxRegion(10, 0, 30, 30), boxRegion(10, 100, 30, 30)}, {-1, -1}},
+        {"lines of a paragraph", {boxRegion(10, 0, 400, 30), boxRegion(10, 40, 400, 30)}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TextRegion> regions = c.regions;
+        markGlyphStacks(regions);
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            EXPECT_EQ(regions[i].glyphStack, c.stacks[i]) << c.label << ", region " << i;
+        }
+    }
+}
+
+TEST(TextRegionDecodingTest, ALabelsCharacterStaysOutOfTheLineBesideIt)
+{
+    // Three characters down a column (blobs expand to squares of about 16),
+    // the first a pixel from the line to its right: joined, the label would
+    // read as that line's first character. Only a reading asks for it.
+    InferenceTensor map = mapTensor(120, 300);
+    for (const int y : {10, 40, 70}) {
+        paintMap(map, 10, y, 10, 10, 0.9f);
+    }
+    paintMap(map, 30, 10, 150, 10, 0.9f);
+    TextDetectionOptions reading;
+    reading.keepLabelColumns = true;
+    const std::vector<TextRegion> regions = decodeTextRegions(map, unscaledInput(300, 120), reading);
+    ASSERT_EQ(regions.size(), 4u);
+    int stacked = 0;
+    for (const TextRegion& region : regions) {
+        stacked += region.glyphStack == 0 ? 1 : 0;
+        EXPECT_EQ(region.glyphStack >= 0, region.width < 40.0) << region.x << "," << region.y;
+    }
+    EXPECT_EQ(stacked, 3);
+    EXPECT_EQ(decodeTextRegions(map, unscaledInput(300, 120), {}).size(), 3u) << "the first character joins its line";
 }
 
 TEST(CoreOnnxTextDetectorTest, InitializationAndRejectedCalls)

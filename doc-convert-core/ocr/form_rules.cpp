@@ -1,0 +1,191 @@
+#include "doc-convert-core/ocr/form_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr double kLevel = 0.7;         // ink is darker than this share of the paper's level
+constexpr double kInside = 0.92;       // share of the region's rows a rule covers
+constexpr double kBeyond = 0.6;        // how far past the region a rule is followed, in its height
+constexpr double kBeyondCovered = 0.9; // share of those rows it covers on one side at least
+constexpr double kBeside = 0.5;        // most a rule's neighbour columns cover of those rows
+constexpr int kBesideGap = 3;          // pixels from a rule to the neighbour columns looked at
+constexpr double kThickest = 0.2;      // widest rule, in the region's height (at least 4 pixels)
+constexpr double kPieceHeights = 0.35; // pieces thinner than this many heights are dropped
+constexpr int kRuleMargin = 2;         // pixels left out either side of a rule
+constexpr double kBand = 0.15;         // rows left out at the region's top and bottom when looking for rules
+constexpr double kCrossingRule = 0.9;  // rows this much ink across a part are a rule crossing it
+constexpr double kInkPad = 0.15;       // paper kept round a part's ink, in its ink's height
+
+bool upright(const TextRegion& region)
+{
+    if (region.quad.size() != 4) {
+        return true;
+    }
+    const double width = std::max(1.0, region.quad[1].x - region.quad[0].x);
+    return std::abs(region.quad[1].y - region.quad[0].y) <= 0.05 * width &&
+           std::abs(region.quad[2].y - region.quad[3].y) <= 0.05 * width;
+}
+
+// The darkest channel, so that rules and text of any colour read as ink.
+uint8_t darkest(const cv::Mat& rgb, int x, int y)
+{
+    const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x;
+    return std::min({p[0], p[1], p[2]});
+}
+
+// The part of a region between two columns, its rows cut to the part's own
+// ink (rows all ink are a crossing rule, not ink of the part): the part of
+// a line that ran into a label's character is as high as the character, so
+// the label's characters stay evenly spaced. Empty when there is no ink.
+std::optional<TextRegion> piece(const TextRegion& region, const cv::Mat& rgb, int left, int right, int top, int bottom,
+                                int ink)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = top; y < bottom; ++y) {
+        int dark = 0;
+        for (int x = left; x < right; ++x) {
+            dark += darkest(rgb, x, y) < ink ? 1 : 0;
+        }
+        if (dark > 0 && dark < kCrossingRule * (right - left)) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    if (first < 0) {
+        return std::nullopt;
+    }
+    // And its columns to the ink on those rows: the detector's box reaches
+    // past a character cut from a line, which would no longer look like one.
+    int inkLeft = right;
+    int inkRight = left;
+    for (int y = first; y <= last; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (darkest(rgb, x, y) < ink) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x + 1);
+            }
+        }
+    }
+    const int pad = std::max(1, static_cast<int>(kInkPad * (last + 1 - first)));
+    TextRegion out;
+    out.x = std::max(left, inkLeft - pad);
+    out.y = std::max(top, first - pad);
+    out.width = std::min(right, inkRight + pad) - out.x;
+    out.height = std::min(bottom, last + 1 + pad) - out.y;
+    out.score = region.score;
+    out.quad = {{out.x, out.y}, {out.x + out.width, out.y}, {out.x + out.width, out.y + out.height}, {out.x, out.y + out.height}};
+    return out;
+}
+
+} // namespace
+
+std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return regions;
+    }
+    std::vector<TextRegion> out;
+    out.reserve(regions.size());
+    std::vector<uint8_t> levels;
+    for (TextRegion& region : regions) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
+        const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(region.x + region.width)));
+        const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(region.y + region.height)));
+        const int height = y1 - y0;
+        if (!upright(region) || height < 6 || x1 - x0 < height) {
+            out.push_back(std::move(region));
+            continue;
+        }
+        levels.clear();
+        for (int y = y0; y < y1; y += 2) {
+            for (int x = x0; x < x1; x += 2) {
+                levels.push_back(darkest(rgb, x, y));
+            }
+        }
+        // The paper's level: most of a line's box is paper.
+        std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
+        const int ink = static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+        const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
+        const int above0 = std::max(0, y0 - beyond);
+        const int below1 = std::min(rgb.rows, y1 + beyond);
+        const auto covered = [&](int x, int from, int to) {
+            int dark = 0;
+            for (int y = from; y < to; ++y) {
+                dark += darkest(rgb, x, y) < ink ? 1 : 0;
+            }
+            return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
+        };
+        // The region's box may reach past the end of a rule (a frame's top)
+        // by a few pixels: the rule must cross its middle rows.
+        const int band = static_cast<int>(kBand * height);
+        std::vector<int> going(static_cast<std::size_t>(x1 - x0), 0); // 1 above, 2 below, 3 both
+        for (int x = x0; x < x1; ++x) {
+            if (covered(x, y0 + band, y1 - band) < kInside) {
+                continue;
+            }
+            const bool above = y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered;
+            const bool below = below1 - y1 >= beyond && covered(x, y1, below1) >= kBeyondCovered;
+            going[static_cast<std::size_t>(x - x0)] = (above ? 1 : 0) | (below ? 2 : 0);
+        }
+        // A rule is a thin run of such columns with paper beside it where it
+        // goes on; a shadow's edge or a dark block is wide, and the strokes
+        // of figures set one under another in a column have none of that.
+        std::vector<bool> rule(static_cast<std::size_t>(x1 - x0), false);
+        bool any = false;
+        const int thickest = std::max(4, static_cast<int>(kThickest * height));
+        for (int x = x0; x < x1;) {
+            if (going[static_cast<std::size_t>(x - x0)] == 0) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            int sides = 0;
+            while (end < x1 && going[static_cast<std::size_t>(end - x0)] != 0) {
+                sides |= going[static_cast<std::size_t>(end - x0)];
+                ++end;
+            }
+            const int left = x - kBesideGap;
+            const int right = end - 1 + kBesideGap;
+            const auto paperBeside = [&](int from, int to) {
+                return (left < 0 || covered(left, from, to) < kBeside) && (right >= rgb.cols || covered(right, from, to) < kBeside);
+            };
+            const bool alone = ((sides & 1) != 0 && paperBeside(above0, y0)) || ((sides & 2) != 0 && paperBeside(y1, below1));
+            if (end - x <= thickest && alone) {
+                std::fill(rule.begin() + (x - x0), rule.begin() + (end - x0), true);
+                any = true;
+            }
+            x = end;
+        }
+        if (!any) {
+            out.push_back(std::move(region));
+            continue;
+        }
+        const int thinnest = std::max(2, static_cast<int>(kPieceHeights * height));
+        int start = x0;
+        for (int x = x0; x <= x1; ++x) {
+            if (x < x1 && !rule[static_cast<std::size_t>(x - x0)]) {
+                continue;
+            }
+            const int end = x < x1 ? x - kRuleMargin : x1;
+            if (end - start >= thinnest) {
+                if (std::optional<TextRegion> part = piece(region, rgb, start, end, y0, y1, ink)) {
+                    out.push_back(std::move(*part));
+                }
+            }
+            while (x < x1 && rule[static_cast<std::size_t>(x - x0)]) {
+                ++x;
+            }
+            start = x + kRuleMargin;
+        }
+    }
+    return out;
+}
+
+} // namespace doc::convert

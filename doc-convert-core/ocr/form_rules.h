@@ -1,0 +1,23 @@
+#pragma once
+
+#include "doc-convert-core/ocr/text_detector.h"
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+namespace doc::convert {
+
+// Text regions parted at the vertical rules of a form that cross them. The
+// detector runs a form's neighbouring cells into one region where a thin
+// rule parts them: a label down a box's left column and the box's first
+// line ("购" and "名称：…"), the figures of a line item's columns ("605.64"
+// and "6%" read "605.646%"), and the recogniser reads the rule itself as a
+// character ("丨", "「"). A rule is a column of ink over the region's whole
+// height that goes on above or below it, which no glyph's stroke does.
+// Pieces thinner than a third of the region's height (the rule's own
+// margins) are dropped; regions that are turned, or cross no rule, are kept
+// as they are. `rgb` is the page the regions were found on.
+std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions);
+
+} // namespace doc::convert

@@ -1,0 +1,115 @@
+#include "doc-convert-core/ocr/form_rules.h"
+
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+TextRegion region(double x, double y, double width, double height)
+{
+    TextRegion r = testing::boxRegion(x, y, width, height);
+    r.score = 0.8;
+    return r;
+}
+
+// Glyph-like marks 20 high along a row from x0 to x1 (8 wide, 4 apart).
+void glyphs(cv::Mat& page, int x0, int x1, int top, const cv::Scalar& ink)
+{
+    for (int x = x0; x + 8 <= x1; x += 12) {
+        cv::rectangle(page, cv::Rect(x, top, 8, 20), ink, cv::FILLED);
+    }
+}
+
+TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
+{
+    const cv::Scalar brown(150, 90, 40);
+    const cv::Scalar black(20, 20, 20);
+    struct Case {
+        const char* label;
+        void (*draw)(cv::Mat&, const cv::Scalar&, const cv::Scalar&);
+        TextRegion found;
+        std::vector<std::pair<int, int>> parts; // left and right of each part
+    };
+    // The region the detector found runs from 40 to 400 over a line whose ink
+    // is rows 50 to 70.
+    const Case cases[] = {
+        {"a label's character, the column's rule and the box's line",
+         [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
+             glyphs(p, 44, 64, 50, ink);
+             cv::rectangle(p, cv::Rect(80, 0, 2, 200), rule, cv::FILLED);
+             glyphs(p, 100, 396, 50, ink);
+         },
+         region(40, 44, 360, 32), {{41, 67}, {97, 399}}},
+        {"two rules: a line item's columns",
+         [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
+             glyphs(p, 44, 150, 50, ink);
+             cv::rectangle(p, cv::Rect(160, 20, 1, 120), rule, cv::FILLED);
+             glyphs(p, 170, 250, 50, ink);
+             cv::rectangle(p, cv::Rect(260, 0, 2, 120), rule, cv::FILLED);
+             glyphs(p, 270, 396, 50, ink);
+         },
+         region(40, 44, 360, 32), {{41, 151}, {167, 253}, {267, 389}}},
+        {"a rule at the region's edge leaves no part of its own",
+         [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
+             cv::rectangle(p, cv::Rect(42, 0, 2, 200), rule, cv::FILLED);
+             glyphs(p, 56, 396, 50, ink);
+         },
+         region(40, 44, 360, 32), {{53, 391}}},
+        {"a stroke as high as the region is a glyph's",
+         [](cv::Mat& p, const cv::Scalar&, const cv::Scalar& ink) {
+             glyphs(p, 44, 396, 50, ink);
+             cv::rectangle(p, cv::Rect(200, 44, 3, 32), ink, cv::FILLED);
+         },
+         region(40, 44, 360, 32), {{40, 400}}},
+        {"figures set one under another",
+         [](cv::Mat& p, const cv::Scalar&, const cv::Scalar& ink) {
+             for (const int top : {10, 50, 90}) {
+                 glyphs(p, 44, 396, top, ink);
+                 cv::rectangle(p, cv::Rect(200, top - 2, 3, 26), ink, cv::FILLED);
+             }
+         },
+         region(40, 44, 360, 32), {{40, 400}}},
+        {"a shadow's edge",
+         [](cv::Mat& p, const cv::Scalar&, const cv::Scalar& ink) {
+             glyphs(p, 44, 396, 50, ink);
+             cv::rectangle(p, cv::Rect(220, 0, 200, 200), cv::Scalar(90, 90, 90), cv::FILLED);
+         },
+         region(40, 44, 360, 32), {{40, 400}}},
+    };
+    for (const Case& c : cases) {
+        cv::Mat page(200, 420, CV_8UC3, cv::Scalar(255, 255, 255));
+        c.draw(page, brown, black);
+        const std::vector<TextRegion> parts = partTextRegionsAtRules(page, {c.found});
+        ASSERT_EQ(parts.size(), c.parts.size()) << c.label;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].x, c.parts[i].first) << c.label << ", part " << i;
+            EXPECT_EQ(parts[i].x + parts[i].width, c.parts[i].second) << c.label << ", part " << i;
+            if (c.parts.size() > 1) {
+                // Cut to the part's own ink, 20 rows and 3 of paper either side
+                // (as are its columns).
+                EXPECT_EQ(parts[i].y, 47) << c.label;
+                EXPECT_EQ(parts[i].height, 26) << c.label;
+                EXPECT_EQ(parts[i].quad[2].x, parts[i].x + parts[i].width) << c.label;
+            }
+        }
+    }
+
+    // A turned region is left as found.
+    cv::Mat page(200, 420, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::rectangle(page, cv::Rect(80, 0, 2, 200), brown, cv::FILLED);
+    TextRegion turned = region(40, 44, 360, 32);
+    turned.quad[1].y += 40;
+    turned.quad[2].y += 40;
+    const std::vector<TextRegion> kept = partTextRegionsAtRules(page, {turned});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().quad[1].y, turned.quad[1].y);
+}
+
+} // namespace
+} // namespace doc::convert

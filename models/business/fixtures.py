@@ -1,0 +1,39 @@
+"""Writes the recogniser tests' invoice crops (doc-convert-core/tests/data/):
+the buyer's box of a generated paper invoice (the whole width of the
+invoice, so that the detector sees it at a page's scale), its label "购买方" set down
+the left column in the form's brown, at 200 and 300 dpi.
+
+    /usr/bin/python3 models/business/fixtures.py
+"""
+import os
+import sys
+
+import numpy as np
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from documents import vat_invoice  # noqa: E402
+
+OUT = os.path.normpath(os.path.join(HERE, "..", "..", "doc-convert-core", "tests", "data"))
+SEED = 9690  # outside every split's seed
+BOX_MM = (0.0, 28.0, 240.0, 54.0)  # the buyer's box across the invoice, so the detector sees it at a page's scale
+
+
+def main():
+    for dpi in (200, 300):
+        rng = np.random.default_rng([SEED, 0])
+        sheet = vat_invoice(rng, "validation", dpi, "paper_ordinary")
+        k = dpi / 25.4
+        x0, y0, x1, y1 = (int(round(v * k)) for v in BOX_MM)
+        crop = np.asarray(sheet.img)[y0:y1, x0:x1]
+        path = os.path.join(OUT, f"invoice_buyer_{dpi}.png")
+        # Sixteen colours keep the file small and the brown and black inks as drawn.
+        Image.fromarray(crop).quantize(16, dither=Image.Dither.NONE).save(path, optimize=True)
+        inside = [t["text"] for t in sheet.texts
+                  if t["box"][0] >= x0 and t["box"][2] <= x1 and t["box"][1] >= y0 and t["box"][3] <= y1]
+        print(path, os.path.getsize(path), inside)
+
+
+if __name__ == "__main__":
+    main()
