@@ -266,7 +266,7 @@ def contract(rgb):
 
 # ---------------------------------------------------------------- samples
 
-def pool(split="train", fresh=0.2):
+def pool(split="train", fresh=0.1):
     pdf = pages.PdfPages(split)
     if not len(pdf):
         raise SystemExit(f"no rendered {split} manual pages: run models/common/render_pdfs.py")
@@ -284,7 +284,7 @@ def sample(rng, pool, kind=None):
     kind = kind or KINDS[rng.choice(len(KINDS), p=np.array(KIND_WEIGHTS) / sum(KIND_WEIGHTS))]
     page, page_kind = pool.get(rng, weights=PAGE_WEIGHTS)
     # The cut-out page at the size a phone photo leaves it.
-    long_side = int(rng.uniform(640, 1500))
+    long_side = int(rng.uniform(560, 1100))
     s = long_side / max(page.shape[:2])
     page = cv2.resize(page, (max(8, int(page.shape[1] * s)), max(8, int(page.shape[0] * s))),
                       interpolation=cv2.INTER_AREA)
