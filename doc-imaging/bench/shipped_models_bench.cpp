@@ -7,12 +7,15 @@
 // settings file under XDG_CONFIG_HOME (Quillo/QuilloTool.ini,
 // [inference] resourceProfile=2) gives two, as the preferences do.
 // Layout regions and table cells of an A4 page run as the conversion core
-// runs them, at two inference threads, and the page's ruled grids.
+// runs them, at two inference threads, and the page's ruled grids. One
+// straightening pass of an A4 page at 300 dpi, the size a flattened
+// 12-megapixel shot leaves (contract, network, enlarged field, remap).
 
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-imaging/document_straightener.h"
 #include "doc-imaging/orientation/auto_orient.h"
 #include "doc-imaging/tests/layout_sample_page.h"
 #include "doc-imaging/tests/realistic_scenes.h"
@@ -149,8 +152,23 @@ void BM_RuledGrids(benchmark::State& state)
     state.counters["grids"] = double(grids.size());
 }
 
+void BM_StraightenPage(benchmark::State& state)
+{
+    const QImage page = quillo::testing::reportPage().convertToFormat(QImage::Format_RGB888);
+    for (auto _ : state) {
+        const doc::imaging::DocumentStraightenResult result = doc::imaging::DocumentStraightener::process(page, 1, kRoot);
+        if (result.status != 0) {
+            state.SkipWithError("straightening failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.image);
+    }
+    state.counters["threads"] = AppConfig::instance().inferenceThreads();
+}
+
 } // namespace
 
+BENCHMARK(BM_StraightenPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayoutRegions)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RuledGrids)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();

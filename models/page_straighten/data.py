@@ -29,7 +29,6 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import degrade  # noqa: E402
-import pages  # noqa: E402
 
 SIZE = 320
 KINDS = ("flat", "curl", "book", "perspective", "mixed")
@@ -220,13 +219,15 @@ def bend(page, d, desk, coarse=6):
         return page.copy()
     h, w = page.shape[:2]
     gh, gw = max(2, h // coarse), max(2, w // coarse)
-    # Sparse grid points at the pixel positions they stand for.
+    # Sparse grid points at the pixel positions they stand for, first and
+    # last on the first and last pixel; enlarged corner to corner.
     ys = np.linspace(0, h - 1, gh)
     xs = np.linspace(0, w - 1, gw)
     gx, gy = np.meshgrid(pixel_to_unit(xs, w), pixel_to_unit(ys, h))
     px, py = inverse(d, gx, gy)
-    mx = cv2.resize(unit_to_pixel(px, w).astype(np.float32), (w, h), interpolation=cv2.INTER_LINEAR)
-    my = cv2.resize(unit_to_pixel(py, h).astype(np.float32), (w, h), interpolation=cv2.INTER_LINEAR)
+    fx, fy = np.meshgrid(np.linspace(0, gw - 1, w, dtype=np.float32), np.linspace(0, gh - 1, h, dtype=np.float32))
+    mx = cv2.remap(unit_to_pixel(px, w).astype(np.float32), fx, fy, cv2.INTER_LINEAR, borderMode=cv2.BORDER_REPLICATE)
+    my = cv2.remap(unit_to_pixel(py, h).astype(np.float32), fx, fy, cv2.INTER_LINEAR, borderMode=cv2.BORDER_REPLICATE)
     out = cv2.remap(page, mx, my, cv2.INTER_LINEAR, borderMode=cv2.BORDER_CONSTANT, borderValue=desk)
     return out
 
@@ -267,6 +268,7 @@ def contract(rgb):
 # ---------------------------------------------------------------- samples
 
 def pool(split="train", fresh=0.1):
+    import pages  # the fonts and texts load with it; the warps need neither
     pdf = pages.PdfPages(split)
     if not len(pdf):
         raise SystemExit(f"no rendered {split} manual pages: run models/common/render_pdfs.py")
@@ -347,11 +349,16 @@ def line_deviation(predicted, d, lines, n=SIZE):
         cols = np.arange(int(np.ceil(x0 * (n - 1))), int(np.floor(x1 * (n - 1))) + 1)
         found_x, found_y = [], []
         for c in cols:
-            col = cy[:, c]
-            if not (np.all(np.diff(col) > 0) and col[0] <= y0 <= col[-1]):
+            # The first crossing of the line's y down the column (the field
+            # may be flat where the page was clamped at the frame).
+            above = cy[:, c] - y0
+            cross = np.nonzero((above[:-1] <= 0) & (above[1:] > 0))[0]
+            if not len(cross):
                 continue
+            k = cross[0]
+            t = -above[k] / (above[k + 1] - above[k])
             found_x.append(rows[c])
-            found_y.append(np.interp(y0, col, rows))
+            found_y.append(rows[k] + t * (rows[k + 1] - rows[k]))
         if len(found_x) < 8:
             continue
         fx, fy = np.array(found_x), np.array(found_y)

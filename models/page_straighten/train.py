@@ -5,7 +5,7 @@ exact warp, plus the error's change along the rows (what bends a
 straightened text line) and the gate's logistic loss (bent or flat).
 Resumes from <out>/last.pt and draws on as an unbroken run would; `train.sh`
 is the recipe from nothing:
-    nice -n 10 /usr/bin/python3 train.py --steps 2000 [--stop-at N]
+    nice -n 10 /usr/bin/python3 train.py --steps 3200 [--stop-at N]
 """
 import argparse
 import os
@@ -51,7 +51,7 @@ def loss_of(net, x, y):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--steps", type=int, default=2000, help="length of the learning-rate schedule")
+    ap.add_argument("--steps", type=int, default=3200, help="length of the learning-rate schedule")
     ap.add_argument("--stop-at", type=int, default=0, help="stop at this step (0: the schedule's end)")
     ap.add_argument("--workers", type=int, default=2)
     ap.add_argument("--batch", type=int, default=12)

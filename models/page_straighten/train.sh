@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The straightening model from nothing: the packages the pages come from,
-# the rendered manual pages, one run of 2 000 steps (see MODEL_CARD.md for
+# the rendered manual pages, one run of 3 200 steps (see MODEL_CARD.md for
 # its time), the validation score and the export with its parity check.
 # The test set (../SETS.md) is scored by hand, once per shipped graph:
 #     /usr/bin/python3 evaluate.py --set test <graph> test_scores.json
@@ -14,6 +14,6 @@ bash ../setup.sh
 [ -d ../.cache/pages/train ] || /usr/bin/python3 ../common/render_pdfs.py
 # A stop is resumed by running the same command again: the run draws on as
 # if unbroken (it keeps its two data workers).
-nice -n 10 /usr/bin/python3 train.py --steps 2000
+nice -n 10 /usr/bin/python3 train.py --steps 3200
 /usr/bin/python3 evaluate.py --set val runs/last.pt evaluation.json
 /usr/bin/python3 export.py runs/last.pt
