@@ -1,7 +1,6 @@
 """The straightening network: strided convolutions down to 10 x 10 (with a
 global mean, so the whole page's lines inform every place), back up to a
-40 x 40 field of displacements, gated by a global score of how bent the
-page is (a flat page's gate closes, which keeps it at the identity). In the
+40 x 40 field of displacements. In the
 graph the field is enlarged bilinearly to the 320 x 320 contract, corner
 to corner (its points sit on the cell centres the contract's 0 and 1 name),
 added to the identity and clamped to the frame."""
@@ -31,16 +30,12 @@ class Straighten(nn.Module):
         self.down = nn.ModuleList([block(3, c[0], 2), block(c[0], c[1], 2), block(c[1], c[2], 2),
                                    block(c[2], c[3], 2), block(c[3], c[4], 2)])
         self.glob = nn.Sequential(nn.Linear(2 * c[4], c[4]), nn.ReLU(inplace=True))
-        self.gate = nn.Linear(c[4], 1)
         self.up = nn.ModuleList([block(2 * c[4] + c[3], c[3], 1), block(c[3] + c[2], c[2], 1)])
         self.head = nn.Conv2d(c[2], 2, 3, 1, 1)
-        nn.init.zeros_(self.head.weight)
-        nn.init.zeros_(self.head.bias)
         self.register_buffer("base", identity(), persistent=False)
 
     def coarse(self, rgba):
-        """The displacement at 40 x 40 (N x 2 x 40 x 40, x then y) and the
-        gate's logit (N)."""
+        """The displacement at 40 x 40 (N x 2 x 40 x 40, x then y)."""
         h = rgba[..., :3].permute(0, 3, 1, 2) - 0.5
         feats = []
         for d in self.down:
@@ -51,15 +46,13 @@ class Straighten(nn.Module):
         for u, skip in zip(self.up, (feats[3], feats[2])):
             h = F.interpolate(h, scale_factor=2.0, mode="bilinear", align_corners=False)
             h = u(torch.cat([h, skip], 1))
-        return self.head(h) * 0.1, self.gate(g)[:, 0]
+        return self.head(h) * 0.1
 
     def field(self, rgba):
-        disp, gate = self.coarse(rgba)
-        disp = disp * torch.sigmoid(gate)[:, None, None, None]
-        full = F.interpolate(disp, size=(SIZE, SIZE), mode="bilinear", align_corners=True)
-        return self.base + full.permute(0, 2, 3, 1), gate
+        full = F.interpolate(self.coarse(rgba), size=(SIZE, SIZE), mode="bilinear", align_corners=True)
+        return self.base + full.permute(0, 2, 3, 1)
 
     def forward(self, rgba):
         """The contract: N x 320 x 320 x 4 (NHWC, RGBA in 0..1) to the
         backward grid N x 320 x 320 x 2 (source x, y in 0..1)."""
-        return torch.clamp(self.field(rgba)[0], 0.0, 1.0)
+        return torch.clamp(self.field(rgba), 0.0, 1.0)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Trains the straightening model on bent pages drawn while it trains
 (data.py). Loss: the mean absolute error of the backward grid against the
-exact warp, plus the error's change along the rows (what bends a
-straightened text line) and the gate's logistic loss (bent or flat).
+exact warp, the error's change along the rows and down the columns at a
+larger weight (the bend itself: what leaves a straightened line curved,
+where the warp's overall offset, which one picture often cannot tell,
+does not count).
 Resumes from <out>/last.pt and draws on as an unbroken run would; `train.sh`
 is the recipe from nothing:
     nice -n 10 /usr/bin/python3 train.py --steps 3200 [--stop-at N]
@@ -14,7 +16,6 @@ import sys
 import cv2
 import numpy as np
 import torch
-import torch.nn.functional as F
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
@@ -25,7 +26,7 @@ from net import Straighten  # noqa: E402
 from training import Run, Stream, stream_start  # noqa: E402
 
 SEED = 108
-ROW_WEIGHT = 4.0
+SHAPE_WEIGHT = 10.0
 
 
 def draw(size):
@@ -41,12 +42,9 @@ def worker_setup(_):
 
 
 def loss_of(net, x, y):
-    field, gate = net.field(x)
-    error = field - y
-    along = (error[:, :, 4:] - error[:, :, :-4]).abs().mean()
-    bent = (y - net.base).abs().amax((1, 2, 3)) > 0
-    flat_gate = F.binary_cross_entropy_with_logits(gate, bent.float())
-    return error.abs().mean() + ROW_WEIGHT * along + 0.01 * flat_gate, error.abs().mean()
+    error = net.field(x) - y
+    along = (error[:, :, 4:] - error[:, :, :-4]).abs().mean() + (error[:, 4:] - error[:, :-4]).abs().mean()
+    return error.abs().mean() + SHAPE_WEIGHT * along, along
 
 
 def main():
@@ -72,7 +70,7 @@ def main():
                                                  generator=torch.Generator()))
     net.train()
     stop = args.stop_at or args.steps
-    running, grid_error = [], []
+    running, shape_error = [], []
     while run.step < stop:
         x, y = next(data_iter)
         run.set_lr(args.lr, args.steps, warmup=100)
@@ -82,9 +80,9 @@ def main():
         opt.step()
         run.average()
         running.append(loss.item())
-        grid_error.append(err.item())
-        if run.stepped(loss=np.mean(running), grid_error=np.mean(grid_error)):
-            running, grid_error = [], []
+        shape_error.append(err.item())
+        if run.stepped(loss=np.mean(running), shape_error=np.mean(shape_error)):
+            running, shape_error = [], []
     run.finish()
 
 
