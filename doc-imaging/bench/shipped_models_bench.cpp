@@ -9,12 +9,15 @@
 // Layout regions and table cells of an A4 page run as the conversion core
 // runs them, at two inference threads, and the page's ruled grids. The page
 // geometry of the 12-megapixel photograph is what a document-mode shot
-// costs: orientation, the geometry network and the rendered flat page.
+// costs: orientation, the geometry network and the rendered flat page. One
+// straightening pass of an A4 page at 300 dpi, the size a flattened
+// 12-megapixel shot leaves (contract, network, enlarged field, remap).
 
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-domain/config/app_config.h"
+#include "doc-imaging/document_straightener.h"
 #include "doc-imaging/geometry/page_geometry.h"
 #include "doc-imaging/orientation/auto_orient.h"
 #include "doc-imaging/tests/layout_sample_page.h"
@@ -168,8 +171,23 @@ void BM_RuledGrids(benchmark::State& state)
     state.counters["grids"] = double(grids.size());
 }
 
+void BM_StraightenPage(benchmark::State& state)
+{
+    const QImage page = quillo::testing::reportPage().convertToFormat(QImage::Format_RGB888);
+    for (auto _ : state) {
+        const doc::imaging::DocumentStraightenResult result = doc::imaging::DocumentStraightener::process(page, 1, kRoot);
+        if (result.status != 0) {
+            state.SkipWithError("straightening failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result.image);
+    }
+    state.counters["threads"] = AppConfig::instance().inferenceThreads();
+}
+
 } // namespace
 
+BENCHMARK(BM_StraightenPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayoutRegions)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RuledGrids)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
