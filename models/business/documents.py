@@ -108,8 +108,8 @@ def vat_invoice(rng, split, dpi, variant):
     heights = [6.0] + [row_h] * item_rows + [6.0]
     cells = [(0, c, 1, c + 1, h, "centre") for c, h in enumerate(head)]
     for r, it in enumerate(items, start=1):
-        name, spec, unit, qty, price, amount, rate, t = it
-        cells += [(r, 0, r + 1, 1, name, "left"), (r, 1, r + 1, 2, spec, "left"), (r, 2, r + 1, 3, unit, "centre"),
+        name, variant, unit, qty, price, amount, rate, t = it
+        cells += [(r, 0, r + 1, 1, name, "left"), (r, 1, r + 1, 2, variant, "left"), (r, 2, r + 1, 3, unit, "centre"),
                   (r, 3, r + 1, 4, qty, "right"), (r, 4, r + 1, 5, price, "right"),
                   (r, 5, r + 1, 6, f"{amount:.2f}", "right"), (r, 6, r + 1, 7, rate, "centre"),
                   (r, 7, r + 1, 8, "***" if rate == "免税" else f"{t:.2f}", "right")]

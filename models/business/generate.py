@@ -48,12 +48,12 @@ PHOTO = (("uneven_light", dict(tilt=0.25, spot=0.35, clip=(0.4, 1.3), gain=(0.7,
 
 def document(split, index, dpi=None, version=None, kinds=None):
     """(RGB image, truth, name) of one document of a split."""
-    spec = SETS[split]
-    rng = np.random.default_rng([spec["seed"], index])
-    choices = [(k, v) for k, vs in spec["layouts"].items() for v in vs if not kinds or k in kinds]
+    chosen = SETS[split]
+    rng = np.random.default_rng([chosen["seed"], index])
+    choices = [(k, v) for k, vs in chosen["layouts"].items() for v in vs if not kinds or k in kinds]
     kind, variant = choices[int(rng.integers(len(choices)))]
-    dpi = dpi or int(rng.choice(spec["dpi"]))
-    version = version or str(rng.choice(spec["versions"]))
+    dpi = dpi or int(rng.choice(chosen["dpi"]))
+    version = version or str(rng.choice(chosen["versions"]))
     sheet = KINDS[kind][0](rng, split, dpi, variant)
     img = np.asarray(sheet.img)
     truth = sheet.truth()

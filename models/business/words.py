@@ -11,7 +11,7 @@ BANKS = ("中国工商银行", "中国建设银行", "中国银行", "招商银�
 SURNAMES = "王 李 张 刘 陈 杨 赵 黄 周 吴 徐 孙 马 朱 胡 郭 何 林 罗 高".split()
 GIVEN = "伟 芳 娜 敏 静 丽 强 磊 军 洋 勇 艳 杰 娟 涛 明 超 秀 霞 平 刚 桂".split()
 
-# (category, name, specs, units, tax rates)
+# (category, name, variants, units, tax rates)
 GOODS = [
     ("信息技术服务", "技术服务费", ("", "年度", "项目"), ("项", "次", ""), ("6%",)),
     ("信息技术服务", "软件维护费", ("", "V2.0"), ("年", "项"), ("6%",)),
@@ -122,17 +122,17 @@ def capital(v):
 
 
 def line_items(rng, count):
-    """Invoice lines: (name, spec, unit, quantity, unit price, amount, rate, tax)."""
+    """Invoice lines: (name, variant, unit, quantity, unit price, amount, rate, tax)."""
     items = []
     for _ in range(count):
-        cat, name, specs, units, rates = GOODS[int(rng.integers(len(GOODS)))]
+        cat, name, variants, units, rates = GOODS[int(rng.integers(len(GOODS)))]
         qty = int(rng.integers(1, 50)) if rng.random() < 0.8 else round(float(rng.uniform(0.5, 20)), 2)
         price = round(float(rng.choice([rng.uniform(1, 100), rng.uniform(100, 5000)])), 2)
         amount = round(qty * price, 2)
         rate = pick(rng, rates)
         tax = 0.0 if rate == "免税" else round(amount * float(rate.rstrip("%")) / 100, 2)
         price_text = f"{price:.{int(rng.choice([2, 6, 8]))}f}".rstrip("0").rstrip(".") if rng.random() < 0.3 else f"{price:.2f}"
-        items.append((f"*{cat}*{name}", pick(rng, specs), pick(rng, units), f"{qty}", price_text, amount, rate, tax))
+        items.append((f"*{cat}*{name}", pick(rng, variants), pick(rng, units), f"{qty}", price_text, amount, rate, tax))
     return items
 
 

@@ -32,25 +32,25 @@ BAR = 0.015
 
 def draw_set(name):
     """The set's scenes, drawn once into the cache and read back after."""
-    spec = SETS[name]
+    chosen = SETS[name]
     folder = os.path.join(CACHE, name)
     done = os.path.join(folder, "done")
     if not os.path.exists(done):
         os.makedirs(folder, exist_ok=True)
         pages.pin_heldout_text()
-        pdf = PdfPages(spec["split"])
+        pdf = PdfPages(chosen["split"])
         if not len(pdf):
-            raise SystemExit(f"no rendered {spec['split']} pages: run models/common/render_pdfs.py")
+            raise SystemExit(f"no rendered {chosen['split']} pages: run models/common/render_pdfs.py")
         for k, kind in enumerate(data.KINDS):
-            for i in range(spec["per_kind"]):
-                rng = np.random.default_rng([spec["seed"], k, i])
-                s = data.geometry_scene(rng, spec["long_side"], PagePool(pdf, fresh=1.0), kind)
+            for i in range(chosen["per_kind"]):
+                rng = np.random.default_rng([chosen["seed"], k, i])
+                s = data.geometry_scene(rng, chosen["long_side"], PagePool(pdf, fresh=1.0), kind)
                 np.savez_compressed(os.path.join(folder, f"{kind}_{i:03d}.npz"), image=s.image, grid=s.grid,
                                     aspect=s.aspect)
         open(done, "w").write("\n".join(pdf.files) + "\n")
     out = []
     for kind in data.KINDS:
-        for i in range(spec["per_kind"]):
+        for i in range(chosen["per_kind"]):
             z = np.load(os.path.join(folder, f"{kind}_{i:03d}.npz"))
             out.append((kind, z["image"], z["grid"], float(z["aspect"])))
     return out

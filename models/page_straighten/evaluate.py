@@ -37,15 +37,15 @@ STILL = 0.01
 
 def scenes(name):
     """The set's scenes, each from its own stream, each page drawn fresh."""
-    spec = SETS[name]
-    if spec["pinned"]:
+    chosen = SETS[name]
+    if chosen["pinned"]:
         pages.pin_heldout_text(True)
-    pdf = pages.PdfPages(spec["split"])
+    pdf = pages.PdfPages(chosen["split"])
     if not len(pdf):
-        raise SystemExit(f"no rendered {spec['split']} manual pages: run models/common/render_pdfs.py")
+        raise SystemExit(f"no rendered {chosen['split']} manual pages: run models/common/render_pdfs.py")
     for k, kind in enumerate(data.KINDS):
-        for i in range(spec["per_kind"]):
-            rng = np.random.default_rng([spec["seed"], k, i])
+        for i in range(chosen["per_kind"]):
+            rng = np.random.default_rng([chosen["seed"], k, i])
             yield data.sample(rng, pages.PagePool(pdf, fresh=1.0, size=1), kind)
 
 
