@@ -188,3 +188,11 @@ def widened_weights(state, fresh, outputs=()):
             assert old.shape[0] == new.shape[0], name
         new[tuple(slice(0, n) for n in old.shape)] = old
     return fresh
+
+
+def worker_setup(_):
+    """A data worker's draws run on one thread each: the workers already
+    fill the cores the network leaves."""
+    import cv2
+    torch.set_num_threads(1)
+    cv2.setNumThreads(1)

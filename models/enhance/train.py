@@ -31,7 +31,7 @@ sys.path.insert(0, HERE)
 
 import data  # noqa: E402
 from net import BlackLevel, Illumination  # noqa: E402
-from training import Run, Stream, stream_start  # noqa: E402
+from training import Run, Stream, stream_start, worker_setup  # noqa: E402
 
 SEED = 97
 INK_WEIGHT = 3.0
@@ -47,10 +47,6 @@ def draw(size, wash):
         return torch.from_numpy(x), torch.from_numpy(y)
     return one
 
-
-def worker_setup(_):
-    torch.set_num_threads(1)
-    cv2.setNumThreads(1)
 
 
 def loss_of(net, x, y):

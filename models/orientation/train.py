@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 from net import OrientNet  # noqa: E402
 from degrade import FLATTENED, degrade  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
-from training import Run, Stream, stream_start  # noqa: E402
+from training import Run, Stream, stream_start, worker_setup  # noqa: E402
 from views import NAMES, ink_weight, tensor, turn, view  # noqa: E402
 
 SEED = 36
@@ -74,10 +74,6 @@ def batch(size):
         return torch.from_numpy(np.stack([t for t, _ in views])), torch.tensor([k for _, k in views])
     return draw
 
-
-def worker_setup(_):
-    torch.set_num_threads(1)
-    cv2.setNumThreads(1)
 
 
 def main():

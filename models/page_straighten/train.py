@@ -23,7 +23,7 @@ sys.path.insert(0, HERE)
 
 import data  # noqa: E402
 from net import Straighten  # noqa: E402
-from training import Run, Stream, stream_start  # noqa: E402
+from training import Run, Stream, stream_start, worker_setup  # noqa: E402
 
 SEED = 108
 SHAPE_WEIGHT = 10.0
@@ -35,10 +35,6 @@ def draw(size):
         return torch.from_numpy(x), torch.from_numpy(y)
     return one
 
-
-def worker_setup(_):
-    torch.set_num_threads(1)
-    cv2.setNumThreads(1)
 
 
 def loss_of(net, x, y):
