@@ -9,6 +9,7 @@
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/perf/perf_stage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -521,6 +522,16 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
     {
         PerfStage prepareStage("ocr.prepare_source_rgb");
         source = pageImageToRgbRaster(page);
+        // A seal's number and name lie over the line it is stamped on, and
+        // were read into that line: its ink goes before the lines are found,
+        // on a copy where the raster is still the caller's page.
+        const std::vector<SealRing> seals = findSealRings(source);
+        if (!seals.empty()) {
+            if (source.data == pixelData(page)) {
+                source = source.clone();
+            }
+            eraseSealInk(source, seals);
+        }
     }
     if (source.empty()) {
         return {1, "failed to prepare OCR source image"};
