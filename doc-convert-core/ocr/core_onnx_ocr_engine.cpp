@@ -657,7 +657,14 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
     const std::size_t before = lines->size();
     {
         PerfStage mergeStage("ocr.merge_physical_lines", "lines=" + std::to_string(before));
-        mergePhysicalLines(*lines, static_cast<double>(page.width));
+        mergePhysicalLines(*lines, static_cast<double>(page.width), [&](const OcrLine& line, const OcrLine& piece) {
+            const double top = std::max(line.y, piece.y);
+            const double bottom = std::min(line.y + line.height, piece.y + piece.height);
+            // A detection's box reaches a little past its ink, over a rule
+            // beside it (a lone digit's box is grown most).
+            const double reach = 0.5 * (bottom - top);
+            return bottom > top && ruleBetween(source, line.x + line.width - reach, piece.x + reach, top, bottom);
+        });
         mergeStage.setDetail("before=" + std::to_string(before) + " after=" + std::to_string(lines->size()));
     }
     stage.setDetail(pageLabel + " " + boxes + " lines=" + std::to_string(lines->size()));
