@@ -36,6 +36,7 @@ constexpr float kCleanLinePaper = 1.0f; // pixels round a low line's crop
 constexpr float kSoftLinePaper = 3.0f;  // the same on a soft scan
 constexpr double kSoftScanEdge = 0.50;  // edge steepness under which a line is soft
 constexpr double kSoftLineSharpening = 0.7;
+constexpr double kNarrowCrop = 1.5; // widest region, in its heights, read again upright when it read nothing
 
 TextDetectionOptions detectionOptions()
 {
@@ -196,6 +197,27 @@ cv::Mat lineCrop(const cv::Mat& source, const TextRegion& region)
     cv::GaussianBlur(crop, soft, cv::Size(0, 0), sigma);
     cv::addWeighted(crop, 1.0 + kSoftLineSharpening, soft, -kSoftLineSharpening, 0.0, crop);
     return crop;
+}
+
+// A region about as narrow as it is high that read nothing, read again
+// upright. The rectangle of a lone narrow glyph (a cell's quantity "1") is
+// near square and its corners may come a quarter turn round, and the glyph
+// read on its side is nothing at all. The first reading stands when the
+// second reads nothing either.
+LineRecognition readNarrowUpright(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
+                                  const cv::Mat& source, const TextRegion& region, const LineRecognition& first)
+{
+    if (region.width > kNarrowCrop * region.height) {
+        return first;
+    }
+    TextRegion upright = region;
+    upright.quad.clear();
+    const cv::Mat crop = cropTextRegion(source, upright);
+    if (crop.empty()) {
+        return first;
+    }
+    LineRecognition again = recognizeLineCrop(engine, dictionary, crop);
+    return again.code == 0 && !again.text.empty() ? again : first;
 }
 
 // The page described over an R, G, B raster of it (borrowed; the raster must outlive it).
@@ -612,7 +634,14 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
             if (results[i] == nullptr && tensorWidths[i] != 0) {
                 return {4, "OCR recognition batch output size mismatch"};
             }
-            const LineRecognition& result = results[i] != nullptr ? *results[i] : emptyCrop;
+            const LineRecognition& first = results[i] != nullptr ? *results[i] : emptyCrop;
+            if (first.code != 0) {
+                return {first.code, first.message};
+            }
+            const LineRecognition result =
+                first.text.empty() && tensorWidths[i] != 0
+                    ? readNarrowUpright(m_state->recognitionEngine, m_state->dictionary, source, regions[i], first)
+                    : first;
             if (result.code != 0) {
                 return {result.code, result.message};
             }

@@ -2,7 +2,8 @@
 // generated VAT invoice (models/business/fixtures.py), brown labels and
 // rules, "购买方" and "密码区" set a character a line down their columns, at
 // 200 and 300 dpi across the invoice's whole width, as a page shows it; and
-// the signature row under the box with the seal stamped over "销售方：（章）".
+// the signature row under the box with the seal stamped over "销售方：（章）";
+// two line items, one with a quantity of a single digit.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -100,6 +101,16 @@ TEST_P(InvoiceSealTest, TheSealsNumberStaysOutOfTheLabelItIsStampedOn)
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text.find(field) != std::string::npos; }))
             << field;
     }
+}
+
+TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)
+{
+    // Two line items; the second's quantity "1" is a stroke the detector's
+    // map at a page's scale shrinks to under 3 pixels wide, and it was lost.
+    const std::vector<OcrLine> lines = readFixture("invoice_items_300.png");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.text == "1"; }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.text == "47"; }), 1);
 }
 
 } // namespace

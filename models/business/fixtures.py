@@ -3,7 +3,8 @@ the buyer's box of a generated paper invoice (the whole width of the
 invoice, so that the detector sees it at a page's scale), its label "购买方" set down
 the left column in the form's brown, at 200 and 300 dpi; and the signature
 row under the invoice's box with the red seal stamped over "销售方：（章）", its
-number on the label's line, on a form printed in brown and on one in red.
+number on the label's line, on a form printed in brown and on one in red;
+and two line items at 300 dpi, the quantity of one a single digit "1".
 
     /usr/bin/python3 models/business/fixtures.py
 """
@@ -45,6 +46,13 @@ def main():
         path = os.path.join(OUT, f"invoice_seal_{name}_{dpi}.png")
         Image.fromarray(crop).quantize(32, dither=Image.Dither.NONE).save(path, optimize=True)
         print(path, os.path.getsize(path))
+    rng = np.random.default_rng([SEED, 5])
+    sheet = vat_invoice(rng, "validation", 300, "paper_ordinary")
+    digit = next(t for t in sheet.texts if t["text"] == "1")
+    crop = np.asarray(sheet.img)[digit["box"][1] - 80:digit["box"][3] + 80]
+    path = os.path.join(OUT, "invoice_items_300.png")
+    Image.fromarray(crop).quantize(16, dither=Image.Dither.NONE).save(path, optimize=True)
+    print(path, os.path.getsize(path))
 
 
 if __name__ == "__main__":
