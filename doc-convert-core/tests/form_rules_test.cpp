@@ -122,11 +122,17 @@ TEST(FormRulesTest, ARuleIsFoundBetweenTwoPiecesOfARowOnlyWhereTheFormDrewOne)
         bool rule;
     };
     const Case cases[] = {
-        {"a box's rule going on below the row", [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(200, 40, 2, 160), ink, cv::FILLED); }, true},
-        {"a column's rule through the row", [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(190, 0, 1, 200), ink, cv::FILLED); }, true},
+        {"a box's rule going on below the row",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(200, 40, 2, 160), ink, cv::FILLED); }, true},
+        {"a column's rule through the row",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(190, 0, 1, 200), ink, cv::FILLED); }, true},
         {"paper", [](cv::Mat&, const cv::Scalar&) {}, false},
-        {"a bar as high as the row", [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(200, 48, 3, 24), ink, cv::FILLED); }, false},
-        {"a dark block", [](cv::Mat& p, const cv::Scalar&) { cv::rectangle(p, cv::Rect(170, 0, 60, 200), cv::Scalar(60, 60, 60), cv::FILLED); }, false},
+        {"a bar as high as the row",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(200, 48, 3, 24), ink, cv::FILLED); }, false},
+        {"a dark block",
+         [](cv::Mat& p, const cv::Scalar&) {
+             cv::rectangle(p, cv::Rect(170, 0, 60, 200), cv::Scalar(60, 60, 60), cv::FILLED);
+         }, false},
     };
     for (const Case& c : cases) {
         cv::Mat page(200, 420, CV_8UC3, cv::Scalar(255, 255, 255));

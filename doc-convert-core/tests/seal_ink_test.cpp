@@ -59,14 +59,21 @@ TEST(SealInkTest, RingsOfRedInkAreFoundAndTheFormsOwnMarksAreNot)
          },
          1},
         {"a round seal", [](cv::Mat& p) { sealAt(p, {500, 500}, {190, 190}); }, 1},
-        {"a box of red rules", [](cv::Mat& p) { cv::rectangle(p, cv::Rect(300, 300, 460, 310), cv::Scalar(200, 40, 40), 9); }, 0},
-        {"a filled red disc", [](cv::Mat& p) { cv::circle(p, {600, 500}, 150, cv::Scalar(200, 40, 40), cv::FILLED); }, 0},
+        {"a box of red rules",
+         [](cv::Mat& p) { cv::rectangle(p, cv::Rect(300, 300, 460, 310), cv::Scalar(200, 40, 40), 9); }, 0},
+        {"a filled red disc",
+         [](cv::Mat& p) { cv::circle(p, {600, 500}, 150, cv::Scalar(200, 40, 40), cv::FILLED); }, 0},
         {"a red heading",
-         [](cv::Mat& p) { cv::putText(p, "INVOICE 2020", {200, 500}, cv::FONT_HERSHEY_SIMPLEX, 6.0, cv::Scalar(200, 30, 30), 14); },
+         [](cv::Mat& p) {
+             cv::putText(p, "INVOICE 2020", {200, 500}, cv::FONT_HERSHEY_SIMPLEX, 6.0, cv::Scalar(200, 30, 30), 14);
+         },
          0},
-        {"a ring left open", [](cv::Mat& p) { cv::ellipse(p, {800, 500}, {230, 155}, 0, 0, 250, cv::Scalar(200, 40, 40), 9); }, 0},
-        {"a black ring", [](cv::Mat& p) { cv::ellipse(p, {800, 500}, {230, 155}, 0, 0, 360, cv::Scalar(30, 30, 30), 9); }, 0},
-        {"a ring too flat to be a seal", [](cv::Mat& p) { cv::ellipse(p, {800, 500}, {400, 120}, 0, 0, 360, cv::Scalar(200, 40, 40), 9); }, 0},
+        {"a ring left open",
+         [](cv::Mat& p) { cv::ellipse(p, {800, 500}, {230, 155}, 0, 0, 250, cv::Scalar(200, 40, 40), 9); }, 0},
+        {"a black ring",
+         [](cv::Mat& p) { cv::ellipse(p, {800, 500}, {230, 155}, 0, 0, 360, cv::Scalar(30, 30, 30), 9); }, 0},
+        {"a ring too flat to be a seal",
+         [](cv::Mat& p) { cv::ellipse(p, {800, 500}, {400, 120}, 0, 0, 360, cv::Scalar(200, 40, 40), 9); }, 0},
     };
     for (const Case& c : cases) {
         cv::Mat page = paper();
