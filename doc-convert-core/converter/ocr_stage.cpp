@@ -114,7 +114,12 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
     if (gap < -0.75 * hmax && !overlapJoin) {
         return false;
     }
-    if (isLabel(p, pageWidth)) {
+    // As the engine's own joining: a bare label takes its value from far
+    // along the row, a field with its value no other field.
+    if (isLabel(p, pageWidth) && startsField(l.text)) {
+        return overlapJoin;
+    }
+    if (isLabel(p, pageWidth) && endsWithColon(p.text)) {
         return gap <= std::max(0.84 * pageWidth, 2.0 * hmax) || overlapJoin;
     }
     if (startsWithClosingPunctuation(l.text)) {

@@ -9,6 +9,7 @@
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/perf/perf_stage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -35,6 +36,7 @@ constexpr float kCleanLinePaper = 1.0f; // pixels round a low line's crop
 constexpr float kSoftLinePaper = 3.0f;  // the same on a soft scan
 constexpr double kSoftScanEdge = 0.50;  // edge steepness under which a line is soft
 constexpr double kSoftLineSharpening = 0.7;
+constexpr double kNarrowCrop = 1.5; // widest region, in its heights, read again upright when it read nothing
 
 TextDetectionOptions detectionOptions()
 {
@@ -195,6 +197,27 @@ cv::Mat lineCrop(const cv::Mat& source, const TextRegion& region)
     cv::GaussianBlur(crop, soft, cv::Size(0, 0), sigma);
     cv::addWeighted(crop, 1.0 + kSoftLineSharpening, soft, -kSoftLineSharpening, 0.0, crop);
     return crop;
+}
+
+// A region about as narrow as it is high that read nothing, read again
+// upright. The rectangle of a lone narrow glyph (a cell's quantity "1") is
+// near square and its corners may come a quarter turn round, and the glyph
+// read on its side is nothing at all. The first reading stands when the
+// second reads nothing either.
+LineRecognition readNarrowUpright(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
+                                  const cv::Mat& source, const TextRegion& region, const LineRecognition& first)
+{
+    if (region.width > kNarrowCrop * region.height) {
+        return first;
+    }
+    TextRegion upright = region;
+    upright.quad.clear();
+    const cv::Mat crop = cropTextRegion(source, upright);
+    if (crop.empty()) {
+        return first;
+    }
+    LineRecognition again = recognizeLineCrop(engine, dictionary, crop);
+    return again.code == 0 && !again.text.empty() ? again : first;
 }
 
 // The page described over an R, G, B raster of it (borrowed; the raster must outlive it).
@@ -521,6 +544,16 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
     {
         PerfStage prepareStage("ocr.prepare_source_rgb");
         source = pageImageToRgbRaster(page);
+        // A seal's number and name lie over the line it is stamped on, and
+        // were read into that line: its ink goes before the lines are found,
+        // on a copy where the raster is still the caller's page.
+        const std::vector<SealRing> seals = findSealRings(source);
+        if (!seals.empty()) {
+            if (source.data == pixelData(page)) {
+                source = source.clone();
+            }
+            eraseSealInk(source, seals);
+        }
     }
     if (source.empty()) {
         return {1, "failed to prepare OCR source image"};
@@ -601,7 +634,14 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
             if (results[i] == nullptr && tensorWidths[i] != 0) {
                 return {4, "OCR recognition batch output size mismatch"};
             }
-            const LineRecognition& result = results[i] != nullptr ? *results[i] : emptyCrop;
+            const LineRecognition& first = results[i] != nullptr ? *results[i] : emptyCrop;
+            if (first.code != 0) {
+                return {first.code, first.message};
+            }
+            const LineRecognition result =
+                first.text.empty() && tensorWidths[i] != 0
+                    ? readNarrowUpright(m_state->recognitionEngine, m_state->dictionary, source, regions[i], first)
+                    : first;
             if (result.code != 0) {
                 return {result.code, result.message};
             }
@@ -646,7 +686,14 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
     const std::size_t before = lines->size();
     {
         PerfStage mergeStage("ocr.merge_physical_lines", "lines=" + std::to_string(before));
-        mergePhysicalLines(*lines, static_cast<double>(page.width));
+        mergePhysicalLines(*lines, static_cast<double>(page.width), [&](const OcrLine& line, const OcrLine& piece) {
+            const double top = std::max(line.y, piece.y);
+            const double bottom = std::min(line.y + line.height, piece.y + piece.height);
+            // A detection's box reaches a little past its ink, over a rule
+            // beside it (a lone digit's box is grown most).
+            const double reach = 0.5 * (bottom - top);
+            return bottom > top && ruleBetween(source, line.x + line.width - reach, piece.x + reach, top, bottom);
+        });
         mergeStage.setDetail("before=" + std::to_string(before) + " after=" + std::to_string(lines->size()));
     }
     stage.setDetail(pageLabel + " " + boxes + " lines=" + std::to_string(lines->size()));
