@@ -259,6 +259,18 @@ TEST(CoreOnnxOcrEngineTest, RejectedPagesAndOutputs)
         EXPECT_EQ(status.message, "invalid page image");
     }
 
+    // Read together, one unusable raster fails them all; as single lines,
+    // it is an empty line in its place.
+    std::vector<std::vector<OcrLine>> each;
+    EXPECT_EQ(engine.recognizeEach({barPage(Rgb24)}, nullptr, nullptr).message, "OCR output is null");
+    const Status status = engine.recognizeEach({barPage(Rgb24), noWidth}, &each, nullptr);
+    EXPECT_EQ(status.message, "invalid page image");
+    EXPECT_TRUE(each.empty());
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(engine.recognizeLines({noDpi, barPage(Rgb24)}, &lines).code, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].text.empty());
+    EXPECT_EQ(lines[1].width, barPage(Rgb24).width);
 }
 
 TEST_P(CoreOnnxOcrEngineThreadsTest, AnUnreadableOutputFailsThePage)
