@@ -374,9 +374,11 @@ struct CropRecognitions {
 // in the order given: chunks of batchSize, neighbours of one width a batch,
 // the groups on `threads` threads. Crops are cut by `cut` as their group
 // runs, which keeps the live crops and tensors to one batch per thread.
+// With stopAtFailure, groups after one with a failed crop may be left
+// unread (their results null).
 void recognizeCrops(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
                     const std::vector<int>& tensorWidths, const std::vector<std::size_t>& order, int batchSize,
-                    std::size_t threads, const std::function<cv::Mat(std::size_t)>& cut,
+                    std::size_t threads, bool stopAtFailure, const std::function<cv::Mat(std::size_t)>& cut,
                     const RecognitionTimers& timers, PerfStageTotal& cropTotal, PerfStageTotal& inferTotal,
                     CropRecognitions& out)
 {
@@ -404,8 +406,8 @@ void recognizeCrops(const OnnxInferenceEngine& engine, const std::vector<std::st
         [&](std::size_t i) {
             recognizeGroup(engine, dictionary, [&](std::size_t at) { return cut(order[at]); }, work[i], timers,
                            cropTotal);
-            return std::none_of(work[i].results.begin(), work[i].results.end(),
-                                [](const LineRecognition& r) { return r.code != 0; });
+            return !stopAtFailure || std::none_of(work[i].results.begin(), work[i].results.end(),
+                                                  [](const LineRecognition& r) { return r.code != 0; });
         });
     out.results.assign(tensorWidths.size(), nullptr);
     out.cropSizes.assign(tensorWidths.size(), cv::Size());
@@ -624,7 +626,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
         CropRecognitions read;
         recognizeCrops(m_state->recognitionEngine, m_state->dictionary, tensorWidths, widthOrder(tensorWidths),
                        recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())),
-                       m_state->recognitionThreads, [&](std::size_t i) { return rgb[i]; },
+                       m_state->recognitionThreads, failOnCrop, [&](std::size_t i) { return rgb[i]; },
                        {&prepareTotal, &inferTotal, &decodeTotal}, cropTotal, inferTotal, read);
         for (std::size_t i = 0; i < crops.size(); ++i) {
             if (read.results[i] == nullptr) {
@@ -764,16 +766,19 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
         }
         recognizeCrops(m_state->recognitionEngine, m_state->dictionary, tensorWidths, order,
                        recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())),
-                       m_state->recognitionThreads,
+                       m_state->recognitionThreads, true,
                        [&](std::size_t i) { return lineCrop(reads[items[i].raster].source, regionOf(items[i])); },
                        {&prepareTotal, &inferTotal, &decodeTotal}, cropTotal, inferTotal, read);
+        // A failed crop is reported before any crop it left unread.
+        for (const LineRecognition* result : read.results) {
+            if (result != nullptr && result->code != 0) {
+                return {result->code, result->message};
+            }
+        }
         std::size_t recognised = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (read.results[i] == nullptr && tensorWidths[i] != 0) {
                 return {4, "OCR recognition batch output size mismatch"};
-            }
-            if (read.results[i] != nullptr && read.results[i]->code != 0) {
-                return {read.results[i]->code, read.results[i]->message};
             }
             recognised += read.results[i] != nullptr && !read.results[i]->text.empty() ? 1 : 0;
         }

@@ -289,6 +289,15 @@ TEST_P(CoreOnnxOcrEngineThreadsTest, AnUnreadableOutputFailsThePage)
         << status.message;
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(mismatched.candidates()->empty());
+
+    // Read together, the rasters fail with the same reason, not with the
+    // lines the failure left unread.
+    std::vector<std::vector<OcrLine>> each;
+    const Status together = mismatched.recognizeEach({barPage(Rgb24), barPage(Gray8)}, &each, nullptr);
+    EXPECT_EQ(together.code, 4);
+    EXPECT_EQ(together.message.rfind("OCR recognition model produced no CTC logits output", 0), 0u)
+        << together.message;
+    EXPECT_TRUE(each.empty());
 }
 
 TEST(CoreOnnxOcrEngineTest, InstalledModelsReadPrintedEnglish)
