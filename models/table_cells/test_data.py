@@ -124,8 +124,8 @@ class Schedule(unittest.TestCase):
             for first in (3, 4, 5, 7):
                 with self.subTest(workers=workers, first=first):
                     for a, b in zip(batches(workers, first, 12 - first), whole[first:], strict=True):
-                        for part_a, part_b in zip(a, b, strict=True):
-                            self.assertTrue(torch.equal(part_a, part_b))
+                        for x, y in zip(a, b, strict=True):
+                            self.assertTrue(torch.equal(x, y))
         # The wide cell's weight counts from step 2 on (batch 4).
         self.assertEqual(float(whole[3][3].max()), 1.0)
         self.assertGreater(float(whole[4][3].max()), 1.0)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The table cell detector from nothing, into runs/scratch (runs/last.pt is the
-# shipped checkpoint and stays): the shipped run's five pieces, its learning
+# shipped checkpoint and stays): the shipped run's five stages, its learning
 # rates and the steps at which its data changed (LOG.md): no table enlarged,
 # each brought to the net area-averaged and no side losses up to step 556;
 # 50 / 25 / 25 % ruled, partly ruled and unruled tables up to step 2 150,
@@ -23,7 +23,7 @@ if [ -e runs/scratch/last.pt ]; then
     exit 1
 fi
 bash ../setup.sh
-# Each piece resumes from runs/scratch/last.pt; after a stop, run the piece
+# Each stage resumes from runs/scratch/last.pt; after a stop, run the stage
 # again: it draws on as if unbroken. The worker count and the data's steps
 # stay the same throughout, since the data stream depends on them.
 train() {
