@@ -19,4 +19,5 @@ bash ../setup.sh
 # A stop (machine restart, session end) is resumed by running the same
 # train.py command again: the run draws on as if unbroken.
 nice -n 10 /usr/bin/python3 train.py --steps 1100 --batch 24 --lr 2e-3 --threads 1 --workers 1
-/usr/bin/python3 evaluate.py runs/last.pt
+# Into the run's folder: evaluation.json holds the shipped graph's figures.
+/usr/bin/python3 evaluate.py runs/last.pt ../.cache/pages/heldout runs/evaluation.json
