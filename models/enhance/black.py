@@ -6,7 +6,8 @@ interpolated from the 20 x 20 map. Every page here is drawn clean (its ink
 dark, as printed), put through a tone map T that washes it out, then lit and
 photographed: photo = camera(T(page) x light). Under the true light q is
 T(page), so the label is the k that brings T's ink back to the clean page's
-ink level d: (T(d) - k) / (1 - k) = d, k = (T(d) - d) / (1 - d). For faint
+ink level d: (T(d) - k) / (1 - k) = d, k = (T(d) - d) / (1 - d); a washed
+page's ink T(d) is at least WASHED_INK, lighter than any dark print. For faint
 print T is that very lift, k smooth over the page, and the label undoes it
 exactly on every pixel; for the other washes it is exact at the ink's level.
 
@@ -38,6 +39,9 @@ WASHES = ("faint", "overexposed", "grey_ink", "low_contrast")
 WASH_WEIGHTS = (0.35, 0.25, 0.2, 0.2)
 WASHED_SHARE = 0.5
 LEVEL = (0.12, 0.5)  # black levels drawn for washed pages; the map's range ends at 0.5
+# A washed page's ink after the wash is at least this light (0..1): black
+# print lifted by a tenth is still dark print, and the gate should leave it.
+WASHED_INK = 0.35
 SLIGHT = 0.04  # a dark page's largest lift
 # Page kinds (data.KINDS); blank pages have no ink to wash, so they are
 # only ever dark pages.
@@ -70,9 +74,10 @@ def wash(rng, page, kind):
     """(T(page), k 20 x 20) for a clean page in 0..1 and a wash kind."""
     d = ink_level(page)
     if kind == "faint":
-        k = rng.uniform(*LEVEL) + rng.uniform(0, 0.15) * scenes.smooth_noise(rng, CELLS, CELLS,
+        low = max(LEVEL[0], (WASHED_INK - d) / (1 - d))
+        k = rng.uniform(low, LEVEL[1]) + rng.uniform(0, 0.15) * scenes.smooth_noise(rng, CELLS, CELLS,
                                                                             int(rng.integers(2, 5)))[..., 0]
-        k = np.clip(k, LEVEL[0], LEVEL[1]).astype(np.float32)
+        k = np.clip(k, low, LEVEL[1]).astype(np.float32)
         full = spread_field(k[..., None], *page.shape[:2])
         return full + (1 - full) * page, k
     if kind == "none":
@@ -89,9 +94,21 @@ def wash(rng, page, kind):
             a, b = rng.uniform(0.15, 0.5), rng.uniform(0.8, 0.97)
             tone = lambda x, a=a, b=b: a + (b - a) * x  # noqa: E731
         k = lift_of(tone, d)
-        if LEVEL[0] <= k <= LEVEL[1]:
+        if LEVEL[0] <= k <= LEVEL[1] and tone(d) >= WASHED_INK:
             return tone(page).astype(np.float32), np.full((CELLS, CELLS), k, np.float32)
     return wash(rng, page, "faint")
+
+
+def light_for(rng, h, w, wash_kind, case=None):
+    """(light h x w x 3, lighting case): flat scans are evenly lit, photos
+    lit as the illumination model's pages."""
+    if case is None:
+        case = "even" if wash_kind == "low_contrast" else \
+            data.CASES[rng.choice(len(data.CASES), p=np.array(data.CASE_WEIGHTS) / sum(data.CASE_WEIGHTS))]
+    if case == "even":
+        return np.full((h, w, 3), rng.uniform(*data.GAIN), np.float32), case
+    light = data.light_field(rng, h // LIGHT_SCALE, w // LIGHT_SCALE, case)
+    return cv2.resize(light, (w, h), interpolation=cv2.INTER_LINEAR), case
 
 
 def sample(rng, pool, kind=None, wash_kind=None, case=None, clean=False):
@@ -110,16 +127,7 @@ def sample(rng, pool, kind=None, wash_kind=None, case=None, clean=False):
     page = cv2.resize(page, (max(2, int(page.shape[1] * s)), max(2, int(page.shape[0] * s))),
                       interpolation=cv2.INTER_AREA).astype(np.float32) / 255.0
     toned, k = wash(rng, page, wash_kind)
-    h, w = page.shape[:2]
-    # Flat scans are evenly lit; photos are lit as the illumination model's pages.
-    if case is None:
-        case = "even" if wash_kind == "low_contrast" else \
-            data.CASES[rng.choice(len(data.CASES), p=np.array(data.CASE_WEIGHTS) / sum(data.CASE_WEIGHTS))]
-    if case == "even":
-        light = np.full((h, w, 3), rng.uniform(*data.GAIN), np.float32)
-    else:
-        light = data.light_field(rng, h // LIGHT_SCALE, w // LIGHT_SCALE, case)
-        light = cv2.resize(light, (w, h), interpolation=cv2.INTER_LINEAR)
+    light, case = light_for(rng, *page.shape[:2], wash_kind, case)
     camera = int(rng.integers(1 << 31))
     photo = degrade.degrade(np.random.default_rng(camera), np.clip(toned, 0, 1) * light * 255.0, data.CAMERA)
     got = {"x": contract(photo), "k": k, "washed": wash_kind != "none", "page": page,
