@@ -56,13 +56,15 @@ def luma(img):
 
 
 def ink_level(page):
-    """The clean page's ink level d (0..1): the median brightness of what
-    is far darker than its paper; 0.15 when there is hardly any ink."""
-    y = luma(page)
+    """The clean page's ink level d (0..1), the colour it was printed in: the
+    5th percentile of what is far darker than its paper, read on the page as
+    drawn (at a camera's size thin strokes blend with the paper; the lift
+    the program applies is the ink's own); 0.15 when there is hardly any ink."""
+    y = luma(page.astype(np.float32) / (255.0 if page.dtype == np.uint8 else 1.0))
     ink = y < np.percentile(y, 90) - 0.35
     if ink.sum() < 50:
         return 0.15
-    return float(np.clip(np.median(y[ink]), 0.0, 0.45))
+    return float(np.clip(np.percentile(y[ink], 5), 0.0, 0.45))
 
 
 def lift_of(tone, d):
@@ -70,9 +72,9 @@ def lift_of(tone, d):
     return (tone(d) - d) / (1 - d)
 
 
-def wash(rng, page, kind):
-    """(T(page), k 20 x 20) for a clean page in 0..1 and a wash kind."""
-    d = ink_level(page)
+def wash(rng, page, kind, d):
+    """(T(page), k 20 x 20) for a clean page in 0..1 of ink level d and a
+    wash kind."""
     if kind == "faint":
         low = max(LEVEL[0], (WASHED_INK - d) / (1 - d))
         k = rng.uniform(low, LEVEL[1]) + rng.uniform(0, 0.15) * scenes.smooth_noise(rng, CELLS, CELLS,
@@ -96,7 +98,7 @@ def wash(rng, page, kind):
         k = lift_of(tone, d)
         if LEVEL[0] <= k <= LEVEL[1] and tone(d) >= WASHED_INK:
             return tone(page).astype(np.float32), np.full((CELLS, CELLS), k, np.float32)
-    return wash(rng, page, "faint")
+    return wash(rng, page, "faint", d)
 
 
 def light_for(rng, h, w, wash_kind, case=None):
@@ -123,10 +125,11 @@ def sample(rng, pool, kind=None, wash_kind=None, case=None, clean=False):
     if wash_kind is None:
         washed = kind != "blank" and rng.random() < WASHED_SHARE
         wash_kind = WASHES[rng.choice(len(WASHES), p=np.array(WASH_WEIGHTS))] if washed else "none"
+    d = ink_level(page)
     s = rng.uniform(*LONG_SIDE) / max(page.shape[:2])
     page = cv2.resize(page, (max(2, int(page.shape[1] * s)), max(2, int(page.shape[0] * s))),
                       interpolation=cv2.INTER_AREA).astype(np.float32) / 255.0
-    toned, k = wash(rng, page, wash_kind)
+    toned, k = wash(rng, page, wash_kind, d)
     light, case = light_for(rng, *page.shape[:2], wash_kind, case)
     camera = int(rng.integers(1 << 31))
     photo = degrade.degrade(np.random.default_rng(camera), np.clip(toned, 0, 1) * light * 255.0, data.CAMERA)

@@ -9,6 +9,9 @@ tone curve. Per wash and per page kind of the dark pages:
 - the ink: its mean brightness (luma, 0..255) over the clean page's ink,
   against the clean page under the same light and camera, before (no lift)
   and after; the paper's brightness and the contrast (paper less ink);
+- colour: mean CIE76 delta E over the clean page's pictures, stamps and
+  coloured print against the clean page, before and after (the issue's bar
+  for the whole enhancement is 6);
 - the map: its mean absolute error against the label, per cell; and the
   ink after the label's own lift (what a perfect pair would give).
     /usr/bin/python3 evaluate_black.py --set val runs/black/last.pt [out.json]
@@ -30,7 +33,7 @@ import black  # noqa: E402
 import data  # noqa: E402
 import pages  # noqa: E402
 from contract import spread_field  # noqa: E402
-from evaluate import TONE, luma, mean_se, predictor, share  # noqa: E402
+from evaluate import TONE, lab, luma, masks, mean_se, predictor, share  # noqa: E402
 
 SETS = {"val": (9713, False), "test": (9714, True)}  # seed, drawn from the pinned held-out text
 PER_WASH = 40
@@ -103,10 +106,9 @@ def score(predict, light_model, seed, heldout_text):
             score_, level = predict(rgba(s["x"]))
             light = light_for(s)
             applied = score_ < 0
-            before = luma(render(s["photo"], light).astype(np.float32))
-            after = luma(render(s["photo"], light, level if applied else None).astype(np.float32))
-            oracle = luma(render(s["photo"], light, s["k"]).astype(np.float32))
-            clean = luma(render(s["clean_photo"], light).astype(np.float32))
+            shown = {"before": render(s["photo"], light),
+                     "after": render(s["photo"], light, level if applied else None),
+                     "oracle": render(s["photo"], light, s["k"]), "clean": render(s["clean_photo"], light)}
             y = black.luma(s["page"])
             ink = y < np.percentile(y, 90) - 0.35
             paper = cv2.erode(data.plain_paper((s["page"] * 255).astype(np.uint8)).astype(np.uint8),
@@ -115,9 +117,15 @@ def score(predict, light_model, seed, heldout_text):
                    "score": score_, "applied": applied, "level_error": float(np.abs(level - s["k"]).mean()),
                    "label": float(s["k"].mean())}
             if ink.sum() >= 100 and paper.sum() >= 100:
-                for name, img in (("before", before), ("after", after), ("oracle", oracle), ("clean", clean)):
-                    row["ink_" + name] = float(img[ink].mean())
-                    row["paper_" + name] = float(img[paper].mean())
+                for name, img in shown.items():
+                    y = luma(img.astype(np.float32))
+                    row["ink_" + name] = float(y[ink].mean())
+                    row["paper_" + name] = float(y[paper].mean())
+            colour = masks((s["page"] * 255).astype(np.uint8))[1]
+            if colour.sum() >= 200:
+                reference = lab(shown["clean"])[colour]
+                for name in ("before", "after"):
+                    row["de_" + name] = float(np.linalg.norm(lab(shown[name])[colour] - reference, axis=-1).mean())
             rows.append(row)
     return rows
 
@@ -131,6 +139,8 @@ def summary(rows):
     for name in ("before", "after", "oracle", "clean"):
         out["ink_" + name] = mean_se([r["ink_" + name] for r in inked])
         out["contrast_" + name] = mean_se([r["paper_" + name] - r["ink_" + name] for r in inked])
+    for name in ("before", "after"):
+        out["de_" + name] = mean_se([r["de_" + name] for r in rows if "de_" + name in r])
     out["paper_after_less_before"] = mean_se([r["paper_after"] - r["paper_before"] for r in inked])
     return out
 

@@ -104,7 +104,7 @@ def draw_black_set(pair, folder, name):
             rng = np.random.default_rng([BLACK_SETS[name], gi, i])
             page, lines = text_page(rng)
             page = page.astype(np.float32) / 255.0
-            toned, _ = black.wash(rng, page, wash)
+            toned, _ = black.wash(rng, page, wash, black.ink_level(page))
             light, _ = black.light_for(rng, HEIGHT, WIDTH, wash)
             camera = int(rng.integers(1 << 31))
             washed = degrade_as(camera, np.clip(toned, 0, 1) * light * 255.0).astype(np.float32) / 255.0
