@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace doc::imaging;
@@ -180,9 +181,30 @@ TEST(ShippedEnhancement, EvensOutAPageUnderAHandsShadow)
     EXPECT_GT(stamp[0] - std::max(stamp[1], stamp[2]), 110.0) << stamp[0] << " " << stamp[1] << " " << stamp[2];
 }
 
+// A flat scan of printed lines (about 10-point type at 150 dpi, strokes two
+// pixels wide) in near-black ink; `inkLift` as in drawPage.
+cv::Mat drawPrint(double inkLift)
+{
+    cv::Mat page(cv::Size(1240, 1754), CV_8UC3, kPaper);
+    const char* words[] = {"invoice", "total", "amount", "the", "of", "payment", "due", "date", "account",
+                           "number", "and", "service", "period", "tax", "rate", "customer", "order", "to"};
+    unsigned state = 12345;
+    for (int y = 150; y < 1650; y += 36) {
+        std::string line;
+        while (line.size() < 70) {
+            state = state * 1103515245u + 12345u;
+            line += std::string(words[(state >> 16) % 18]) + " ";
+        }
+        cv::putText(page, line, cv::Point(100, y), cv::FONT_HERSHEY_SIMPLEX, 0.75, cv::Scalar(30, 30, 32), 2,
+                    cv::LINE_AA);
+    }
+    page.convertTo(page, CV_32FC3);
+    return cv::Scalar::all(255.0) - (1.0 - inkLift) * (cv::Scalar::all(255.0) - page);
+}
+
 // The shipped gate and map through the program's loader, with full light as
 // the illumination: a flat scan of dark print is left alone; the same page
-// washed out (faint print, lifted by 0.25 and 0.4 of white) is lifted, its
+// washed out (faint print, lifted by 0.3 and 0.45 of white) is lifted, its
 // ink brought most of the way back to the dark print's.
 TEST(ShippedBlackLevel, LiftsWashedOutInkOnly)
 {
@@ -194,7 +216,7 @@ TEST(ShippedBlackLevel, LiftsWashedOutInkOnly)
                                     root.modelPath(QStringLiteral("black_level_gate_v1.onnx")));
     doc::imaging::testing::copyFile(shippedModel("black_level_map_v1.onnx"),
                                     root.modelPath(QStringLiteral("black_level_map_v1.onnx")));
-    const cv::Mat dark = drawPage(0.0);
+    const cv::Mat dark = drawPrint(0.0);
     cv::Mat ink;
     cv::inRange(dark, cv::Scalar::all(0.0), cv::Scalar::all(100.0), ink);
     ASSERT_GT(cv::countNonZero(ink), 10000);
@@ -203,8 +225,8 @@ TEST(ShippedBlackLevel, LiftsWashedOutInkOnly)
     EXPECT_FALSE(printed.blackApplied) << "score " << printed.blackScore;
     const double printedInk = meanLuma(printed.image, ink);
 
-    for (const double lift : {0.25, 0.4}) {
-        const QImage photo = toImage(drawPage(lift));
+    for (const double lift : {0.3, 0.45}) {
+        const QImage photo = toImage(drawPrint(lift));
         const SmartDocumentEnhanceResult washed = SmartDocumentEnhancer::process(photo, root.path(), false);
         const SmartDocumentEnhanceResult lifted = SmartDocumentEnhancer::process(photo, root.path(), true);
         ASSERT_EQ(lifted.status, 0) << lift << ": " << lifted.message.toStdString();

@@ -168,6 +168,8 @@ def main():
     if args.out:
         with open(args.out, "w") as f:
             json.dump(result, f, indent=1)
+        with open(os.path.splitext(args.out)[0] + ".scores.json", "w") as f:  # each page's score, for calibration
+            json.dump([[r["group"], r["kind"], round(r["score"], 4)] for r in rows], f)
 
 
 if __name__ == "__main__":

@@ -152,6 +152,8 @@ def score(folder):
         return out
     result = {"all": summary(rows), "cases": {c: summary([r for r in rows if r["case"] == c])
                                               for c in dict.fromkeys(r["case"] for r in rows)}}
+    if black:
+        result["washed"] = summary([r for r in rows if r["case"] != "dark"])
     return result
 
 
