@@ -3,7 +3,7 @@
 
     nice -n 10 /usr/bin/python3 train.py --steps 2000 [--stop-at N]
     nice -n 10 /usr/bin/python3 train.py --out runs/phase2 --init runs/step2000.pt --start 2000 --steps 6000
-    nice -n 10 /usr/bin/python3 train.py --out runs/phase3 --init runs/phase2/last.pt --start 8000 \
+    nice -n 10 /usr/bin/python3 train.py --out runs/phase4 --init runs/phase3/last.pt --start 11400 \
         --steps N --lr 7e-4 --warmup 0 --init-optimizer --linear
 
 Resumes from <out>/last.pt when it exists (saved every five minutes and at
