@@ -63,13 +63,10 @@ def predictor(path, weights):
         served = parity.Served(path, "image_rgba", (1, 192, 144, 4), 25 * 25 * 2)
         return lambda x: served(x).reshape(25, 25, 2)
     import torch
-    from net import GeometryNet
+    from net import from_checkpoint
 
     torch.set_num_threads(4)
-    ck = torch.load(path)
-    net = GeometryNet()
-    net.load_state_dict(ck["ema"] if weights == "ema" else ck["model"])
-    net.eval()
+    net = from_checkpoint(torch.load(path), weights)
 
     def run(x):
         with torch.no_grad():

@@ -20,7 +20,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 import parity  # noqa: E402
-from net import GeometryNet  # noqa: E402
+from net import from_checkpoint  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
 
 TARGET = os.path.join(HERE, "..", "shipped", "ONNX", "document_pipeline_v1", "page_geometry_v1.onnx")
@@ -48,9 +48,7 @@ def main():
     ap.add_argument("--weights", default="ema", choices=["ema", "model"])
     args = ap.parse_args()
     ck = torch.load(args.checkpoint)
-    net = GeometryNet()
-    net.load_state_dict(ck["ema"] if args.weights == "ema" else ck["model"])
-    model = Exported(net).eval()
+    model = Exported(from_checkpoint(ck, args.weights)).eval()
     os.makedirs(os.path.dirname(TARGET), exist_ok=True)
     torch.onnx.export(model, torch.zeros(1, 192, 144, 4), TARGET, input_names=["image_rgba"],
                       output_names=["control_grid", "page_aspect"], opset_version=17, do_constant_folding=True)

@@ -22,6 +22,15 @@ import torch.nn.functional as F
 
 GRID = 25
 MAP_H, MAP_W = 48, 36
+RIDGE = 0.01  # on the local fit's slopes, in units of the weights' own spread
+
+
+def from_checkpoint(ck, weights="ema"):
+    """The net a checkpoint describes (its read-off kept in its config),
+    with its weight average or its last weights, in eval mode."""
+    net = GeometryNet(linear=(ck.get("config") or {}).get("linear", False))
+    net.load_state_dict(ck["ema"] if weights == "ema" else ck["model"])
+    return net.eval()
 
 
 def block(cin, cout, stride):
@@ -29,8 +38,9 @@ def block(cin, cout, stride):
 
 
 class GeometryNet(nn.Module):
-    def __init__(self, width=1.0):
+    def __init__(self, width=1.0, linear=False):
         super().__init__()
+        self.linear = linear
         c = [int(round(v * width)) for v in (16, 32, 64, 128, 160)]
         self.s2 = block(5, c[0], 2)                                   # 96 x 72
         self.s4 = nn.Sequential(block(c[0], c[1], 2), block(c[1], c[1], 1))   # 48 x 36
@@ -79,7 +89,33 @@ class GeometryNet(nn.Module):
         d2 = (uv.unsqueeze(1) - points.view(1, -1, 1, 2)).pow(2).sum(-1)   # [B, P, N]
         w = near.unsqueeze(1) * torch.exp(-d2 / (2 * sigma.unsqueeze(-1) ** 2))
         w = w / (w.sum(-1, keepdim=True) + 1e-6)
-        return torch.matmul(w, self.cells)                       # [B, P, 2]
+        if not self.linear:
+            return torch.matmul(w, self.cells)                   # [B, P, 2]
+        return self._local_linear(w, uv, points, sigma)
+
+    def _local_linear(self, w, uv, points, sigma):
+        """The cell position as an affine function of page (u, v) fitted
+        around each point by weighted least squares and read at the point:
+        unlike the weighted mean it is not drawn inwards where the cells lie
+        on one side only (the page's edge at the photo's border, a corner).
+        A small ridge on the slopes keeps a fit over few cells near the mean."""
+        b, p = w.shape[:2]
+        pu, pv = points[:, 0].view(1, p, 1), points[:, 1].view(1, p, 1)
+        du = uv[..., 0].unsqueeze(1) - pu                        # [B, P, N]
+        dv = uv[..., 1].unsqueeze(1) - pv
+        s0 = w.sum(-1) + 1e-6  # 1 where any cell counts (the weights are normalised)
+        su, sv = (w * du).sum(-1), (w * dv).sum(-1)
+        ridge = RIDGE * sigma ** 2
+        suu, suv, svv = (w * du * du).sum(-1) + ridge, (w * du * dv).sum(-1), (w * dv * dv).sum(-1) + ridge
+        x0 = torch.matmul(w, self.cells)                         # [B, P, 2]
+        xu = torch.matmul(w * du, self.cells)
+        xv = torch.matmul(w * dv, self.cells)
+        # First row of the inverse of the symmetric 3 x 3 normal matrix.
+        c0 = suu * svv - suv * suv
+        c1 = suv * sv - su * svv
+        c2 = su * suv - suu * sv
+        det = s0 * c0 + su * c1 + sv * c2
+        return (c0.unsqueeze(-1) * x0 + c1.unsqueeze(-1) * xu + c2.unsqueeze(-1) * xv) / det.unsqueeze(-1)
 
     def forward(self, image_rgba):
         grid = self.grid_from(self.dense(image_rgba)).reshape(-1, GRID, GRID, 2)

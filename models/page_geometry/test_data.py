@@ -2,8 +2,8 @@
 dots at known grid points, drawn by every scene kind, shows each dot where
 its label says (to a pixel); the program's frame conversion and mirroring
 keep it there; and the network's reading of a map of page coordinates
-gives back the grid when the map is the true one, for every flip the
-training draws."""
+gives back the grid and its outline when the map is the true one, for
+every flip the training draws."""
 import os
 import sys
 import unittest
@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import data  # noqa: E402
+import evaluate  # noqa: E402
 import train  # noqa: E402
 from net import GeometryNet  # noqa: E402
 from pages import PagePool  # noqa: E402
@@ -90,12 +91,20 @@ class GridLabel(unittest.TestCase):
         images, grids, maps, nears, _ = scenes(rng, PagePool(None), 0)
         # The near-page logit of a sure map: +-20.
         dense = torch.cat([maps.permute(0, 3, 1, 2), (nears * 40 - 20).unsqueeze(1)], 1)
-        read = GeometryNet().grid_from(dense).reshape(grids.shape)
-        error = ((read - grids).abs().sum(-1) * 144).mean((1, 2)).numpy()  # canvas pixels
-        self.assertLess(error.max(), 0.6)
-        # The four flips of a scene read back alike.
-        np.testing.assert_allclose(error.reshape(-1, 4), error.reshape(-1, 4)[:, :1].repeat(4, 1), atol=0.05)
-
+        for linear in (False, True):
+            with self.subTest(linear=linear):
+                read = GeometryNet(linear=linear).grid_from(dense).reshape(grids.shape)
+                error = ((read - grids).abs().sum(-1) * 144).mean((1, 2)).numpy()  # canvas pixels
+                self.assertLess(error.max(), 0.6)
+                # The four flips of a scene read back alike.
+                np.testing.assert_allclose(error.reshape(-1, 4), error.reshape(-1, 4)[:, :1].repeat(4, 1),
+                                           atol=0.05)
+        # The outline is what the photo is cut along: the weighted mean is
+        # drawn inwards where the page meets the photo's border (up to 2 %
+        # of the page diagonal); the local fits keep every outline well
+        # inside the 1.5 % the model is held to.
+        outline = [evaluate.outline_error(r.numpy(), g.numpy()) for r, g in zip(read, grids)]
+        self.assertLess(max(outline), 0.012)
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,12 +3,16 @@
 
     nice -n 10 /usr/bin/python3 train.py --steps 2000 [--stop-at N]
     nice -n 10 /usr/bin/python3 train.py --out runs/phase2 --init runs/step2000.pt --start 2000 --steps 6000
+    nice -n 10 /usr/bin/python3 train.py --out runs/phase4 --init runs/phase3/last.pt --start 11400 \
+        --steps N --lr 7e-4 --warmup 0 --init-optimizer --linear
 
 Resumes from <out>/last.pt when it exists (saved every five minutes and at
 the end); scenes are fixed by the batch's place in the run
 (training.Stream), so a resumed run draws what an unbroken one would. A
 later phase starts from another run's weights (--init) and warms up again
-from its first step (--start) to its own cosine.
+from its first step (--start) to its own cosine; with --init-optimizer it
+also takes that run's optimiser moments, so that a lower peak needs no
+warm-up (fresh moments make the first steps a full rate's jump).
 """
 import argparse
 import os
@@ -30,6 +34,7 @@ SEED = 95
 LONG_SIDE = 320
 # The outline is what the photo is cut along: its points count more.
 OUTLINE_WEIGHT = 3.0
+CHUNK = 1000  # a data lane's batches drawn from one seed
 
 
 class Scenes:
@@ -108,17 +113,29 @@ def main():
     ap.add_argument("--out", default=os.path.join(HERE, "runs"))
     ap.add_argument("--init", default="", help="a checkpoint whose weights a new run starts from")
     ap.add_argument("--start", type=int, default=0, help="the step this phase's schedule starts at")
+    ap.add_argument("--warmup", type=int, default=200)
+    ap.add_argument("--linear", action="store_true", help="read the grid off the map by local affine fits")
+    ap.add_argument("--init-optimizer", action="store_true", help="take the optimiser's moments from --init too")
     args = ap.parse_args()
     torch.set_num_threads(args.threads)
     torch.manual_seed(SEED)
-    net = GeometryNet()
+    net = GeometryNet(linear=args.linear)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     run = Run(args.out, net, opt, machine=dict(threads=args.threads, workers=args.workers),
-              init=args.init, config=dict(width=1.0, batch=args.batch, steps=args.steps, lr=args.lr))
+              init=args.init, config=dict(width=1.0, batch=args.batch, steps=args.steps, lr=args.lr,
+                                                            linear=args.linear))
+    if args.init and args.init_optimizer and run.state.get("init", {}).get("step") == run.step:
+        opt.load_state_dict(torch.load(args.init)["opt"])
     run.keep_average(0.998)
+    if args.init and run.state.get("init", {}).get("step") == run.step:
+        # A new phase draws a new stream (its own number of workers): begin
+        # it at a chunk's start, or every lane first redraws and drops the
+        # chunk's earlier batches (minutes of drawing).
+        span = CHUNK * args.workers
+        run.state["batches"] = -(-run.state.get("batches", run.step) // span) * span
     scenes = Scenes(args.batch)
     stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
-                    chunk=1000)
+                    chunk=CHUNK)
     loader = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,
                                          persistent_workers=True)
     weights = point_weights()
@@ -129,7 +146,7 @@ def main():
     for images, grids, maps, nears, aspects in loader:
         if run.step >= stop:
             break
-        run.set_lr(args.lr, args.steps, start=args.start, warmup=200)
+        run.set_lr(args.lr, args.steps, start=args.start, warmup=max(1, args.warmup))
         loss, mean_err, map_err = loss_of(net, images, grids, maps, nears, weights)
         opt.zero_grad()
         loss.backward()
