@@ -17,7 +17,9 @@ training pages, each picked from its own random stream. Every page is also
 rendered at 200 and 300 dpi (<split>/<dpi>/<manual>-<page>.png), its blocks
 the same scaled.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
-    python3 pdf_blocks.py [cache folder] [pages per training manual]
+    python3 pdf_blocks.py [cache folder] [pages per training manual] [--finer heldout,test]
+        (--finer: only those splits' pages rendered finer; training then draws its
+         manual pages at 100 dpi, data.sample's fallback)
     python3 pdf_blocks.py --relabel [cache folder]   (blocks again, renders kept)
     python3 pdf_blocks.py --lines [cache folder]     (each rendered page's text lines into
                                                       <manual>-<page>.lines, blocks kept)
@@ -767,7 +769,16 @@ def finer(job):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    args = [a for a in sys.argv[1:] if a not in ("--relabel", "--lines", "--types")]
+    argv = sys.argv[1:]
+    splits = MANUAL_SPLITS
+    if "--finer" in argv:
+        # Rendering finer is most of the time; a short run may need only the scored splits so.
+        k = argv.index("--finer")
+        splits = tuple(argv[k + 1].split(","))
+        if not set(splits) <= set(MANUAL_SPLITS):
+            sys.exit(f"--finer takes splits of {','.join(MANUAL_SPLITS)}")
+        del argv[k:k + 2]
+    args = [a for a in argv if a not in ("--relabel", "--lines", "--types")]
     cache = args[0] if args else os.path.join(here, "..", ".cache")
     per_manual = int(args[1]) if len(args) > 1 else 30
     rng = random.Random(47)
@@ -807,6 +818,8 @@ def main():
             print(name, count, done, flush=True)
         pages = []
         for path in sorted(manual_pages(cache)):
+            if os.path.basename(os.path.dirname(path)) not in splits:
+                continue
             pdf = pdfs.get((os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-5].rsplit("-", 1)[0]))
             # A cache carried over from a machine with other manuals installed.
             if pdf is None:
