@@ -12,16 +12,17 @@ if(QUILLO_BUILD_BENCHMARKS)
 endif()
 
 # quillo_module(<name> [PLAIN_TESTS] [WIDGET_BENCH] [DEPS <targets...>] [PCH <headers...>]
-#               [TEST_DEPS <targets...>] [TEST_PROGRAMS <targets...>])
+#               [TEST_DEPS <targets...>] [TEST_PROGRAMS <targets...>] [TEST_PCH <headers...>])
 #
 # One static library per module folder, from every source below it except
 # tests/, bench/ and fuzz/. A folder with headers only becomes an
 # interface library. tests/*.cpp form "<name>-tests" (GoogleTest through
 # CTest; a Qt application with private XDG folders unless PLAIN_TESTS);
 # bench/*.cpp form "<name>-bench" when benchmarks are enabled (with a
-# QApplication under WIDGET_BENCH).
+# QApplication under WIDGET_BENCH). The tests' precompiled header holds the
+# library's PCH headers, the test frameworks and TEST_PCH.
 function(quillo_module name)
-    cmake_parse_arguments(M "PLAIN_TESTS;WIDGET_BENCH" "" "DEPS;PCH;TEST_DEPS;TEST_PROGRAMS" ${ARGN})
+    cmake_parse_arguments(M "PLAIN_TESTS;WIDGET_BENCH" "" "DEPS;PCH;TEST_DEPS;TEST_PROGRAMS;TEST_PCH" ${ARGN})
     set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -61,6 +62,7 @@ function(quillo_module name)
                 SOURCES ${test_sources}
                 DEPS ${name} ${M_TEST_DEPS}
                 PROGRAMS ${M_TEST_PROGRAMS}
+                PCH ${M_PCH} ${M_TEST_PCH}
                 ${plain})
         endif()
     endif()
@@ -107,9 +109,13 @@ function(quillo_test_definitions target)
         QUILLO_TEST_OPENCV_DATA_DIR="${QUILLO_OPENCV_DATA_DIR}")
 endfunction()
 
-# quillo_test_executable(<target> SOURCES ... DEPS ... [PROGRAMS ...] [PLAIN])
+# Headers every test file of a Qt test program is given precompiled.
+set(QUILLO_PCH_QT_TEST <QtTest/QTest> <QtTest/QSignalSpy> <QtCore/QCoreApplication> <QtCore/QFile>
+    <QtCore/QTemporaryDir> <QtCore/QThread> <QtGui/QPainter>)
+
+# quillo_test_executable(<target> SOURCES ... DEPS ... [PROGRAMS ...] [PCH ...] [PLAIN])
 function(quillo_test_executable target)
-    cmake_parse_arguments(T "PLAIN" "" "SOURCES;DEPS;PROGRAMS" ${ARGN})
+    cmake_parse_arguments(T "PLAIN" "" "SOURCES;DEPS;PROGRAMS;PCH" ${ARGN})
     add_executable(${target} ${T_SOURCES})
     quillo_autogen_tracks_sources(${target} ${T_SOURCES})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
@@ -117,6 +123,17 @@ function(quillo_test_executable target)
         target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
     else()
         target_link_libraries(${target} PRIVATE ${T_DEPS} quillo_test_main GTest::gmock)
+        list(APPEND T_PCH ${QUILLO_PCH_QT_TEST})
+    endif()
+    # Test files spend most of their compile time parsing GoogleTest, Qt and
+    # the standard library; a program of one or two files gains nothing.
+    # One header per program, not one shared: the programs' Qt modules, and
+    # so the QtTest they see, differ.
+    set(compiled ${T_SOURCES})
+    list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+    list(LENGTH compiled compiled_count)
+    if(compiled_count GREATER 2)
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${T_PCH})
     endif()
     quillo_test_definitions(${target})
     if(T_PROGRAMS)

@@ -111,6 +111,9 @@ struct DocumentConverter::Runtime {
         result.intraOpThreads = inferenceThreads;
         result.cpuMemArena = enableCpuArena;
         result.memoryPattern = enableMemoryPattern;
+        // Pool threads spinning between a model's operators and after its
+        // run take the cores the line readers and the next stage need.
+        result.allowSpinning = false;
         return result;
     }
 

@@ -114,7 +114,12 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
     if (gap < -0.75 * hmax && !overlapJoin) {
         return false;
     }
-    if (isLabel(p, pageWidth)) {
+    // As the engine's own joining: a bare label takes its value from far
+    // along the row, a field with its value no other field.
+    if (isLabel(p, pageWidth) && startsField(l.text)) {
+        return overlapJoin;
+    }
+    if (isLabel(p, pageWidth) && endsWithColon(p.text)) {
         return gap <= std::max(0.84 * pageWidth, 2.0 * hmax) || overlapJoin;
     }
     if (startsWithClosingPunctuation(l.text)) {
@@ -190,9 +195,9 @@ bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight)
 
 } // namespace
 
-void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std::vector<OcrCandidate>& out)
+void appendShiftedOcrCandidates(const std::vector<OcrCandidate>* found, double dx, double dy,
+                                std::vector<OcrCandidate>& out)
 {
-    const std::vector<OcrCandidate>* found = ocr.candidates();
     if (found == nullptr) {
         return;
     }
@@ -344,7 +349,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     if (wholePage) {
         Status read = ocr.recognize(page, &lines);
         if (read.ok() && candidates != nullptr) {
-            appendShiftedOcrCandidates(ocr, 0.0, 0.0, *candidates);
+            appendShiftedOcrCandidates(ocr.candidates(), 0.0, 0.0, *candidates);
         }
         return read;
     }
@@ -352,32 +357,45 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     // line: the line detector breaks a line whose ink touches its image's
     // edge into slivers and the recogniser misreads them.
     const int paper = std::max(0, static_cast<int>(std::lround(kCropPaperInches * std::min(page.dpiX, page.dpiY))));
-    std::vector<OcrLine> found;
-    std::vector<std::size_t> regionOf;
-    std::vector<double> cutOff;
+    // The regions' crops are read together: the engine fills its batches
+    // and threads with the lines of all of them.
+    std::vector<PageImage> crops;
+    std::vector<Point2d> origins;
+    std::vector<std::size_t> cropRegion;
     for (std::size_t index = 0; index < textRegions.size(); ++index) {
         const Box& r = textRegions[index].bbox;
         const double margin = std::max(2.0, 0.01 * std::min(r.width, r.height));
-        const PageCrop crop = cropPageImage(
+        PageCrop crop = cropPageImage(
             page, {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin}, "#text", paper);
         if (crop.image.width <= 0 || crop.image.height <= 0 || crop.image.dpiX <= 0.0 || crop.image.dpiY <= 0.0) {
             continue;
         }
-        const Box bounds{crop.originX + paper, crop.originY + paper, crop.image.width - 2.0 * paper,
-                         crop.image.height - 2.0 * paper};
-        std::vector<OcrLine> read;
-        if (Status status = ocr.recognize(crop.image, &read); !status.ok()) {
-            return status;
+        crops.push_back(std::move(crop.image));
+        origins.push_back({crop.originX, crop.originY});
+        cropRegion.push_back(index);
+    }
+    std::vector<std::vector<OcrLine>> reads;
+    std::vector<std::vector<OcrCandidate>> cropCandidates;
+    if (Status status = ocr.recognizeEach(crops, &reads, candidates != nullptr ? &cropCandidates : nullptr);
+        !status.ok()) {
+        return status;
+    }
+    std::vector<OcrLine> found;
+    std::vector<std::size_t> regionOf;
+    std::vector<double> cutOff;
+    for (std::size_t k = 0; k < crops.size(); ++k) {
+        const Point2d origin = origins[k];
+        const Box bounds{origin.x + paper, origin.y + paper, crops[k].width - 2.0 * paper,
+                         crops[k].height - 2.0 * paper};
+        if (candidates != nullptr && k < cropCandidates.size()) {
+            appendShiftedOcrCandidates(&cropCandidates[k], origin.x, origin.y, *candidates);
         }
-        if (candidates != nullptr) {
-            appendShiftedOcrCandidates(ocr, crop.originX, crop.originY, *candidates);
-        }
-        for (OcrLine& line : read) {
-            shiftLine(line, crop.originX, crop.originY);
+        for (OcrLine& line : reads[k]) {
+            shiftLine(line, origin.x, origin.y);
             cutOff.push_back(shareCutOff(line, bounds));
             clampLine(line, bounds);
             found.push_back(std::move(line));
-            regionOf.push_back(index);
+            regionOf.push_back(cropRegion[k]);
         }
     }
     dropCutSlivers(found, regionOf, cutOff);

@@ -12,9 +12,10 @@ namespace doc::convert {
 
 class IOcrEngine;
 
-// Appends the engine's candidates of its last recognition, moved by (dx, dy)
-// from a crop into page coordinates.
-void appendShiftedOcrCandidates(const IOcrEngine& ocr, double dx, double dy, std::vector<OcrCandidate>& out);
+// Appends the candidates of a crop's recognition (none for null), moved by
+// (dx, dy) from the crop into page coordinates.
+void appendShiftedOcrCandidates(const std::vector<OcrCandidate>* found, double dx, double dy,
+                                std::vector<OcrCandidate>& out);
 
 // Joins the pieces of one physical line that region crops split: a label
 // and its value, a closing punctuation mark, or an open-ended piece and the

@@ -191,21 +191,27 @@ bool isGrid(const RuleRaster& raster, const cv::Rect& grid, bool clipped)
         crossings += columns[i].second;
     }
     const int tallest = *std::max_element(pitches.begin(), pitches.end());
+    const int lowest = *std::min_element(pitches.begin(), pitches.end());
     std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+    // A box of a form's frame is a grid by the rules down its rows share:
+    // its items may stand unruled in one tall row under a head row of
+    // their own, however many there are.
+    const bool rowsFit = clipped ? lowest <= kWidestRowPitch * dpi
+                                 : pitches[pitches.size() / 2] <= kWidestRowPitch * dpi && tallest <= kTallestRow * dpi;
     const std::size_t cells = (rows.size() - 1) * (columns.size() - 1);
     // A screenshot or a drawing is mostly filled; a table is mostly paper.
     const double filled = cv::countNonZero(masks.fills(grid & cv::Rect(0, 0, ink.cols, ink.rows))) /
                           static_cast<double>(grid.area());
-    return filled <= kMostFilled && pitches[pitches.size() / 2] <= kWidestRowPitch * dpi &&
-           tallest <= kTallestRow * dpi &&
+    return filled <= kMostFilled && rowsFit &&
            static_cast<double>(crossings) <= kMostCrossingsPerCell * static_cast<double>(cells);
 }
 
 // The boxes of a form's frame that are grids of their own, in the frame's
 // terms (two pixels wider on each side): runs of two rows or more between
-// its rules across, each row split by the same three rules down or more.
-// An invoice's line items lie in such a box, between the parties' boxes and
-// the total's, whose rules down stop at the rules across them.
+// its rules across, each row split by the same three rules down or more,
+// with the totals row that closes them. An invoice's line items lie in such
+// a box, between the parties' boxes and the total's, whose rules down stop
+// at the rules across them.
 std::vector<cv::Rect> stackedGridsOf(const RuleRaster& raster, const cv::Rect& frame)
 {
     std::vector<cv::Rect> boxes;
@@ -237,10 +243,23 @@ std::vector<cv::Rect> stackedGridsOf(const RuleRaster& raster, const cv::Rect& f
                    return std::abs(x - y) <= slack;
                });
     };
+    // A totals row under the items keeps some of their rules down and
+    // spans the rest: two inner ones at least, and none of its own.
+    const auto closes = [slack](const std::vector<int>& row, const std::vector<int>& items) {
+        if (row.size() < 4 || row.size() >= items.size()) {
+            return false;
+        }
+        return std::all_of(row.begin(), row.end(), [&](int x) {
+            return std::any_of(items.begin(), items.end(), [&](int y) { return std::abs(x - y) <= slack; });
+        });
+    };
     std::size_t first = 0;
     while (first < rowColumns.size()) {
         std::size_t last = first;
         while (last + 1 < rowColumns.size() && same(rowColumns[last + 1], rowColumns[first])) {
+            ++last;
+        }
+        if (last > first && last + 1 < rowColumns.size() && closes(rowColumns[last + 1], rowColumns[first])) {
             ++last;
         }
         if (last > first && rowColumns[first].size() >= 3) {

@@ -241,7 +241,10 @@ private:
         std::weak_ptr<Ort::Session> session;
     };
 
-    // A model file replaced on disk is loaded anew.
+    // A model file replaced on disk is loaded anew. The inter-op threads
+    // and spinning set thread pools such a session does not have, so owners
+    // that differ only in them (the editor's reader and the exporters') share
+    // one session.
     static std::string keyOf(const fs::path& modelFile, const InferenceOptions& options)
     {
         std::error_code ec;
@@ -250,10 +253,9 @@ private:
         std::string key = modelFile.string();
         for (const long long value :
              {static_cast<long long>(size), static_cast<long long>(written),
-              static_cast<long long>(options.intraOpThreads), static_cast<long long>(options.interOpThreads),
-              static_cast<long long>(options.graphOptimization), static_cast<long long>(options.cpuMemArena),
-              static_cast<long long>(options.memoryPattern), static_cast<long long>(options.disableKleidiAi),
-              static_cast<long long>(options.allowSpinning)}) {
+              static_cast<long long>(options.intraOpThreads), static_cast<long long>(options.graphOptimization),
+              static_cast<long long>(options.cpuMemArena), static_cast<long long>(options.memoryPattern),
+              static_cast<long long>(options.disableKleidiAi)}) {
             key += '|' + std::to_string(value);
         }
         return key;

@@ -9,6 +9,7 @@
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/perf/perf_stage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -35,6 +37,7 @@ constexpr float kCleanLinePaper = 1.0f; // pixels round a low line's crop
 constexpr float kSoftLinePaper = 3.0f;  // the same on a soft scan
 constexpr double kSoftScanEdge = 0.50;  // edge steepness under which a line is soft
 constexpr double kSoftLineSharpening = 0.7;
+constexpr double kNarrowCrop = 1.5; // widest region, in its heights, read again upright when it read nothing
 
 TextDetectionOptions detectionOptions()
 {
@@ -197,6 +200,27 @@ cv::Mat lineCrop(const cv::Mat& source, const TextRegion& region)
     return crop;
 }
 
+// A region about as narrow as it is high that read nothing, read again
+// upright. The rectangle of a lone narrow glyph (a cell's quantity "1") is
+// near square and its corners may come a quarter turn round, and the glyph
+// read on its side is nothing at all. The first reading stands when the
+// second reads nothing either.
+LineRecognition readNarrowUpright(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
+                                  const cv::Mat& source, const TextRegion& region, const LineRecognition& first)
+{
+    if (region.width > kNarrowCrop * region.height) {
+        return first;
+    }
+    TextRegion upright = region;
+    upright.quad.clear();
+    const cv::Mat crop = cropTextRegion(source, upright);
+    if (crop.empty()) {
+        return first;
+    }
+    LineRecognition again = recognizeLineCrop(engine, dictionary, crop);
+    return again.code == 0 && !again.text.empty() ? again : first;
+}
+
 // The page described over an R, G, B raster of it (borrowed; the raster must outlive it).
 PageImage rgbView(const PageImage& page, const cv::Mat& rgb)
 {
@@ -228,15 +252,15 @@ struct GroupWork {
 // (or one run per crop where the batch cannot be used), decoded where the
 // runtime left the output.
 void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
-                    const cv::Mat& source, const std::vector<TextRegion>& regions, GroupWork& work,
-                    const RecognitionTimers& timers, PerfStageTotal& cropTotal)
+                    const std::function<cv::Mat(std::size_t)>& cut, GroupWork& work, const RecognitionTimers& timers,
+                    PerfStageTotal& cropTotal)
 {
     const RecognitionGroup& group = work.group;
     std::vector<cv::Mat> crops(group.count);
     work.cropSizes.assign(group.count, cv::Size());
     for (std::size_t m = 0; m < group.count; ++m) {
         const PerfStageTotal::Piece timed(&cropTotal);
-        crops[m] = lineCrop(source, regions[group.first + m]);
+        crops[m] = cut(group.first + m);
         work.cropSizes[m] = crops[m].size();
     }
     work.results.assign(group.count, LineRecognition());
@@ -303,25 +327,21 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
     }
 }
 
-// Runs the groups on `workers` threads (the caller's among them), longest
-// first so no thread is left with a long line at the end. Every group is
-// independent and its runs see exactly the numbers they would see one after
-// another, so the results do not depend on the number of threads. Groups
-// after one whose crop failed are skipped: the page stops there anyway.
-void recognizeGroups(std::vector<GroupWork>& work, std::size_t workers,
-                     const std::function<void(GroupWork&)>& recognize)
+// Runs tasks 0..n-1 on `workers` threads (the caller's among them), the
+// largest first so no thread is left with a long one at the end. Every task
+// is independent and its runs see exactly the numbers they would see one
+// after another, so the results do not depend on the number of threads.
+// Tasks after one that failed are skipped: the call stops there anyway.
+// The first exception is rethrown once all threads are done.
+void runLargestFirst(std::size_t count, std::size_t workers, const std::function<std::size_t(std::size_t)>& size,
+                     const std::function<bool(std::size_t)>& task)
 {
-    std::vector<std::size_t> order(work.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return work[a].group.count * static_cast<std::size_t>(work[a].tensorWidth) >
-               work[b].group.count * static_cast<std::size_t>(work[b].tensorWidth);
-    });
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size(a) > size(b); });
 
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> firstFailed{work.size()};
+    std::atomic<std::size_t> firstFailed{count};
     std::mutex errorMutex;
     std::exception_ptr error;
     const auto run = [&] {
@@ -332,9 +352,7 @@ void recognizeGroups(std::vector<GroupWork>& work, std::size_t workers,
             }
             bool failed = false;
             try {
-                recognize(work[index]);
-                failed = std::any_of(work[index].results.begin(), work[index].results.end(),
-                                     [](const LineRecognition& r) { return r.code != 0; });
+                failed = !task(index);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(errorMutex);
                 if (!error) {
@@ -351,7 +369,7 @@ void recognizeGroups(std::vector<GroupWork>& work, std::size_t workers,
     };
 
     std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < std::min(workers, work.size()); ++i) {
+    for (std::size_t i = 1; i < std::min(workers, count); ++i) {
         try {
             helpers.emplace_back(run);
         } catch (const std::system_error&) {
@@ -367,7 +385,83 @@ void recognizeGroups(std::vector<GroupWork>& work, std::size_t workers,
     }
 }
 
+// The outcome of recognising a set of crops: per crop its result (null for
+// an empty crop) and the size it was cut to.
+struct CropRecognitions {
+    std::vector<GroupWork> work;
+    std::vector<const LineRecognition*> results;
+    std::vector<cv::Size> cropSizes;
+};
+
+// Recognises crops 0..n-1 of the given tensor widths (0 for an empty crop)
+// in the order given: chunks of batchSize, neighbours of one width a batch,
+// the groups on `threads` threads. Crops are cut by `cut` as their group
+// runs, which keeps the live crops and tensors to one batch per thread.
+// With stopAtFailure, groups after one with a failed crop may be left
+// unread (their results null).
+void recognizeCrops(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
+                    const std::vector<int>& tensorWidths, const std::vector<std::size_t>& order, int batchSize,
+                    std::size_t threads, bool stopAtFailure, const std::function<cv::Mat(std::size_t)>& cut,
+                    const RecognitionTimers& timers, PerfStageTotal& cropTotal, PerfStageTotal& inferTotal,
+                    CropRecognitions& out)
+{
+    std::vector<int> widths(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        widths[i] = tensorWidths[order[i]];
+    }
+    std::vector<GroupWork>& work = out.work;
+    work.clear();
+    for (std::size_t chunkStart = 0; chunkStart < widths.size(); chunkStart += static_cast<std::size_t>(batchSize)) {
+        const std::size_t chunkEnd = std::min(chunkStart + static_cast<std::size_t>(batchSize), widths.size());
+        const std::vector<int> chunkWidths(widths.begin() + static_cast<std::ptrdiff_t>(chunkStart),
+                                           widths.begin() + static_cast<std::ptrdiff_t>(chunkEnd));
+        for (RecognitionGroup group : groupRecognitionCrops(chunkWidths, batchSize)) {
+            group.first += chunkStart;
+            work.push_back({group, widths[group.first], {}, {}});
+        }
+    }
+    cropTotal.setDetail("crops=" + std::to_string(order.size()));
+    inferTotal.setDetail("groups=" + std::to_string(work.size()) +
+                         " threads=" + std::to_string(std::min(threads, std::max<std::size_t>(1, work.size()))));
+    runLargestFirst(
+        work.size(), threads,
+        [&](std::size_t i) { return work[i].group.count * static_cast<std::size_t>(work[i].tensorWidth); },
+        [&](std::size_t i) {
+            recognizeGroup(engine, dictionary, [&](std::size_t at) { return cut(order[at]); }, work[i], timers,
+                           cropTotal);
+            return !stopAtFailure || std::none_of(work[i].results.begin(), work[i].results.end(),
+                                                  [](const LineRecognition& r) { return r.code != 0; });
+        });
+    out.results.assign(tensorWidths.size(), nullptr);
+    out.cropSizes.assign(tensorWidths.size(), cv::Size());
+    for (const GroupWork& group : work) {
+        for (std::size_t m = 0; m < group.results.size() && m < group.cropSizes.size(); ++m) {
+            out.results[order[group.group.first + m]] = &group.results[m];
+            out.cropSizes[order[group.group.first + m]] = group.cropSizes[m];
+        }
+    }
+}
+
+// Crop indices with equal tensor widths side by side, otherwise in order:
+// lines pooled from many rasters fill whole batches this way.
+std::vector<std::size_t> widthOrder(const std::vector<int>& tensorWidths)
+{
+    std::vector<std::size_t> order(tensorWidths.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tensorWidths[a] < tensorWidths[b]; });
+    return order;
+}
+
 } // namespace
+
+// One raster being read: its R, G, B source (the raster's own pixels where
+// they are R, G, B already) and the regions found in it.
+struct CoreOnnxOcrEngine::RasterRead {
+    const PageImage* page = nullptr;
+    cv::Mat source;
+    std::vector<TextRegion> regions;
+};
 
 struct CoreOnnxOcrEngine::State {
     CoreOnnxTextDetector detector;
@@ -460,19 +554,45 @@ Status CoreOnnxOcrEngine::recognize(const PageImage& page, std::vector<OcrLine>*
     }
     lines->clear();
     m_state->candidates.clear();
-    if (!isReady()) {
-        return {3, "OCR engine is not initialized"};
+    std::vector<std::vector<OcrLine>> lineLists;
+    std::vector<std::vector<OcrCandidate>> candidateLists;
+    const Status status = readRasters({&page}, lineLists, candidateLists);
+    if (!status.ok()) {
+        return status;
     }
-    if (!isUsableForConversion(page)) {
-        return {1, "invalid page image"};
-    }
+    *lines = std::move(lineLists.front());
+    m_state->candidates = std::move(candidateLists.front());
+    stage.setDetail(pageLabel + " boxes=" + std::to_string(m_state->candidates.size()) +
+                    " lines=" + std::to_string(lines->size()));
+    return {};
+}
 
-    try {
-        return recognizeRegions(page, *lines, stage, pageLabel);
-    } catch (const std::exception& error) {
-        // OpenCV and allocation failures stay inside the engine.
-        return {4, std::string("OCR recognition exception: ") + error.what()};
+Status CoreOnnxOcrEngine::recognizeEach(const std::vector<PageImage>& rasters, std::vector<std::vector<OcrLine>>* lines,
+                                        std::vector<std::vector<OcrCandidate>>* candidates)
+{
+    PerfStage stage("ocr.recognize_each", "rasters=" + std::to_string(rasters.size()));
+    if (lines == nullptr) {
+        return {1, "OCR output is null"};
     }
+    lines->clear();
+    if (candidates != nullptr) {
+        candidates->clear();
+    }
+    std::vector<const PageImage*> pages;
+    pages.reserve(rasters.size());
+    for (const PageImage& raster : rasters) {
+        pages.push_back(&raster);
+    }
+    std::vector<std::vector<OcrCandidate>> candidateLists;
+    const Status status = readRasters(pages, *lines, candidateLists);
+    if (!status.ok()) {
+        lines->clear();
+        return status;
+    }
+    if (candidates != nullptr) {
+        *candidates = std::move(candidateLists);
+    }
+    return {};
 }
 
 Status CoreOnnxOcrEngine::recognizeLine(const PageImage& crop, OcrLine* line)
@@ -480,132 +600,245 @@ Status CoreOnnxOcrEngine::recognizeLine(const PageImage& crop, OcrLine* line)
     if (line == nullptr) {
         return {1, "OCR output is null"};
     }
-    *line = OcrLine{};
+    std::vector<OcrLine> lines;
+    const Status status = readLines({&crop}, lines, true);
+    *line = lines.empty() ? OcrLine{} : std::move(lines.front());
+    return status;
+}
+
+Status CoreOnnxOcrEngine::recognizeLines(const std::vector<PageImage>& crops, std::vector<OcrLine>* lines)
+{
+    PerfStage stage("ocr.recognize_lines", "crops=" + std::to_string(crops.size()));
+    if (lines == nullptr) {
+        return {1, "OCR output is null"};
+    }
+    std::vector<const PageImage*> pointers;
+    pointers.reserve(crops.size());
+    for (const PageImage& crop : crops) {
+        pointers.push_back(&crop);
+    }
+    return readLines(pointers, *lines, false);
+}
+
+Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, std::vector<OcrLine>& lines,
+                                    bool failOnCrop)
+{
+    lines.assign(crops.size(), OcrLine{});
     if (!isReady()) {
         return {3, "OCR engine is not initialized"};
     }
-    if (!isUsableForConversion(crop)) {
-        return {1, "invalid page image"};
-    }
     try {
-        const cv::Mat rgb = pageImageToRgbRaster(crop);
-        if (rgb.empty()) {
-            return {1, "invalid page image"};
+        std::vector<cv::Mat> rgb(crops.size());
+        std::vector<int> tensorWidths(crops.size(), 0);
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (isUsableForConversion(*crops[i])) {
+                rgb[i] = pageImageToRgbRaster(*crops[i]);
+            }
+            if (rgb[i].empty()) {
+                if (failOnCrop) {
+                    return {1, "invalid page image"};
+                }
+                continue;
+            }
+            tensorWidths[i] = recognitionTensorWidth(rgb[i]);
         }
-        const LineRecognition result = recognizeLineCrop(m_state->recognitionEngine, m_state->dictionary, rgb);
-        if (result.code != 0) {
-            return {result.code, result.message};
+        PerfStageTotal cropTotal("ocr.recognize_lines.crop");
+        PerfStageTotal prepareTotal("ocr.recognize_lines.prepare_input");
+        PerfStageTotal inferTotal("ocr.recognize_lines.infer");
+        PerfStageTotal decodeTotal("ocr.recognize_lines.decode");
+        CropRecognitions read;
+        recognizeCrops(m_state->recognitionEngine, m_state->dictionary, tensorWidths, widthOrder(tensorWidths),
+                       recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())),
+                       m_state->recognitionThreads, failOnCrop, [&](std::size_t i) { return rgb[i]; },
+                       {&prepareTotal, &inferTotal, &decodeTotal}, cropTotal, inferTotal, read);
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            if (read.results[i] == nullptr) {
+                continue;
+            }
+            const LineRecognition& result = *read.results[i];
+            if (result.code != 0) {
+                if (failOnCrop) {
+                    return {result.code, result.message};
+                }
+                continue;
+            }
+            const double width = crops[i]->width;
+            const double height = crops[i]->height;
+            OcrLine& line = lines[i];
+            line.text = result.text;
+            line.confidence = result.confidence;
+            line.width = width;
+            line.height = height;
+            line.quad = {{0.0, 0.0}, {width, 0.0}, {width, height}, {0.0, height}};
         }
-        line->text = result.text;
-        line->confidence = result.confidence;
-        line->width = crop.width;
-        line->height = crop.height;
-        line->quad = {{0.0, 0.0}, {static_cast<double>(crop.width), 0.0},
-                      {static_cast<double>(crop.width), static_cast<double>(crop.height)},
-                      {0.0, static_cast<double>(crop.height)}};
         return {};
     } catch (const std::exception& error) {
         return {4, std::string("OCR recognition exception: ") + error.what()};
     }
 }
 
-Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<OcrLine>& lineList, PerfStage& stage,
-                                           const std::string& pageLabel)
+Status CoreOnnxOcrEngine::readRasters(const std::vector<const PageImage*>& pages,
+                                      std::vector<std::vector<OcrLine>>& lineLists,
+                                      std::vector<std::vector<OcrCandidate>>& candidateLists)
 {
-    std::vector<OcrLine>* lines = &lineList;
+    lineLists.assign(pages.size(), {});
+    candidateLists.assign(pages.size(), {});
+    if (!isReady()) {
+        return {3, "OCR engine is not initialized"};
+    }
+    for (const PageImage* page : pages) {
+        if (!isUsableForConversion(*page)) {
+            return {1, "invalid page image"};
+        }
+    }
+    try {
+        // Several rasters are searched for text side by side: a small one
+        // (a table's cell) keeps the detector's own threads poorly busy.
+        std::vector<RasterRead> reads(pages.size());
+        std::vector<Status> detected(pages.size());
+        runLargestFirst(
+            pages.size(), m_state->recognitionThreads,
+            [&](std::size_t p) { return static_cast<std::size_t>(pages[p]->width) * pages[p]->height; },
+            [&](std::size_t p) {
+                reads[p].page = pages[p];
+                detected[p] = detectRegions(reads[p]);
+                return detected[p].ok();
+            });
+        for (const Status& status : detected) {
+            if (!status.ok()) {
+                return status;
+            }
+        }
+        return recognizeRasterRegions(reads, lineLists, candidateLists);
+    } catch (const std::exception& error) {
+        // OpenCV and allocation failures stay inside the engine.
+        return {4, std::string("OCR recognition exception: ") + error.what()};
+    }
+}
 
+Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
+{
+    const PageImage& page = *read.page;
     // A page that is not R, G, B bytes already is converted once, before
     // detection, and the detector reads the converted copy: it would make the
     // same copy of its own otherwise.
-    cv::Mat source;
     {
         PerfStage prepareStage("ocr.prepare_source_rgb");
-        source = pageImageToRgbRaster(page);
+        read.source = pageImageToRgbRaster(page);
+        // A seal's number and name lie over the line it is stamped on, and
+        // were read into that line: its ink goes before the lines are found,
+        // on a copy where the raster is still the caller's page.
+        const std::vector<SealRing> seals = findSealRings(read.source);
+        if (!seals.empty()) {
+            if (read.source.data == pixelData(page)) {
+                read.source = read.source.clone();
+            }
+            eraseSealInk(read.source, seals);
+        }
     }
-    if (source.empty()) {
+    if (read.source.empty()) {
         return {1, "failed to prepare OCR source image"};
     }
-    const bool converted = source.data != pixelData(page);
-    const PageImage convertedPage = converted ? rgbView(page, source) : PageImage();
+    const bool converted = read.source.data != pixelData(page);
+    const PageImage convertedPage = converted ? rgbView(page, read.source) : PageImage();
 
-    std::vector<TextRegion> regions;
-    {
-        PerfStage detectStage("ocr.detect_text_regions");
-        Status status = m_state->detector.detect(converted ? convertedPage : page, &regions, detectionOptions());
-        if (status.code != 0) {
-            return status;
-        }
-        // A form's cells the detector ran together are parted at their
-        // rules first; the labels down its columns are found among the parts.
-        regions = partTextRegionsAtRules(source, std::move(regions));
-        for (TextRegion& region : regions) {
-            region.glyphStack = -1;
-        }
-        markGlyphStacks(regions);
-        detectStage.setDetail("regions=" + std::to_string(regions.size()));
+    PerfStage detectStage("ocr.detect_text_regions");
+    Status status = m_state->detector.detect(converted ? convertedPage : page, &read.regions, detectionOptions());
+    if (status.code != 0) {
+        return status;
     }
-    lines->reserve(regions.size());
-    std::vector<int> lineStacks;
+    // A form's cells the detector ran together are parted at their
+    // rules first; the labels down its columns are found among the parts.
+    read.regions = partTextRegionsAtRules(read.source, std::move(read.regions));
+    for (TextRegion& region : read.regions) {
+        region.glyphStack = -1;
+    }
+    markGlyphStacks(read.regions);
+    detectStage.setDetail("regions=" + std::to_string(read.regions.size()));
+    return {};
+}
 
-    const std::string boxes = "boxes=" + std::to_string(regions.size());
+Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& reads,
+                                                 std::vector<std::vector<OcrLine>>& lineLists,
+                                                 std::vector<std::vector<OcrCandidate>>& candidateLists)
+{
+    // Every raster's regions in one list, raster by raster.
+    struct Item {
+        std::size_t raster = 0;
+        std::size_t region = 0;
+    };
+    std::vector<Item> items;
+    for (std::size_t p = 0; p < reads.size(); ++p) {
+        for (std::size_t i = 0; i < reads[p].regions.size(); ++i) {
+            items.push_back({p, i});
+        }
+    }
+    const auto regionOf = [&](const Item& item) -> const TextRegion& { return reads[item.raster].regions[item.region]; };
+
+    const std::string boxes = "boxes=" + std::to_string(items.size());
+    CropRecognitions read;
+    std::vector<int> tensorWidths(items.size(), 0);
     {
         PerfStage loopStage("ocr.recognition_loop", boxes);
         PerfStageTotal cropTotal("ocr.recognition_loop.crop");
         PerfStageTotal prepareTotal("ocr.recognition_loop.prepare_input");
         PerfStageTotal inferTotal("ocr.recognition_loop.infer");
         PerfStageTotal decodeTotal("ocr.recognition_loop.decode");
-        const RecognitionTimers timers{&prepareTotal, &inferTotal, &decodeTotal};
-        const int batchSize = recognitionBatchSize(static_cast<unsigned>(usableProcessorCount()));
-
         // Crop sizes follow from the regions alone, so the batches are
-        // planned before any pixel is cut; each group cuts its own crops when
-        // it runs, which keeps the live crops and tensors to one batch per
-        // thread.
-        std::vector<int> tensorWidths(regions.size(), 0);
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            const cv::Size size = textRegionCropSize(source, recognitionRegion(regions[i]));
+        // planned before any pixel is cut.
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const cv::Size size = textRegionCropSize(reads[items[i].raster].source, recognitionRegion(regionOf(items[i])));
             tensorWidths[i] = size.empty() ? 0 : recognitionTensorWidth(size);
         }
-        std::vector<GroupWork> work;
-        for (std::size_t chunkStart = 0; chunkStart < regions.size(); chunkStart += static_cast<std::size_t>(batchSize)) {
-            const std::size_t chunkEnd = std::min(chunkStart + static_cast<std::size_t>(batchSize), regions.size());
-            const std::vector<int> chunkWidths(tensorWidths.begin() + static_cast<std::ptrdiff_t>(chunkStart),
-                                               tensorWidths.begin() + static_cast<std::ptrdiff_t>(chunkEnd));
-            for (RecognitionGroup group : groupRecognitionCrops(chunkWidths, batchSize)) {
-                group.first += chunkStart;
-                work.push_back({group, tensorWidths[group.first], {}, {}});
+        // One raster's lines are read in its order; lines pooled from
+        // several are put side by side by width to fill the batches.
+        std::vector<std::size_t> order(items.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        if (reads.size() > 1) {
+            order = widthOrder(tensorWidths);
+        }
+        recognizeCrops(m_state->recognitionEngine, m_state->dictionary, tensorWidths, order,
+                       recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())),
+                       m_state->recognitionThreads, true,
+                       [&](std::size_t i) { return lineCrop(reads[items[i].raster].source, regionOf(items[i])); },
+                       {&prepareTotal, &inferTotal, &decodeTotal}, cropTotal, inferTotal, read);
+        // A failed crop is reported before any crop it left unread.
+        for (const LineRecognition* result : read.results) {
+            if (result != nullptr && result->code != 0) {
+                return {result->code, result->message};
             }
         }
-        cropTotal.setDetail("crops=" + std::to_string(regions.size()));
-        inferTotal.setDetail("groups=" + std::to_string(work.size()) +
-                             " threads=" + std::to_string(std::min(m_state->recognitionThreads, std::max<std::size_t>(1, work.size()))));
-        recognizeGroups(work, m_state->recognitionThreads, [&](GroupWork& group) {
-            recognizeGroup(m_state->recognitionEngine, m_state->dictionary, source, regions, group, timers, cropTotal);
-        });
-
-        // Results in region order; an empty crop belongs to no group.
-        std::vector<const LineRecognition*> results(regions.size(), nullptr);
-        std::vector<cv::Size> cropSizes(regions.size());
-        for (const GroupWork& group : work) {
-            for (std::size_t m = 0; m < group.results.size() && m < group.cropSizes.size(); ++m) {
-                results[group.group.first + m] = &group.results[m];
-                cropSizes[group.group.first + m] = group.cropSizes[m];
-            }
-        }
-        const LineRecognition emptyCrop = [] {
-            LineRecognition rejected;
-            rejected.rejectReason = "empty_line_crop";
-            return rejected;
-        }();
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            if (results[i] == nullptr && tensorWidths[i] != 0) {
+        std::size_t recognised = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (read.results[i] == nullptr && tensorWidths[i] != 0) {
                 return {4, "OCR recognition batch output size mismatch"};
             }
-            const LineRecognition& result = results[i] != nullptr ? *results[i] : emptyCrop;
+            recognised += read.results[i] != nullptr && !read.results[i]->text.empty() ? 1 : 0;
+        }
+        loopStage.setDetail(boxes + " lines=" + std::to_string(recognised));
+    }
+
+    const LineRecognition emptyCrop = [] {
+        LineRecognition rejected;
+        rejected.rejectReason = "empty_line_crop";
+        return rejected;
+    }();
+    std::size_t next = 0;
+    for (std::size_t p = 0; p < reads.size(); ++p) {
+        std::vector<OcrLine>& lines = lineLists[p];
+        std::vector<OcrCandidate>& candidates = candidateLists[p];
+        std::vector<int> lineStacks;
+        lines.reserve(reads[p].regions.size());
+        for (; next < items.size() && items[next].raster == p; ++next) {
+            const LineRecognition& first = read.results[next] != nullptr ? *read.results[next] : emptyCrop;
+            const TextRegion& region = regionOf(items[next]);
+            const LineRecognition result =
+                first.text.empty() && tensorWidths[next] != 0
+                    ? readNarrowUpright(m_state->recognitionEngine, m_state->dictionary, reads[p].source, region, first)
+                    : first;
             if (result.code != 0) {
                 return {result.code, result.message};
             }
-            const TextRegion& region = regions[i];
             OcrCandidate candidate;
             candidate.x = region.x;
             candidate.y = region.y;
@@ -613,8 +846,8 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
             candidate.height = region.height;
             candidate.quad = region.quad;
             candidate.detectionScore = region.score;
-            candidate.recognitionInputWidth = cropSizes[i].width;
-            candidate.recognitionInputHeight = cropSizes[i].height;
+            candidate.recognitionInputWidth = read.cropSizes[next].width;
+            candidate.recognitionInputHeight = read.cropSizes[next].height;
             candidate.recognitionSource = kRecognitionSource;
             candidate.recognitionConfidence = result.confidence;
             if (!result.text.empty()) {
@@ -623,7 +856,7 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
             } else {
                 candidate.rejectReason = result.rejectReason.empty() ? "empty_ctc_text" : result.rejectReason;
             }
-            m_state->candidates.push_back(std::move(candidate));
+            candidates.push_back(std::move(candidate));
 
             if (!result.text.empty()) {
                 OcrLine line;
@@ -635,21 +868,25 @@ Status CoreOnnxOcrEngine::recognizeRegions(const PageImage& page, std::vector<Oc
                 line.quad = region.quad;
                 line.confidence = result.confidence;
                 line.words.push_back({line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
-                lines->push_back(std::move(line));
+                lines.push_back(std::move(line));
                 lineStacks.push_back(region.glyphStack);
             }
         }
-        loopStage.setDetail(boxes + " lines=" + std::to_string(lines->size()));
-    }
 
-    joinGlyphStacks(*lines, lineStacks);
-    const std::size_t before = lines->size();
-    {
+        joinGlyphStacks(lines, lineStacks);
+        const std::size_t before = lines.size();
         PerfStage mergeStage("ocr.merge_physical_lines", "lines=" + std::to_string(before));
-        mergePhysicalLines(*lines, static_cast<double>(page.width));
-        mergeStage.setDetail("before=" + std::to_string(before) + " after=" + std::to_string(lines->size()));
+        const cv::Mat& source = reads[p].source;
+        mergePhysicalLines(lines, static_cast<double>(reads[p].page->width), [&](const OcrLine& line, const OcrLine& piece) {
+            const double top = std::max(line.y, piece.y);
+            const double bottom = std::min(line.y + line.height, piece.y + piece.height);
+            // A detection's box reaches a little past its ink, over a rule
+            // beside it (a lone digit's box is grown most).
+            const double reach = 0.5 * (bottom - top);
+            return bottom > top && ruleBetween(source, line.x + line.width - reach, piece.x + reach, top, bottom);
+        });
+        mergeStage.setDetail("before=" + std::to_string(before) + " after=" + std::to_string(lines.size()));
     }
-    stage.setDetail(pageLabel + " " + boxes + " lines=" + std::to_string(lines->size()));
     return {};
 }
 

@@ -12,7 +12,6 @@
 namespace doc::convert {
 
 struct TextRegion;
-class PerfStage;
 
 // Page OCR with the DB text detector and a CTC line recogniser: crops each
 // detected region with perspective correction, recognises crops of equal
@@ -34,10 +33,21 @@ public:
     Status recognize(const PageImage& page, std::vector<OcrLine>* lines) override;
     const std::vector<OcrCandidate>* candidates() const override;
     Status recognizeLine(const PageImage& crop, OcrLine* line) override;
+    // Text is found in each raster on its own; the lines of all of them are
+    // then recognised together, in batches of equal width on every thread.
+    Status recognizeEach(const std::vector<PageImage>& rasters, std::vector<std::vector<OcrLine>>* lines,
+                         std::vector<std::vector<OcrCandidate>>* candidates) override;
+    Status recognizeLines(const std::vector<PageImage>& crops, std::vector<OcrLine>* lines) override;
 
 private:
-    Status recognizeRegions(const PageImage& page, std::vector<OcrLine>& lines, PerfStage& stage,
-                            const std::string& pageLabel);
+    struct RasterRead;
+    Status readRasters(const std::vector<const PageImage*>& pages, std::vector<std::vector<OcrLine>>& lineLists,
+                       std::vector<std::vector<OcrCandidate>>& candidateLists);
+    Status detectRegions(RasterRead& read) const;
+    Status recognizeRasterRegions(const std::vector<RasterRead>& reads, std::vector<std::vector<OcrLine>>& lineLists,
+                                  std::vector<std::vector<OcrCandidate>>& candidateLists);
+    // With failOnCrop, the first crop that cannot be read fails the call.
+    Status readLines(const std::vector<const PageImage*>& crops, std::vector<OcrLine>& lines, bool failOnCrop);
 
     struct State;
     std::unique_ptr<State> m_state;

@@ -188,4 +188,54 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
     return out;
 }
 
+bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return false;
+    }
+    const double height = bottom - top;
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)));
+    const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(right)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(bottom)));
+    if (x1 <= x0 || y1 - y0 < 4) {
+        return false;
+    }
+    const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
+    const int above0 = std::max(0, y0 - beyond);
+    const int below1 = std::min(rgb.rows, y1 + beyond);
+    std::vector<uint8_t> levels;
+    for (int y = above0; y < below1; y += 2) {
+        for (int x = x0; x < x1; ++x) {
+            levels.push_back(darkest(rgb, x, y));
+        }
+    }
+    std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
+    const int ink = static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+    const auto covered = [&](int x, int from, int to) {
+        int dark = 0;
+        for (int y = from; y < to; ++y) {
+            dark += darkest(rgb, x, y) < ink ? 1 : 0;
+        }
+        return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
+    };
+    const int band = static_cast<int>(kBand * (y1 - y0));
+    const int thickest = std::max(4, static_cast<int>(kThickest * height));
+    int run = 0;
+    for (int x = x0; x <= x1; ++x) {
+        const bool rule = x < x1 && covered(x, y0 + band, y1 - band) >= kInside &&
+                          ((y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered) ||
+                           (below1 - y1 >= beyond && covered(x, y1, below1) >= kBeyondCovered));
+        if (rule) {
+            ++run;
+        } else if (run > 0) {
+            if (run <= thickest) {
+                return true;
+            }
+            run = 0;
+        }
+    }
+    return false;
+}
+
 } // namespace doc::convert

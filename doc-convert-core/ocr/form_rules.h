@@ -20,4 +20,8 @@ namespace doc::convert {
 // as they are. `rgb` is the page the regions were found on.
 std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions);
 
+// Whether a rule as above stands between left and right over the rows top
+// to bottom: a thin column of ink across them that goes on above or below.
+bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom);
+
 } // namespace doc::convert

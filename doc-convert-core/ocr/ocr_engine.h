@@ -26,6 +26,52 @@ public:
         (void)line;
         return {3, "OCR engine reads no single lines"};
     }
+    // Reads each raster as recognize() would, one list of lines (and, when
+    // candidates is not null, of candidates) per raster. An engine that
+    // batches lines reads those of all the rasters together, so many small
+    // rasters (a table's cells) fill its batches and threads; here they are
+    // read one after another. The first failure is returned.
+    virtual Status recognizeEach(const std::vector<PageImage>& rasters, std::vector<std::vector<OcrLine>>* lines,
+                                 std::vector<std::vector<OcrCandidate>>* candidates)
+    {
+        if (lines == nullptr) {
+            return {1, "OCR output is null"};
+        }
+        lines->assign(rasters.size(), {});
+        if (candidates != nullptr) {
+            candidates->assign(rasters.size(), {});
+        }
+        for (std::size_t i = 0; i < rasters.size(); ++i) {
+            if (Status status = recognize(rasters[i], &(*lines)[i]); !status.ok()) {
+                return status;
+            }
+            const std::vector<OcrCandidate>* read = this->candidates();
+            if (candidates != nullptr && read != nullptr) {
+                (*candidates)[i] = *read;
+            }
+        }
+        return {};
+    }
+    // Reads each crop as recognizeLine() would; a crop that cannot be read
+    // gives an empty line. An engine that reads no single lines, or is not
+    // ready, fails at the first crop.
+    virtual Status recognizeLines(const std::vector<PageImage>& crops, std::vector<OcrLine>* lines)
+    {
+        if (lines == nullptr) {
+            return {1, "OCR output is null"};
+        }
+        lines->assign(crops.size(), {});
+        for (std::size_t i = 0; i < crops.size(); ++i) {
+            Status status = recognizeLine(crops[i], &(*lines)[i]);
+            if (status.code == 3) {
+                return status;
+            }
+            if (!status.ok()) {
+                (*lines)[i] = OcrLine{};
+            }
+        }
+        return {};
+    }
 };
 
 } // namespace doc::convert

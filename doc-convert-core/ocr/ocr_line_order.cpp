@@ -11,6 +11,7 @@ namespace doc::convert {
 namespace {
 
 constexpr std::size_t kMaxSeamOverlapBytes = 8;
+constexpr double kSeamTouch = 0.5; // widest gap, in line heights, at which a seam can repeat
 
 double centreY(const OcrLine& line)
 {
@@ -35,11 +36,6 @@ bool hasPositiveBox(const OcrLine& line)
 bool containsColon(const std::string& text)
 {
     return text.find(':') != std::string::npos || text.find("\xEF\xBC\x9A") != std::string::npos;
-}
-
-bool endsWithColon(const std::string& text)
-{
-    return text.ends_with(':') || text.ends_with("\xEF\xBC\x9A");
 }
 
 bool isAsciiAlphanumeric(char c)
@@ -88,6 +84,16 @@ std::size_t ideographs(const std::string& text, std::string* kept)
 }
 
 } // namespace
+
+bool endsWithColon(const std::string& text)
+{
+    return text.ends_with(':') || text.ends_with("\xEF\xBC\x9A");
+}
+
+bool startsField(const std::string& text)
+{
+    return containsColon(text) && !startsWithClosingPunctuation(text);
+}
 
 bool isGlyphColumn(const OcrLine& line)
 {
@@ -253,8 +259,12 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
         last.text += ' ';
     }
 
-    // Neighbouring detections often repeat a few characters at their seam.
-    std::size_t overlap = std::min({kMaxSeamOverlapBytes, last.text.size(), piece.text.size()});
+    // Neighbouring detections often repeat a few characters at their seam,
+    // where they touch or overlap; pieces further apart repeating a word are
+    // two words ("…发票" and "发票号码：…").
+    const bool touching = !hasPositiveBox(last) || !hasPositiveBox(piece) ||
+                          piece.x - rightEdge(last) <= kSeamTouch * std::min(last.height, piece.height);
+    std::size_t overlap = touching ? std::min({kMaxSeamOverlapBytes, last.text.size(), piece.text.size()}) : 0;
     for (; overlap > 0; --overlap) {
         if (last.text.compare(last.text.size() - overlap, overlap, piece.text, 0, overlap) == 0) {
             break;
@@ -291,6 +301,11 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)
 {
+    mergePhysicalLines(lines, pageWidth, {});
+}
+
+void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth, const RuleBetween& ruledBetween)
+{
     if (lines.size() < 2) {
         return;
     }
@@ -325,14 +340,23 @@ void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)
             continue;
         }
 
+        // A label and its value may stand far apart on the row; a field that
+        // has its value takes only what continues it, as any line does, and
+        // never the next field ("开票日期：2020年10月10日" and "机器编号：…").
         const bool labelLine = containsColon(last.text) && (pageWidth <= 1.0 || last.width <= 0.48 * pageWidth);
         bool join = false;
-        if (labelLine) {
+        if (labelLine && startsField(piece.text)) {
+            join = overlappingContinuation;
+        } else if (labelLine && endsWithColon(last.text)) {
             join = gap <= std::max(0.84 * pageWidth, 2.0 * hMax);
         } else if (startsWithClosingPunctuation(piece.text)) {
             join = gap <= std::max(0.78 * pageWidth, 2.0 * hMax);
         } else {
             join = gap <= std::max(0.08 * pageWidth, 2.5 * hMax) || overlappingContinuation;
+        }
+        // A form's rule between them parts two boxes' texts.
+        if (join && gap > 0.0 && ruledBetween && ruledBetween(last, piece)) {
+            join = false;
         }
         if (join) {
             joinOcrLineInto(last, std::move(piece));

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/core/ocr_types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,16 @@ void sortOcrLinesByReadingOrder(std::vector<OcrLine>::iterator begin, std::vecto
 bool startsWithClosingPunctuation(const std::string& text);
 bool startsWithClosingPunctuation(const OcrLine& line);
 
+// Ends in ":" or "：", a label waiting for its value.
+bool endsWithColon(const std::string& text);
+
+// A key–value field of its own: a colon in it, and not at its start (a piece
+// that starts with one is the rest of the label before it).
+bool startsField(const std::string& text);
+
 // Appends piece to last as one line: a space between Latin words, a repeat
-// of up to 8 bytes at the seam once, the united box as the quad, the lower
-// confidence and both lines' words.
+// of up to 8 bytes at the seam once where the two touch or overlap, the
+// united box as the quad, the lower confidence and both lines' words.
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
 
 // A label set a character a line down a column, as joinGlyphStacks makes
@@ -37,6 +45,14 @@ void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks
 
 // Sorts the lines into reading order and joins the pieces of one physical
 // line (words, label and value, closing punctuation, overlapping detections).
+// A label ending in a colon takes its value from far along its row; a line
+// that holds a colon and more takes no other key–value field.
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth);
+
+// Whether a form's rule stands between a line and the piece after it on its row.
+using RuleBetween = std::function<bool(const OcrLine& line, const OcrLine& piece)>;
+
+// The same, where pieces a rule parts are never joined.
+void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth, const RuleBetween& ruledBetween);
 
 } // namespace doc::convert

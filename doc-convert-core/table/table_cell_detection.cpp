@@ -886,6 +886,41 @@ RuleProbe rulesProbe(const RuleMasks& masks, const Box& region, double originX, 
     };
 }
 
+namespace {
+
+// A rule down through the whole height of a box parts two cells the
+// detector gave as one (an invoice's columns of size and unit side by
+// side): the box is cut at each such rule. A rule near the box's side is
+// the box lying off its rules, not a second cell.
+std::vector<Box> cutAtRulesDown(const std::vector<Box>& boxes, const std::vector<cv::Rect>& down, double originX,
+                                double originY, double tolerance)
+{
+    std::vector<Box> cut;
+    cut.reserve(boxes.size());
+    for (const Box& box : boxes) {
+        const double margin = std::max(3.0 * tolerance, 0.15 * box.width);
+        std::vector<double> at;
+        for (const cv::Rect& rule : down) {
+            const double x = originX + rule.x + rule.width / 2.0;
+            const double top = originY + rule.y;
+            if (x > box.x + margin && x < box.x + box.width - margin && top <= box.y + 0.1 * box.height &&
+                top + rule.height >= box.y + 0.9 * box.height) {
+                at.push_back(x);
+            }
+        }
+        std::sort(at.begin(), at.end());
+        double left = box.x;
+        for (const double x : at) {
+            cut.push_back({left, box.y, x - left, box.height});
+            left = x;
+        }
+        cut.push_back({left, box.y, box.x + box.width - left, box.height});
+    }
+    return cut;
+}
+
+} // namespace
+
 std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
                                      const Box& region)
 {
@@ -897,13 +932,13 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     if (masks.across.empty()) {
         return boxes;
     }
+    const RuleLines pieces{rulePieces(masks.across), rulePieces(masks.down)};
     const RuleProbe ruledAlong = rulesProbe(masks, region, originX, originY);
     GridLines detected = gridLinesOf(boxes, region, ruledAlong);
     // The grid as the rules draw it: lines the boxes left out added, every
     // line on its rule. A table ruled across and down takes its cells from
     // it; any other keeps the lines of the boxes, which its cells follow.
     GridLines drawn = detected;
-    const RuleLines pieces{rulePieces(masks.across), rulePieces(masks.down)};
     takeLinesFromWholeRules(pieces, drawn, originX, originY);
     if (raster.strokes.paper >= 0 && drawn.columns.size() >= 2 && drawn.rows.size() >= 2) {
         addLinesAlongRules(pieces, tableTextInk(raster, masks), drawn, originX, originY);
@@ -1037,6 +1072,14 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     std::iota(parent.begin(), parent.end(), 0);
     if (!down && !across) {
         return boxes;
+    }
+    if (down && !across) {
+        // Cells follow the boxes here, so a box over two ruled columns is
+        // parted first and the grid taken again from the parts.
+        std::vector<Box> parted = cutAtRulesDown(boxes, pieces.down, originX, originY, lineTolerance(region));
+        if (parted.size() != boxes.size()) {
+            return cellBoxesAlongRules(raster, originX, originY, std::move(parted), region);
+        }
     }
     if (!down || !across) {
         const cv::Mat ink = grey < kInkShare * raster.strokes.paper;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -238,75 +239,73 @@ TextStyle cellStyle(const PageImage& raster, const std::vector<OcrLine>& lines)
     return style;
 }
 
-} // namespace
+// A cell on its way through the reading: where its raster lies on the page
+// and the lines read in it, in its raster's pixels.
+struct CellRead {
+    bool read = false;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    CellPlacement placement;
+    std::size_t raster = 0;
+    std::vector<OcrLine> lines;
+};
 
-Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine& ocrEngine, TableCellText& result)
+// A line read again as one crop: of which cell, and which of its lines it
+// replaces (none for a cell's lone line).
+struct LineReread {
+    std::size_t cell = 0;
+    std::optional<std::size_t> line;
+    cv::Rect box;
+};
+
+// The cell raster of a box, or nothing for a box outside the page or a page
+// without resolution.
+std::optional<PageImage> cellRasterOf(const PageImage& page, const Box& box, CellRead& cell)
 {
-    result = TableCellText{};
     if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) || !std::isfinite(box.height)) {
-        return {};
+        return std::nullopt;
     }
     const double pad = std::max(2.0, 0.02 * std::min(box.width, box.height));
     const double cropX = box.x - pad;
     const double cropY = box.y - pad;
-    const int left = clampedPixel(std::floor(cropX), 0, std::max(page.width, 0));
-    const int top = clampedPixel(std::floor(cropY), 0, std::max(page.height, 0));
-    const int right = clampedPixel(std::ceil(cropX + (box.width + 2.0 * pad)), 0, std::max(page.width, 0));
-    const int bottom = clampedPixel(std::ceil(cropY + (box.height + 2.0 * pad)), 0, std::max(page.height, 0));
-    if (right <= left || bottom <= top) {
-        return {};
+    cell.left = clampedPixel(std::floor(cropX), 0, std::max(page.width, 0));
+    cell.top = clampedPixel(std::floor(cropY), 0, std::max(page.height, 0));
+    cell.right = clampedPixel(std::ceil(cropX + (box.width + 2.0 * pad)), 0, std::max(page.width, 0));
+    cell.bottom = clampedPixel(std::ceil(cropY + (box.height + 2.0 * pad)), 0, std::max(page.height, 0));
+    if (cell.right <= cell.left || cell.bottom <= cell.top || !(page.dpiX > 0.0) || !(page.dpiY > 0.0)) {
+        return std::nullopt;
     }
-    if (!(page.dpiX > 0.0) || !(page.dpiY > 0.0)) {
-        return {};
-    }
+    cell.read = true;
+    return cellRaster(page, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, cell.placement);
+}
 
-    CellPlacement placement;
-    const PageImage raster = cellRaster(page, left, top, right - left, bottom - top, placement);
-    const auto pageX = [&](double x) { return left + (x - placement.offsetX) / placement.scale; };
-    const auto pageY = [&](double y) { return top + (y - placement.offsetY) / placement.scale; };
-    std::vector<OcrLine> lines;
-    Status status = ocrEngine.recognize(raster, &lines);
-    if (!status.ok()) {
-        return status;
-    }
+// The part of a cell raster the cell covers.
+cv::Rect coveredPart(const CellRead& cell, const cv::Mat& rgb)
+{
+    return cv::Rect(cell.placement.offsetX, cell.placement.offsetY,
+                    static_cast<int>(std::lround((cell.right - cell.left) * cell.placement.scale)),
+                    static_cast<int>(std::lround((cell.bottom - cell.top) * cell.placement.scale))) &
+           cv::Rect(0, 0, rgb.cols, rgb.rows);
+}
+
+// What of a cell is read again as single lines: a detected line grown over
+// ink beside it, whole on a margin of its paper; or, when nothing was
+// detected, a lone digit or short word as the one line it is (its colours
+// turned for light text on a dark cell).
+void planRereads(const PageImage& raster, std::size_t index, const CellRead& cell, std::vector<LineReread>& rereads,
+                 std::vector<PageImage>& crops)
+{
     const cv::Mat rgb(raster.height, raster.width, CV_8UC3, const_cast<std::uint8_t*>(raster.ownedPixels.data()),
                       static_cast<std::size_t>(raster.stride));
-    const cv::Rect cell = cv::Rect(placement.offsetX, placement.offsetY,
-                                   static_cast<int>(std::lround((right - left) * placement.scale)),
-                                   static_cast<int>(std::lround((bottom - top) * placement.scale))) &
-                          cv::Rect(0, 0, rgb.cols, rgb.rows);
-    if (!lines.empty() && !cell.empty()) {
-        bool light = false;
-        const std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, cell, light), raster.dpiY);
-        for (OcrLine& line : lines) {
-            const cv::Rect box = cv::Rect(static_cast<int>(std::floor(line.x)), static_cast<int>(std::floor(line.y)),
-                                          static_cast<int>(std::ceil(line.width)),
-                                          static_cast<int>(std::ceil(line.height))) -
-                                 cell.tl();
-            const cv::Rect grown = lineOverItsInk(pieces, box);
-            if (light || line.text.empty() || grown == box) {
-                continue;
-            }
-            // The grown line is read again whole, on a margin of its paper.
-            const int margin = static_cast<int>(std::lround(kLineMargin * raster.dpiY));
-            const cv::Rect crop = cv::Rect(grown.x - margin, grown.y, grown.width + 2 * margin, grown.height) + cell.tl() &
-                                  cv::Rect(0, 0, rgb.cols, rgb.rows);
-            OcrLine whole;
-            if (ocrEngine.recognizeLine(rasterOf(rgb(crop).clone(), raster, 1.0), &whole).ok() &&
-                whole.text.size() > line.text.size() && whole.confidence >= kLoneLineConfidence) {
-                line.text = whole.text;
-                line.confidence = whole.confidence;
-                line.x = crop.x;
-                line.width = crop.width;
-                line.quad = quadOf(line);
-            }
-        }
+    const cv::Rect covered = coveredPart(cell, rgb);
+    if (covered.empty()) {
+        return;
     }
-    if (lines.empty() && !cell.empty()) {
-        // A lone digit or a short word the detector missed is read as the
-        // one line it is.
-        bool light = false;
-        const cv::Rect box = loneLineOf(rgb, cell, raster.dpiY, light);
+    bool light = false;
+    if (cell.lines.empty()) {
+        const cv::Rect box = loneLineOf(rgb, covered, raster.dpiY, light);
         if (!box.empty()) {
             PageImage crop = rasterOf(rgb(box).clone(), raster, 1.0);
             if (light) {
@@ -314,21 +313,66 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
                     value = static_cast<std::uint8_t>(255 - value);
                 }
             }
-            OcrLine line;
-            if (ocrEngine.recognizeLine(crop, &line).ok() && !line.text.empty() &&
-                line.confidence >= kLoneLineConfidence) {
-                line.x = box.x;
-                line.y = box.y;
-                line.width = box.width;
-                line.height = box.height;
-                line.quad = quadOf(line);
-                lines.push_back(std::move(line));
-            }
+            rereads.push_back({index, std::nullopt, box});
+            crops.push_back(std::move(crop));
         }
+        return;
     }
+    const std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, covered, light), raster.dpiY);
+    for (std::size_t i = 0; i < cell.lines.size(); ++i) {
+        const OcrLine& line = cell.lines[i];
+        const cv::Rect box = cv::Rect(static_cast<int>(std::floor(line.x)), static_cast<int>(std::floor(line.y)),
+                                      static_cast<int>(std::ceil(line.width)), static_cast<int>(std::ceil(line.height))) -
+                             covered.tl();
+        const cv::Rect grown = lineOverItsInk(pieces, box);
+        if (light || line.text.empty() || grown == box) {
+            continue;
+        }
+        const int margin = static_cast<int>(std::lround(kLineMargin * raster.dpiY));
+        const cv::Rect crop =
+            (cv::Rect(grown.x - margin, grown.y, grown.width + 2 * margin, grown.height) + covered.tl()) &
+            cv::Rect(0, 0, rgb.cols, rgb.rows);
+        rereads.push_back({index, i, crop});
+        crops.push_back(rasterOf(rgb(crop).clone(), raster, 1.0));
+    }
+}
+
+// A line read again takes the place of the detected one when it reads more
+// of it; a lone line is kept when it reads anything with confidence.
+void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
+{
+    if (read.confidence < kLoneLineConfidence) {
+        return;
+    }
+    if (reread.line) {
+        OcrLine& line = cell.lines[*reread.line];
+        if (read.text.size() > line.text.size()) {
+            line.text = std::move(read.text);
+            line.confidence = read.confidence;
+            line.x = reread.box.x;
+            line.width = reread.box.width;
+            line.quad = quadOf(line);
+        }
+    } else if (!read.text.empty()) {
+        read.x = reread.box.x;
+        read.y = reread.box.y;
+        read.width = reread.box.width;
+        read.height = reread.box.height;
+        read.quad = quadOf(read);
+        cell.lines.push_back(std::move(read));
+    }
+}
+
+// The cell's lines in reading order and page coordinates, its text and style.
+TableCellText finishedCell(const PageImage& raster, CellRead& cell)
+{
+    TableCellText result;
+    std::vector<OcrLine>& lines = cell.lines;
     tolerantStableSort(lines.begin(), lines.end(), cellLineReadingOrderLess);
     result.style = cellStyle(raster, lines);
-
+    const CellPlacement& placement = cell.placement;
+    const auto pageX = [&](double x) { return cell.left + (x - placement.offsetX) / placement.scale; };
+    const auto pageY = [&](double y) { return cell.top + (y - placement.offsetY) / placement.scale; };
     for (const OcrLine& line : lines) {
         if (line.text.empty()) {
             continue;
@@ -352,7 +396,59 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
         result.text += placed.text;
         result.lines.push_back(std::move(placed));
     }
+    return result;
+}
+
+} // namespace
+
+Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& boxes, IOcrEngine& ocrEngine,
+                               std::vector<TableCellText>& results)
+{
+    results.assign(boxes.size(), TableCellText{});
+    std::vector<CellRead> cells(boxes.size());
+    std::vector<PageImage> rasters;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (std::optional<PageImage> raster = cellRasterOf(page, boxes[i], cells[i])) {
+            cells[i].raster = rasters.size();
+            rasters.push_back(std::move(*raster));
+        }
+    }
+    if (rasters.empty()) {
+        return {};
+    }
+    std::vector<std::vector<OcrLine>> read;
+    if (Status status = ocrEngine.recognizeEach(rasters, &read, nullptr); !status.ok()) {
+        return status;
+    }
+    std::vector<LineReread> rereads;
+    std::vector<PageImage> crops;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].read) {
+            cells[i].lines = std::move(read.at(cells[i].raster));
+            planRereads(rasters[cells[i].raster], i, cells[i], rereads, crops);
+        }
+    }
+    // An engine that reads no single lines leaves the cells as detected.
+    std::vector<OcrLine> reread;
+    if (!crops.empty() && ocrEngine.recognizeLines(crops, &reread).ok() && reread.size() == rereads.size()) {
+        for (std::size_t i = 0; i < rereads.size(); ++i) {
+            applyReread(rereads[i], std::move(reread[i]), cells[rereads[i].cell]);
+        }
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].read) {
+            results[i] = finishedCell(rasters[cells[i].raster], cells[i]);
+        }
+    }
     return {};
+}
+
+Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine& ocrEngine, TableCellText& result)
+{
+    std::vector<TableCellText> results;
+    const Status status = recognizeTableCellTexts(page, {box}, ocrEngine, results);
+    result = status.ok() ? std::move(results.front()) : TableCellText{};
+    return status;
 }
 
 } // namespace doc::convert

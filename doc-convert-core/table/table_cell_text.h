@@ -26,4 +26,11 @@ struct TableCellText {
 // resolution, is an empty cell; only the engine's failure is returned.
 Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine& ocrEngine, TableCellText& result);
 
+// Reads the cells of one table each as above, one result per box; the
+// lines of all the cells go to the engine together, so a table's many
+// one-line cells fill its batches and threads instead of each taking a run
+// of its own.
+Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& boxes, IOcrEngine& ocrEngine,
+                               std::vector<TableCellText>& results);
+
 } // namespace doc::convert

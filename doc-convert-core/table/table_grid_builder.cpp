@@ -123,26 +123,31 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         cell.rowSpan = candidate.rowSpan;
         cell.colSpan = candidate.colSpan;
         cell.bbox = {candidate.x, candidate.y, candidate.width, candidate.height};
-
-        if (ocrEngine != nullptr && ocrEngine->isReady()) {
-            TableCellText text;
-            const Status status =
-                recognizeTableCellText(page, readingBox(page, regionBox, cell, cols), *ocrEngine, text);
-            if (!status.ok()) {
-                return {status, RecognizedTable{}};
-            }
-            cell.text = std::move(text.text);
-            cell.style = std::move(text.style);
-            cell.lines = std::move(text.lines);
+        table.cells.push_back(std::move(cell));
+    }
+    if (ocrEngine != nullptr && ocrEngine->isReady()) {
+        std::vector<Box> reading;
+        reading.reserve(table.cells.size());
+        for (const TableCell& cell : table.cells) {
+            reading.push_back(readingBox(page, regionBox, cell, cols));
         }
-
+        std::vector<TableCellText> texts;
+        if (Status status = recognizeTableCellTexts(page, reading, *ocrEngine, texts); !status.ok()) {
+            return {status, RecognizedTable{}};
+        }
+        for (std::size_t i = 0; i < table.cells.size(); ++i) {
+            table.cells[i].text = std::move(texts[i].text);
+            table.cells[i].style = std::move(texts[i].style);
+            table.cells[i].lines = std::move(texts[i].lines);
+        }
+    }
+    for (TableCell& cell : table.cells) {
         const CellBorder border = estimateCellBorder(page, cell.bbox);
         cell.borderTop = border;
         cell.borderRight = border;
         cell.borderBottom = border;
         cell.borderLeft = border;
         cell.confidence = cell.text.empty() ? kEmptyCellConfidenceFactor * confidence : confidence;
-        table.cells.push_back(std::move(cell));
     }
 
     table.bbox = regionBox;

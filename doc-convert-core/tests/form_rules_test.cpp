@@ -111,5 +111,38 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
     EXPECT_EQ(kept.front().quad[1].y, turned.quad[1].y);
 }
 
+TEST(FormRulesTest, ARuleIsFoundBetweenTwoPiecesOfARowOnlyWhereTheFormDrewOne)
+{
+    // Two pieces of a row, ink rows 50 to 70, one ending at 150 and the next
+    // starting at 250.
+    const cv::Scalar brown(150, 90, 40);
+    struct Case {
+        const char* label;
+        void (*draw)(cv::Mat&, const cv::Scalar&);
+        bool rule;
+    };
+    const Case cases[] = {
+        {"a box's rule going on below the row",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(200, 40, 2, 160), ink, cv::FILLED); }, true},
+        {"a column's rule through the row",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(190, 0, 1, 200), ink, cv::FILLED); }, true},
+        {"paper", [](cv::Mat&, const cv::Scalar&) {}, false},
+        {"a bar as high as the row",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(200, 48, 3, 24), ink, cv::FILLED); }, false},
+        {"a dark block",
+         [](cv::Mat& p, const cv::Scalar&) {
+             cv::rectangle(p, cv::Rect(170, 0, 60, 200), cv::Scalar(60, 60, 60), cv::FILLED);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        cv::Mat page(200, 420, CV_8UC3, cv::Scalar(255, 255, 255));
+        glyphs(page, 44, 150, 50, cv::Scalar(20, 20, 20));
+        glyphs(page, 250, 396, 50, cv::Scalar(20, 20, 20));
+        c.draw(page, brown);
+        EXPECT_EQ(ruleBetween(page, 150, 250, 47, 73), c.rule) << c.label;
+    }
+    EXPECT_FALSE(ruleBetween(cv::Mat(), 150, 250, 47, 73));
+}
+
 } // namespace
 } // namespace doc::convert

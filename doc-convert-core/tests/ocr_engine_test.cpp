@@ -259,6 +259,18 @@ TEST(CoreOnnxOcrEngineTest, RejectedPagesAndOutputs)
         EXPECT_EQ(status.message, "invalid page image");
     }
 
+    // Read together, one unusable raster fails them all; as single lines,
+    // it is an empty line in its place.
+    std::vector<std::vector<OcrLine>> each;
+    EXPECT_EQ(engine.recognizeEach({barPage(Rgb24)}, nullptr, nullptr).message, "OCR output is null");
+    const Status status = engine.recognizeEach({barPage(Rgb24), noWidth}, &each, nullptr);
+    EXPECT_EQ(status.message, "invalid page image");
+    EXPECT_TRUE(each.empty());
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(engine.recognizeLines({noDpi, barPage(Rgb24)}, &lines).code, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].text.empty());
+    EXPECT_EQ(lines[1].width, barPage(Rgb24).width);
 }
 
 TEST_P(CoreOnnxOcrEngineThreadsTest, AnUnreadableOutputFailsThePage)
@@ -277,6 +289,15 @@ TEST_P(CoreOnnxOcrEngineThreadsTest, AnUnreadableOutputFailsThePage)
         << status.message;
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(mismatched.candidates()->empty());
+
+    // Read together, the rasters fail with the same reason, not with the
+    // lines the failure left unread.
+    std::vector<std::vector<OcrLine>> each;
+    const Status together = mismatched.recognizeEach({barPage(Rgb24), barPage(Gray8)}, &each, nullptr);
+    EXPECT_EQ(together.code, 4);
+    EXPECT_EQ(together.message.rfind("OCR recognition model produced no CTC logits output", 0), 0u)
+        << together.message;
+    EXPECT_TRUE(each.empty());
 }
 
 TEST(CoreOnnxOcrEngineTest, InstalledModelsReadPrintedEnglish)

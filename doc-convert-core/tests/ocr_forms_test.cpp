@@ -1,7 +1,9 @@
 // What the installed recogniser reads of a form: the buyer's box of a
 // generated VAT invoice (models/business/fixtures.py), brown labels and
 // rules, "购买方" and "密码区" set a character a line down their columns, at
-// 200 and 300 dpi across the invoice's whole width, as a page shows it.
+// 200 and 300 dpi across the invoice's whole width, as a page shows it; and
+// the signature row under the box with the seal stamped over "销售方：（章）";
+// two line items, one with a quantity of a single digit.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -11,11 +13,45 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace doc::convert {
 namespace {
+
+CoreOnnxOcrEngine& installedEngine()
+{
+    static CoreOnnxOcrEngine engine;
+    return engine;
+}
+
+// The lines the installed engine reads of a fixture, labelled 300 dpi as the
+// editor labels every picture.
+std::vector<OcrLine> readFixture(const char* name)
+{
+    CoreOnnxOcrEngine& engine = installedEngine();
+    if (!engine.isReady()) {
+        const Status init = testing::initializeWithInstalledModels(engine);
+        EXPECT_EQ(init.code, 0) << init.message;
+    }
+    const cv::Mat bgr = cv::imread(testing::testDataPath(name).string(), cv::IMREAD_COLOR);
+    EXPECT_FALSE(bgr.empty()) << name;
+    if (bgr.empty() || !engine.isReady()) {
+        return {};
+    }
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    std::vector<OcrLine> lines;
+    const Status status = engine.recognize(testing::rasterPage(rgb, 300.0), &lines);
+    EXPECT_EQ(status.code, 0) << status.message;
+    return lines;
+}
+
+long countStarting(const std::vector<OcrLine>& lines, const std::string& prefix)
+{
+    return std::count_if(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text.rfind(prefix, 0) == 0; });
+}
 
 class InvoiceBoxTest : public ::testing::TestWithParam<const char*> {};
 
@@ -23,39 +59,58 @@ INSTANTIATE_TEST_SUITE_P(Sizes, InvoiceBoxTest, ::testing::Values("invoice_buyer
 
 TEST_P(InvoiceBoxTest, LabelsDownTheColumnsAndTheBrownFieldsReadAsTheyArePrinted)
 {
-    static CoreOnnxOcrEngine engine;
-    if (!engine.isReady()) {
-        const Status init = testing::initializeWithInstalledModels(engine);
-        ASSERT_EQ(init.code, 0) << init.message;
-    }
-    const cv::Mat bgr = cv::imread(testing::testDataPath(GetParam()).string(), cv::IMREAD_COLOR);
-    ASSERT_FALSE(bgr.empty());
-    cv::Mat rgb;
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-    const PageImage page = testing::rasterPage(rgb, 300.0); // as the editor labels every picture
-
-    std::vector<OcrLine> lines;
-    const Status status = engine.recognize(page, &lines);
-    ASSERT_EQ(status.code, 0) << status.message;
+    const std::vector<OcrLine> lines = readFixture(GetParam());
     ASSERT_FALSE(lines.empty());
 
     // The label was read as the first character of the box's lines
     // ("购」名称：…", "方「开户行及账号：…区…"), the column's rules as characters.
     EXPECT_EQ(lines.front().text, "购买方") << "the box's label, first in reading order";
     EXPECT_TRUE(isGlyphColumn(lines.front()));
-    const auto starting = [&](const std::string& prefix) {
-        return std::count_if(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text.rfind(prefix, 0) == 0; });
-    };
-    EXPECT_EQ(starting("密码区"), 1);
+    EXPECT_EQ(countStarting(lines, "密码区"), 1);
     for (const char* field : {"名称：宁波嘉禾印务有限责任公司", "纳税人识别号：91Y7EYAXH2385CF23P",
                               "地址、电话：昆明市鼓楼区人民路28号", "开户行及账号：兴业银行成都支行9359648272373266"}) {
-        EXPECT_EQ(starting(field), 1) << field;
+        EXPECT_EQ(countStarting(lines, field), 1) << field;
     }
     for (const OcrLine& line : lines) {
         for (const char* rule : {"丨", "「", "」"}) {
             EXPECT_EQ(line.text.find(rule), std::string::npos) << line.text;
         }
     }
+}
+
+class InvoiceSealTest : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Inks, InvoiceSealTest,
+                         ::testing::Values("invoice_seal_brown_300.png", "invoice_seal_red_200.png"));
+
+TEST_P(InvoiceSealTest, TheSealsNumberStaysOutOfTheLabelItIsStampedOn)
+{
+    const std::vector<OcrLine> lines = readFixture(GetParam());
+    ASSERT_FALSE(lines.empty());
+    // The seal's number lies on the label's line and was read into it
+    // ("销售方5EDP", "销售00P章7"); the label is the form's own ink, brown
+    // or as red as the seal, and must stay.
+    const auto label = std::find_if(lines.begin(), lines.end(),
+                                     [](const OcrLine& l) { return l.text.find("销售方") != std::string::npos; });
+    ASSERT_NE(label, lines.end());
+    const std::string read = label->text.substr(label->text.find("销售方"));
+    EXPECT_NE(read.find("章"), std::string::npos) << label->text;
+    EXPECT_FALSE(std::any_of(read.begin(), read.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+        << label->text;
+    for (const char* field : {"收款人", "复核", "开票人"}) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text.find(field) != std::string::npos; }))
+            << field;
+    }
+}
+
+TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)
+{
+    // Two line items; the second's quantity "1" is a stroke the detector's
+    // map at a page's scale shrinks to under 3 pixels wide, and it was lost.
+    const std::vector<OcrLine> lines = readFixture("invoice_items_300.png");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.text == "1"; }), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.text == "47"; }), 1);
 }
 
 } // namespace

@@ -101,14 +101,28 @@ TEST(OcrLineMergeTest, MergeTable)
          {"Hello world"}},
         {"chinese pieces join without space and drop the seam overlap", 900,
          {line("发票号码", 10, 0, 100, 30), line("号码一二", 120, 0, 100, 30)}, {"发票号码一二"}},
+        {"a word repeated across a gap is two words", 2800,
+         {line("增值税普通发票", 900, 0, 700, 80), line("发票号码12345678", 1700, 10, 400, 60)},
+         {"增值税普通发票发票号码12345678"}},
         {"label and far value join without space", 900,
          {line("发票号码：", 10, 0, 150, 30), line("12345678", 760, 2, 120, 30)}, {"发票号码：12345678"}},
-        {"a label line's later cells keep their word spaces", 900,
-         {line("其中：营业收入", 10, 0, 150, 30), line("五、38", 480, 0, 60, 30), line("1,284.17", 600, 0, 120, 30),
-          line("1,105.60", 760, 0, 120, 30)},
-         {"其中：营业收入五、38 1,284.17 1,105.60"}},
+        {"a label's far value and the figures beside it keep their word spaces", 900,
+         {line("合计：", 10, 0, 80, 30), line("1,284.17", 480, 0, 120, 30), line("1,105.60", 620, 0, 120, 30)},
+         {"合计：1,284.17 1,105.60"}},
         {"a repeated figure after a label is not taken for a seam", 900,
-         {line("合计：100", 10, 0, 150, 30), line("100", 700, 0, 60, 30)}, {"合计：100 100"}},
+         {line("合计：100", 10, 0, 150, 30), line("100", 180, 0, 60, 30)}, {"合计：100 100"}},
+        {"fields on one row stay apart", 2800,
+         {line("开票日期：2020年10月10日", 10, 0, 500, 40), line("机器编号：499099", 620, 0, 300, 40),
+          line("校验码：12345", 1000, 0, 250, 40)},
+         {"开票日期：2020年10月10日", "机器编号：499099", "校验码：12345"}},
+        {"a bare label takes no other field", 900,
+         {line("开票日期：", 10, 0, 150, 30), line("机器编号：4990", 600, 0, 200, 30)},
+         {"开票日期：", "机器编号：4990"}},
+        {"a field with its value takes only what is near", 900,
+         {line("名称：宁波嘉禾", 10, 0, 200, 30), line("公司", 230, 0, 60, 30), line("1234", 700, 0, 80, 30)},
+         {"名称：宁波嘉禾公司", "1234"}},
+        {"a piece starting with the colon is the label's own", 900,
+         {line("发票号码", 10, 0, 120, 30), line("：12345678", 700, 0, 150, 30)}, {"发票号码：12345678"}},
         {"wide label joins only within the ordinary gap", 900,
          {line("Total amount due:", 10, 0, 450, 30), line("12345678", 760, 2, 120, 30)},
          {"Total amount due:", "12345678"}},
@@ -135,6 +149,19 @@ TEST(OcrLineMergeTest, MergeTable)
         mergePhysicalLines(lines, c.pageWidth);
         EXPECT_EQ(texts(lines), c.expected) << c.label;
     }
+}
+
+TEST(OcrLineMergeTest, NoPiecesAreJoinedAcrossARule)
+{
+    // A rule at x 400: the label's value lies beyond it, in the next box,
+    // and so does the word after the value's first piece.
+    const RuleBetween ruleAt400 = [](const OcrLine& line, const OcrLine& piece) {
+        return line.x + line.width <= 400.0 && piece.x >= 400.0;
+    };
+    std::vector<OcrLine> lines{line("名称：", 10, 0, 80, 30), line("宁波", 420, 0, 60, 30), line("Hello", 10, 50, 300, 30),
+                               line("world", 320, 50, 60, 30), line("again", 410, 50, 80, 30)};
+    mergePhysicalLines(lines, 900, ruleAt400);
+    EXPECT_EQ(texts(lines), (std::vector<std::string>{"名称：", "宁波", "Hello world", "again"}));
 }
 
 TEST(OcrLineMergeTest, JoinedLineTakesUnionBoxWordsAndLowerConfidence)

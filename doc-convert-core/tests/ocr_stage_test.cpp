@@ -41,6 +41,8 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
          {"Total Amount"}},
         {"label and far value", ocrLine("\xE9\x87\x91\xE9\xA2\x9D\xEF\xBC\x9A", 100, 100, 200, 20),
          ocrLine("900", 1200, 100, 60, 20), {"\xE9\x87\x91\xE9\xA2\x9D\xEF\xBC\x9A" "900"}},
+        {"two fields on one row", ocrLine("开票日期：2020年10月10日", 100, 100, 400, 20),
+         ocrLine("机器编号：499099", 560, 100, 300, 20), {"开票日期：2020年10月10日", "机器编号：499099"}},
         {"closed sentence", ocrLine("\xE7\xBB\x93\xE6\x9D\x9F\xE3\x80\x82", 100, 100, 200, 20),
          ocrLine("\xE4\xB8\x8B\xE5\x8F\xA5", 330, 100, 100, 20),
          {"\xE7\xBB\x93\xE6\x9D\x9F\xE3\x80\x82", "\xE4\xB8\x8B\xE5\x8F\xA5"}},

@@ -117,6 +117,43 @@ bool near(const Box& found, double dpi, double x, double y, double w, double h)
            std::fabs(found.width / dpi - w) < 0.05 && std::fabs(found.height / dpi - h) < 0.05;
 }
 
+// A form's frame (a VAT invoice's): the buyer's box, the items' head row
+// over their column rules, six items standing unruled in one row an inch
+// and a half tall, the totals row under them keeping three of their rules,
+// the total in words and the seller's box across the frame.
+void columnRuledItems(RuledPage& p)
+{
+    const std::vector<double> columns{0.5, 2.6, 3.4, 4.0, 4.7, 5.5, 6.4, 6.9, 7.5};
+    for (const double y : {1.0, 2.0, 2.3, 3.8, 4.1, 4.4, 5.4}) {
+        p.across(0.5, y, 7.0);
+    }
+    p.down(0.5, 1.0, 4.4);
+    p.down(7.5, 1.0, 4.4);
+    p.down(0.8, 4.4, 1.0);
+    p.down(0.8, 1.0, 1.0);
+    p.down(4.4, 1.0, 1.0);
+    for (std::size_t c = 1; c + 1 < columns.size(); ++c) {
+        p.down(columns[c], 2.0, 1.8);
+    }
+    for (const double x : {5.5, 6.4, 6.9}) {
+        p.down(x, 3.8, 0.3);
+    }
+    p.down(2.6, 4.1, 0.3);
+    p.text(QStringLiteral("Buyer: Example Trading Ltd"), 0.9, 1.4);
+    p.text(QStringLiteral("Tax number: 91310115MA1K4XYZ7Q"), 4.5, 1.4);
+    const char* heads[] = {"Item", "Type", "Unit", "Qty", "Price", "Amount", "Rate", "Tax"};
+    for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+        p.text(QString::fromLatin1(heads[c]), columns[c] + 0.05, 2.2, 8.0);
+        for (int r = 0; r < 6; ++r) {
+            p.text(c == 0 ? QStringLiteral("Service %1").arg(r + 1) : QString::number(3 + 7 * r + c), columns[c] + 0.05,
+                   2.5 + 0.2 * r, 8.0);
+        }
+    }
+    p.text(QStringLiteral("Total"), 2.0, 4.0, 8.0);
+    p.text(QStringLiteral("Total in words: one thousand"), 0.6, 4.3, 8.0);
+    p.text(QStringLiteral("Seller: Sample Works, 12 Harbour Road"), 0.9, 4.7);
+}
+
 // A page drawn for a finder and how many boxes it should find there.
 struct DrawnCase {
     const char* name;
@@ -190,6 +227,7 @@ TEST(RuledTablesTest, GridsOnThePage)
              p.text(QStringLiteral("Body text in the first column"), 0.7, 2.0);
          },
          0},
+        {"a form's items unruled between their head and totals", [](RuledPage& p) { columnRuledItems(p); }, 1},
         {"a boxed note with a title rule", [](RuledPage& p) {
              p.across(1.0, 2.0, 5.0);
              p.across(1.0, 2.3, 5.0);
@@ -204,6 +242,9 @@ TEST(RuledTablesTest, GridsOnThePage)
     findAtEveryResolution(cases, findRuledGrids, [](const DrawnCase& c, const std::vector<Box>& grids, double dpi) {
         if (std::string(c.name) == "a ruled table") {
             EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 4.5, 1.5));
+        }
+        if (std::string(c.name) == "a form's items unruled between their head and totals") {
+            EXPECT_TRUE(near(grids[0], dpi, 0.5, 2.0, 7.0, 2.1));
         }
         if (std::string(c.name) == "two tables") {
             EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 3.0, 1.2));

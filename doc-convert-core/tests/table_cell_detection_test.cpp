@@ -411,6 +411,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled across only, two rows given as one", false, false, 0.0, 0.0, rowsJoined, true},
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
+        {"ruled down only, two columns joined in every row", true, false, 0.0, 0.0, columnsJoined, true, false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
         {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
         {"two columns joined in every row", true, false, 0.0, 4.0, columnsJoined, true},

@@ -1,5 +1,7 @@
 #include "doc-convert-core/table/table_cell_text.h"
 
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -338,6 +340,50 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
         EXPECT_NEAR(text.lines[0].x, first - 6, 2.0);
         EXPECT_NEAR(text.lines[0].x + text.lines[0].width, 285 + 6, 2.0);
         EXPECT_LT(text.lines[0].x + text.lines[0].width, 299);
+    }
+}
+
+// The invoice's head and item rows read as one table with the installed
+// models: every cell (a lone digit the detector misses, a name whose star it
+// cuts off, amounts set against their rules) reads as drawn, and as it reads
+// on its own; a box off the page keeps its place, empty.
+TEST(TableCellTextTest, ATablesCellsReadTogetherAsEachAlone)
+{
+    CoreOnnxOcrEngine engine;
+    const Status init = testing::initializeWithInstalledModels(engine);
+    ASSERT_EQ(init.code, 0) << init.message;
+    const double dpi = 300.0;
+    const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, testing::kInvoiceInks[0].colour);
+    std::vector<Box> boxes;
+    std::vector<std::string> drawn;
+    for (std::size_t r = 0; r < 4; ++r) {
+        for (std::size_t c = 0; c + 1 < testing::kInvoiceColumns.size(); ++c) {
+            const double x = testing::kInvoiceColumns[c] * dpi;
+            boxes.push_back({x, (testing::kInvoiceItemsTop + r * testing::kInvoiceRowHeight) * dpi,
+                             testing::kInvoiceColumns[c + 1] * dpi - x, testing::kInvoiceRowHeight * dpi});
+            drawn.push_back(invoice.rows[r][c]);
+        }
+    }
+    boxes.insert(boxes.begin() + 7, Box{-500, -500, 100, 50});
+    drawn.insert(drawn.begin() + 7, "");
+
+    std::vector<TableCellText> together;
+    ASSERT_EQ(recognizeTableCellTexts(invoice.image, boxes, engine, together).code, 0);
+    ASSERT_EQ(together.size(), boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        std::string text = together[i].text;
+        std::erase(text, ' ');
+        EXPECT_EQ(text, drawn[i]) << "cell " << i;
+        TableCellText alone;
+        ASSERT_EQ(recognizeTableCellText(invoice.image, boxes[i], engine, alone).code, 0);
+        EXPECT_EQ(together[i].text, alone.text) << "cell " << i;
+        ASSERT_EQ(together[i].lines.size(), alone.lines.size()) << "cell " << i;
+        for (std::size_t l = 0; l < alone.lines.size(); ++l) {
+            EXPECT_DOUBLE_EQ(together[i].lines[l].x, alone.lines[l].x) << "cell " << i;
+            EXPECT_DOUBLE_EQ(together[i].lines[l].width, alone.lines[l].width) << "cell " << i;
+            EXPECT_NEAR(together[i].lines[l].confidence, alone.lines[l].confidence, 1e-4) << "cell " << i;
+        }
+        EXPECT_EQ(together[i].style.fontSizePt, alone.style.fontSizePt) << "cell " << i;
     }
 }
 

@@ -3,10 +3,12 @@
 // hand's shadow and light falling off comes out evenly lit with its stamp
 // still red, and the black-level gate lifts washed-out print only. Until the
 // graphs are shipped (models/enhance/MODEL_CARD.md says why they are not
-// yet) the tests are skipped.
+// yet) the tests are skipped; the black-level pair is also tried on its own,
+// behind a stand-in illumination network of full light.
 
 #include "doc-imaging/color/color_optimizer.h"
 #include "doc-imaging/smart_document_enhancer.h"
+#include "doc-imaging/tests/pipeline_models.h"
 #include "doc-imaging/tests/synthetic_scenes.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using namespace doc::imaging;
@@ -130,9 +133,33 @@ cv::Vec3d stampColour(const QImage& image)
     return n ? sum / n : sum;
 }
 
+QString shippedModel(const char* name)
+{
+    return shippedRoot() + QStringLiteral("/ONNX/document_pipeline_v1/") + QLatin1String(name);
+}
+
 bool shipped()
 {
-    return QFileInfo::exists(shippedRoot() + QStringLiteral("/ONNX/document_pipeline_v1/document_enhance_v1.onnx"));
+    return QFileInfo::exists(shippedModel("document_enhance_v1.onnx"));
+}
+
+// Mean brightness (luma) over the pixels where `mask` is set.
+double meanLuma(const QImage& image, const cv::Mat& mask)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* p = rgb.constScanLine(y);
+        const uchar* m = mask.ptr<uchar>(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (m[x]) {
+                sum += 0.299 * p[3 * x] + 0.587 * p[3 * x + 1] + 0.114 * p[3 * x + 2];
+                ++n;
+            }
+        }
+    }
+    return n ? sum / n : 0.0;
 }
 
 }  // namespace
@@ -152,6 +179,64 @@ TEST(ShippedEnhancement, EvensOutAPageUnderAHandsShadow)
     EXPECT_LE(paperSpread(result.image, paper), 12.0);
     const cv::Vec3d stamp = stampColour(result.image);
     EXPECT_GT(stamp[0] - std::max(stamp[1], stamp[2]), 110.0) << stamp[0] << " " << stamp[1] << " " << stamp[2];
+}
+
+// A flat scan of printed lines (about 10-point type at 150 dpi, strokes two
+// pixels wide) in near-black ink; `inkLift` as in drawPage.
+cv::Mat drawPrint(double inkLift)
+{
+    cv::Mat page(cv::Size(1240, 1754), CV_8UC3, kPaper);
+    const char* words[] = {"invoice", "total", "amount", "the", "of", "payment", "due", "date", "account",
+                           "number", "and", "service", "period", "tax", "rate", "customer", "order", "to"};
+    unsigned state = 12345;
+    for (int y = 150; y < 1650; y += 36) {
+        std::string line;
+        while (line.size() < 70) {
+            state = state * 1103515245u + 12345u;
+            line += std::string(words[(state >> 16) % 18]) + " ";
+        }
+        cv::putText(page, line, cv::Point(100, y), cv::FONT_HERSHEY_SIMPLEX, 0.75, cv::Scalar(30, 30, 32), 2,
+                    cv::LINE_AA);
+    }
+    page.convertTo(page, CV_32FC3);
+    return cv::Scalar::all(255.0) - (1.0 - inkLift) * (cv::Scalar::all(255.0) - page);
+}
+
+// The shipped gate and map through the program's loader, with full light as
+// the illumination: a flat scan of dark print is left alone; the same page
+// washed out (faint print, lifted by 0.3 and 0.45 of white) is lifted, its
+// ink brought most of the way back to the dark print's.
+TEST(ShippedBlackLevel, LiftsWashedOutInkOnly)
+{
+    if (!QFileInfo::exists(shippedModel("black_level_gate_v1.onnx"))) {
+        GTEST_SKIP() << "no shipped black-level pair";
+    }
+    doc::imaging::testing::PipelineRoot root({{"illumination_one.onnx", "document_enhance_v1.onnx"}});
+    doc::imaging::testing::copyFile(shippedModel("black_level_gate_v1.onnx"),
+                                    root.modelPath(QStringLiteral("black_level_gate_v1.onnx")));
+    doc::imaging::testing::copyFile(shippedModel("black_level_map_v1.onnx"),
+                                    root.modelPath(QStringLiteral("black_level_map_v1.onnx")));
+    const cv::Mat dark = drawPrint(0.0);
+    cv::Mat ink;
+    cv::inRange(dark, cv::Scalar::all(0.0), cv::Scalar::all(100.0), ink);
+    ASSERT_GT(cv::countNonZero(ink), 10000);
+    const SmartDocumentEnhanceResult printed = SmartDocumentEnhancer::process(toImage(dark), root.path(), true);
+    ASSERT_EQ(printed.status, 0) << printed.message.toStdString();
+    EXPECT_FALSE(printed.blackApplied) << "score " << printed.blackScore;
+    const double printedInk = meanLuma(printed.image, ink);
+
+    for (const double lift : {0.3, 0.45}) {
+        const QImage photo = toImage(drawPrint(lift));
+        const SmartDocumentEnhanceResult washed = SmartDocumentEnhancer::process(photo, root.path(), false);
+        const SmartDocumentEnhanceResult lifted = SmartDocumentEnhancer::process(photo, root.path(), true);
+        ASSERT_EQ(lifted.status, 0) << lift << ": " << lifted.message.toStdString();
+        EXPECT_TRUE(lifted.blackApplied) << lift << " score " << lifted.blackScore;
+        const double before = meanLuma(washed.image, ink);
+        const double after = meanLuma(lifted.image, ink);
+        // Half or more of the washing undone.
+        EXPECT_LT(after - printedInk, 0.5 * (before - printedInk)) << lift << ": ink " << printedInk << " printed, "
+                                                                  << before << " washed, " << after << " lifted";
+    }
 }
 
 // The editor's "智能增强" (the colour mode, which always asks the gate)

@@ -100,16 +100,21 @@ TEST_F(LiveBarcodeTest, EveryFourthReadingTakesTheEnhancedPass)
     EXPECT_EQ(page->liveBarcodeSubmissions(), 0);
     const QImage faint =
         barcode_testing::barelyResolvedQrCode("FAINT", frameSize.width(), frameSize.height(), 400, 250);
+    // The count is taken as the result is applied: on a slow machine the
+    // next reading may already be under way when the loop looks again.
     int foundWith = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (foundWith == 0 && clock.elapsed() < 8000) {
-        page->handlePreviewFrame(faint);
-        QTest::qWait(30);
-        if (!page->liveBarcodes().isEmpty()) {
+    const QMetaObject::Connection found = QObject::connect(page.get(), &CameraCapturePage::statusMessage, [&] {
+        if (foundWith == 0 && !page->liveBarcodes().isEmpty()) {
             foundWith = page->liveBarcodeSubmissions();
         }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (foundWith == 0 && clock.elapsed() < 15000) {
+        page->handlePreviewFrame(faint);
+        QTest::qWait(30);
     }
+    QObject::disconnect(found);
     EXPECT_EQ(foundWith, 4);
     EXPECT_EQ(liveTexts(*page), QStringList{"FAINT"});
 }

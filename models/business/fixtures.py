@@ -1,7 +1,10 @@
 """Writes the recogniser tests' invoice crops (doc-convert-core/tests/data/):
 the buyer's box of a generated paper invoice (the whole width of the
 invoice, so that the detector sees it at a page's scale), its label "购买方" set down
-the left column in the form's brown, at 200 and 300 dpi.
+the left column in the form's brown, at 200 and 300 dpi; and the signature
+row under the invoice's box with the red seal stamped over "销售方：（章）", its
+number on the label's line, on a form printed in brown and on one in red;
+and two line items at 300 dpi, the quantity of one a single digit "1".
 
     /usr/bin/python3 models/business/fixtures.py
 """
@@ -14,6 +17,7 @@ from PIL import Image
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from documents import vat_invoice  # noqa: E402
+from sheet import SEAL  # noqa: E402
 
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "doc-convert-core", "tests", "data"))
 SEED = 9690  # outside every split's seed
@@ -33,6 +37,22 @@ def main():
         inside = [t["text"] for t in sheet.texts
                   if t["box"][0] >= x0 and t["box"][2] <= x1 and t["box"][1] >= y0 and t["box"][3] <= y1]
         print(path, os.path.getsize(path), inside)
+    for index, name, dpi in ((0, "brown", 300), (1, "red", 200)):
+        rng = np.random.default_rng([SEED, index])
+        sheet = vat_invoice(rng, "validation", dpi, "paper_ordinary")
+        seal = next(r for r in sheet.regions if r[0] == SEAL)
+        margin = int(round(3.0 * dpi / 25.4))
+        crop = np.asarray(sheet.img)[int(seal[2]) - margin:int(seal[4]) + margin]
+        path = os.path.join(OUT, f"invoice_seal_{name}_{dpi}.png")
+        Image.fromarray(crop).quantize(32, dither=Image.Dither.NONE).save(path, optimize=True)
+        print(path, os.path.getsize(path))
+    rng = np.random.default_rng([SEED, 5])
+    sheet = vat_invoice(rng, "validation", 300, "paper_ordinary")
+    digit = next(t for t in sheet.texts if t["text"] == "1")
+    crop = np.asarray(sheet.img)[digit["box"][1] - 80:digit["box"][3] + 80]
+    path = os.path.join(OUT, "invoice_items_300.png")
+    Image.fromarray(crop).quantize(16, dither=Image.Dither.NONE).save(path, optimize=True)
+    print(path, os.path.getsize(path))
 
 
 if __name__ == "__main__":

@@ -12,27 +12,36 @@ import torch
 
 from detector import WIDTHS, DetNet, edge_loss, focal_loss, giou_loss, targets
 from ignore import keep_map
-from training import Run, Stream, stream_start
+from training import Run, Stream, same_schedule, stream_start
 
 
 class Samples:
     """Draws one batch of samples with their targets (for training.Stream).
     A sample function may give a fourth item, (boxes, classes) the heat map
     is not to learn from (ignore.keep_map); then every sample of the run
-    must, and the batch carries the weights as its fifth part."""
+    must, and the batch carries the weights as its fifth part.
 
-    def __init__(self, sample, class_ids, side, batch, wide_unit=None, stride=8):
+    With `stepped`, the sample function also takes the step its batch
+    trains, sample(rng, step), for data that change at a step of the run:
+    the stream's batch g trains step g // accum, so a resumed run draws what
+    an unbroken one does. Boxes weigh their width (`wide_unit`) only from
+    step `wide_from` on."""
+
+    def __init__(self, sample, class_ids, side, batch, wide_unit=None, stride=8, accum=1, stepped=False,
+                 wide_from=0):
         self.stride = stride
         self.sample = sample
         self.wide_unit = wide_unit
         self.index = {c: i for i, c in enumerate(class_ids)}
         self.side = side
         self.batch = batch
+        self.accum, self.stepped, self.wide_from = accum, stepped, wide_from
 
-    def one(self, rng):
-        img, boxes, classes, *silent = self.sample(rng)
+    def one(self, rng, step=0):
+        img, boxes, classes, *silent = self.sample(rng, step) if self.stepped else self.sample(rng)
+        wide = self.wide_unit if step >= self.wide_from else None
         heat, sides, weight = targets(boxes, np.array([self.index[int(c)] for c in classes], np.int64),
-                                      self.index, self.side, self.wide_unit, self.stride)
+                                      self.index, self.side, wide, self.stride)
         x = torch.from_numpy(np.ascontiguousarray(img.transpose(2, 0, 1))).float() / 255.0
         out = x, torch.from_numpy(heat), torch.from_numpy(sides), torch.from_numpy(weight)
         if silent:
@@ -43,14 +52,18 @@ class Samples:
         return out
 
     def __call__(self, rng, state, index):
-        return tuple(torch.stack(part) for part in zip(*(self.one(rng) for _ in range(self.batch))))
+        step = index // self.accum
+        return tuple(torch.stack(part) for part in zip(*(self.one(rng, step) for _ in range(self.batch))))
 
 
-def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0, fine=False, inside=1.0):
+def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0, fine=False, inside=1.0,
+         schedule=None):
     """`wide_unit` weighs wide boxes more (see detector.targets);
     `edge_weight` adds detector.edge_loss to the loss, `inside` times as
     much for an edge inside the true box; `fine` predicts at S/4 (see
-    detector.DetNet)."""
+    detector.DetNet). `schedule`, the steps at which the sample function's
+    data change (a dict, kept in the checkpoint), makes it a stepped one
+    (see Samples)."""
     ap = argparse.ArgumentParser()
     ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
     ap.add_argument("--stop-at", type=int, default=0, help="stop at this step (0: the schedule's end)")
@@ -67,6 +80,8 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
     ap.add_argument("--init", default="", help="checkpoint whose weights a new run starts from")
     ap.add_argument("--keep", type=int, default=0, help="also keep runs/step<N>.pt every this many steps")
     ap.add_argument("--runs", default="runs", help="folder (in the model's) of the run's checkpoints")
+    ap.add_argument("--side-losses-from", type=int, default=0,
+                    help="step from which wide boxes weigh more and the edge loss counts (0: throughout)")
     ap.add_argument("--ema", type=float, default=0.0,
                     help="decay of an average of the weights kept in the checkpoint, which evaluation and "
                          "export then use (0: none)")
@@ -92,7 +107,10 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
               config)
     # Saves 400 steps apart swung by 2 to 5 points on held-out pages.
     run.keep_average(args.ema)
-    draw = Samples(sample, class_ids, side, args.batch, wide_unit, net.stride)
+    # The batches depend on these bounds: a resume with others would draw another stream.
+    same_schedule(run, dict(schedule or {}, side_losses_from=args.side_losses_from))
+    draw = Samples(sample, class_ids, side, args.batch, wide_unit, net.stride, args.accum, schedule is not None,
+                   args.side_losses_from)
     data = torch.utils.data.DataLoader(Stream(seed, args.workers, stream_start(run, args.workers), draw),
                                        batch_size=None, num_workers=args.workers, prefetch_factor=4,
                                        generator=torch.Generator())
@@ -108,7 +126,8 @@ def main(folder, sample, class_ids, side, seed, wide_unit=None, edge_weight=0.0,
         logits, pred = net(x)
         l_heat = focal_loss(logits, heat, keep[0] if keep else None)
         l_box = giou_loss(pred, sides, weight)
-        l_edge = edge_loss(pred, sides, weight, inside) if edge_weight else torch.zeros(())
+        edged = edge_weight and run.step >= args.side_losses_from
+        l_edge = edge_loss(pred, sides, weight, inside) if edged else torch.zeros(())
         loss = l_heat + 2.0 * l_box + edge_weight * l_edge
         # A larger input at a smaller batch: several batches' gradients make one step.
         (loss / args.accum).backward()

@@ -67,6 +67,15 @@ def stream_start(run, workers):
     return run.state.setdefault("batches", run.step)
 
 
+def same_schedule(run, schedule):
+    """The steps at which a run's data change (options of its training),
+    kept in the checkpoint like the number of workers: a resume with other
+    bounds would draw another stream."""
+    kept = run.state.setdefault("schedule", schedule)
+    if kept != schedule:
+        raise SystemExit(f"this run's stream was drawn with the schedule {kept}; resume it with the same options")
+
+
 class Run:
     def __init__(self, folder, net, opt, machine, init="", config=None):
         """`config` (kept in the checkpoint) says how to build the net again.
@@ -100,6 +109,7 @@ class Run:
                 raise ValueError(f"{init} has layers this net lacks: {unexpected}")
             self.state = ck["state"]
             self.state.pop("workers", None)  # a new run draws with its own
+            self.state.pop("schedule", None)
             self.state["init"] = {"from": os.path.basename(init), "step": self.step, "new_layers": len(missing)}
             print(f"initialised from {init} at step {self.step}; {len(missing)} new tensors", flush=True)
         self.state["run"] += 1

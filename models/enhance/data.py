@@ -116,25 +116,9 @@ def contract(img):
     return cv2.resize(img, (SIZE, SIZE), interpolation=cv2.INTER_AREA)
 
 
-def washed(rng, page):
-    """Faint print or an overexposed photo: ink and paper lifted towards
-    white by a smooth black level k (0.12 to 0.5, 20 x 20), page' = 1 -
-    (1 - k)(1 - page), which (page' - k) / (1 - k) undoes exactly on any
-    paper. Half the pages keep their ink (k = 0)."""
-    if rng.random() < 0.5:
-        return page, np.zeros((20, 20), np.float32)
-    base = rng.uniform(0.12, 0.5)
-    k = base + rng.uniform(0, 0.15) * scenes.smooth_noise(rng, 20, 20, int(rng.integers(2, 5)))[..., 0]
-    k = np.clip(k, 0.1, 0.5).astype(np.float32)
-    full = cv2.resize(k, (page.shape[1], page.shape[0]), interpolation=cv2.INTER_LINEAR)[..., None]
-    lifted = 255.0 - (1 - full) * (255.0 - page.astype(np.float32))
-    return np.clip(lifted + 0.5, 0, 255).astype(np.uint8), k
-
-
-def sample(rng, pool, kind=None, case=None, wash=False):
+def sample(rng, pool, kind=None, case=None):
     """One example: (photo 320x320x3 uint8, unlit page 320x320x3 uint8,
-    field 320x320x3 float32, kind, case); with `wash`, the page is sometimes
-    washed out and the black level (20 x 20) is appended."""
+    field 320x320x3 float32, kind, case)."""
     kind = kind or KINDS[rng.choice(len(KINDS), p=np.array(KIND_WEIGHTS) / sum(KIND_WEIGHTS))]
     case = case or CASES[rng.choice(len(CASES), p=np.array(CASE_WEIGHTS) / sum(CASE_WEIGHTS))]
     page, kind = pool.get(rng, kind)
@@ -145,13 +129,9 @@ def sample(rng, pool, kind=None, case=None, wash=False):
     s = long_side / max(page.shape[:2])
     page = cv2.resize(page, (max(2, int(page.shape[1] * s)), max(2, int(page.shape[0] * s))),
                       interpolation=cv2.INTER_AREA)
-    if wash:
-        page, level = washed(rng, page)
     h, w = page.shape[:2]
     light = light_field(rng, h, w, case) if case != "even" else np.full((h, w, 3), rng.uniform(*GAIN), np.float32)
     photo = degrade.degrade(rng, page.astype(np.float32) * light, CAMERA)
-    if wash:
-        return contract(photo), contract(page), contract(light), kind, case, level
     return contract(photo), contract(page), contract(light), kind, case
 
 
@@ -174,17 +154,13 @@ def rgba(photos):
     return np.concatenate([x, np.ones(x.shape[:3] + (1,), np.float32)], -1)
 
 
-def batch(rng, state, n, wash=False):
+def batch(rng, state, n):
     """Inputs and labels: the light (320 x 320 x 3) and where no paper shows
-    (channel 3: 1 over ink, pictures and stamps), or with `wash` the black
-    level (20 x 20)."""
+    (channel 3: 1 over ink, pictures and stamps)."""
     xs, ys = [], []
     for _ in range(n):
-        got = sample(rng, state, wash=wash)
+        got = sample(rng, state)
         xs.append(got[0])
-        if wash:
-            ys.append(got[-1])
-        else:
-            ink = (~plain_paper(got[1])).astype(np.float32)[..., None]
-            ys.append(np.concatenate([got[2], ink], -1))
+        ink = (~plain_paper(got[1])).astype(np.float32)[..., None]
+        ys.append(np.concatenate([got[2], ink], -1))
     return rgba(xs), np.stack(ys)

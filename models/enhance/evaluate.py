@@ -15,10 +15,7 @@ the program's tone curve. Per lighting case and overall:
   field's shape alone.
     /usr/bin/python3 evaluate.py --set val runs/last.pt
     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/document_pipeline_v1/document_enhance_v1.onnx out.json
-With --black <black-level checkpoint or folder of the two graphs>, the
-black-level pair on pages half of which are washed out: the gate's
-decisions per class, the map's error, and the ink's darkness after the
-whole enhancement against the page as drawn before washing.
+The black-level pair is scored by evaluate_black.py.
 """
 import argparse
 import json
@@ -37,7 +34,6 @@ import data  # noqa: E402
 import pages  # noqa: E402
 
 SETS = {"val": (9701, False), "test": (9702, True)}  # seed, drawn from the pinned held-out text
-BLACK_SEED = 10  # added to a set's seed for its washed-out pages
 PER_CASE = 40
 ENHANCER = os.path.join(HERE, "..", "..", "doc-imaging", "smart_document_enhancer.cpp")
 
@@ -98,67 +94,6 @@ def predictor(path):
         with torch.no_grad():
             return net(torch.from_numpy(x[None])).numpy()[0, ..., :3]
     return run
-
-
-def black_predictor(path):
-    """(score, level 20 x 20) of an RGBA contract picture."""
-    if os.path.isdir(path):
-        import parity
-        gate = parity.Served(os.path.join(path, "black_level_gate_v1.onnx"), "image_rgba", (1, 320, 320, 4), 1)
-        level = parity.Served(os.path.join(path, "black_level_map_v1.onnx"), "image_rgba", (1, 320, 320, 4), 1600)
-        return lambda x: (float(gate(x)[0]), level(x).reshape(20, 20, 4)[..., 0])
-    from net import BlackLevel
-    net = BlackLevel()
-    net.load_state_dict(torch.load(path)["model"])
-    net.eval()
-
-    def run(x):
-        with torch.no_grad():
-            s, k = net.heads(torch.from_numpy(x[None]))
-        return float(s[0, 0]), k[0].numpy()
-    return run
-
-
-def score_black(predict, black, seed, heldout_text):
-    if heldout_text:
-        pages.pin_heldout_text(True)
-    rows = []
-    for ci, case in enumerate(data.CASES):
-        rng = np.random.default_rng([seed + BLACK_SEED, ci])
-        pool = data.pool(fresh=1.0)
-        for _ in range(PER_CASE):
-            photo, unlit, _, kind, _, level = data.sample(rng, pool, case=case, wash=True)
-            x = data.rgba([photo])[0]
-            field = np.clip(predict(x), 1e-7, 1.0)
-            s, k = black(x)
-            q = np.clip(photo.astype(np.float32) / 255.0 / field, 0, 1)
-            if s < 0:
-                kk = cv2.resize(np.clip(k, 0, 0.5), (320, 320), interpolation=cv2.INTER_LINEAR)[..., None]
-                q = np.clip((q - kk) / (1 - kk), 0, 1)
-            out = TONE[(q * 255).astype(np.int32)]
-            washed = bool(level.max() > 0)
-            # The page before washing: the ink the user printed.
-            drawn = np.clip(255.0 - (255.0 - unlit.astype(np.float32)) / (1 - cv2.resize(
-                level, (320, 320), interpolation=cv2.INTER_LINEAR)[..., None]), 0, 255).astype(np.uint8)
-            ink = luma(drawn) < 100
-            row = {"case": case, "kind": kind, "washed": washed, "applied": s < 0,
-                   "level_error": float(np.abs(k - level).mean()) if washed else None}
-            if ink.sum() >= 100:
-                row["ink_after"] = float(luma(out)[ink].mean())
-                row["ink_drawn"] = float(luma(TONE[drawn])[ink].mean())
-            rows.append(row)
-    return rows
-
-
-def black_summary(rows):
-    out = {}
-    for name, washed in (("washed", True), ("dark_ink", False)):
-        part = [r for r in rows if r["washed"] == washed]
-        out[name] = {"applied": share([r["applied"] for r in part]),
-                     "ink_after": mean_se([r["ink_after"] for r in part if "ink_after" in r]),
-                     "ink_drawn": mean_se([r["ink_drawn"] for r in part if "ink_drawn" in r])}
-    out["washed"]["level_error"] = mean_se([r["level_error"] for r in rows if r["washed"]])
-    return out
 
 
 def score(predict, seed, heldout_text):
@@ -225,22 +160,16 @@ def summary(rows):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--set", choices=sorted(SETS), default="val")
-    ap.add_argument("--black", help="score this black-level checkpoint or folder of graphs instead")
     ap.add_argument("model")
     ap.add_argument("out", nargs="?")
     args = ap.parse_args()
     torch.set_num_threads(1)
     cv2.setNumThreads(1)
-    if args.black:
-        rows = score_black(predictor(args.model), black_predictor(args.black), *SETS[args.set])
-        result = {"set": args.set, "model": os.path.basename(args.black), "all": black_summary(rows),
-                  "cases": {c: black_summary([r for r in rows if r["case"] == c]) for c in data.CASES}}
-    else:
-        rows = score(predictor(args.model), *SETS[args.set])
-        trained = [r for r in rows if r["case"] in data.CASES]
-        result = {"set": args.set, "model": os.path.basename(args.model), "all": summary(trained),
-                  "cases": {c: summary([r for r in rows if r["case"] == c]) for c in data.CASES + data.PROBES},
-                  "kinds": {k: summary([r for r in trained if r["kind"] == k]) for k in data.KINDS}}
+    rows = score(predictor(args.model), *SETS[args.set])
+    trained = [r for r in rows if r["case"] in data.CASES]
+    result = {"set": args.set, "model": os.path.basename(args.model), "all": summary(trained),
+              "cases": {c: summary([r for r in rows if r["case"] == c]) for c in data.CASES + data.PROBES},
+              "kinds": {k: summary([r for r in trained if r["kind"] == k]) for k in data.KINDS}}
     print(json.dumps(result, indent=1))
     if args.out:
         with open(args.out, "w") as f:

@@ -7,7 +7,7 @@ all with the input "image_rgba" [1, 320, 320, 4] (RGBA in 0..1, NHWC):
   "correction_score" [1, 1] (below 0: lift the ink), and
   black_level_map_v1.onnx: "black_level_field" [1, 20, 20, 4] (0..0.5).
 Each graph is checked in the program's ONNX Runtime against PyTorch on a
-fixed batch of pages.
+fixed batch of pages (for the black level, also washed out).
     /usr/bin/python3 export.py [runs/last.pt]
     /usr/bin/python3 export.py --black runs/black/last.pt
 ENHANCE_TARGET names another folder (to try a graph without replacing the
@@ -16,6 +16,7 @@ shipped one).
 import os
 import sys
 
+import numpy as np
 import onnx
 import torch
 
@@ -32,7 +33,7 @@ TARGET = os.environ.get("ENHANCE_TARGET") or os.path.join(HERE, "..", "shipped",
 TOLERANCE = 1e-4
 
 
-def export(module, name, output, doc):
+def export(module, name, output, doc, washed=False):
     path = os.path.join(TARGET, name)
     torch.onnx.export(module, torch.zeros(1, 320, 320, 4), path, input_names=["image_rgba"], output_names=[output],
                       opset_version=17, do_constant_folding=True)
@@ -43,6 +44,8 @@ def export(module, name, output, doc):
     onnx.save(m, path)
     print(path, os.path.getsize(path), "bytes")
     inputs = [data.rgba([page]) for page in parity.pages(320)]
+    if washed:  # the same pages washed out, so the map's levels are not all 0
+        inputs += [data.rgba([(0.4 * 255 + 0.6 * page).astype(np.uint8)]) for page in parity.pages(320)]
     with torch.no_grad():
         expected = [module(torch.from_numpy(x)).numpy() for x in inputs]
     got = [parity.run_graph(path, [("image_rgba", x)])[output] for x in inputs]
@@ -60,9 +63,9 @@ def main():
     os.makedirs(TARGET, exist_ok=True)
     if black:
         export(Gate(net).eval(), "black_level_gate_v1.onnx", "correction_score",
-               "black-level gate: below 0 when the page's ink is washed out and should be lifted")
+               "black-level gate: below 0 when the page's ink is washed out and should be lifted", washed=True)
         export(Map(net).eval(), "black_level_map_v1.onnx", "black_level_field",
-               "black level per region (0..0.5): the part of white the washed-out ink was lifted by")
+               "black level per region (0..0.5): the part of white the washed-out ink was lifted by", washed=True)
     else:
         export(net, "document_enhance_v1.onnx", "illumination_field",
                "page illumination: the light per channel, the page divided by it is the page evenly lit")

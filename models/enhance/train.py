@@ -9,12 +9,13 @@ light's shape across the page (the error less its page mean per channel),
 weighted up where no paper shows, and its overall level and colour at half
 the weight. How bright the light was overall and how bright the paper is
 cannot be told apart in one picture; an error of level that dominated the
-loss would slow the learning of the shape. Black level: the gate's
-logistic loss (washed out or not) and, on washed pages, the map's absolute
-error. Resumes from <out>/last.pt and draws on as an unbroken run would;
+loss would slow the learning of the shape. Black level (pages of
+black.py): the gate's logistic loss (washed out or not) and the map's
+absolute error on every page (on dark pages the map should say 0, so a gate
+that opens wrongly does little harm). Resumes from <out>/last.pt and draws on as an unbroken run would;
 `train.sh` is the recipe from nothing:
     nice -n 10 /usr/bin/python3 train.py --steps 1600 [--stop-at N]
-    nice -n 10 /usr/bin/python3 train.py --model black --out runs/black --steps 800
+    nice -n 10 /usr/bin/python3 train.py --model black --out runs/black --steps 1500 --workers 1 --threads 1
 """
 import argparse
 import os
@@ -29,6 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
+import black  # noqa: E402
 import data  # noqa: E402
 from net import BlackLevel, Illumination  # noqa: E402
 from training import Run, Stream, stream_start, worker_setup  # noqa: E402
@@ -38,12 +40,14 @@ INK_WEIGHT = 3.0
 # The light's overall level and colour per page: half the weight of its
 # shape. Part of it one picture cannot tell from the paper's own tone.
 LEVEL_WEIGHT = 0.5
+# The map's error (levels 0..0.5) against the gate's logistic loss.
+MAP_WEIGHT = 10.0
 MODELS = {"illumination": Illumination, "black": BlackLevel}
 
 
-def draw(size, wash):
+def draw(size, model):
     def one(rng, pool, index):
-        x, y = data.batch(rng, pool, size, wash)
+        x, y = black.batch(rng, pool, size) if model == "black" else data.batch(rng, pool, size)
         return torch.from_numpy(x), torch.from_numpy(y)
     return one
 
@@ -52,10 +56,9 @@ def draw(size, wash):
 def loss_of(net, x, y):
     if isinstance(net, BlackLevel):
         score, level = net.heads(x)
-        washed = (y.amax((1, 2)) > 0).float()
+        washed = y[:, black.CELLS, 0]
         gate = F.binary_cross_entropy_with_logits(-score[:, 0], washed)
-        per_page = (level - y).abs().mean((1, 2))
-        return gate + (per_page * washed).sum() / washed.sum().clamp(min=1) * 10
+        return gate + MAP_WEIGHT * (level - y[:, :black.CELLS]).abs().mean()
     pred = net.log_field(x[..., :3].permute(0, 3, 1, 2))
     pooled = F.adaptive_avg_pool2d(y.permute(0, 3, 1, 2), pred.shape[-2:])
     error = pred - torch.log(pooled[:, :3])
@@ -86,7 +89,8 @@ def main():
     net = Illumination(cells=args.cells) if args.model == "illumination" else BlackLevel()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     run = Run(args.out, net, opt, {"threads": args.threads}, config={"model": args.model, "width": 16, "cells": args.cells})
-    stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model == "black"), lambda rng: data.pool())
+    stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model),
+                    lambda rng: data.pool(fresh=0.1 if args.model == "black" else 0.2))
     data_iter = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
                                                  prefetch_factor=4, worker_init_fn=worker_setup,
                                                  generator=torch.Generator()))

@@ -84,13 +84,14 @@ def main():
     ap.add_argument("--batch", type=int, default=24)
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--threads", type=int, default=1)
+    ap.add_argument("--out", default="runs", help="the run's folder, below this one")
     args = ap.parse_args()
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
     cv2.setNumThreads(1)
     net = OrientNet().to(memory_format=torch.channels_last)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    run = Run(os.path.join(HERE, "runs"), net, opt, {"threads": args.threads})
+    run = Run(os.path.join(HERE, args.out), net, opt, {"threads": args.threads})
     stream = Stream(SEED, args.workers, stream_start(run, args.workers), batch(args.batch), pool)
     # Its own generator: the loader's seed draw would move dropout's on resuming.
     data = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,

@@ -29,6 +29,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import degrade  # noqa: E402
+from contract import contract  # noqa: E402,F401  (the program's sampler)
 
 SIZE = 320
 KINDS = ("flat", "curl", "book", "perspective", "mixed")
@@ -239,30 +240,6 @@ def gutter_shade(rng, img, side):
     t = x if side == 0 else 1 - x
     shade = 1 - rng.uniform(0.15, 0.55) * np.exp(-t / rng.uniform(0.02, 0.12))
     return img * shade[None, :, None]
-
-
-# --------------------------------------------------- the program's sampler
-
-def contract(rgb):
-    """The 320 x 320 contract picture as the program fills it: per output
-    cell kx x ky bilinear taps 2 pixels apart (float, 0..1)."""
-    h, w = rgb.shape[:2]
-    src = rgb.astype(np.float32) / 255.0
-
-    def axis(n):
-        s = int(np.floor(n / 320.0 + 0.5))
-        k = (max(s, 1) + 1) // 2
-        j = np.arange(SIZE, dtype=np.float32)
-        taps = [np.clip(((np.float32(2 * l) / np.float32(n) + j / np.float32(320)) * np.float32(n) - np.float32(0.5)),
-                        0, n - 1) for l in range(k)]
-        return taps
-    cols, rows = axis(w), axis(h)
-    out = np.zeros((SIZE, SIZE, 3), np.float32)
-    for r in rows:
-        for c in cols:
-            mx, my = np.meshgrid(c, r)
-            out += cv2.remap(src, mx, my, cv2.INTER_LINEAR, borderMode=cv2.BORDER_REPLICATE)
-    return out / (len(rows) * len(cols))
 
 
 # ---------------------------------------------------------------- samples

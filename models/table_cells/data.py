@@ -12,7 +12,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import cv2  # noqa: E402
 import pages  # noqa: E402
-from detector import augment, program_square  # noqa: E402
+from detector import augment, program_square, squash  # noqa: E402
 from layouts import table_crop  # noqa: E402
 
 CLASSES = (0,)  # "cell"
@@ -25,10 +25,28 @@ EDGE_WEIGHT = 1.0
 # are learnt (F1 above 95 %); the rest carry the misses, so they get more.
 STYLES = ("ruled", "partial", "unruled")
 STYLE_MIX = (0.25, 0.35, 0.4)
+# The shipped run's data changed twice on its way; train.py's options set
+# these steps to draw it again (0: today's data from the start). Before
+# EARLY_MIX_UNTIL the styles come as EARLY_MIX; before FIRST_INPUT_UNTIL no
+# table is enlarged and each reaches the net area-averaged straight to SIDE.
+EARLY_MIX = (0.5, 0.25, 0.25)
+EARLY_MIX_UNTIL = 0
+FIRST_INPUT_UNTIL = 0
 
 
-def sample(rng):
-    img, cells, _ = table_crop(rng, STYLES[rng.choice(3, p=STYLE_MIX)])
+def schedule():
+    """The steps at which the training tables change (kept in the checkpoint)."""
+    return {"early_mix_until": EARLY_MIX_UNTIL, "first_input_until": FIRST_INPUT_UNTIL}
+
+
+def sample(rng, step=0):
+    """A training table for the batch of `step`. With the bounds at 0 it
+    takes the draws of `rng` it took before they existed."""
+    mix = EARLY_MIX if step < EARLY_MIX_UNTIL else STYLE_MIX
+    img, cells, _ = table_crop(rng, STYLES[rng.choice(3, p=mix)])
+    if step < FIRST_INPUT_UNTIL:
+        img, boxes = squash(augment(rng, img), cells, SIDE)
+        return img, boxes, np.zeros(len(boxes), np.int64)
     if rng.random() < 0.4:
         # Tables cropped from pages scanned finer than the drawing.
         f = rng.uniform(1.2, 2.5)

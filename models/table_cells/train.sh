@@ -1,32 +1,40 @@
 #!/usr/bin/env bash
 # The table cell detector from nothing, into runs/scratch (runs/last.pt is the
-# shipped checkpoint and stays): four cosines of the shipped schedule, stopped
-# at the shipped step 4 455, then its scores on the held-out and test tables.
-# The shipped run drew 50 / 25 / 25 % ruled, partly ruled and unruled tables
-# up to step 2 150 and added the side losses at step 556; today's data.py
-# draws its later mix and losses from the start, and its graph scores under
-# the shipped one (LOG.md, 2026-12-30). About an hour on three network
-# threads and two data workers. Exporting replaces the shipped graph, so it
-# is left to a deliberate commit:
+# shipped checkpoint and stays): the shipped run's five stages, its learning
+# rates and the steps at which its data changed (LOG.md): no table enlarged,
+# each brought to the net area-averaged and no side losses up to step 556;
+# 50 / 25 / 25 % ruled, partly ruled and unruled tables up to step 2 150,
+# then data.STYLE_MIX; stopped at the shipped step 4 455, then its scores on
+# the held-out and test tables. About an hour on three network threads and
+# two data workers. Exporting replaces the shipped graph, so it is left to a
+# deliberate commit:
 #     /usr/bin/python3 export.py runs/scratch/last.pt
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
+THREADS=${THREADS:-3}
 # Idle network threads sleep instead of spinning: on shared cores a spinning
 # team waits for its descheduled member, and a step of three threads took
 # 10 s instead of 0.5 s (the work and its results are the same either way).
 export OMP_WAIT_POLICY=PASSIVE
+# The scoring below runs the net in PyTorch, which takes every core unless told.
+export OMP_NUM_THREADS=$THREADS
 if [ -e runs/scratch/last.pt ]; then
     echo "runs/scratch/last.pt exists: this recipe starts from nothing; move it away first" >&2
     exit 1
 fi
 bash ../setup.sh
-# Each piece resumes from runs/scratch/last.pt; after a stop, run the piece
-# again: it draws on as if unbroken. The worker count stays the same
-# throughout, since the data stream depends on it.
-train() { nice -n 10 /usr/bin/python3 train.py --runs runs/scratch --batch 8 --threads 3 --workers 2 "$@"; }
+# Each stage resumes from runs/scratch/last.pt; after a stop, run the stage
+# again: it draws on as if unbroken. The worker count and the data's steps
+# stay the same throughout, since the data stream depends on them.
+train() {
+    nice -n 10 /usr/bin/python3 train.py --runs runs/scratch --batch 8 --threads "$THREADS" --workers 2 \
+        --first-input-until 556 --side-losses-from 556 --early-mix-until 2150 "$@"
+}
+# The first run's cosine to step 700 stopped at 477 and went on cut short to 560.
+train --steps 700 --stop-at 477 --lr 2e-3 --warmup 100
 train --steps 560 --stop-at 556 --lr 2e-3 --warmup 100
 train --steps 1400 --restart 556 --lr 1e-3 --warmup 30
 train --steps 2150 --restart 1400 --lr 6e-4 --warmup 20
 train --steps 4850 --restart 2150 --lr 5e-4 --warmup 30 --stop-at 4455
-/usr/bin/python3 evaluate.py runs/scratch/last.pt 100 runs/scratch/heldout.json
-/usr/bin/python3 evaluate.py runs/scratch/last.pt 100 runs/scratch/test.json 474701
+nice -n 10 /usr/bin/python3 evaluate.py runs/scratch/last.pt 100 runs/scratch/heldout.json
+nice -n 10 /usr/bin/python3 evaluate.py runs/scratch/last.pt 100 runs/scratch/test.json 474701

@@ -1,0 +1,209 @@
+#include "doc-convert-core/ocr/seal_ink.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr int kRedLevel = 110;         // least red channel of seal ink
+constexpr int kRedExcess = 36;         // red over the other channels
+constexpr double kLongSide = 1100.0;   // the rings are looked for on a copy this long at most
+constexpr int kSmallestRing = 16;      // pixels of that copy across a ring, at least
+constexpr double kWidestOval = 1.8;    // longer over shorter axis
+constexpr double kRuleLength = 0.07;   // straight runs this share of the page long are rules
+constexpr int kRuleGap = 9;            // widest gap a rule crossing a ring leaves in it
+constexpr double kBandInner = 0.7;     // the ring's band, in radii of its outer edge
+constexpr double kBandOuter = 1.08;
+constexpr double kBandShare = 0.55;    // share of the ring's ink in its band (the rest its own text)
+constexpr double kFilledShare = 0.35;  // most ink of a ring, as a share of its ellipse's area
+constexpr int kAngles = 48;            // bins round the ring
+constexpr int kClosedAngles = 40;      // bins the ring's ink must reach
+constexpr double kInkPercentile = 0.2; // the ring's ink level among its pixels
+constexpr double kEraseRadius = 1.05;
+
+bool redInk(const uint8_t* p)
+{
+    return p[0] >= kRedLevel && p[0] - std::max(p[1], p[2]) >= kRedExcess;
+}
+
+double radius(double x, double y, const SealRing& ring)
+{
+    const double dx = (x - ring.centreX) / ring.radiusX;
+    const double dy = (y - ring.centreY) / ring.radiusY;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Whether one component of the small red mask is a ring: most of its ink in
+// a band round the ellipse of its box, all the way round, the rest its own
+// text run into it. A box of rules has its corners far outside that
+// ellipse, a filled mark far more ink.
+bool isRing(const cv::Mat& labels, int label, const cv::Rect& box, int area)
+{
+    const int shorter = std::min(box.width, box.height);
+    if (shorter < kSmallestRing || std::max(box.width, box.height) > kWidestOval * shorter) {
+        return false;
+    }
+    const SealRing ellipse{box.x + box.width / 2.0, box.y + box.height / 2.0, box.width / 2.0, box.height / 2.0};
+    if (area > kFilledShare * M_PI * ellipse.radiusX * ellipse.radiusY) {
+        return false;
+    }
+    int band = 0;
+    std::array<bool, kAngles> reached{};
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const int* row = labels.ptr<int>(y);
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            if (row[x] != label) {
+                continue;
+            }
+            const double r = radius(x + 0.5, y + 0.5, ellipse);
+            if (r >= kBandInner && r <= kBandOuter) {
+                ++band;
+                const double angle = std::atan2((y + 0.5 - ellipse.centreY) / ellipse.radiusY,
+                                                (x + 0.5 - ellipse.centreX) / ellipse.radiusX);
+                const int bin = static_cast<int>((angle + M_PI) / (2.0 * M_PI) * kAngles);
+                reached[static_cast<std::size_t>(std::clamp(bin, 0, kAngles - 1))] = true;
+            }
+        }
+    }
+    return band >= kBandShare * area && std::count(reached.begin(), reached.end(), true) >= kClosedAngles;
+}
+
+uint8_t percentile(std::vector<uint8_t>& values, double share)
+{
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
+} // namespace
+
+std::vector<SealRing> findSealRings(const cv::Mat& rgb)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return {};
+    }
+    // The share of red ink in each f × f block of the page, on a copy about
+    // kLongSide long: rings are a few pixels thick there at any resolution.
+    const int f = std::max(1, static_cast<int>(std::lround(std::max(rgb.rows, rgb.cols) / kLongSide)));
+    const int smallWidth = (rgb.cols + f - 1) / f;
+    const int smallHeight = (rgb.rows + f - 1) / f;
+    cv::Mat counts(smallHeight, smallWidth, CV_32S, cv::Scalar(0));
+    long red = 0;
+    for (int y = 0; y < rgb.rows; ++y) {
+        const uint8_t* p = rgb.ptr<uint8_t>(y);
+        int* count = counts.ptr<int>(y / f);
+        for (int block = 0; block < smallWidth; ++block) {
+            const int end = std::min(rgb.cols, (block + 1) * f);
+            int inBlock = 0;
+            for (int x = block * f; x < end; ++x, p += 3) {
+                inBlock += redInk(p) ? 1 : 0;
+            }
+            count[block] += inBlock;
+            red += inBlock;
+        }
+    }
+    if (red < static_cast<long>(kSmallestRing) * 3 * f * f) {
+        return {};
+    }
+    cv::Mat mask = counts * 4 >= f * f;
+
+    // A form's red rules cross a seal's ring and would join it to the
+    // boxes; they go first (the ring's flattest stretch is far shorter).
+    const int ruleLength = std::max(2 * kSmallestRing, static_cast<int>(kRuleLength * std::max(smallWidth, smallHeight)));
+    cv::Mat rules;
+    cv::Mat vertical;
+    cv::morphologyEx(mask, rules, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {ruleLength, 1}));
+    cv::morphologyEx(mask, vertical, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {1, ruleLength}));
+    rules |= vertical;
+    mask.setTo(0, rules);
+    // Where a ring crossed a rule it goes on either side of the gap the rule
+    // leaves: those pixels of the rule are the ring's.
+    cv::Mat across;
+    cv::Mat along;
+    cv::morphologyEx(mask, across, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, {1, kRuleGap}));
+    cv::morphologyEx(mask, along, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, {kRuleGap, 1}));
+    mask |= (across | along) & rules;
+    // Text printed across the ring breaks it with darker strokes.
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int found = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+    std::vector<SealRing> rings;
+    for (int label = 1; label < found; ++label) {
+        const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+                           stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        if (isRing(labels, label, box, stats.at<int>(label, cv::CC_STAT_AREA))) {
+            rings.push_back({(box.x + box.width / 2.0) * f, (box.y + box.height / 2.0) * f, box.width / 2.0 * f,
+                             box.height / 2.0 * f});
+        }
+    }
+    return rings;
+}
+
+void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return;
+    }
+    for (const SealRing& seal : seals) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(seal.centreX - kEraseRadius * seal.radiusX)));
+        const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(seal.centreX + kEraseRadius * seal.radiusX)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(seal.centreY - kEraseRadius * seal.radiusY)));
+        const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(seal.centreY + kEraseRadius * seal.radiusY)));
+        // The stamp's ink as its ring shows it, and the paper beside it.
+        std::array<std::vector<uint8_t>, 3> ink;
+        std::array<std::vector<uint8_t>, 3> paper;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+            for (int x = x0; x < x1; ++x, p += 3) {
+                const double r = radius(x + 0.5, y + 0.5, seal);
+                const bool inRing = r >= 0.82 && r <= 1.02 && redInk(p);
+                const bool blank = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24 &&
+                                   std::min({p[0], p[1], p[2]}) >= 140;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    if (inRing) {
+                        ink[c].push_back(p[c]);
+                    } else if (blank) {
+                        paper[c].push_back(p[c]);
+                    }
+                }
+            }
+        }
+        if (ink[0].size() < 50) {
+            continue;
+        }
+        // Pixels darker than that in any channel are the page's own ink
+        // (black, blue, brown or red text, alone or under the stamp); a
+        // little under the ring's level is the stamp pressed harder.
+        std::array<int, 3> least{};
+        std::array<uint8_t, 3> fill{255, 255, 255};
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int level = percentile(ink[c], kInkPercentile);
+            least[c] = level - static_cast<int>(6 + 0.1 * (255 - level));
+            if (!paper[c].empty()) {
+                fill[c] = percentile(paper[c], 0.5);
+            }
+        }
+        for (int y = y0; y < y1; ++y) {
+            uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+            for (int x = x0; x < x1; ++x, p += 3) {
+                if (p[0] < least[0] || p[1] < least[1] || p[2] < least[2] || p[0] < std::max(p[1], p[2]) ||
+                    p[0] - std::min(p[1], p[2]) < 8 || radius(x + 0.5, y + 0.5, seal) > kEraseRadius) {
+                    continue;
+                }
+                p[0] = fill[0];
+                p[1] = fill[1];
+                p[2] = fill[2];
+            }
+        }
+    }
+}
+
+} // namespace doc::convert

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+namespace doc::convert {
+
+// A round or oval seal stamped on a page: the ellipse its outer ring draws
+// (page pixels, axes parallel to the page's).
+struct SealRing {
+    double centreX = 0.0;
+    double centreY = 0.0;
+    double radiusX = 0.0;
+    double radiusY = 0.0;
+};
+
+// The seals of a page: rings of red or orange ink, closed all round, with
+// nothing but their own text inside near the centre. A form's coloured rules
+// and boxes, its red labels and filled marks are not rings. Empty for a page
+// without colour. `rgb` is R, G, B bytes.
+std::vector<SealRing> findSealRings(const cv::Mat& rgb);
+
+// Paints out the ink of each seal inside its ring, the ring with it: every
+// pixel no darker than the ring's own ink in each channel, and red as the
+// ring is, becomes the paper round the seal. The page's text under a seal
+// stays, since text is darker than the stamp in at least one channel even
+// when red (stamp ink is thin and multiplies with what it covers), so the
+// recogniser no longer reads the seal's number into the line it sits on.
+void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals);
+
+} // namespace doc::convert
