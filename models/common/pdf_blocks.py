@@ -17,7 +17,10 @@ training pages, each picked from its own random stream. Every page is also
 rendered at 200 and 300 dpi (<split>/<dpi>/<manual>-<page>.png), its blocks
 the same scaled.
 Output: <cache>/blocks/{train,heldout}/<manual>-<page>.png and .json
-    python3 pdf_blocks.py [cache folder] [pages per training manual]
+    python3 pdf_blocks.py [cache folder] [pages per training manual] [--finer heldout,test:300]
+        (--finer: only those splits' pages rendered finer, with :N only the N pages
+         spread over the split that evaluate.py --manuals split:N scores; training
+         then draws the other pages at 100 dpi, data.sample's fallback)
     python3 pdf_blocks.py --relabel [cache folder]   (blocks again, renders kept)
     python3 pdf_blocks.py --lines [cache folder]     (each rendered page's text lines into
                                                       <manual>-<page>.lines, blocks kept)
@@ -631,6 +634,19 @@ def manual_pages(cache):
     return [p for split in MANUAL_SPLITS for p in glob.glob(os.path.join(cache, "blocks", split, "*.json"))]
 
 
+def finer_pages(paths, splits):
+    """The block files of `paths` to render finer, in name order: those of
+    the splits in `splits` ({split: N}), and of a split with N only the N
+    spread evenly over its sorted pages, as data.RealPages.spread picks them."""
+    out = []
+    for split, count in splits.items():
+        files = sorted(p for p in paths if os.path.basename(os.path.dirname(p)) == split)
+        if count and count < len(files):
+            files = [files[int(k * len(files) / count)] for k in range(count)]
+        out += files
+    return sorted(out)
+
+
 def relabel(cache, tmp, lines=False, missing=False, types=False):
     """Writes the blocks of every page already rendered again (after the
     block rules change), leaving the renders as they are; a manual's pages
@@ -767,7 +783,20 @@ def finer(job):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    args = [a for a in sys.argv[1:] if a not in ("--relabel", "--lines", "--types")]
+    argv = sys.argv[1:]
+    splits = dict.fromkeys(MANUAL_SPLITS, 0)
+    if "--finer" in argv:
+        # Rendering finer is most of the time; a short run may need only the scored pages so.
+        k = argv.index("--finer")
+        try:
+            splits = {name: int(count or 0) for name, _, count in
+                      (item.partition(":") for item in argv[k + 1].split(","))}
+        except (IndexError, ValueError):
+            splits = {"": 0}
+        if not set(splits) <= set(MANUAL_SPLITS):
+            sys.exit(f"--finer takes a comma list of splits of {','.join(MANUAL_SPLITS)}, each with :N or not")
+        del argv[k:k + 2]
+    args = [a for a in argv if a not in ("--relabel", "--lines", "--types")]
     cache = args[0] if args else os.path.join(here, "..", ".cache")
     per_manual = int(args[1]) if len(args) > 1 else 30
     rng = random.Random(47)
@@ -806,7 +835,7 @@ def main():
         for name, count, done in pool.imap(added_manual, jobs):
             print(name, count, done, flush=True)
         pages = []
-        for path in sorted(manual_pages(cache)):
+        for path in finer_pages(manual_pages(cache), splits):
             pdf = pdfs.get((os.path.basename(os.path.dirname(path)), os.path.basename(path)[:-5].rsplit("-", 1)[0]))
             # A cache carried over from a machine with other manuals installed.
             if pdf is None:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Where the manual truth parts a listing from its prose (pdf_blocks.parts)
-and how it tells a line's type from pdftohtml's type names (mark_types).
+and how it tells a line's type from pdftohtml's type names (mark_types);
+which pages are rendered finer for scoring (finer_pages).
     /usr/bin/python3 -m unittest test_pdf_blocks    (from models/common)"""
 import unittest
 import xml.etree.ElementTree as ET
@@ -130,6 +131,21 @@ class Parts(unittest.TestCase):
         listing = bare(100, ["x", "=", "kbhit", "();"], [5.0] * 4), bare(112, ["is", "identical", "to", "it"],
                                                                           [4.1, 4.6, 4.3, 3.9])
         self.assertTrue(pb.parts(*listing, 72.0, 300.0, H))
+
+
+class FinerPages(unittest.TestCase):
+    def test_the_scored_pages_of_each_split(self):
+        """With :N, the pages evaluate.py scores (data.RealPages.spread's
+        pick): a page it scores at 300 dpi without a render stops it."""
+        test = [f"/c/blocks/test/m-{k:04d}.json" for k in range(10)]
+        held = [f"/c/blocks/heldout/h-{k:04d}.json" for k in range(3)]
+        train = ["/c/blocks/train/t-0001.json"]
+        paths = train + test[::-1] + held
+        spread = [test[int(k * 10 / 4)] for k in range(4)]
+        for splits, want in (({"heldout": 0, "test": 4}, held + spread),
+                             ({"test": 0}, test), ({"test": 20}, test), ({"train": 0}, train)):
+            with self.subTest(splits=splits):
+                self.assertEqual(pb.finer_pages(paths, splits), sorted(want))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """A resumed run draws the batches an unbroken run would have drawn next
-(training.Stream), through the loader's worker processes as training uses it.
+(training.Stream), through the loader's worker processes as training uses it,
+also when the run began from a checkpoint saved before batches were counted.
     /usr/bin/python3 -m unittest test_training    (from models/common)"""
+import os
+import tempfile
 import unittest
 
 import numpy as np
 import torch
 
-from training import Stream
+from training import Run, Stream, stream_start
 
 
 class Pool:
@@ -52,6 +55,25 @@ class Resume(unittest.TestCase):
         stream = Stream(7, 2, 0, draw, Pool, 4)
         with self.assertRaises(Exception):
             next(iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=1)))
+
+
+class OldCheckpoint(unittest.TestCase):
+    def test_resume_goes_on_from_its_step(self):
+        """A run from a checkpoint without a batch count drew its stream from
+        the checkpoint's step; resumed, it must go on there, not at the few
+        batches it has counted since (another stream's start)."""
+        with tempfile.TemporaryDirectory() as folder:
+            net = torch.nn.Linear(2, 1)
+            old = os.path.join(folder, "old.pt")
+            torch.save({"model": net.state_dict(), "state": {"step": 400, "run": 3, "seconds": 0.0, "log": []}},
+                       old)
+            run = Run(os.path.join(folder, "runs"), net, torch.optim.SGD(net.parameters(), 0.1), {}, old)
+            self.assertEqual(stream_start(run, 1), 400)
+            for _ in range(5):
+                run.stepped(2)
+            run.save()
+            resumed = Run(os.path.join(folder, "runs"), net, torch.optim.SGD(net.parameters(), 0.1), {})
+            self.assertEqual((resumed.step, stream_start(resumed, 1)), (405, 410))
 
 
 if __name__ == "__main__":

@@ -62,7 +62,9 @@ def stream_start(run, workers):
     kept = run.state.setdefault("workers", workers)
     if kept != workers:
         raise SystemExit(f"this run's stream was drawn by {kept} workers; resume it with --workers {kept}")
-    return run.state.get("batches", run.step)
+    # A checkpoint from before batches were counted drew its stream up to
+    # its step: the count goes on from there, or a resume would start over.
+    return run.state.setdefault("batches", run.step)
 
 
 def same_schedule(run, schedule):
