@@ -152,7 +152,7 @@ class Run:
         frac = done / max(1, steps - start)
         for g in self.opt.param_groups:
             # A group may run at a multiple of the rate (layers new to a run).
-            g["lr"] = g.get("rate_scale", 1.0) * peak * min(1.0, (done + 1) / warmup) * 0.5 * (1 + np.cos(np.pi * frac))
+            g["lr"] = g.get("rate_scale", 1.0) * peak * min(1.0, (done + 1) / max(1, warmup)) * 0.5 * (1 + np.cos(np.pi * frac))
 
     def stepped(self, batches=1, **figures):
         """Counts a step of `batches` drawn batches; every 50 steps logs the

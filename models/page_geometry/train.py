@@ -146,7 +146,7 @@ def main():
     for images, grids, maps, nears, aspects in loader:
         if run.step >= stop:
             break
-        run.set_lr(args.lr, args.steps, start=args.start, warmup=max(1, args.warmup))
+        run.set_lr(args.lr, args.steps, start=args.start, warmup=args.warmup)
         loss, mean_err, map_err = loss_of(net, images, grids, maps, nears, weights)
         opt.zero_grad()
         loss.backward()
