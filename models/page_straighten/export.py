@@ -22,7 +22,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 import parity  # noqa: E402
-from net import Straighten  # noqa: E402
+from net import build  # noqa: E402
 
 TARGET = os.environ.get("STRAIGHTEN_TARGET") or os.path.join(HERE, "..", "shipped", "ONNX", "document_pipeline_v1")
 NAME = "page_straighten_v1.onnx"
@@ -43,8 +43,8 @@ def parity_inputs():
 
 def main():
     checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
-    net = Straighten()
     ck = torch.load(checkpoint)
+    net = build(ck.get("config") or {})
     net.load_state_dict(ck.get("ema") or ck["model"])
     net.eval()
     os.makedirs(TARGET, exist_ok=True)
