@@ -50,7 +50,8 @@ def scenes(name, per_kind=0):
             yield data.sample(rng, pages.PagePool(pdf, fresh=1.0, size=1), kind)
 
 
-def predictor(path, threads=2):
+def predictor(path, threads=2, live=False):
+    """`live`: the checkpoint's own weights instead of their average."""
     if path.endswith(".onnx"):
         import parity
         served = parity.Served(path, "image_rgba", (1, 320, 320, 4), 320 * 320 * 2)
@@ -58,7 +59,7 @@ def predictor(path, threads=2):
     from net import build
     ck = torch.load(path)
     net = build(ck.get("config") or {})
-    net.load_state_dict(ck.get("ema") or ck["model"])
+    net.load_state_dict(ck["model"] if live else (ck.get("ema") or ck["model"]))
     net.eval()
     torch.set_num_threads(threads)
 
@@ -98,8 +99,9 @@ def main():
     ap.add_argument("out", nargs="?")
     ap.add_argument("--per-kind", type=int, default=0, help="score only the first N scenes of each kind")
     ap.add_argument("--threads", type=int, default=2)
+    ap.add_argument("--live", action="store_true", help="the checkpoint's weights, not their running average")
     args = ap.parse_args()
-    predict = predictor(args.model, args.threads)
+    predict = predictor(args.model, args.threads, args.live)
     identity = data.forward(None)
     per = {k: {"input": [], "pass1": [], "pass2": [], "moved": [], "error": []} for k in data.KINDS}
     for s in scenes(args.set, args.per_kind):
@@ -116,7 +118,8 @@ def main():
             got = page_lines(field, s, lines)
             if got:
                 per[kind][name].append(got)
-    report = {"set": args.set, "model": os.path.basename(args.model), "kinds": {}}
+    report = {"set": args.set, "model": os.path.basename(args.model), "weights": "live" if args.live else "average",
+              "kinds": {}}
     for kind, got in per.items():
         entry = {"n": len(got["error"]), "grid_error_mean": mean_se(got["error"])}
         if kind == "flat":
