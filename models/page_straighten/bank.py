@@ -31,8 +31,8 @@ FOLDER = os.path.join(HERE, "..", ".cache", "straighten_bank")
 LABEL = 80
 
 
-def shard_path(k, folder=FOLDER, part="x"):
-    return os.path.join(folder, f"{k:04d}.{part}.npy")
+def shard_path(k, folder=FOLDER, array="x"):
+    return os.path.join(folder, f"{k:04d}.{array}.npy")
 
 
 def draw_shard(k, folder=FOLDER):
