@@ -9,7 +9,7 @@ status=0
 (cd "$here/common" && /usr/bin/python3 -m unittest -v test_pdf_blocks test_degrade test_training test_parity test_ignore) || status=1
 (cd "$here/layout" && /usr/bin/python3 -m unittest -v test_trim test_truth5) || status=1
 (cd "$here/page_geometry" && /usr/bin/python3 -m unittest -v test_data) || status=1
-(cd "$here/page_straighten" && /usr/bin/python3 -m unittest -v test_data) || status=1
+(cd "$here/page_straighten" && /usr/bin/python3 -m unittest -v test_data test_net) || status=1
 (cd "$here/table_cells" && /usr/bin/python3 -m unittest -v test_data) || status=1
 (cd "$here/enhance" && /usr/bin/python3 -m unittest -v test_black) || status=1
 exit $status

@@ -35,8 +35,9 @@ STRAIGHT = 0.005
 STILL = 0.01
 
 
-def scenes(name):
-    """The set's scenes, each from its own stream, each page drawn fresh."""
+def scenes(name, per_kind=0):
+    """The set's scenes, each from its own stream, each page drawn fresh;
+    `per_kind` takes only the first so many of each kind."""
     chosen = SETS[name]
     if chosen["pinned"]:
         pages.pin_heldout_text(True)
@@ -44,22 +45,23 @@ def scenes(name):
     if not len(pdf):
         raise SystemExit(f"no rendered {chosen['split']} manual pages: run models/common/render_pdfs.py")
     for k, kind in enumerate(data.KINDS):
-        for i in range(chosen["per_kind"]):
+        for i in range(min(per_kind or chosen["per_kind"], chosen["per_kind"])):
             rng = np.random.default_rng([chosen["seed"], k, i])
             yield data.sample(rng, pages.PagePool(pdf, fresh=1.0, size=1), kind)
 
 
-def predictor(path):
+def predictor(path, threads=2, live=False):
+    """`live`: the checkpoint's own weights instead of their average."""
     if path.endswith(".onnx"):
         import parity
         served = parity.Served(path, "image_rgba", (1, 320, 320, 4), 320 * 320 * 2)
         return lambda x: served(data.rgba([x])).reshape(320, 320, 2)
-    from net import Straighten
-    net = Straighten()
+    from net import build
     ck = torch.load(path)
-    net.load_state_dict(ck.get("ema") or ck["model"])
+    net = build(ck.get("config") or {})
+    net.load_state_dict(ck["model"] if live else (ck.get("ema") or ck["model"]))
     net.eval()
-    torch.set_num_threads(2)
+    torch.set_num_threads(threads)
 
     def run(x):
         with torch.no_grad():
@@ -95,11 +97,14 @@ def main():
     ap.add_argument("--set", choices=sorted(SETS), default="val")
     ap.add_argument("model")
     ap.add_argument("out", nargs="?")
+    ap.add_argument("--per-kind", type=int, default=0, help="score only the first N scenes of each kind")
+    ap.add_argument("--threads", type=int, default=2)
+    ap.add_argument("--live", action="store_true", help="the checkpoint's weights, not their running average")
     args = ap.parse_args()
-    predict = predictor(args.model)
+    predict = predictor(args.model, args.threads, args.live)
     identity = data.forward(None)
     per = {k: {"input": [], "pass1": [], "pass2": [], "moved": [], "error": []} for k in data.KINDS}
-    for s in scenes(args.set):
+    for s in scenes(args.set, args.per_kind):
         kind = s["kind"]
         first = predict(s["x"])
         second = predict(data.contract(data.straighten(s["photo"], first)))
@@ -113,7 +118,8 @@ def main():
             got = page_lines(field, s, lines)
             if got:
                 per[kind][name].append(got)
-    report = {"set": args.set, "model": os.path.basename(args.model), "kinds": {}}
+    report = {"set": args.set, "model": os.path.basename(args.model), "weights": "live" if args.live else "average",
+              "kinds": {}}
     for kind, got in per.items():
         entry = {"n": len(got["error"]), "grid_error_mean": mean_se(got["error"])}
         if kind == "flat":

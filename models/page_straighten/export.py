@@ -6,7 +6,7 @@ models/shipped/ONNX/document_pipeline_v1/page_straighten_v1.onnx: input
 0..1; c / 319 and r / 319 leave the page as it is). The graph is checked
 in the program's ONNX Runtime against PyTorch on a fixed batch: drawn
 pages, and the same pages bent.
-    /usr/bin/python3 export.py [runs/last.pt]
+    /usr/bin/python3 export.py [runs/last.pt] [--live]
 STRAIGHTEN_TARGET names another folder (to try a graph without replacing
 the shipped one).
 """
@@ -22,7 +22,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 import parity  # noqa: E402
-from net import Straighten  # noqa: E402
+from net import build  # noqa: E402
 
 TARGET = os.environ.get("STRAIGHTEN_TARGET") or os.path.join(HERE, "..", "shipped", "ONNX", "document_pipeline_v1")
 NAME = "page_straighten_v1.onnx"
@@ -42,10 +42,12 @@ def parity_inputs():
 
 
 def main():
-    checkpoint = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "runs", "last.pt")
-    net = Straighten()
+    args = [a for a in sys.argv[1:] if a != "--live"]
+    checkpoint = args[0] if args else os.path.join(HERE, "runs", "last.pt")
     ck = torch.load(checkpoint)
-    net.load_state_dict(ck.get("ema") or ck["model"])
+    net = build(ck.get("config") or {})
+    # --live: the checkpoint's own weights instead of their running average.
+    net.load_state_dict(ck["model"] if "--live" in sys.argv else (ck.get("ema") or ck["model"]))
     net.eval()
     os.makedirs(TARGET, exist_ok=True)
     path = os.path.join(TARGET, NAME)
