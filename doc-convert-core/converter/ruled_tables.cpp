@@ -275,8 +275,9 @@ std::vector<cv::Rect> stackedGridsOf(const RuleRaster& raster, const cv::Rect& f
 }
 
 // The grids of the working raster, in its pixels: each piece of joined
-// rules that is a grid, or else its stacked boxes that are.
-std::vector<cv::Rect> gridsOf(const RuleRaster& raster)
+// rules that is a grid, or else its stacked boxes that are; with `frames`,
+// each grid's piece too (the form's whole frame for a stacked box).
+std::vector<cv::Rect> gridsOf(const RuleRaster& raster, std::vector<cv::Rect>* frames = nullptr)
 {
     std::vector<cv::Rect> grids;
     const RuleMasks& masks = raster.masks;
@@ -290,6 +291,9 @@ std::vector<cv::Rect> gridsOf(const RuleRaster& raster)
         for (const cv::Rect& grid : found) {
             // The dilation grew the grid by two pixels on each side.
             grids.emplace_back(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
+            if (frames != nullptr) {
+                frames->emplace_back(piece.x + 2, piece.y + 2, piece.width - 4, piece.height - 4);
+            }
         }
     }
     return grids;
@@ -721,6 +725,39 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
     }
 }
 
+// A table region the layout drew on past a box of a form's frame that is
+// a grid of its own (an invoice's items) over the frame's other boxes (the
+// total in words, the parties) ends at the box: those boxes hold fields,
+// and read as the table's rows they land in its columns cut apart.
+void keepTablesWithinTheirBoxes(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
+                                const std::vector<cv::Rect>& frames, std::vector<LayoutRegion>& regions)
+{
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table" || !hasSize(region.bbox)) {
+            continue;
+        }
+        const cv::Rect area = rasterRect(raster, region.bbox);
+        for (std::size_t g = 0; g < grids.size(); ++g) {
+            const cv::Rect& grid = grids[g];
+            const cv::Rect& frame = frames[g];
+            const bool stacked = frame.y < grid.y - 2 || frame.br().y > grid.br().y + 2;
+            if (!stacked || (grid & area).area() < kTableOverlap * std::min(grid.area(), area.area())) {
+                continue;
+            }
+            double top = region.bbox.y;
+            double bottom = region.bbox.y + region.bbox.height;
+            if (area.y < grid.y && frame.y < grid.y - 2) {
+                top = std::max(top, grid.y / raster.scale);
+            }
+            if (area.br().y > grid.br().y && frame.br().y > grid.br().y + 2) {
+                bottom = std::min(bottom, grid.br().y / raster.scale);
+            }
+            region.bbox.y = top;
+            region.bbox.height = bottom - top;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<Box> findRuledGrids(const PageImage& page)
@@ -760,8 +797,10 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
         return;
     }
     keepTablesWithinTheirRules(raster, regions);
-    std::vector<cv::Rect> found = gridsOf(raster);
+    std::vector<cv::Rect> frames;
+    std::vector<cv::Rect> found = gridsOf(raster, &frames);
     keepTablesWithinTheirGrids(raster, found, regions);
+    keepTablesWithinTheirBoxes(raster, found, frames, regions);
     const std::vector<cv::Rect> bands = bandsOf(raster, found);
     found.insert(found.end(), bands.begin(), bands.end());
     std::sort(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });

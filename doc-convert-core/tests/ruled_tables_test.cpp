@@ -413,6 +413,28 @@ TEST(RuledTablesTest, TableRegionsEndAtTheirGridsFrame)
     }
 }
 
+// A table region the layout drew over a form's frame from its items down
+// through the total in words and the seller's box ends at the items' box,
+// the frame's grid: the boxes under it hold fields, not rows. A seal set
+// over the frame's rules leaves no paper under the items to tell it by.
+TEST(RuledTablesTest, TableRegionsEndAtTheBoxOfTheFormThatIsTheirGrid)
+{
+    const double dpi = 150.0;
+    RuledPage drawn(dpi);
+    columnRuledItems(drawn);
+    std::vector<QPointF> seal;
+    for (int k = 0; k <= 48; ++k) {
+        const double a = 2.0 * M_PI * k / 48.0;
+        seal.emplace_back(1.6 + 0.45 * std::cos(a), 4.4 + 0.35 * std::sin(a));
+    }
+    drawn.curve(seal);
+    std::vector<LayoutRegion> regions = {region("table", 0.5, 2.0, 7.0, 3.4, 0, dpi)};
+    takeInRuledTables(drawn.page(), regions);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_TRUE(near(regions[0].bbox, dpi, 0.5, 2.0, 7.0, 2.1))
+        << regions[0].bbox.y / dpi << " " << (regions[0].bbox.y + regions[0].bbox.height) / dpi;
+}
+
 // A table ruled across every row, as a bank's statement sets it, from
 // x 1.5 to 5.5 inches, its top rule at y 3.0 and its bottom rule at 4.8.
 void statement(RuledPage& p)
