@@ -275,9 +275,9 @@ std::vector<cv::Rect> stackedGridsOf(const RuleRaster& raster, const cv::Rect& f
 }
 
 // The grids of the working raster, in its pixels: each piece of joined
-// rules that is a grid, or else its stacked boxes that are; with `frames`,
+// rules that is a grid, or else its stacked boxes that are; with `pieces`,
 // each grid's piece too (the form's whole frame for a stacked box).
-std::vector<cv::Rect> gridsOf(const RuleRaster& raster, std::vector<cv::Rect>* frames = nullptr)
+std::vector<cv::Rect> gridsOf(const RuleRaster& raster, std::vector<cv::Rect>* pieces = nullptr)
 {
     std::vector<cv::Rect> grids;
     const RuleMasks& masks = raster.masks;
@@ -291,8 +291,8 @@ std::vector<cv::Rect> gridsOf(const RuleRaster& raster, std::vector<cv::Rect>* f
         for (const cv::Rect& grid : found) {
             // The dilation grew the grid by two pixels on each side.
             grids.emplace_back(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
-            if (frames != nullptr) {
-                frames->emplace_back(piece.x + 2, piece.y + 2, piece.width - 4, piece.height - 4);
+            if (pieces != nullptr) {
+                pieces->emplace_back(piece.x + 2, piece.y + 2, piece.width - 4, piece.height - 4);
             }
         }
     }
@@ -678,9 +678,12 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
 // set apart under it or over it (the signers of a payroll, a note) ends at
 // the frame: a grid's cells all lie within its rules, and that line read as
 // the table's last row lands in its cells. Ink set right against the frame
-// (a filled head the rules do not close) stays the table's.
+// (a filled head the rules do not close) stays the table's, but for a grid
+// that is one box of a form's frame (`pieces`, each grid's piece of joined
+// rules): the boxes beyond it (the total in words, the parties) hold
+// fields, whatever lies against its rules (a seal, a label set tight).
 void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
-                                std::vector<LayoutRegion>& regions)
+                                const std::vector<cv::Rect>& pieces, std::vector<LayoutRegion>& regions)
 {
     const int apart = std::max(2, static_cast<int>(std::lround(kApartFromGrid * raster.dpi)));
     for (LayoutRegion& region : regions) {
@@ -690,9 +693,14 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         const Box& box = region.bbox;
         const cv::Rect area = rasterRect(raster, box);
         cv::Rect frame;
-        for (const cv::Rect& grid : grids) {
+        bool boxedOver = false;
+        bool boxedUnder = false;
+        for (std::size_t g = 0; g < grids.size(); ++g) {
+            const cv::Rect& grid = grids[g];
             if ((grid & area).area() >= kTableOverlap * std::min(grid.area(), area.area())) {
                 frame = frame.empty() ? grid : (frame | grid);
+                boxedOver = boxedOver || pieces[g].y < grid.y - 2;
+                boxedUnder = boxedUnder || pieces[g].br().y > grid.br().y + 2;
             }
         }
         if (frame.empty()) {
@@ -714,47 +722,14 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         };
         double top = box.y;
         double bottom = box.y + box.height;
-        if (area.y < frame.y && setApart(true)) {
+        if (area.y < frame.y && (boxedOver || setApart(true))) {
             top = frame.y / raster.scale;
         }
-        if (area.br().y > frame.br().y && setApart(false)) {
+        if (area.br().y > frame.br().y && (boxedUnder || setApart(false))) {
             bottom = frame.br().y / raster.scale;
         }
         region.bbox.y = top;
         region.bbox.height = bottom - top;
-    }
-}
-
-// A table region the layout drew on past a box of a form's frame that is
-// a grid of its own (an invoice's items) over the frame's other boxes (the
-// total in words, the parties) ends at the box: those boxes hold fields,
-// and read as the table's rows they land in its columns cut apart.
-void keepTablesWithinTheirBoxes(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
-                                const std::vector<cv::Rect>& frames, std::vector<LayoutRegion>& regions)
-{
-    for (LayoutRegion& region : regions) {
-        if (region.type != "table" || !hasSize(region.bbox)) {
-            continue;
-        }
-        const cv::Rect area = rasterRect(raster, region.bbox);
-        for (std::size_t g = 0; g < grids.size(); ++g) {
-            const cv::Rect& grid = grids[g];
-            const cv::Rect& frame = frames[g];
-            const bool stacked = frame.y < grid.y - 2 || frame.br().y > grid.br().y + 2;
-            if (!stacked || (grid & area).area() < kTableOverlap * std::min(grid.area(), area.area())) {
-                continue;
-            }
-            double top = region.bbox.y;
-            double bottom = region.bbox.y + region.bbox.height;
-            if (area.y < grid.y && frame.y < grid.y - 2) {
-                top = std::max(top, grid.y / raster.scale);
-            }
-            if (area.br().y > grid.br().y && frame.br().y > grid.br().y + 2) {
-                bottom = std::min(bottom, grid.br().y / raster.scale);
-            }
-            region.bbox.y = top;
-            region.bbox.height = bottom - top;
-        }
     }
 }
 
@@ -797,10 +772,9 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
         return;
     }
     keepTablesWithinTheirRules(raster, regions);
-    std::vector<cv::Rect> frames;
-    std::vector<cv::Rect> found = gridsOf(raster, &frames);
-    keepTablesWithinTheirGrids(raster, found, regions);
-    keepTablesWithinTheirBoxes(raster, found, frames, regions);
+    std::vector<cv::Rect> pieces;
+    std::vector<cv::Rect> found = gridsOf(raster, &pieces);
+    keepTablesWithinTheirGrids(raster, found, pieces, regions);
     const std::vector<cv::Rect> bands = bandsOf(raster, found);
     found.insert(found.end(), bands.begin(), bands.end());
     std::sort(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
