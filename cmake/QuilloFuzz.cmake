@@ -1,5 +1,9 @@
 # libFuzzer harnesses: every <module folder>/fuzz/<name>_fuzz.cpp, which
 # defines LLVMFuzzerTestOneInput and links its module's library only.
+# A harness whose module is large may instead name the few module files it
+# needs in <name>_fuzz.cmake beside it (fuzz_sources, relative to the module
+# folder, and fuzz_deps), so the fuzz build does not compile the whole module
+# and everything under it.
 #
 # With QUILLO_BUILD_FUZZERS (clang) every target of the tree is compiled with
 # coverage instrumentation, ASan and UBSan, and each harness becomes the
@@ -49,9 +53,15 @@ function(quillo_add_fuzz_harnesses)
         if(seed_bytes GREATER 1048576)
             message(FATAL_ERROR "fuzz seeds of ${harness} exceed 1 MiB")
         endif()
+        set(fuzz_sources)
+        set(fuzz_deps ${module})
+        if(EXISTS "${fuzz_dir}/${target}.cmake")
+            include("${fuzz_dir}/${target}.cmake")
+            list(TRANSFORM fuzz_sources PREPEND "${module_dir}/")
+        endif()
         if(QUILLO_BUILD_FUZZERS)
-            add_executable(${target} "${harness}")
-            target_link_libraries(${target} PRIVATE ${module})
+            add_executable(${target} "${harness}" ${fuzz_sources})
+            target_link_libraries(${target} PRIVATE ${fuzz_deps})
             target_link_options(${target} PRIVATE -fsanitize=fuzzer)
             set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
             list(APPEND fuzzers ${target})
@@ -59,8 +69,9 @@ function(quillo_add_fuzz_harnesses)
             if(NOT TARGET quillo_fuzz_replay_main)
                 add_library(quillo_fuzz_replay_main STATIC "${CMAKE_SOURCE_DIR}/testing/fuzz_replay_main.cpp")
             endif()
-            add_executable(${target}_replay "${harness}")
-            target_link_libraries(${target}_replay PRIVATE ${module} quillo_fuzz_replay_main)
+            # The same narrow link as the fuzz build, so that it is proven here too.
+            add_executable(${target}_replay "${harness}" ${fuzz_sources})
+            target_link_libraries(${target}_replay PRIVATE ${fuzz_deps} quillo_fuzz_replay_main)
             set_target_properties(${target}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
             add_test(NAME ${target}_replay COMMAND ${target}_replay "${fuzz_dir}/${name}_seeds")
             set_tests_properties(${target}_replay PROPERTIES
