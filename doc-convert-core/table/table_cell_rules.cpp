@@ -20,6 +20,9 @@ namespace {
 // A rule drawing a line the boxes left out is this many times as long as
 // a row is tall.
 constexpr double kRuleOverSlot = 2.5;
+// A line runs through a text where it lies this share of the text's height
+// inside it, either way.
+constexpr double kTextIntoRun = 0.2;
 
 // Whether ink (255) runs through a grid line of the raster, as the text of
 // a cell spanning it does: some column (row) inked on the line and `reach`
@@ -84,6 +87,44 @@ std::vector<SlotSide> transposed(const std::vector<SlotSide>& sides, int rows, i
         swapped.push_back({slot(side.a), slot(side.b), side.ruled});
     }
     return swapped;
+}
+
+// Whether the text of a column runs across row line `line` of the grid:
+// the ink's rows inside the column (clear of its rules) are inked at the
+// line and on both sides of it, the line within the middle of that run of
+// inked rows. A line at a text's edge (the detector's row a few pixels off)
+// or in the blank between two rows' text runs across nothing.
+bool textRunsAcrossRow(const cv::Mat& text, const GridLines& lines, int column, int line, double originX,
+                       double originY)
+{
+    if (text.empty() || line <= 0 || line + 1 >= static_cast<int>(lines.rows.size())) {
+        return true;
+    }
+    const int margin = std::max(3, static_cast<int>(lines.tolerance));
+    const int x0 = std::max(0, static_cast<int>(lines.columns[column] - originX) + margin);
+    const int x1 = std::min(text.cols, static_cast<int>(lines.columns[column + 1] - originX) - margin);
+    const int top = std::max(0, static_cast<int>(lines.rows[line - 1] - originY));
+    const int bottom = std::min(text.rows, static_cast<int>(lines.rows[line + 1] - originY));
+    const int at = static_cast<int>(std::lround(lines.rows[line] - originY));
+    if (x1 - x0 < 2 || at <= top || at >= bottom) {
+        return true;
+    }
+    // A speck of a scan's noise is no text.
+    const int specks = std::max(1, (x1 - x0) / 100);
+    const auto inked = [&](int y) { return cv::countNonZero(text(cv::Range(y, y + 1), cv::Range(x0, x1))) > specks; };
+    if (!inked(at)) {
+        return false;
+    }
+    int first = at;
+    int last = at;
+    while (first > top && inked(first - 1)) {
+        --first;
+    }
+    while (last + 1 < bottom && inked(last + 1)) {
+        ++last;
+    }
+    const int into = std::min(at - first, last - at);
+    return into >= 2 && into >= kTextIntoRun * (last - first + 1);
 }
 
 } // namespace
@@ -337,7 +378,7 @@ std::optional<std::vector<Box>> cellsOfJoinedSlots(std::vector<int>& parent, int
 // the row (a head over two columns). A cell of another shape than a
 // rectangle leaves the boxes as they were.
 std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridLines& lines,
-                                      const std::vector<SlotSide>& sides)
+                                      const std::vector<SlotSide>& sides, const SlotsJoined& textJoins)
 {
     const int rows = static_cast<int>(lines.rows.size()) - 1;
     const int cols = static_cast<int>(lines.columns.size()) - 1;
@@ -356,7 +397,9 @@ std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridL
             const double height = lines.rows[r + 1] - lines.rows[r];
             const double over = std::min(box.y + box.height, lines.rows[r + 1]) - std::max(box.y, lines.rows[r]);
             for (std::size_t c = first; over >= 0.5 * height && c + 1 < last; ++c) {
-                join(r * cols + static_cast<int>(c), r * cols + static_cast<int>(c) + 1);
+                if (!textJoins || textJoins(r, static_cast<int>(c))) {
+                    join(r * cols + static_cast<int>(c), r * cols + static_cast<int>(c) + 1);
+                }
             }
         }
     }
@@ -367,13 +410,22 @@ std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridL
 // rules give, as cellsBetweenRowRules reads rows: the detector's columns on
 // a wide, short table (an invoice's items) stand tens of pixels off its
 // rules and move with a pixel of the crop, so a cell's words go to the
-// column beside it or a column is lost.
+// column beside it or a column is lost. Its rows are unruled, so a span
+// down shows only as text set across the line between two rows: a box
+// over two rows of one column (a narrow unit column's "个" over "个")
+// joins them only where the column's text runs across that line.
 std::vector<Box> cellsBetweenColumnRules(const std::vector<Box>& boxes, const GridLines& lines,
-                                         const std::vector<SlotSide>& sides)
+                                         const std::vector<SlotSide>& sides, const cv::Mat& text, double originX,
+                                         double originY)
 {
     const int rows = static_cast<int>(lines.rows.size()) - 1;
     const int cols = static_cast<int>(lines.columns.size()) - 1;
-    return transposed(cellsBetweenRowRules(transposed(boxes), transposed(lines), transposed(sides, rows, cols)));
+    // Slot (r, c) of the swapped grid is column r, row c of the table.
+    const SlotsJoined textJoins = [&](int column, int row) {
+        return textRunsAcrossRow(text, lines, column, row + 1, originX, originY);
+    };
+    return transposed(
+        cellsBetweenRowRules(transposed(boxes), transposed(lines), transposed(sides, rows, cols), textJoins));
 }
 
 } // namespace detail

@@ -384,6 +384,19 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         }
         return boxes;
     };
+    // Rows 2 and 3 of column 1 alone given as one box: two rows' words in a
+    // narrow column of a table unruled across, the other columns parted.
+    const Detected oneColumnRowsJoined = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            if (cell[0] == 1 && cell[1] == 2) {
+                boxes.push_back(cellBox({1, 2, 1, 2}, shift));
+            } else if (cell[0] != 1 || cell[1] != 3) {
+                boxes.push_back(cellBox(cell, shift));
+            }
+        }
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -412,6 +425,9 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
         {"ruled down only, two columns joined in every row", true, false, 0.0, 0.0, columnsJoined, true, false},
+        {"ruled down only, edges off the rules", true, false, 0.0, 8.0, all, true, false},
+        {"ruled down only, one column's two rows given as one", true, false, 0.0, 8.0, oneColumnRowsJoined, true,
+         false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
         {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
         {"two columns joined in every row", true, false, 0.0, 4.0, columnsJoined, true},
