@@ -314,11 +314,20 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     const std::vector<cv::Rect> pieces =
         cell.lines.empty() ? std::vector<cv::Rect>{} : inkPiecesOf(cellInkOf(rgb, covered, light), raster.dpiY);
     // A line read doubtfully over no ink but the cell's rules is a stroke of
-    // a rule (a narrow unit column's side read as "L" beside its "台").
+    // a rule (a narrow unit column's side read as "L" beside its "台"); one
+    // mostly inside a surer line is a piece of that line read twice (a "7"
+    // in an item's name).
+    const std::vector<OcrLine> detected = cell.lines;
     std::erase_if(cell.lines, [&](const OcrLine& line) {
-        const cv::Rect box = lineBox(line) - covered.tl();
-        return line.confidence < kLoneLineConfidence &&
-               std::none_of(pieces.begin(), pieces.end(), [&](const cv::Rect& piece) { return !(piece & box).empty(); });
+        if (line.confidence >= kLoneLineConfidence) {
+            return false;
+        }
+        const cv::Rect box = lineBox(line);
+        const bool inside = std::any_of(detected.begin(), detected.end(), [&](const OcrLine& other) {
+            return other.confidence > line.confidence && 2 * (lineBox(other) & box).area() >= box.area();
+        });
+        return inside || std::none_of(pieces.begin(), pieces.end(),
+                                      [&](const cv::Rect& piece) { return !(piece & (box - covered.tl())).empty(); });
     });
     if (cell.lines.empty()) {
         const cv::Rect box = loneLineOf(rgb, covered, raster.dpiY, light);

@@ -344,9 +344,10 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
 }
 
 // A line the detector finds over the cell's rule alone, read doubtfully (a
-// narrow unit column's side as "L" beside its "台"), is no text of the
-// cell; a sure reading there, or a doubtful one over ink, stays.
-TEST(TableCellTextTest, ADoubtfulLineOverTheRuleAloneGoes)
+// narrow unit column's side as "L" beside its "台"), or inside a surer line
+// (a piece of it read twice), is no text of the cell; a sure reading there,
+// or a doubtful one over ink of its own, stays.
+TEST(TableCellTextTest, ADoubtfulLineOverTheRuleOrInsideAnotherGoes)
 {
     struct Case {
         const char* name;
@@ -358,6 +359,8 @@ TEST(TableCellTextTest, ADoubtfulLineOverTheRuleAloneGoes)
         {"a doubtful line over the rule", 96, 0.12, "台"},
         {"a sure line over the rule", 96, 0.9, "L\n台"},
         {"a doubtful line over a glyph", 160, 0.12, "L\n台"},
+        {"a doubtful line inside a sure one", 240, 0.09, "台"},
+        {"a sure line inside another", 240, 0.9, "台\nL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
