@@ -598,6 +598,11 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         return cellsBetweenRowRules(boxes, drawn, grid.sides);
     }
     if (!fromRules && grid.down && moved(drawn.columns, detected.columns)) {
+        const std::size_t rowLines = drawn.rows.size();
+        addRowLinesBetweenTextLines(text, drawn, originX, originY);
+        if (drawn.rows.size() != rowLines) {
+            grid = assess(drawn);
+        }
         return cellsBetweenColumnRules(boxes, drawn, grid.sides, text, originX, originY);
     }
     if (!fromRules) {

@@ -70,6 +70,7 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
 void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double originX, double originY);
 void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines& lines, double originX,
                         double originY);
+void addRowLinesBetweenTextLines(const cv::Mat& text, GridLines& lines, double originX, double originY);
 int rootOf(std::vector<int>& parent, int slot);
 std::optional<std::vector<Box>> cellsOfJoinedSlots(std::vector<int>& parent, int rows, int cols, const GridLines& lines);
 // Whether slot (r, c) and the slot right of it may be one cell; unset, any may.

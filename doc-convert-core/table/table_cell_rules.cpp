@@ -327,6 +327,93 @@ void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines&
     }
 }
 
+// Row lines the boxes left out of a table ruled down and not across, where
+// its text shows them: a row of the grid in which half the columns holding
+// ink (two at least) each hold two lines of text or more, one over another
+// with a blank between, is two rows (the detector's box over an invoice's
+// two items), parted at the middle of the blank the columns agree on. A
+// name wrapped over two lines in its own column leaves the other columns
+// one line each. Each column is looked at alone: a tilted scan's text
+// drifts over the table's width further than a blank between two lines.
+void addRowLinesBetweenTextLines(const cv::Mat& text, GridLines& lines, double originX, double originY)
+{
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    if (text.empty() || cols < 2 || rows < 1) {
+        return;
+    }
+    const int margin = std::max(3, static_cast<int>(lines.tolerance));
+    std::vector<double> added;
+    for (int r = 0; r < rows; ++r) {
+        const int top = std::max(0, static_cast<int>(lines.rows[r] - originY) + margin);
+        const int bottom = std::min(text.rows, static_cast<int>(lines.rows[r + 1] - originY) - margin);
+        if (bottom - top < 4 * margin) {
+            continue;
+        }
+        // Each column's runs of inked rows, gaps under a margin closed.
+        std::vector<std::vector<std::pair<int, int>>> runs(static_cast<std::size_t>(cols));
+        int tallest = 0;
+        for (int c = 0; c < cols; ++c) {
+            const int x0 = std::max(0, static_cast<int>(lines.columns[c] - originX) + margin);
+            const int x1 = std::min(text.cols, static_cast<int>(lines.columns[c + 1] - originX) - margin);
+            if (x1 - x0 < 2) {
+                continue;
+            }
+            const int specks = std::max(1, (x1 - x0) / 100);
+            auto& own = runs[static_cast<std::size_t>(c)];
+            for (int y = top; y < bottom; ++y) {
+                if (cv::countNonZero(text(cv::Range(y, y + 1), cv::Range(x0, x1))) <= specks) {
+                    continue;
+                }
+                if (!own.empty() && y - own.back().second <= margin) {
+                    own.back().second = y + 1;
+                } else {
+                    own.emplace_back(y, y + 1);
+                }
+            }
+            for (const auto& [from, to] : own) {
+                tallest = std::max(tallest, to - from);
+            }
+        }
+        // Lines of text, not specks or a stroke's end.
+        int inked = 0;
+        std::vector<std::vector<double>> gaps(static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            auto& own = runs[static_cast<std::size_t>(c)];
+            std::erase_if(own, [&](const std::pair<int, int>& run) { return 3 * (run.second - run.first) < tallest; });
+            inked += own.empty() ? 0 : 1;
+            for (std::size_t k = 1; k < own.size(); ++k) {
+                gaps[static_cast<std::size_t>(c)].push_back((own[k - 1].second + own[k].first) / 2.0);
+            }
+        }
+        const double near = std::max(static_cast<double>(margin), tallest / 2.0);
+        for (int c = 0; c < cols; ++c) {
+            for (const double gap : gaps[static_cast<std::size_t>(c)]) {
+                std::vector<double> agreed;
+                for (const auto& other : gaps) {
+                    for (const double at : other) {
+                        if (std::fabs(at - gap) <= near) {
+                            agreed.push_back(at);
+                            break;
+                        }
+                    }
+                }
+                if (agreed.size() < 2 || 2 * agreed.size() < static_cast<std::size_t>(inked)) {
+                    continue;
+                }
+                std::nth_element(agreed.begin(), agreed.begin() + agreed.size() / 2, agreed.end());
+                const double at = originY + agreed[agreed.size() / 2];
+                if (std::none_of(added.begin(), added.end(), [&](double line) { return std::fabs(line - at) <= near; })) {
+                    added.push_back(at);
+                }
+            }
+        }
+    }
+    for (const double at : added) {
+        lines.rows.insert(std::upper_bound(lines.rows.begin(), lines.rows.end(), at), at);
+    }
+}
+
 int rootOf(std::vector<int>& parent, int slot)
 {
     while (parent[slot] != slot) {

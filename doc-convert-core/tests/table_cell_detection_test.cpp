@@ -428,6 +428,7 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled down only, edges off the rules", true, false, 0.0, 8.0, all, true, false},
         {"ruled down only, one column's two rows given as one", true, false, 0.0, 8.0, oneColumnRowsJoined, true,
          false},
+        {"ruled down only, two rows given as one", true, false, 0.0, 8.0, rowsJoined, true, false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
         {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
         {"two columns joined in every row", true, false, 0.0, 4.0, columnsJoined, true},
