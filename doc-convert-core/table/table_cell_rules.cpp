@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -23,6 +24,8 @@ constexpr double kRuleOverSlot = 2.5;
 // A line runs through a text where it lies this share of the text's height
 // inside it, either way.
 constexpr double kTextIntoRun = 0.2;
+// A box's edge this share of the gap between two rules from one is that rule's.
+constexpr double kNearRule = 0.2;
 
 // Whether ink (255) runs through a grid line of the raster, as the text of
 // a cell spanning it does: some column (row) inked on the line and `reach`
@@ -127,6 +130,35 @@ bool textRunsAcrossRow(const cv::Mat& text, const GridLines& lines, int column, 
     return into >= 2 && into >= kTextIntoRun * (last - first + 1);
 }
 
+// How many lines the boxes draw once those lying close to one rule count
+// as one: a row's boxes ending a fifth of a row short of the frame's foot
+// (the totals row's) and another's on the foot are two edges of one line.
+std::size_t distinctFromRules(const std::vector<double>& targets, const std::vector<double>& rules, double tolerance)
+{
+    std::vector<bool> onRule(rules.size(), false);
+    std::size_t count = 0;
+    for (const double at : targets) {
+        std::size_t nearest = 0;
+        for (std::size_t k = 1; k < rules.size(); ++k) {
+            nearest = std::fabs(rules[k] - at) < std::fabs(rules[nearest] - at) ? k : nearest;
+        }
+        double gap = std::numeric_limits<double>::max();
+        if (nearest > 0) {
+            gap = std::min(gap, rules[nearest] - rules[nearest - 1]);
+        }
+        if (nearest + 1 < rules.size()) {
+            gap = std::min(gap, rules[nearest + 1] - rules[nearest]);
+        }
+        if (std::fabs(at - rules[nearest]) <= std::max(tolerance, kNearRule * gap)) {
+            count += onRule[nearest] ? 0 : 1;
+            onRule[nearest] = true;
+        } else {
+            ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 namespace detail {
@@ -213,7 +245,8 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
 
 // The lines of a table whose rules run whole: where its rules over half the
 // table's length, with an open side's outer line of the boxes, are as many
-// as the boxes' lines one way or more, those are the lines that way. The
+// as the boxes' lines one way or more (edges close to one rule counted
+// once), those are the lines that way. The
 // detector's edges on a wide table of many columns lie off the rules by
 // more than their gaps, and it cuts columns where a wide cell's words end;
 // nearness alone pairs them wrongly. A box's outer line a good part of a
@@ -249,7 +282,7 @@ void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double o
         if (targets.back() > rules.back() + lastOpen) {
             taken.push_back(targets.back());
         }
-        if (taken.size() >= targets.size()) {
+        if (taken.size() >= distinctFromRules(targets, rules, lines.tolerance)) {
             targets = std::move(taken);
         }
     }
