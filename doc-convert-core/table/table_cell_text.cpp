@@ -316,7 +316,9 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     // A line read doubtfully over no ink but the cell's rules is a stroke of
     // a rule (a narrow unit column's side read as "L" beside its "台"); one
     // mostly inside a surer line is a piece of that line read twice (a "7"
-    // in an item's name).
+    // in an item's name); one running out past the cell over the margin
+    // round it is ink the cell's edge cut, of the row beside it on a tilted
+    // scan ("Li·" over a tax amount).
     const std::vector<OcrLine> detected = cell.lines;
     std::erase_if(cell.lines, [&](const OcrLine& line) {
         if (line.confidence >= kLoneLineConfidence) {
@@ -326,8 +328,9 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
         const bool inside = std::any_of(detected.begin(), detected.end(), [&](const OcrLine& other) {
             return other.confidence > line.confidence && 2 * (lineBox(other) & box).area() >= box.area();
         });
-        return inside || std::none_of(pieces.begin(), pieces.end(),
-                                      [&](const cv::Rect& piece) { return !(piece & (box - covered.tl())).empty(); });
+        return inside || (box & covered) != box ||
+               std::none_of(pieces.begin(), pieces.end(),
+                            [&](const cv::Rect& piece) { return !(piece & (box - covered.tl())).empty(); });
     });
     if (cell.lines.empty()) {
         const cv::Rect box = loneLineOf(rgb, covered, raster.dpiY, light);
