@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace doc::convert {
 
@@ -28,6 +29,7 @@ constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not l
 constexpr double kCutLineReach = 0.2;  // a line of 14 pt type, grown from a sliver
 constexpr double kTableEdgeReach = 0.5;  // a head row or the last figures a table's box stops short of
 constexpr double kLetterGap = 0.03;      // between the letters of a word, the digits of a figure
+constexpr int kEdgeOnRule = 3;           // pixels: a box's side this close to a rule's end is on the rule
 constexpr double kRuleAcross = 0.7;      // of a table's width: a rule, frame or filled row across it
 // Ink is what is clearly darker than the paper: the 185-of-255 cut the
 // program uses elsewhere, taken relative to this page's paper.
@@ -249,6 +251,94 @@ bool takenInAsStroke(std::vector<Box>& text, const cv::Rect& rect, double margin
     return true;
 }
 
+// The top and the foot of a table's rules across inside its box, as
+// straight lines through the columns: each column's first and last pixel of
+// the rules, the lines drawn through the medians of the left and right
+// thirds (a rule down running on in a few columns moves no median). Each
+// line counts only where it is the box's own edge, its highest (lowest) end
+// at the box's side: the box is a tilted grid's bounds, and ink beyond that
+// rule at its own columns lies beyond the grid, wherever the box's side.
+struct RulesEdges {
+    double topLeft = 0.0;
+    double topRight = 0.0;
+    double footLeft = 0.0;
+    double footRight = 0.0;
+    double from = 0.0;
+    double to = 0.0;
+    bool top = false;
+    bool foot = false;
+
+    double along(double left, double right, double x) const
+    {
+        return to > from ? left + (right - left) * (x - from) / (to - from) : left;
+    }
+    // The highest the top runs over a piece's columns (a piece ending above
+    // it lies over the grid), and the lowest the foot runs.
+    int topAt(const cv::Rect& piece) const
+    {
+        return top ? static_cast<int>(std::floor(std::min(along(topLeft, topRight, piece.x),
+                                                          along(topLeft, topRight, piece.br().x))))
+                   : -1;
+    }
+    int footAt(const cv::Rect& piece) const
+    {
+        return foot ? static_cast<int>(std::ceil(std::max(along(footLeft, footRight, piece.x),
+                                                          along(footLeft, footRight, piece.br().x))))
+                    : std::numeric_limits<int>::max();
+    }
+};
+
+RulesEdges rulesEdgesOf(const cv::Mat& labels, const std::vector<int>& rules, const cv::Rect& box)
+{
+    RulesEdges edges;
+    const cv::Rect inside = box & cv::Rect(0, 0, labels.cols, labels.rows);
+    if (rules.empty() || inside.empty()) {
+        return edges;
+    }
+    std::vector<int> top(static_cast<std::size_t>(labels.cols), -1);
+    std::vector<int> foot(static_cast<std::size_t>(labels.cols), -1);
+    for (int y = inside.y; y < inside.br().y; ++y) {
+        const int* row = labels.ptr<int>(y);
+        for (int x = inside.x; x < inside.br().x; ++x) {
+            if (row[x] != 0 && std::find(rules.begin(), rules.end(), row[x]) != rules.end()) {
+                top[x] = top[x] < 0 ? y : top[x];
+                foot[x] = y + 1;
+            }
+        }
+    }
+    std::vector<int> columns;
+    for (int x = inside.x; x < inside.br().x; ++x) {
+        if (top[x] >= 0) {
+            columns.push_back(x);
+        }
+    }
+    if (columns.size() < 6) {
+        return edges;
+    }
+    const auto median = [&](const std::vector<int>& values, std::size_t first, std::size_t last) {
+        std::vector<int> part;
+        for (std::size_t k = first; k < last; ++k) {
+            part.push_back(values[static_cast<std::size_t>(columns[k])]);
+        }
+        std::nth_element(part.begin(), part.begin() + part.size() / 2, part.end());
+        return static_cast<double>(part[part.size() / 2]);
+    };
+    const std::size_t third = columns.size() / 3;
+    edges.from = (columns.front() + columns[third - 1]) / 2.0;
+    edges.to = (columns[columns.size() - third] + columns.back()) / 2.0;
+    edges.topLeft = median(top, 0, third);
+    edges.topRight = median(top, columns.size() - third, columns.size());
+    edges.footLeft = median(foot, 0, third);
+    edges.footRight = median(foot, columns.size() - third, columns.size());
+    // Each line at the box's sides, where it runs highest (lowest).
+    edges.top = true;
+    edges.foot = true;
+    const cv::Rect ends(inside.x, 0, inside.width, 1);
+    edges.top = edges.topAt(ends) <= inside.y + kEdgeOnRule;
+    edges.foot = edges.footAt(ends) >= inside.br().y - kEdgeOnRule;
+    return edges;
+}
+
 void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions)
 {
     const double dpi = std::max(page.dpiX, page.dpiY);
@@ -299,20 +389,28 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
         // note) is not the table's.
         int topRule = -1;
         int bottomRule = -1;
+        std::vector<int> across;
         for (int i = 1; i < count; ++i) {
             const cv::Rect piece(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
                                  stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
             if (piece.width >= kRuleAcross * box.width) {
                 topRule = topRule < 0 ? piece.y : std::min(topRule, piece.y);
                 bottomRule = std::max(bottomRule, piece.y + piece.height);
+                across.push_back(i);
             }
             // Ink inside the box already is the table's.
             if ((piece & given) != piece && !runsOn(piece) && !heldElsewhere(piece)) {
                 pieces.push_back(piece);
             }
         }
+        // On a tilted scan the rules' top and foot drift across the rows, and
+        // the line over a frame's top rule dips below the rule's highest end
+        // at its other end: each piece is held against the rules' edge at
+        // its own columns.
+        const RulesEdges edges = rulesEdgesOf(labels, across, given);
         std::erase_if(pieces, [&](const cv::Rect& piece) {
-            return topRule >= 0 && (piece.y + piece.height <= topRule || piece.y >= bottomRule);
+            return topRule >= 0 && (piece.y + piece.height <= std::max(topRule, edges.topAt(piece)) ||
+                                    piece.y >= std::min(bottomRule, edges.footAt(piece)));
         });
         // Letter by letter: a piece taken in brings the next one a letter's
         // gap further within reach.

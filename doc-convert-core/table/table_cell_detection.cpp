@@ -480,8 +480,9 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     // it; any other keeps the lines of the boxes, which its cells follow.
     GridLines drawn = detected;
     takeLinesFromWholeRules(pieces, drawn, originX, originY);
+    const cv::Mat text = tableTextInk(raster, masks);
     if (raster.strokes.paper >= 0 && drawn.columns.size() >= 2 && drawn.rows.size() >= 2) {
-        addLinesAlongRules(pieces, tableTextInk(raster, masks), drawn, originX, originY);
+        addLinesAlongRules(pieces, text, drawn, originX, originY);
     }
     snapLinesToRules(pieces, drawn, originX, originY);
     struct RuledGrid {
@@ -597,7 +598,12 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         return cellsBetweenRowRules(boxes, drawn, grid.sides);
     }
     if (!fromRules && grid.down && moved(drawn.columns, detected.columns)) {
-        return cellsBetweenColumnRules(boxes, drawn, grid.sides);
+        const std::size_t rowLines = drawn.rows.size();
+        addRowLinesBetweenTextLines(text, drawn, originX, originY);
+        if (drawn.rows.size() != rowLines) {
+            grid = assess(drawn);
+        }
+        return cellsBetweenColumnRules(boxes, drawn, grid.sides, text, originX, originY);
     }
     if (!fromRules) {
         grid = assess(detected);

@@ -70,11 +70,15 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
 void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double originX, double originY);
 void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines& lines, double originX,
                         double originY);
+void addRowLinesBetweenTextLines(const cv::Mat& text, GridLines& lines, double originX, double originY);
 int rootOf(std::vector<int>& parent, int slot);
 std::optional<std::vector<Box>> cellsOfJoinedSlots(std::vector<int>& parent, int rows, int cols, const GridLines& lines);
+// Whether slot (r, c) and the slot right of it may be one cell; unset, any may.
+using SlotsJoined = std::function<bool(int r, int c)>;
 std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridLines& lines,
-                                      const std::vector<SlotSide>& sides);
+                                      const std::vector<SlotSide>& sides, const SlotsJoined& textJoins = {});
 std::vector<Box> cellsBetweenColumnRules(const std::vector<Box>& boxes, const GridLines& lines,
-                                         const std::vector<SlotSide>& sides);
+                                         const std::vector<SlotSide>& sides, const cv::Mat& text, double originX,
+                                         double originY);
 
 } // namespace doc::convert::detail

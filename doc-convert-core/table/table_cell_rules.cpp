@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -20,6 +21,11 @@ namespace {
 // A rule drawing a line the boxes left out is this many times as long as
 // a row is tall.
 constexpr double kRuleOverSlot = 2.5;
+// A line runs through a text where it lies this share of the text's height
+// inside it, either way.
+constexpr double kTextIntoRun = 0.2;
+// A box's edge this share of the gap between two rules from one is that rule's.
+constexpr double kNearRule = 0.2;
 
 // Whether ink (255) runs through a grid line of the raster, as the text of
 // a cell spanning it does: some column (row) inked on the line and `reach`
@@ -84,6 +90,73 @@ std::vector<SlotSide> transposed(const std::vector<SlotSide>& sides, int rows, i
         swapped.push_back({slot(side.a), slot(side.b), side.ruled});
     }
     return swapped;
+}
+
+// Whether the text of a column runs across row line `line` of the grid:
+// the ink's rows inside the column (clear of its rules) are inked at the
+// line and on both sides of it, the line within the middle of that run of
+// inked rows. A line at a text's edge (the detector's row a few pixels off)
+// or in the blank between two rows' text runs across nothing.
+bool textRunsAcrossRow(const cv::Mat& text, const GridLines& lines, int column, int line, double originX,
+                       double originY)
+{
+    if (text.empty() || line <= 0 || line + 1 >= static_cast<int>(lines.rows.size())) {
+        return true;
+    }
+    const int margin = std::max(3, static_cast<int>(lines.tolerance));
+    const int x0 = std::max(0, static_cast<int>(lines.columns[column] - originX) + margin);
+    const int x1 = std::min(text.cols, static_cast<int>(lines.columns[column + 1] - originX) - margin);
+    const int top = std::max(0, static_cast<int>(lines.rows[line - 1] - originY));
+    const int bottom = std::min(text.rows, static_cast<int>(lines.rows[line + 1] - originY));
+    const int at = static_cast<int>(std::lround(lines.rows[line] - originY));
+    if (x1 - x0 < 2 || at <= top || at >= bottom) {
+        return true;
+    }
+    // A speck of a scan's noise is no text.
+    const int specks = std::max(1, (x1 - x0) / 100);
+    const auto inked = [&](int y) { return cv::countNonZero(text(cv::Range(y, y + 1), cv::Range(x0, x1))) > specks; };
+    if (!inked(at)) {
+        return false;
+    }
+    int first = at;
+    int last = at;
+    while (first > top && inked(first - 1)) {
+        --first;
+    }
+    while (last + 1 < bottom && inked(last + 1)) {
+        ++last;
+    }
+    const int into = std::min(at - first, last - at);
+    return into >= 2 && into >= kTextIntoRun * (last - first + 1);
+}
+
+// How many lines the boxes draw once those lying close to one rule count
+// as one: a row's boxes ending a fifth of a row short of the frame's foot
+// (the totals row's) and another's on the foot are two edges of one line.
+std::size_t distinctFromRules(const std::vector<double>& targets, const std::vector<double>& rules, double tolerance)
+{
+    std::vector<bool> onRule(rules.size(), false);
+    std::size_t count = 0;
+    for (const double at : targets) {
+        std::size_t nearest = 0;
+        for (std::size_t k = 1; k < rules.size(); ++k) {
+            nearest = std::fabs(rules[k] - at) < std::fabs(rules[nearest] - at) ? k : nearest;
+        }
+        double gap = std::numeric_limits<double>::max();
+        if (nearest > 0) {
+            gap = std::min(gap, rules[nearest] - rules[nearest - 1]);
+        }
+        if (nearest + 1 < rules.size()) {
+            gap = std::min(gap, rules[nearest + 1] - rules[nearest]);
+        }
+        if (std::fabs(at - rules[nearest]) <= std::max(tolerance, kNearRule * gap)) {
+            count += onRule[nearest] ? 0 : 1;
+            onRule[nearest] = true;
+        } else {
+            ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace
@@ -172,7 +245,8 @@ void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX,
 
 // The lines of a table whose rules run whole: where its rules over half the
 // table's length, with an open side's outer line of the boxes, are as many
-// as the boxes' lines one way or more, those are the lines that way. The
+// as the boxes' lines one way or more (edges close to one rule counted
+// once), those are the lines that way. The
 // detector's edges on a wide table of many columns lie off the rules by
 // more than their gaps, and it cuts columns where a wide cell's words end;
 // nearness alone pairs them wrongly. A box's outer line a good part of a
@@ -208,7 +282,7 @@ void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double o
         if (targets.back() > rules.back() + lastOpen) {
             taken.push_back(targets.back());
         }
-        if (taken.size() >= targets.size()) {
+        if (taken.size() >= distinctFromRules(targets, rules, lines.tolerance)) {
             targets = std::move(taken);
         }
     }
@@ -286,6 +360,93 @@ void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines&
     }
 }
 
+// Row lines the boxes left out of a table ruled down and not across, where
+// its text shows them: a row of the grid in which half the columns holding
+// ink (two at least) each hold two lines of text or more, one over another
+// with a blank between, is two rows (the detector's box over an invoice's
+// two items), parted at the middle of the blank the columns agree on. A
+// name wrapped over two lines in its own column leaves the other columns
+// one line each. Each column is looked at alone: a tilted scan's text
+// drifts over the table's width further than a blank between two lines.
+void addRowLinesBetweenTextLines(const cv::Mat& text, GridLines& lines, double originX, double originY)
+{
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    const int rows = static_cast<int>(lines.rows.size()) - 1;
+    if (text.empty() || cols < 2 || rows < 1) {
+        return;
+    }
+    const int margin = std::max(3, static_cast<int>(lines.tolerance));
+    std::vector<double> added;
+    for (int r = 0; r < rows; ++r) {
+        const int top = std::max(0, static_cast<int>(lines.rows[r] - originY) + margin);
+        const int bottom = std::min(text.rows, static_cast<int>(lines.rows[r + 1] - originY) - margin);
+        if (bottom - top < 4 * margin) {
+            continue;
+        }
+        // Each column's runs of inked rows, gaps under a margin closed.
+        std::vector<std::vector<std::pair<int, int>>> runs(static_cast<std::size_t>(cols));
+        int tallest = 0;
+        for (int c = 0; c < cols; ++c) {
+            const int x0 = std::max(0, static_cast<int>(lines.columns[c] - originX) + margin);
+            const int x1 = std::min(text.cols, static_cast<int>(lines.columns[c + 1] - originX) - margin);
+            if (x1 - x0 < 2) {
+                continue;
+            }
+            const int specks = std::max(1, (x1 - x0) / 100);
+            auto& own = runs[static_cast<std::size_t>(c)];
+            for (int y = top; y < bottom; ++y) {
+                if (cv::countNonZero(text(cv::Range(y, y + 1), cv::Range(x0, x1))) <= specks) {
+                    continue;
+                }
+                if (!own.empty() && y - own.back().second <= margin) {
+                    own.back().second = y + 1;
+                } else {
+                    own.emplace_back(y, y + 1);
+                }
+            }
+            for (const auto& [from, to] : own) {
+                tallest = std::max(tallest, to - from);
+            }
+        }
+        // Lines of text, not specks or a stroke's end.
+        int inked = 0;
+        std::vector<std::vector<double>> gaps(static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c) {
+            auto& own = runs[static_cast<std::size_t>(c)];
+            std::erase_if(own, [&](const std::pair<int, int>& run) { return 3 * (run.second - run.first) < tallest; });
+            inked += own.empty() ? 0 : 1;
+            for (std::size_t k = 1; k < own.size(); ++k) {
+                gaps[static_cast<std::size_t>(c)].push_back((own[k - 1].second + own[k].first) / 2.0);
+            }
+        }
+        const double near = std::max(static_cast<double>(margin), tallest / 2.0);
+        for (int c = 0; c < cols; ++c) {
+            for (const double gap : gaps[static_cast<std::size_t>(c)]) {
+                std::vector<double> agreed;
+                for (const auto& other : gaps) {
+                    for (const double at : other) {
+                        if (std::fabs(at - gap) <= near) {
+                            agreed.push_back(at);
+                            break;
+                        }
+                    }
+                }
+                if (agreed.size() < 2 || 2 * agreed.size() < static_cast<std::size_t>(inked)) {
+                    continue;
+                }
+                std::nth_element(agreed.begin(), agreed.begin() + agreed.size() / 2, agreed.end());
+                const double at = originY + agreed[agreed.size() / 2];
+                if (std::none_of(added.begin(), added.end(), [&](double line) { return std::fabs(line - at) <= near; })) {
+                    added.push_back(at);
+                }
+            }
+        }
+    }
+    for (const double at : added) {
+        lines.rows.insert(std::upper_bound(lines.rows.begin(), lines.rows.end(), at), at);
+    }
+}
+
 int rootOf(std::vector<int>& parent, int slot)
 {
     while (parent[slot] != slot) {
@@ -337,7 +498,7 @@ std::optional<std::vector<Box>> cellsOfJoinedSlots(std::vector<int>& parent, int
 // the row (a head over two columns). A cell of another shape than a
 // rectangle leaves the boxes as they were.
 std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridLines& lines,
-                                      const std::vector<SlotSide>& sides)
+                                      const std::vector<SlotSide>& sides, const SlotsJoined& textJoins)
 {
     const int rows = static_cast<int>(lines.rows.size()) - 1;
     const int cols = static_cast<int>(lines.columns.size()) - 1;
@@ -356,7 +517,9 @@ std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridL
             const double height = lines.rows[r + 1] - lines.rows[r];
             const double over = std::min(box.y + box.height, lines.rows[r + 1]) - std::max(box.y, lines.rows[r]);
             for (std::size_t c = first; over >= 0.5 * height && c + 1 < last; ++c) {
-                join(r * cols + static_cast<int>(c), r * cols + static_cast<int>(c) + 1);
+                if (!textJoins || textJoins(r, static_cast<int>(c))) {
+                    join(r * cols + static_cast<int>(c), r * cols + static_cast<int>(c) + 1);
+                }
             }
         }
     }
@@ -367,13 +530,22 @@ std::vector<Box> cellsBetweenRowRules(const std::vector<Box>& boxes, const GridL
 // rules give, as cellsBetweenRowRules reads rows: the detector's columns on
 // a wide, short table (an invoice's items) stand tens of pixels off its
 // rules and move with a pixel of the crop, so a cell's words go to the
-// column beside it or a column is lost.
+// column beside it or a column is lost. Its rows are unruled, so a span
+// down shows only as text set across the line between two rows: a box
+// over two rows of one column (a narrow unit column's "个" over "个")
+// joins them only where the column's text runs across that line.
 std::vector<Box> cellsBetweenColumnRules(const std::vector<Box>& boxes, const GridLines& lines,
-                                         const std::vector<SlotSide>& sides)
+                                         const std::vector<SlotSide>& sides, const cv::Mat& text, double originX,
+                                         double originY)
 {
     const int rows = static_cast<int>(lines.rows.size()) - 1;
     const int cols = static_cast<int>(lines.columns.size()) - 1;
-    return transposed(cellsBetweenRowRules(transposed(boxes), transposed(lines), transposed(sides, rows, cols)));
+    // Slot (r, c) of the swapped grid is column r, row c of the table.
+    const SlotsJoined textJoins = [&](int column, int row) {
+        return textRunsAcrossRow(text, lines, column, row + 1, originX, originY);
+    };
+    return transposed(
+        cellsBetweenRowRules(transposed(boxes), transposed(lines), transposed(sides, rows, cols), textJoins));
 }
 
 } // namespace detail

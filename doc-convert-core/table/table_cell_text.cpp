@@ -290,11 +290,18 @@ cv::Rect coveredPart(const CellRead& cell, const cv::Mat& rgb)
            cv::Rect(0, 0, rgb.cols, rgb.rows);
 }
 
+// A line's box in whole pixels of its cell raster.
+cv::Rect lineBox(const OcrLine& line)
+{
+    return {static_cast<int>(std::floor(line.x)), static_cast<int>(std::floor(line.y)),
+            static_cast<int>(std::ceil(line.width)), static_cast<int>(std::ceil(line.height))};
+}
+
 // What of a cell is read again as single lines: a detected line grown over
 // ink beside it, whole on a margin of its paper; or, when nothing was
 // detected, a lone digit or short word as the one line it is (its colours
 // turned for light text on a dark cell).
-void planRereads(const PageImage& raster, std::size_t index, const CellRead& cell, std::vector<LineReread>& rereads,
+void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std::vector<LineReread>& rereads,
                  std::vector<PageImage>& crops)
 {
     const cv::Mat rgb(raster.height, raster.width, CV_8UC3, const_cast<std::uint8_t*>(raster.ownedPixels.data()),
@@ -304,6 +311,27 @@ void planRereads(const PageImage& raster, std::size_t index, const CellRead& cel
         return;
     }
     bool light = false;
+    const std::vector<cv::Rect> pieces =
+        cell.lines.empty() ? std::vector<cv::Rect>{} : inkPiecesOf(cellInkOf(rgb, covered, light), raster.dpiY);
+    // A line read doubtfully over no ink but the cell's rules is a stroke of
+    // a rule (a narrow unit column's side read as "L" beside its "台"); one
+    // mostly inside a surer line is a piece of that line read twice (a "7"
+    // in an item's name); one running out past the cell over the margin
+    // round it is ink the cell's edge cut, of the row beside it on a tilted
+    // scan ("Li·" over a tax amount).
+    const std::vector<OcrLine> detected = cell.lines;
+    std::erase_if(cell.lines, [&](const OcrLine& line) {
+        if (line.confidence >= kLoneLineConfidence) {
+            return false;
+        }
+        const cv::Rect box = lineBox(line);
+        const bool inside = std::any_of(detected.begin(), detected.end(), [&](const OcrLine& other) {
+            return other.confidence > line.confidence && 2 * (lineBox(other) & box).area() >= box.area();
+        });
+        return inside || (box & covered) != box ||
+               std::none_of(pieces.begin(), pieces.end(),
+                            [&](const cv::Rect& piece) { return !(piece & (box - covered.tl())).empty(); });
+    });
     if (cell.lines.empty()) {
         const cv::Rect box = loneLineOf(rgb, covered, raster.dpiY, light);
         if (!box.empty()) {
@@ -318,12 +346,9 @@ void planRereads(const PageImage& raster, std::size_t index, const CellRead& cel
         }
         return;
     }
-    const std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, covered, light), raster.dpiY);
     for (std::size_t i = 0; i < cell.lines.size(); ++i) {
         const OcrLine& line = cell.lines[i];
-        const cv::Rect box = cv::Rect(static_cast<int>(std::floor(line.x)), static_cast<int>(std::floor(line.y)),
-                                      static_cast<int>(std::ceil(line.width)), static_cast<int>(std::ceil(line.height))) -
-                             covered.tl();
+        const cv::Rect box = lineBox(line) - covered.tl();
         const cv::Rect grown = lineOverItsInk(pieces, box);
         if (light || line.text.empty() || grown == box) {
             continue;

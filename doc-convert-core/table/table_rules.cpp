@@ -17,6 +17,9 @@ constexpr int kInkBelowPaper = 40;
 // A faint rule is this many grey levels darker than its surround at least:
 // more than a scan's grain.
 constexpr int kFaintestRule = 16;
+// Ink of a page is this much darker than its paper at least, or nothing on
+// it counts as a rule.
+constexpr int kInkDepth = 60;
 
 } // namespace
 
@@ -33,16 +36,24 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
     if (ink >= 0 && paper - ink < 60) {
         ink = medianGrey(grey, ink);
     }
-    if (ink < 0 || paper - ink < 60) {
-        return strokes;
-    }
-    const double contrast = (paper - ink) / 4.0;
     // Closing with a square takes away what is thin in either direction:
     // rules where they cross as well as between, while a shaded cell stays.
     cv::Mat closed;
     cv::morphologyEx(grey, closed, cv::MORPH_CLOSE,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size{thinnerThan, thinnerThan}));
     const cv::Mat darker = closed - grey;
+    int depth = ink < 0 ? 0 : paper - ink;
+    // A shadow over a photographed page darkens much of its paper below the
+    // paper's median, which then passes for the ink: the ink is measured
+    // against the paper round each stroke instead.
+    if (depth < kInkDepth) {
+        const int lighter = medianGrey(255 - darker, 256 - kInkBelowPaper);
+        depth = lighter < 0 ? 0 : 255 - lighter;
+    }
+    if (depth < kInkDepth) {
+        return strokes;
+    }
+    const double contrast = depth / 4.0;
     strokes.line = darker > contrast;
     strokes.faint = darker > std::max<double>(kFaintestRule, contrast / 3.0);
     strokes.paper = paper;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRect>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,21 @@ public:
                          y + 0.3 * r + 0.2);
                 }
                 left += widths[c];
+            }
+        }
+    }
+
+    // A shadow over part of the page, as a photograph has: every pixel
+    // there darker by `factor`.
+    void shade(double x, double y, double w, double h, double factor)
+    {
+        const QRect area = QRect(static_cast<int>(x * m_dpi), static_cast<int>(y * m_dpi),
+                                 static_cast<int>(w * m_dpi), static_cast<int>(h * m_dpi)) &
+                           m_image.rect();
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            uchar* line = m_image.scanLine(row);
+            for (int byte = 3 * area.left(); byte < 3 * (area.right() + 1); ++byte) {
+                line[byte] = static_cast<uchar>(line[byte] * factor);
             }
         }
     }
@@ -229,6 +245,14 @@ TEST(RuledTablesTest, GridsOnThePage)
          },
          0},
         {"a form's items unruled between their head and totals", [](RuledPage& p) { columnRuledItems(p); }, 1},
+        // Its paper darker than the page's by under the least ink's depth,
+        // its core darker still: the shadow passes for the page's ink.
+        {"a ruled table under a photograph's shadow", [](RuledPage& p) {
+             p.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5});
+             p.shade(0.0, 0.0, 8.27, 4.7, 0.82);
+             p.shade(0.0, 0.0, 4.0, 4.7, 0.95);
+         },
+         1},
         {"a boxed note with a title rule", [](RuledPage& p) {
              p.across(1.0, 2.0, 5.0);
              p.across(1.0, 2.3, 5.0);
@@ -241,7 +265,7 @@ TEST(RuledTablesTest, GridsOnThePage)
          0},
     };
     findAtEveryResolution(cases, findRuledGrids, [](const DrawnCase& c, const std::vector<Box>& grids, double dpi) {
-        if (std::string(c.name) == "a ruled table") {
+        if (std::string(c.name) == "a ruled table" || std::string(c.name) == "a ruled table under a photograph's shadow") {
             EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 4.5, 1.5));
         }
         if (std::string(c.name) == "a form's items unruled between their head and totals") {

@@ -1,4 +1,5 @@
 #include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_cell_grid_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -384,6 +385,19 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         }
         return boxes;
     };
+    // Rows 2 and 3 of column 1 alone given as one box: two rows' words in a
+    // narrow column of a table unruled across, the other columns parted.
+    const Detected oneColumnRowsJoined = [&](const SpannedTable& t, double shift) {
+        std::vector<Box> boxes;
+        for (const auto& cell : t.cells) {
+            if (cell[0] == 1 && cell[1] == 2) {
+                boxes.push_back(cellBox({1, 2, 1, 2}, shift));
+            } else if (cell[0] != 1 || cell[1] != 3) {
+                boxes.push_back(cellBox(cell, shift));
+            }
+        }
+        return boxes;
+    };
     const Detected givenTwice = [&](const SpannedTable& t, double shift) {
         std::vector<Box> boxes = all(t, shift);
         boxes.push_back(cellBox({1, 3, 2, 1}, shift));
@@ -412,6 +426,10 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
         {"ruled down only, a cell missed", true, false, 0.0, 0.0, plainMissed, true, false},
         {"ruled down only, a group name missed", true, false, 0.0, 0.0, groupMissed, false, false},
         {"ruled down only, two columns joined in every row", true, false, 0.0, 0.0, columnsJoined, true, false},
+        {"ruled down only, edges off the rules", true, false, 0.0, 8.0, all, true, false},
+        {"ruled down only, one column's two rows given as one", true, false, 0.0, 8.0, oneColumnRowsJoined, true,
+         false},
+        {"ruled down only, two rows given as one", true, false, 0.0, 8.0, rowsJoined, true, false},
         {"a form, its values cut at the columns they span", true, false, 0.0, 0.0, formCut, true, true, &kForm},
         {"an invoice's two rows given no box", true, false, 0.0, 0.0, namesMissed, true, true, &kInvoice},
         {"two columns joined in every row", true, false, 0.0, 4.0, columnsJoined, true},
@@ -433,6 +451,37 @@ TEST(TableCellDetectionTest, CellsFollowTheRules)
             });
             EXPECT_TRUE(found) << want.x << "," << want.y << " " << want.width << "x" << want.height;
         }
+    }
+}
+
+// A table's rules across, whole, give its rows when they are as many as
+// the lines of the boxes: boxes' edges a fifth of a row or less from one
+// rule (a totals row's boxes ending short of the frame's foot, another's
+// on it) are one line; an edge mid-row is a row the rules leave out, and
+// the boxes' lines stay.
+TEST(TableCellDetectionTest, RowsFromWholeRulesCountNearEdgesOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> rows;
+        std::vector<double> wanted;
+    };
+    const std::vector<double> rules = {10, 50, 90, 130};
+    const std::vector<Case> cases = {
+        {"as many lines as rules, off them", {12, 48, 93, 128}, rules},
+        {"the foot's boxes short of it", {12, 48, 93, 123, 130}, rules},
+        {"the head's boxes short of the top", {10, 17, 50, 90, 130}, rules},
+        {"a row the rules leave out", {12, 48, 70, 93, 128}, {12, 48, 70, 93, 128}},
+    };
+    detail::RuleLines pieces;
+    for (const double y : rules) {
+        pieces.across.emplace_back(10, static_cast<int>(y) - 1, 400, 2);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::GridLines lines{{10, 410}, c.rows, 5.0};
+        detail::takeLinesFromWholeRules(pieces, lines, 0.0, 0.0);
+        EXPECT_EQ(lines.rows, c.wanted);
     }
 }
 

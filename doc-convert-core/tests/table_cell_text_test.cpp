@@ -343,6 +343,46 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
     }
 }
 
+// A line the detector finds over the cell's rule alone, read doubtfully (a
+// narrow unit column's side as "L" beside its "台"), inside a surer line (a
+// piece of it read twice) or out past the cell's edge (ink of the row above)
+// is no text of the cell; a sure reading there, or a doubtful one over ink
+// of its own within the cell, stays.
+TEST(TableCellTextTest, ADoubtfulLineOverTheRuleOrInsideAnotherGoes)
+{
+    struct Case {
+        const char* name;
+        int left;
+        double confidence;
+        const char* text;
+        int top = 135;
+        int height = 30;
+    };
+    const Case cases[] = {
+        {"a doubtful line over the rule", 96, 0.12, "台"},
+        {"a sure line over the rule", 96, 0.9, "L\n台"},
+        {"a doubtful line over a glyph", 160, 0.12, "L\n台"},
+        {"a doubtful line inside a sure one", 240, 0.09, "台"},
+        {"a sure line inside another", 240, 0.9, "台\nL"},
+        {"a doubtful line out past the cell's top", 160, 0.48, "台", 92, 50},
+        {"a sure line out past the cell's top", 160, 0.9, "L\n台", 92, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+        ruleCell(page);
+        fillRect(page, 230, 135, 30, 30, 20, 20, 20);
+        fillRect(page, 162, 135, 6, 30, 20, 20, 20);
+        FakeOcrEngine ocr;
+        // Raster (x, y) is page (88 + x, 86 + y), as above.
+        ocr.scripted = {ocrLine("L", c.left - 88, c.top - 86, 10, c.height, c.confidence),
+                        ocrLine("台", 230 - 88, 135 - 86, 30, 30, 1.0)};
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+        EXPECT_EQ(text.text, c.text);
+    }
+}
+
 // The invoice's head and item rows read as one table with the installed
 // models: every cell (a lone digit the detector misses, a name whose star it
 // cuts off, amounts set against their rules) reads as drawn, and as it reads

@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QTransform>
 
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ namespace {
 // every run of text it draws.
 class InchPage {
 public:
-    InchPage(double dpi, int paper, int ink) : m_dpi(dpi), m_ink(QColor(ink, ink, ink))
+    InchPage(double dpi, int paper, int ink) : m_dpi(dpi), m_paper(QColor(paper, paper, paper)), m_ink(QColor(ink, ink, ink))
     {
         testing::ensureGuiApplication();
         m_image = QImage(static_cast<int>(8.27 * dpi + 0.5), static_cast<int>(11.69 * dpi + 0.5),
@@ -56,6 +58,25 @@ public:
         fill(x + w - 0.01, y, 0.01, h);
     }
 
+    // The page turned about its middle, as a scan lies a little askew; a
+    // point in inches lands at turned(x, y) in pixels.
+    void turn(double degrees)
+    {
+        QImage turned(m_image.size(), m_image.format());
+        turned.fill(m_paper);
+        QPainter painter(&turned);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(turning(degrees));
+        painter.drawImage(0, 0, m_image);
+        m_image = turned;
+    }
+    QTransform turning(double degrees) const
+    {
+        const double cx = m_image.width() / 2.0;
+        const double cy = m_image.height() / 2.0;
+        return QTransform().translate(cx, cy).rotate(degrees).translate(-cx, -cy);
+    }
+
     PageImage page() const { return testing::pageFromImage(m_image, m_dpi); }
 
     // The page in another of the program's pixel formats.
@@ -73,6 +94,7 @@ public:
 
 private:
     double m_dpi;
+    QColor m_paper;
     QColor m_ink;
     QImage m_image;
 };
@@ -309,6 +331,32 @@ TEST(UncoveredTextTest, ATablesBoxTakesTheFiguresItCutsWhole)
         const Box given = framed[0].bbox;
         widenTablesOverCutInk(drawn.page(), framed);
         EXPECT_NEAR(framed[0].bbox.y, given.y, 1.0);
+    }
+}
+
+// A scan turned 0.6 degrees: the line set just over an invoice's items box
+// (the buyer's bank account) dips under the box's top rule's highest end at
+// the rule's other end. The table's box, the turned frame's bounds, leaves
+// that line out as it does unturned; a head row its edge cuts it still
+// takes whole.
+TEST(UncoveredTextTest, ATurnedTablesBoxLeavesTheLineOverItsFrameOut)
+{
+    for (const double dpi : {200.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        InchPage drawn(dpi, 245, 20);
+        drawn.text("ACCOUNT 4417 0093 2286 BANK OF SHANGHAI BRANCH", 1.05, 2.975, 11);
+        drawn.frame(1.0, 3.0, 6.0, 1.0);
+        drawn.text("ITEM 12.00", 1.1, 3.3, 10);
+        drawn.text("TOTAL IN WORDS TWELVE YUAN EXACTLY AND NO FEN", 1.05, 4.135, 11);
+        drawn.turn(0.6);
+        const QTransform turning = drawn.turning(0.6);
+        const QRectF bounds = turning.mapRect(QRectF(1.0 * dpi, 3.0 * dpi, 6.0 * dpi, 1.0 * dpi));
+        std::vector<LayoutRegion> regions(1);
+        regions[0].type = "table";
+        regions[0].bbox = {bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+        widenTablesOverCutInk(drawn.page(), regions);
+        EXPECT_NEAR(regions[0].bbox.y, bounds.y(), 1.0);
+        EXPECT_NEAR(regions[0].bbox.y + regions[0].bbox.height, bounds.bottom(), 1.0);
     }
 }
 
