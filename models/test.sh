@@ -13,6 +13,7 @@ export OMP_NUM_THREADS=${OMP_NUM_THREADS:-1}
 declare -A suites=(
     [common]="test_pdf_blocks test_degrade test_training test_parity test_ignore"
     [layout]="test_trim test_truth5 test_business"
+    [business]="test_generate"
     [page_geometry]="test_data test_net"
     [page_straighten]="test_data test_net"
     [table_cells]="test_data test_business_tables"
@@ -20,7 +21,7 @@ declare -A suites=(
     [hand_occlusion]="test_data"
     [page_content]="test_book"
 )
-all=(common layout page_geometry page_straighten table_cells enhance hand_occlusion page_content)
+all=(common layout business page_geometry page_straighten table_cells enhance hand_occlusion page_content)
 if [ "${1:-}" = --list ]; then
     printf '%s\n' "${all[@]}"
     exit 0

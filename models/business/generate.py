@@ -107,9 +107,14 @@ def _inside(box, outer, slack=2):
 def text_blocks(truth):
     """Text regions: the texts outside tables, titles and headers, joined
     when they sit on neighbouring lines of one column or side by side on
-    one line (a label and its value)."""
+    one line (a label and its value). A label printed one character a line
+    down a form's box is a block of its own: its characters stack over the
+    box's first lines, and joining them would make one block of the whole box
+    and of what lies above and below it."""
     taken = [r[1:] for r in truth["regions"] if r[0] in (TABLE, DOC_TITLE, HEADER)]
-    boxes = [t["box"] for t in truth["texts"] if not any(_inside(t["box"], o) for o in taken)]
+    kept = [t for t in truth["texts"] if not any(_inside(t["box"], o) for o in taken)]
+    boxes = [t["box"] for t in kept]
+    alone = ["vertical" in t["kinds"] for t in kept]
     parent = list(range(len(boxes)))
 
     def root(i):
@@ -120,6 +125,8 @@ def text_blocks(truth):
 
     for i, a in enumerate(boxes):
         for j in range(i + 1, len(boxes)):
+            if alone[i] or alone[j]:
+                continue
             b = boxes[j]
             hgt = max(a[3] - a[1], b[3] - b[1])
             vgap = max(a[1], b[1]) - min(a[3], b[3])
