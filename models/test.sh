@@ -11,7 +11,7 @@ export PYTHONDONTWRITEBYTECODE=1
 # when the suite runs beside others.
 export OMP_NUM_THREADS=${OMP_NUM_THREADS:-1}
 declare -A suites=(
-    [common]="test_pdf_blocks test_degrade test_training test_parity test_ignore"
+    [common]="test_pdf_blocks test_degrade test_training test_parity test_ignore test_blend"
     [layout]="test_trim test_truth5 test_business"
     [business]="test_generate"
     [page_geometry]="test_data test_net"

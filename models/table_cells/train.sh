@@ -4,11 +4,14 @@
 # rates and the steps at which its data changed (LOG.md): no table enlarged,
 # each brought to the net area-averaged and no side losses up to step 556;
 # 50 / 25 / 25 % ruled, partly ruled and unruled tables up to step 2 150,
-# then data.STYLE_MIX; stopped at the shipped step 4 455, then its scores on
-# the held-out and test tables. About an hour on three network threads and
-# two data workers. Exporting replaces the shipped graph, so it is left to a
+# then data.STYLE_MIX; stopped at step 4 455 (shipped before the business
+# fine-tune), then its scores on the held-out and test tables. About an
+# hour on three network threads and two data workers. Then the shipped
+# fine-tune on business documents' tables beside the office ones, a new run
+# from that step into runs/scratch-business (half an hour more), and its
+# scores. Exporting replaces the shipped graph, so it is left to a
 # deliberate commit:
-#     /usr/bin/python3 export.py runs/scratch/last.pt
+#     /usr/bin/python3 export.py runs/scratch-business/last.pt
 # SEED=N draws the net's first weights and the tables from another seed, into
 # runs/scratch-seedN, to tell a recipe's run-to-run spread from a real gap
 # (unset: the shipped run's seed, so the recipe replays it).
@@ -42,3 +45,14 @@ train --steps 2150 --restart 1400 --lr 6e-4 --warmup 20
 train --steps 4850 --restart 2150 --lr 5e-4 --warmup 30 --stop-at 4455
 nice -n 10 /usr/bin/python3 evaluate.py "$RUN/last.pt" 100 "$RUN/heldout.json"
 nice -n 10 /usr/bin/python3 evaluate.py "$RUN/last.pt" 100 "$RUN/test.json" 474701
+# 15 % of the tables cropped from the business documents' training split, at
+# a low rate, since a larger share and rate (LOG.md) lost office tables. The
+# shipped run's cosine ran to 6 455 until step 4 750, then was cut to 5 455.
+fine() {
+    nice -n 10 /usr/bin/python3 train.py --runs "$RUN-business" --init "$RUN/last.pt" --batch 8 --threads "$THREADS" \
+        --workers 2 --restart 4455 --lr 1.5e-4 --warmup 50 --business-share 0.15 ${SEED:+--seed "$SEED"} "$@"
+}
+fine --steps 6455 --stop-at 4750
+fine --steps 5455
+nice -n 10 /usr/bin/python3 evaluate.py "$RUN-business/last.pt" 100 "$RUN-business/heldout.json"
+nice -n 10 /usr/bin/python3 evaluate.py "$RUN-business/last.pt" 100 "$RUN-business/test.json" 474701
