@@ -22,9 +22,15 @@ void keepFreedMemoryForReuse()
     // memory for the next inference; what stays is bounded by the largest
     // set of pages recognised at once. Threads keep glibc's per-thread cache
     // of small blocks, so they rarely wait for each other on the heap.
+    // Blocks of 8 MiB and more (page rasters, a page detection's largest
+    // maps) are still mapped on their own: their sizes change from page to
+    // page, so in the shared heap the holes they left between the blocks of
+    // the other pages in flight fitted no later block and stayed resident,
+    // more of them the more pages were recognised at once. Faulting such a
+    // block in again costs little next to the inference that fills it.
     constexpr int mib = 1024 * 1024;
     mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, 32 * mib); // glibc's upper bound for this setting
+    mallopt(M_MMAP_THRESHOLD, 8 * mib);
     mallopt(M_TRIM_THRESHOLD, 256 * mib);
 #endif
 }
