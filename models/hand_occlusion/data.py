@@ -182,17 +182,22 @@ def flipped(rng, x, y):
     return np.flip(x, axes).copy(), np.flip(y, axes).copy()
 
 
-def batch(rng, pool, n, band_share=None):
+def batch(rng, pool, n, band_share=None, with_bands=False):
     """n pages: n / 2 drawn, each beside a flipped copy. band_share (one
     weight a skin band, in hands.BAND_NAMES order) draws the bands that
-    often instead of equally; None keeps the stream of equal bands."""
-    xs, ys = [], []
+    often instead of equally; None keeps the stream of equal bands.
+    with_bands: also each page's band ("none" without digits); the pages
+    drawn are the same either way."""
+    xs, ys, names = [], [], []
     for _ in range(n // 2):
         band = None
         if band_share is not None:
             band = hands.BAND_NAMES[rng.choice(len(hands.BAND_NAMES), p=band_share)]
-        x, y, _ = sample(rng, pool, band=band, widths=TRAIN_WIDTHS)
+        x, y, meta = sample(rng, pool, band=band, widths=TRAIN_WIDTHS)
         fx, fy = flipped(rng, x, y)
         xs += [x, fx]
         ys += [y, fy]
+        names += [meta["band"]] * 2
+    if with_bands:
+        return np.stack(xs), np.stack(ys), names
     return np.stack(xs), np.stack(ys)
