@@ -269,7 +269,7 @@ void BM_HandOcclusionMask(benchmark::State& state)
     const QImage page = quillo::testing::reportPage()
                             .scaled(2480, 3508, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_RGB888);
-    const QDir folder(kRoot + QStringLiteral("/ONNX/book_cleanup_v1"));
+    const QDir folder(bookRoot() + QStringLiteral("/ONNX/book_cleanup_v1"));
     for (auto _ : state) {
         try {
             const cv::Mat proxy = doc::imaging::detail::pageCleanupProxy(page, true);

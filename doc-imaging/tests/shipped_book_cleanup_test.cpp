@@ -2,8 +2,9 @@
 // models/shipped) through the program's own loader and clean-up: the
 // report page of the OCR samples, which no training drew, on cream paper
 // with one finger over its text from the left margin and one over the bare
-// paper at its right. The hand itself is found by the colour stand-in of
-// tools/make_book_models.py, so what is measured is the two shipped graphs.
+// paper at its right. The hand is found by the shipped finger mask, or
+// while none is shipped by the colour stand-in of tools/make_book_models.py
+// (then what is measured is the two other graphs).
 
 #include "doc-imaging/book/finger_removal.h"
 #include "doc-imaging/tests/log_capture.h"
@@ -33,17 +34,20 @@ bool shipped(const char* name)
     return QFileInfo::exists(shippedRoot() + kFolder + QLatin1String(name));
 }
 
-// A model root with the shipped content and repair graphs and the colour
-// stand-in for the hand.
+// A model root with the shipped content and repair graphs and the shipped
+// finger mask, or the colour stand-in for it.
 class ShippedRoot {
 public:
     ShippedRoot()
     {
-        const QString standIns = runModelGenerator(
-            QStringLiteral(QUILLO_TEST_SOURCE_DIR "/doc-imaging/tests/tools/make_book_models.py"),
-            QStringLiteral(QUILLO_TEST_BINARY_DIR "/doc-imaging-book-models"));
-        m_ready = !standIns.isEmpty()
-            && copyFile(standIns + QStringLiteral("/hand_occlusion_v1.onnx"), path() + kFolder + "hand_occlusion_v1.onnx");
+        QString hands = shippedRoot() + kFolder;
+        if (!shipped("hand_occlusion_v1.onnx")) {
+            hands = runModelGenerator(
+                QStringLiteral(QUILLO_TEST_SOURCE_DIR "/doc-imaging/tests/tools/make_book_models.py"),
+                QStringLiteral(QUILLO_TEST_BINARY_DIR "/doc-imaging-book-models"));
+        }
+        m_ready = !hands.isEmpty()
+            && copyFile(hands + QStringLiteral("/hand_occlusion_v1.onnx"), path() + kFolder + "hand_occlusion_v1.onnx");
         for (const char* name : {"page_content_v1.onnx", "page_repair_v1.onnx"}) {
             m_ready = m_ready && copyFile(shippedRoot() + kFolder + name, path() + kFolder + name);
         }

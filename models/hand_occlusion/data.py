@@ -12,6 +12,7 @@ the digits' coverage of each proxy pixel, above one half.
 
     x, y, meta = sample(rng, pool)   # x 320 x 320 x 4 float32, y 320 x 320 uint8
 """
+import copy
 import os
 import sys
 
@@ -40,6 +41,8 @@ CAMERA = (("cast_shadow", dict(chance=0.2)),
           ("blur", dict(chance=0.35, sigma=(0.3, 1.1))),
           ("noise", dict(sigma=(0, 6))), ("jpeg", dict(chance=0.6, quality=(45, 95))))
 NO_DIGITS = 0.25
+# Print: 8-bit levels below the brightest paper within 4 pixels.
+INK_STEP = 24
 # Widths of one book page in pixels: the frozen sets were drawn at the
 # first; training draws a little smaller pages (cheaper, the same taps).
 SET_WIDTHS = (360, 640)
@@ -157,21 +160,30 @@ def proxy(rgb8):
     return np.concatenate([out, np.ones((SIZE, SIZE, 1), np.float32)], -1).astype(np.float32)
 
 
-def sample(rng, pool, band=None, with_digits=None, widths=SET_WIDTHS):
+def sample(rng, pool, band=None, with_digits=None, widths=SET_WIDTHS, truth=False):
     """One page: (proxy, label, meta). band forces the skin band;
-    with_digits forces digits on (True) or off (False)."""
+    with_digits forces digits on (True) or off (False). truth: meta also
+    holds the page as photographed ("photo", 8 bits), the same page without
+    the digits through the same camera ("bare") and the print the page
+    carries ("ink", where it is darker than the paper nearby); the page and
+    its label are the same either way."""
     img, spread, kind, width = spread_or_page(rng, pool, widths)
     if rng.random() < 0.25:
         crop_strip(rng, img)
     h, w = img.shape[:2]
     if with_digits is None:
         with_digits = rng.random() >= NO_DIGITS
+    clean = img.copy() if truth else None
     mask = np.zeros((h, w), bool)
     if with_digits:
         mask, band = hands.digits(rng, img, h, w, digit_edges(rng, spread), band, width)
+    twin = copy.deepcopy(rng) if truth else None
     page = degrade(rng, img, CAMERA)
     label = (resample(mask.astype(np.float32)) > 0.5).astype(np.uint8)
     meta = dict(band=band if with_digits else "none", spread=spread, kind=kind)
+    if truth:
+        near = cv2.dilate(clean, np.ones((9, 9), np.uint8))
+        meta.update(photo=page, mask=mask, ink=(near - clean).max(-1) > INK_STEP, bare=degrade(twin, clean, CAMERA))
     return proxy(page), label, meta
 
 
@@ -182,17 +194,22 @@ def flipped(rng, x, y):
     return np.flip(x, axes).copy(), np.flip(y, axes).copy()
 
 
-def batch(rng, pool, n, band_share=None):
+def batch(rng, pool, n, band_share=None, with_bands=False):
     """n pages: n / 2 drawn, each beside a flipped copy. band_share (one
     weight a skin band, in hands.BAND_NAMES order) draws the bands that
-    often instead of equally; None keeps the stream of equal bands."""
-    xs, ys = [], []
+    often instead of equally; None keeps the stream of equal bands.
+    with_bands: also each page's band ("none" without digits); the pages
+    drawn are the same either way."""
+    xs, ys, names = [], [], []
     for _ in range(n // 2):
         band = None
         if band_share is not None:
             band = hands.BAND_NAMES[rng.choice(len(hands.BAND_NAMES), p=band_share)]
-        x, y, _ = sample(rng, pool, band=band, widths=TRAIN_WIDTHS)
+        x, y, meta = sample(rng, pool, band=band, widths=TRAIN_WIDTHS)
         fx, fy = flipped(rng, x, y)
         xs += [x, fx]
         ys += [y, fy]
+        names += [meta["band"]] * 2
+    if with_bands:
+        return np.stack(xs), np.stack(ys), names
     return np.stack(xs), np.stack(ys)

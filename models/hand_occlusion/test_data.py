@@ -84,6 +84,19 @@ class Labels(unittest.TestCase):
         _, again, _ = data.sample(np.random.default_rng(5), PagePool(None, size=1), "dark", True)
         np.testing.assert_array_equal(again, y)
 
+    def test_truth_is_the_same_page_without_the_digits(self):
+        # Asking for the truth draws the same page; the bare twin went
+        # through the same camera, so it differs from the photo only where
+        # the digits (and the shadow they cast) are.
+        x, y, _ = data.sample(np.random.default_rng(8), PagePool(None, size=1), "tan", True)
+        x2, y2, meta = data.sample(np.random.default_rng(8), PagePool(None, size=1), "tan", True, truth=True)
+        np.testing.assert_array_equal(x, x2)
+        np.testing.assert_array_equal(y, y2)
+        apart = np.abs(meta["photo"].astype(int) - meta["bare"].astype(int)).max(-1)
+        self.assertGreater((apart[meta["mask"]] > 40).mean(), 0.95)
+        self.assertLess((apart[~meta["mask"]] > 40).mean(), 0.002)
+        self.assertTrue(meta["ink"].any() and not meta["ink"].all())
+
 
 class Proxy(unittest.TestCase):
     def test_taps_average_the_footprint_as_the_program_does(self):

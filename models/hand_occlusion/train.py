@@ -29,35 +29,61 @@ from training import Run, Stream, stream_start, worker_setup  # noqa: E402
 SEED = 7108
 
 
-def loss_of(net, x, y, per_page=False):
+def loss_of(net, x, y, per_page=False, weight=None):
     """Cross-entropy, plus a soft Dice over the batch's fingers: the pixels
     of a finger are few against the page, and the edge of the mask is what
     the overlap figure measures. per_page: the Dice of each page with
     fingers, averaged, so that a small or faint finger weighs as much as a
-    large dark one (the figure is a mean over pages)."""
+    large dark one (the figure is a mean over pages). weight (one a page,
+    with per_page): both terms as means over pages weighted so, to make the
+    pages of a band the network learns last count more without drawing
+    them more often (which takes pages from the other bands)."""
     logits = net.logits(x)
-    bce = F.binary_cross_entropy_with_logits(logits, y)
     p = torch.sigmoid(logits)
+    if weight is not None:
+        bce = (F.binary_cross_entropy_with_logits(logits, y, reduction="none").mean((1, 2, 3)) * weight).sum() \
+            / weight.sum()
+        inter, total = (p * y).sum((1, 2, 3)), (p + y).sum((1, 2, 3))
+        fingers = y.sum((1, 2, 3)) > 0
+        w = weight[fingers]
+        dice = ((1 - (2 * inter + 1) / (total + 1))[fingers] * w).sum() / w.sum() if fingers.any() else bce * 0
+        return bce + 0.5 * dice, hit_iou(logits, y)
+    bce = F.binary_cross_entropy_with_logits(logits, y)
     if per_page:
         inter, total = (p * y).sum((1, 2, 3)), (p + y).sum((1, 2, 3))
         fingers = y.sum((1, 2, 3)) > 0
         dice = (1 - (2 * inter + 1) / (total + 1))[fingers].mean() if fingers.any() else bce * 0
     else:
         dice = 1 - (2 * (p * y).sum() + 1) / (p.sum() + y.sum() + 1)
+    return bce + 0.5 * dice, hit_iou(logits, y)
+
+
+def hit_iou(logits, y):
     with torch.no_grad():
         hit = (logits > 0).float()
-        iou = (hit * y).sum() / ((hit + y).clamp(max=1).sum() + 1e-6)
-    return bce + 0.5 * dice, iou
+        return (hit * y).sum() / ((hit + y).clamp(max=1).sum() + 1e-6)
 
 
-def band_share(text):
-    """--band-share as probabilities (None: every band equally often)."""
+def band_weights(text, option):
+    """Six non-negative weights, very light to very dark (None: not given)."""
     if not text:
         return None
     w = [float(v) for v in text.split(",")]
     if len(w) != len(data.hands.BAND_NAMES) or min(w) < 0 or sum(w) <= 0:
-        raise SystemExit(f"--band-share takes {len(data.hands.BAND_NAMES)} non-negative weights")
-    return [v / sum(w) for v in w]
+        raise SystemExit(f"{option} takes {len(data.hands.BAND_NAMES)} non-negative weights")
+    return w
+
+
+def band_share(text):
+    """--band-share as probabilities (None: every band equally often)."""
+    w = band_weights(text, "--band-share")
+    return None if w is None else [v / sum(w) for v in w]
+
+
+def page_weights(bands, loss_weight):
+    """Each page's weight in the loss: its band's, 1 without digits."""
+    by_band = dict(zip(data.hands.BAND_NAMES, loss_weight))
+    return torch.tensor([by_band.get(b, 1.0) for b in bands], dtype=torch.float32)
 
 
 def main():
@@ -76,7 +102,12 @@ def main():
     ap.add_argument("--band-share", default="", help="draw weights of the skin bands, very light to very dark "
                     "(six numbers, comma-separated; default: equally often)")
     ap.add_argument("--init-optimiser", action="store_true", help="with --init, go on with its optimiser's moments")
+    ap.add_argument("--band-loss", default="", help="with --per-page-dice, the loss weight of a page of each skin "
+                    "band, very light to very dark (six numbers; default: every page alike)")
     args = ap.parse_args()
+    loss_weight = band_weights(args.band_loss, "--band-loss")
+    if loss_weight is not None and not args.per_page_dice:
+        raise SystemExit("--band-loss weighs pages: it goes with --per-page-dice")
     torch.manual_seed(SEED)
     torch.set_num_threads(args.threads)
     pdf = PdfPages("train")
@@ -97,11 +128,14 @@ def main():
     kept = run.state.setdefault("band_share", share)
     if kept != share:
         raise SystemExit(f"this run drew its bands with the share {kept}; resume it with the same --band-share")
+    if run.state.setdefault("band_loss", loss_weight) != loss_weight:
+        raise SystemExit(f"this run weighed its pages by {run.state['band_loss']}; resume it with the same --band-loss")
     run.keep_average(0.995)
 
     def draw(rng, pool, g):
-        x, y = data.batch(rng, pool, args.batch, share)
-        return torch.from_numpy(x), torch.from_numpy(y.astype(np.float32))[:, None]
+        x, y, bands = data.batch(rng, pool, args.batch, share, with_bands=True)
+        w = None if loss_weight is None else page_weights(bands, loss_weight)
+        return torch.from_numpy(x), torch.from_numpy(y.astype(np.float32))[:, None], w
 
     stream = Stream(SEED, args.workers, first, draw, begin=lambda rng: data.pool_for(pdf), chunk=50)
     loader = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
@@ -109,11 +143,11 @@ def main():
     net.train()
     stop = args.stop_at or args.steps
     losses, ious = [], []
-    for x, y in loader:
+    for x, y, w in loader:
         if run.step >= stop:
             break
         run.set_lr(args.lr, args.steps, start=args.start, warmup=100)
-        loss, iou = loss_of(net, x, y, args.per_page_dice)
+        loss, iou = loss_of(net, x, y, args.per_page_dice, w)
         opt.zero_grad()
         loss.backward()
         opt.step()

@@ -6,14 +6,16 @@
 # its own, a third of 1 800 with the Dice term per page, a fourth of 3 400
 # from the third's weights and optimiser with the pale bands drawn more
 # often (very light 3 : light 2 : medium 2 : tan 1 : dark 1 : very dark 1.5,
-# three drawing workers), the validation
+# three drawing workers), a fifth of 5 000 from the fourth's weights and
+# optimiser with the same share (two network threads, two drawing workers),
+# the validation
 # score with the threshold sweep, and the export with the threshold the
 # sweep chose (the calibration kept in the graph) and its parity check.
 # The test set (../SETS.md) is scored by hand, once per shipped graph:
 #     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/book_cleanup_v1/hand_occlusion_v1.onnx test_scores.json
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-if [ -e runs/last.pt ] || [ -e runs/phase2/last.pt ] || [ -e runs/phase3/last.pt ] || [ -e runs/phase4/last.pt ]; then
+if [ -e runs/last.pt ] || [ -e runs/phase2/last.pt ] || [ -e runs/phase3/last.pt ] || [ -e runs/phase4/last.pt ] || [ -e runs/phase5/last.pt ]; then
     echo "runs/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
     exit 1
 fi
@@ -28,6 +30,8 @@ OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py --init runs/phase2/
     --lr 1e-3 --per-page-dice --threads 1 --workers 2 --out runs/phase3
 OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py --init runs/phase3/last.pt --init-optimiser --start 5800 \
     --steps 9200 --lr 1e-3 --per-page-dice --band-share 3,2,2,1,1,1.5 --threads 1 --workers 3 --out runs/phase4
-/usr/bin/python3 evaluate.py --set val runs/phase4/last.pt evaluation.json --sweep
+OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py --init runs/phase4/last.pt --init-optimiser --start 9200 \
+    --steps 14200 --lr 1e-3 --per-page-dice --band-share 3,2,2,1,1,1.5 --threads 2 --workers 2 --out runs/phase5
+/usr/bin/python3 evaluate.py --set val runs/phase5/last.pt evaluation.json --sweep
 threshold=$(/usr/bin/python3 -c "import json; s = json.load(open('evaluation.json'))['sweep']; print(max(s, key=lambda t: (s[t]['min_band_iou'], s[t]['mean_iou'])))")
-/usr/bin/python3 export.py runs/phase4/last.pt --threshold "$threshold"
+/usr/bin/python3 export.py runs/phase5/last.pt --threshold "$threshold"
