@@ -744,6 +744,15 @@ class OfficePages(RealPages):
         return regions
 
 
+def coarse_only(split):
+    """(pages of the split with no render at some FINER dpi, pages)."""
+    files = RealPages(split).files
+    missing = sum(1 for f in files if not all(
+        os.path.exists(os.path.join(os.path.dirname(f), str(dpi), os.path.basename(f)[:-5] + ".png"))
+        for dpi in FINER))
+    return missing, len(files)
+
+
 _real = None
 _office = None
 _business = None

@@ -54,4 +54,11 @@ if __name__ == "__main__":
             del sys.argv[k:k + 2]
     if data.REAL_SHARE + data.OFFICE_SHARE + data.BUSINESS_SHARE > 1.0:
         sys.exit("the manual, office and business shares come to more than 1")
+    # A page without its finer renders is drawn at 100 dpi, which is fine for
+    # the odd page pdftoppm could not render; a cache rendered only coarse
+    # would quietly train on another mix of resolutions than the recipe's.
+    coarse, pages = data.coarse_only("train")
+    if pages and coarse > 0.02 * pages:
+        sys.exit(f"{coarse} of {pages} training pages have no {' and '.join(map(str, data.FINER))} dpi render: "
+                 "run common/pdf_blocks.py .cache 90 from models/ first")
     main(HERE, sample, CLASSES, SIDE, SEED, edge_weight=EDGE_WEIGHT, fine=FINE, inside=INSIDE)
