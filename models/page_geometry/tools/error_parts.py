@@ -21,12 +21,17 @@ figure is a share of the page diagonal.
   sample, so an upper bound of what a bias fix gives).
 - 4 flips: median error of the mean of the four mirrored inputs' grids, and
   its change over the same scenes (se): what scatter costs.
+- --enlarge N: the same scenes' photos enlarged N times (bilinear, the
+  labels moved with them), where the sampling's lead all but vanishes, as
+  on a camera photo: the change of the shift and of the median error.
 
-    /usr/bin/python3 tools/error_parts.py runs/phase4/last.pt
+    /usr/bin/python3 tools/error_parts.py runs/phase4/last.pt [--enlarge 8]
 """
+import argparse
 import os
 import sys
 
+import cv2
 import numpy as np
 import torch
 
@@ -67,13 +72,15 @@ def largest_at_corner(pred, truth):
     return min(step, data.GRID - 1 - step) <= 2
 
 
-def scene_row(net, kind, image, grid):
+def scene_row(net, kind, image, grid, enlarge=0):
     h, w = image.shape[:2]
     truth = data.canvas_grid(grid, w, h) * 144
     x = data.model_input(image)
     inputs = [x, x[:, ::-1], x[::-1], x[::-1, ::-1],
               data.model_input(np.ascontiguousarray(image[:, ::-1])),
               data.model_input(np.ascontiguousarray(image[::-1]))]
+    if enlarge:
+        inputs.append(data.model_input(cv2.resize(image, (w * enlarge, h * enlarge), interpolation=cv2.INTER_LINEAR)))
     with torch.no_grad():
         g = net(torch.from_numpy(np.stack([np.ascontiguousarray(i) for i in inputs])))[0].numpy() * 144
     back = flipped_back(g[:4])
@@ -81,7 +88,7 @@ def scene_row(net, kind, image, grid):
     photo_x, photo_y = g[4][:, ::-1] * X, g[5][::-1] * Y
     pe = np.linalg.norm(plain - truth, axis=-1)
     edge = np.concatenate([pe[0, 1:-1], pe[-1, 1:-1], pe[1:-1, 0], pe[1:-1, -1]])
-    return dict(kind=kind, plain=plain, truth=truth, error=evaluate.outline_error(plain, truth),
+    row = dict(kind=kind, plain=plain, truth=truth, error=evaluate.outline_error(plain, truth),
                 flips=evaluate.outline_error(back.mean(0), truth),
                 shift=(plain - truth).mean((0, 1)),
                 shift_photo=np.array([(photo_x - truth)[..., 0].mean(), (photo_y - truth)[..., 1].mean()]),
@@ -89,6 +96,11 @@ def scene_row(net, kind, image, grid):
                 grow=outward_offsets(plain, truth).mean(),
                 corner=pe[[0, 0, -1, -1], [0, -1, 0, -1]].mean(), edge=edge.mean(), inside=pe[1:-1, 1:-1].mean(),
                 at_corner=largest_at_corner(plain, truth))
+    if enlarge:
+        # The frame is the photo's, so the enlarged photo's labels are the same points.
+        row["error_enlarged"] = evaluate.outline_error(g[6], truth)
+        row["shift_enlarged"] = (g[6] - plain).mean((0, 1))
+    return row
 
 
 def mean_se(values):
@@ -114,12 +126,22 @@ def report(rows):
     for key, what in (("shift_photo", "photo mirrored, then its input"), ("shift_canvas", "input mirrored")):
         (sx, sy), (ex, ey) = mean_se([x[key] for x in rows])
         print(f"shift of the {what}, mirrored back: x {sx:+.2f} ({ex:.2f}), y {sy:+.2f} ({ey:.2f})")
+    if "error_enlarged" in rows[0]:
+        (sx, sy), (ex, ey) = mean_se([x["shift_enlarged"] for x in rows])
+        change, change_se = paired(rows, "error", "error_enlarged", rng)
+        print(f"photos enlarged: shift changes by x {sx:+.2f} ({ex:.2f}), y {sy:+.2f} ({ey:.2f}); median "
+              f"{100 * np.median([x['error'] for x in rows]):.2f} -> {100 * np.median([x['error_enlarged'] for x in rows]):.2f} "
+              f"({100 * change:+.2f}, se {100 * change_se:.2f})")
 
 
 def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("checkpoint")
+    ap.add_argument("--enlarge", type=int, default=0)
+    args = ap.parse_args()
     torch.set_num_threads(2)
-    net = from_checkpoint(torch.load(sys.argv[1]))
-    report([scene_row(net, kind, image, grid) for kind, image, grid, _ in evaluate.draw_set("val")])
+    net = from_checkpoint(torch.load(args.checkpoint))
+    report([scene_row(net, kind, image, grid, args.enlarge) for kind, image, grid, _ in evaluate.draw_set("val")])
 
 
 if __name__ == "__main__":
