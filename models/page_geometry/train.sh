@@ -13,4 +13,6 @@ run --init runs/phase2/last.pt --start 8000 --steps 11400 --lr 7e-4 --warmup 0 -
     --workers 3 --threads 4 --out runs/phase3
 run --init runs/phase3/last.pt --start 11400 --steps 15200 --lr 7e-4 --warmup 0 --init-optimizer --linear \
     --scene-loss --workers 2 --threads 3 --out runs/phase4
-nice -n 10 /usr/bin/python3 export.py runs/phase4/last.pt
+run --init runs/phase4/last.pt --start 15200 --steps 18400 --widen 1.5 --linear --scene-loss --warmup 200 \
+    --lr 7e-4 --workers 2 --threads 3 --out runs/phase6
+nice -n 10 /usr/bin/python3 export.py runs/phase6/last.pt
