@@ -1,7 +1,18 @@
 #!/bin/sh
-# From nothing to the shipped graph: one run of 2 000 steps (resumable: the
-# same command goes on from runs/last.pt), then export with its parity check.
+# From nothing to the graph, phase by phase; each phase is resumable (the
+# same command goes on from its folder's last.pt) and starts from the one
+# before it. A phase keeps the number of data workers it was drawn with (its
+# stream depends on it); the threads are free. Then export with its parity
+# check.
 set -e
 cd "$(dirname "$0")"
-nice -n 10 /usr/bin/python3 train.py --steps 2000 --workers 3 --threads 2 "$@"
-nice -n 10 /usr/bin/python3 export.py runs/last.pt
+run() { OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py "$@"; }
+run --steps 2000 --workers 3 --threads 2
+run --init runs/last.pt --start 2000 --steps 8000 --workers 4 --threads 6 --out runs/phase2
+run --init runs/phase2/last.pt --start 8000 --steps 11400 --lr 7e-4 --warmup 0 --init-optimizer --linear \
+    --workers 3 --threads 4 --out runs/phase3
+run --init runs/phase3/last.pt --start 11400 --steps 15200 --lr 7e-4 --warmup 0 --init-optimizer --linear \
+    --scene-loss --workers 2 --threads 3 --out runs/phase4
+run --init runs/phase4/last.pt --start 15200 --steps 18400 --widen 1.5 --linear --scene-loss --warmup 200 \
+    --lr 7e-4 --workers 2 --threads 3 --out runs/phase6
+nice -n 10 /usr/bin/python3 export.py runs/phase6/last.pt
