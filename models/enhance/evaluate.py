@@ -189,6 +189,7 @@ def main():
     ap.add_argument("--set", choices=sorted(SETS), default="val")
     ap.add_argument("model")
     ap.add_argument("out", nargs="?")
+    ap.add_argument("--rows", help="also write each page's figures here, for paired comparisons")
     args = ap.parse_args()
     torch.set_num_threads(1)
     cv2.setNumThreads(1)
@@ -198,9 +199,10 @@ def main():
               "cases": {c: summary([r for r in rows if r["case"] == c]) for c in data.CASES + data.PROBES},
               "kinds": {k: summary([r for r in trained if r["kind"] == k]) for k in data.KINDS}}
     print(json.dumps(result, indent=1))
-    if args.out:
-        with open(args.out, "w") as f:
-            json.dump(result, f, indent=1)
+    for path, what in ((args.out, result), (args.rows, rows)):
+        if path:
+            with open(path, "w") as f:
+                json.dump(what, f, indent=1)
 
 
 if __name__ == "__main__":
