@@ -111,8 +111,12 @@ def main():
     net = Illumination(cells=args.cells) if args.model == "illumination" else BlackLevel()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     config = {"model": args.model, "width": 16, "cells": args.cells, "smooth": args.smooth}
+    fresh = not os.path.exists(os.path.join(args.out, "last.pt"))
     run = Run(args.out, net, opt, {"threads": args.threads}, init=(args.init, load(args.init)) if args.init else "",
               config=config)
+    if fresh:  # a new phase from --init's weights learns by its own options
+        for name in ("smooth", "start"):
+            run.state.pop(name, None)
     same_options(run, smooth=args.smooth, start=args.start)
     stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model),
                     lambda rng: data.pool(fresh=0.1 if args.model == "black" else 0.2))
