@@ -100,6 +100,17 @@ def spread(img, mask):
     return float(np.percentile(y, 90) - np.percentile(y, 10))
 
 
+ROUGHNESS_SCALE = 1 / 40  # of the page's width
+
+
+def roughness(field, mask):
+    """How far the log field strays from itself blurred over a 40th of the
+    page, over `mask`: a field that copies the page's text and rules into
+    the light is rough where the light is not."""
+    grey = np.log(np.clip(field, 1e-7, 1)).mean(-1)
+    return float(np.abs(grey - cv2.GaussianBlur(grey, (0, 0), ROUGHNESS_SCALE * grey.shape[1]))[mask].mean())
+
+
 def predictor(path):
     if path.endswith(".onnx"):
         import parity
@@ -131,7 +142,12 @@ def score(predict, seed, heldout_text):
             paper, colour = masks(unlit)
             row = {"case": case, "kind": kind, "before": spread(photo, paper), "after": spread(out, paper),
                    "unlit": spread(reference, paper),
-                   "field_error": float(np.abs(np.log(np.clip(field, 1e-7, 1)) - np.log(light)).mean())}
+                   "field_error": float(np.abs(np.log(np.clip(field, 1e-7, 1)) - np.log(light)).mean()),
+                   "roughness": roughness(field, paper), "light_roughness": roughness(light, paper),
+                   # A field too dark blows the paper out to white, which evens it too:
+                   # how much of it, and how far its tone moved.
+                   "paper_blown": float(((luma(out) >= 254) & (luma(reference) < 250))[paper].mean()),
+                   "paper_tone": float(luma(out)[paper].mean() - luma(reference)[paper].mean())}
             if colour.sum() >= 200:
                 row["de_ink"] = ink_de(out, reference, colour)
                 row["de_tone"] = float(np.linalg.norm(lab(out)[colour] - lab(reference)[colour], axis=-1).mean())
@@ -150,11 +166,12 @@ def score(predict, seed, heldout_text):
     return rows
 
 
-def mean_se(values):
+def mean_se(values, places=2):
     v = np.asarray(values, np.float64)
     if len(v) == 0:
         return None
-    return [round(float(v.mean()), 2), round(float(v.std(ddof=1) / np.sqrt(len(v))) if len(v) > 1 else 0.0, 2), len(v)]
+    se = float(v.std(ddof=1) / np.sqrt(len(v))) if len(v) > 1 else 0.0
+    return [round(float(v.mean()), places), round(se, places), len(v)]
 
 
 def share(flags):
@@ -172,6 +189,8 @@ def summary(rows):
             "spread_after": mean_se([r["after"] for r in rows]), "spread_unlit": mean_se([r["unlit"] for r in rows]),
             "after_le8_where_before_ge40": share([r["after"] <= 8 for r in big]),
             "after_where_before_ge40": mean_se([r["after"] for r in big]),
+            "paper_blown_where_before_ge40": mean_se([r["paper_blown"] for r in big], 3),
+            "paper_tone_where_before_ge40": mean_se([r["paper_tone"] for r in big]),
             "de_ink": mean_se([r["de_ink"] for r in coloured]),
             "de_ink_le6": share([r["de_ink"] <= 6 for r in coloured]),
             "de_ink_level_given": mean_se([r["de_ink_level_given"] for r in coloured]),
@@ -181,7 +200,9 @@ def summary(rows):
             "de_photo_vs_unlit": mean_se([r["de_photo"] for r in coloured]),
             "de_toned_le6": share([r["de_tone"] <= 6 for r in coloured]),
             "de_level_given": mean_se([r["de_level_given"] for r in coloured]),
-            "log_field_error": mean_se([r["field_error"] for r in rows])}
+            "log_field_error": mean_se([r["field_error"] for r in rows]),
+            "roughness_over_paper": mean_se([r["roughness"] for r in rows], 4),
+            "light_roughness_over_paper": mean_se([r["light_roughness"] for r in rows], 4)}
 
 
 def main():
