@@ -17,7 +17,7 @@ declare -A suites=(
     [page_geometry]="test_data test_net"
     [page_straighten]="test_data test_net"
     [table_cells]="test_data test_business_tables"
-    [enhance]="test_black"
+    [enhance]="test_black test_evaluate test_train"
     [hand_occlusion]="test_data test_train"
     [page_content]="test_book"
 )

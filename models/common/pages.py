@@ -7,6 +7,7 @@ and nearly blank pages). Every function takes a numpy Generator, so a seed
 fixes the pages. Pages are RGB uint8 arrays.
 """
 import glob
+import hashlib
 import os
 import re
 import subprocess
@@ -61,6 +62,15 @@ with open(TEXT_LIST) as _f:
     TEXT_PACKAGES = [line.strip() for line in _f if line.strip() and not line.startswith("#")]
 
 
+DICTIONARY = os.path.join(REPO, ".deps", "models", "ONNX", "ocr", "ppocrv6_small", "dict.txt")
+
+
+def _chinese_sources(ts):
+    """The Chinese source texts of a translation file, plain."""
+    return [" ".join(source.replace("&amp;", "&").split()) for source in re.findall(r"<source>(.*?)</source>", ts, re.S)
+            if re.search(r"[\u4e00-\u9fff]", source) and "%" not in source and "<" not in source]
+
+
 def _load_corpus():
     latin = []
     for package in TEXT_PACKAGES:
@@ -78,15 +88,12 @@ def _load_corpus():
     chinese = []
     for path in sorted(glob.glob(os.path.join(REPO, "resources", "translations", "*.ts"))):
         with open(path, encoding="utf-8") as f:
-            for source in re.findall(r"<source>(.*?)</source>", f.read(), re.S):
-                if re.search(r"[\u4e00-\u9fff]", source) and "%" not in source and "<" not in source:
-                    chinese.append(" ".join(source.replace("&amp;", "&").split()))
+            chinese += _chinese_sources(f.read())
     # Loose characters: the OCR dictionary a bootstrapped checkout holds.
     # Without it the pages would come out different, so it must be there.
-    dictionary = os.path.join(REPO, ".deps", "models", "ONNX", "ocr", "ppocrv6_small", "dict.txt")
-    if not os.path.exists(dictionary):
-        raise SystemExit(f"{dictionary} is missing: run scripts/bootstrap.sh")
-    with open(dictionary, encoding="utf-8") as f:
+    if not os.path.exists(DICTIONARY):
+        raise SystemExit(f"{DICTIONARY} is missing: run scripts/bootstrap.sh")
+    with open(DICTIONARY, encoding="utf-8") as f:
         chars = "".join(c.strip() for c in f if re.match(r"[\u4e00-\u9fff]", c.strip() or " "))[:3500]
     if not latin or not chinese or not chars:
         raise SystemExit("no text to draw pages with: check the copyright files, translations and OCR dictionary")
@@ -102,6 +109,34 @@ HELDOUT_TEXT_COMMIT = "d73c3e2d79e0b7415f1a3e9abb632ed9f1d29ed2"
 HELDOUT_TEXT_FILES = ("resources/translations/quillo_en.ts", "resources/translations/quillo_zh_TW.ts")
 
 
+def _at_commit(commit, path):
+    return subprocess.run(["git", "-C", REPO, "show", f"{commit}:{path}"], check=True, capture_output=True,
+                          text=True).stdout
+
+
+# The OCR dictionary the loose characters of training text come from, as
+# the validation sets pinned to a commit were drawn with it.
+DICTIONARY_SHA256 = "c084fa990ecf0ce7fcb6bd5a3b689382645ec454e6f6af712b3d6be0addfdaf5"
+
+
+def pin_training_text(commit):
+    """The training text with its Chinese lines from the translation files
+    as they stood at `commit`, for validation sets drawn from training text:
+    the live files grow with the program, and a set drawn from them changes
+    under its committed figures. The English lines come from the committed
+    package list already; the loose characters must come from the same OCR
+    dictionary, or the set stops."""
+    global CHINESE
+    with open(DICTIONARY, "rb") as f:
+        if hashlib.sha256(f.read()).hexdigest() != DICTIONARY_SHA256:
+            raise SystemExit("the OCR dictionary is not the one the validation sets were drawn with")
+    files = subprocess.run(["git", "-C", REPO, "ls-tree", "--name-only", commit, "resources/translations/"],
+                           check=True, capture_output=True, text=True).stdout.split()
+    CHINESE = [line for path in sorted(files) if path.endswith(".ts")
+               for line in _chinese_sources(_at_commit(commit, path))]
+    return len(CHINESE)
+
+
 def pin_heldout_text(hanzi_from_text=False):
     """Replaces the text the page makers draw from with the pinned held-out
     text: English lines from the English translations, Chinese from the
@@ -111,11 +146,8 @@ def pin_heldout_text(hanzi_from_text=False):
     global LATIN, CHINESE, HANZI
     latin, chinese = [], []
     for path in HELDOUT_TEXT_FILES:
-        text = subprocess.run(["git", "-C", REPO, "show", f"{HELDOUT_TEXT_COMMIT}:{path}"], check=True,
-                              capture_output=True, text=True).stdout
-        for source in re.findall(r"<source>(.*?)</source>", text, re.S):
-            if re.search(r"[\u4e00-\u9fff]", source) and "%" not in source and "<" not in source:
-                chinese.append(" ".join(source.replace("&amp;", "&").split()))
+        text = _at_commit(HELDOUT_TEXT_COMMIT, path)
+        chinese += _chinese_sources(text)
         if path.endswith("_en.ts"):
             for line in re.findall(r"<translation>(.*?)</translation>", text, re.S):
                 line = " ".join(line.replace("&amp;", "&").replace("&apos;", "'").split())

@@ -88,8 +88,9 @@ def same_seed(run, seed):
 class Run:
     def __init__(self, folder, net, opt, machine, init="", config=None):
         """`config` (kept in the checkpoint) says how to build the net again.
-        `init` starts a new run from another checkpoint's weights; layers it
-        lacks keep their own start, and its step count and time carry on."""
+        `init` starts a new run from another checkpoint's weights (its path,
+        or (path, the checkpoint as loaded and mended)); layers it lacks keep
+        their own start, and its step count and time carry on."""
         os.makedirs(folder, exist_ok=True)
         self.path = os.path.join(folder, "last.pt")
         self.net = net
@@ -112,7 +113,7 @@ class Run:
                 torch.set_rng_state(ck["rng"])
             print(f"resumed at step {self.state['step']}", flush=True)
         elif init:
-            ck = torch.load(init)
+            init, ck = init if isinstance(init, tuple) else (init, torch.load(init))
             missing, unexpected = net.load_state_dict(ck["model"], strict=False)
             if unexpected:
                 raise ValueError(f"{init} has layers this net lacks: {unexpected}")

@@ -135,6 +135,23 @@ def sample(rng, pool, kind=None, case=None):
     return contract(photo), contract(page), contract(light), kind, case
 
 
+# Validation sets draw the training text as it stood at this commit: the
+# live translation files grow with the program, and the illumination set
+# drawn from them changed under its committed figures (195 pages of uneven
+# paper and 138 with colour ink on 2026-12-30 at noon, 197 and 126 by the
+# evening, the later files' text).
+VALIDATION_TEXT_COMMIT = "d3991ade628d5bf243c684a0c5316a1b52c41388"
+
+
+def pin_text(heldout):
+    """The text a set's pages are drawn from: test sets the held-out text,
+    validation sets the training text at VALIDATION_TEXT_COMMIT."""
+    if heldout:
+        pages.pin_heldout_text(True)
+    else:
+        pages.pin_training_text(VALIDATION_TEXT_COMMIT)
+
+
 def pool(pdf_pages=None, fresh=0.2):
     return pages.PagePool(pdf_pages, fresh=fresh, size=24)
 

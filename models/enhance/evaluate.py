@@ -7,12 +7,14 @@ the program's tone curve. Per lighting case and overall:
   pages whose paper varies by 8 or less after where it varied by 40 or more
   before;
 - the probes (data.PROBES, lighting the run did not train on) apart;
-- ink colour: mean CIE76 delta E, over the pixels of colour pictures,
-  stamps and coloured ink, between the enhanced page and the unlit page
-  through the same tone curve (what the field is responsible for), and the
-  unlit page as drawn (the tone curve's own change included); and with the
-  light's true overall level and colour per page given, the error of the
-  field's shape alone.
+- ink colour ("de_ink", the bar's figure): mean CIE76 delta E, over the
+  pixels of colour pictures, stamps and coloured ink, between the colour of
+  the ink around each pixel on the enhanced page and on the unlit page
+  through the same tone curve (what the field is responsible for); with the
+  light's true overall level and colour per page given (the error of the
+  field's shape alone), and under the true light (what the camera leaves).
+  Per pixel ("de_vs_unlit_toned", against the unlit page as drawn
+  "de_vs_unlit_drawn"), as runs 1 to 4 were scored.
     /usr/bin/python3 evaluate.py --set val runs/last.pt
     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/document_pipeline_v1/document_enhance_v1.onnx out.json
 The black-level pair is scored by evaluate_black.py.
@@ -31,7 +33,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 import data  # noqa: E402
-import pages  # noqa: E402
 
 SETS = {"val": (9701, False), "test": (9702, True)}  # seed, drawn from the pinned held-out text
 PER_CASE = 40
@@ -74,9 +75,40 @@ def masks(unlit):
     return cv2.erode(paper.astype(np.uint8), k).astype(bool), cv2.erode(colour, k).astype(bool)
 
 
+# The ink's colour is read over a neighbourhood of this many pixels (a
+# Gaussian's sigma on the contract picture, about a 160th of the page), and
+# over ink alone: per pixel, the camera's noise, which dividing by a dim light
+# multiplies, outweighs the colour (under the true light of a shadowed page
+# one pixel is off by ΔE 20 and more, the picture's colour by 1 or 2).
+INK_SIGMA = 2.0
+
+
+def ink_colour(img, ink):
+    """Lab of `img` averaged over the ink near each pixel."""
+    m = ink.astype(np.float32)
+    near = cv2.GaussianBlur(m, (0, 0), INK_SIGMA)
+    return cv2.GaussianBlur(lab(img) * m[..., None], (0, 0), INK_SIGMA) / np.maximum(near, 1e-6)[..., None]
+
+
+def ink_de(img, reference, ink):
+    """Mean CIE76 ΔE of the ink's colour (ink_colour) over `ink`."""
+    return float(np.linalg.norm(ink_colour(img, ink) - ink_colour(reference, ink), axis=-1)[ink].mean())
+
+
 def spread(img, mask):
     y = luma(img)[mask]
     return float(np.percentile(y, 90) - np.percentile(y, 10))
+
+
+ROUGHNESS_SCALE = 1 / 40  # of the page's width
+
+
+def roughness(field, mask):
+    """How far the log field strays from itself blurred over a 40th of the
+    page, over `mask`: a field that copies the page's text and rules into
+    the light is rough where the light is not."""
+    grey = np.log(np.clip(field, 1e-7, 1)).mean(-1)
+    return float(np.abs(grey - cv2.GaussianBlur(grey, (0, 0), ROUGHNESS_SCALE * grey.shape[1]))[mask].mean())
 
 
 def predictor(path):
@@ -84,8 +116,8 @@ def predictor(path):
         import parity
         served = parity.Served(path, "image_rgba", (1, 320, 320, 4), 320 * 320 * 4)
         return lambda x: served(x).reshape(320, 320, 4)[..., :3]
-    from net import Illumination
-    ck = torch.load(path)
+    from net import Illumination, load
+    ck = load(path)
     net = Illumination(cells=(ck.get("config") or {}).get("cells", 40))
     net.load_state_dict(ck["model"])
     net.eval()
@@ -97,8 +129,7 @@ def predictor(path):
 
 
 def score(predict, seed, heldout_text):
-    if heldout_text:
-        pages.pin_heldout_text(True)
+    data.pin_text(heldout_text)
     rows = []
     for ci, case in enumerate(data.CASES + data.PROBES):
         rng = np.random.default_rng([seed, ci])
@@ -111,8 +142,14 @@ def score(predict, seed, heldout_text):
             paper, colour = masks(unlit)
             row = {"case": case, "kind": kind, "before": spread(photo, paper), "after": spread(out, paper),
                    "unlit": spread(reference, paper),
-                   "field_error": float(np.abs(np.log(np.clip(field, 1e-7, 1)) - np.log(light)).mean())}
+                   "field_error": float(np.abs(np.log(np.clip(field, 1e-7, 1)) - np.log(light)).mean()),
+                   "roughness": roughness(field, paper), "light_roughness": roughness(light, paper),
+                   # A field too dark blows the paper out to white, which evens it too:
+                   # how much of it, and how far its tone moved.
+                   "paper_blown": float(((luma(out) >= 254) & (luma(reference) < 250))[paper].mean()),
+                   "paper_tone": float(luma(out)[paper].mean() - luma(reference)[paper].mean())}
             if colour.sum() >= 200:
+                row["de_ink"] = ink_de(out, reference, colour)
                 row["de_tone"] = float(np.linalg.norm(lab(out)[colour] - lab(reference)[colour], axis=-1).mean())
                 row["de_drawn"] = float(np.linalg.norm(lab(out)[colour] - lab(unlit)[colour], axis=-1).mean())
                 row["de_photo"] = float(np.linalg.norm(lab(photo)[colour] - lab(unlit)[colour], axis=-1).mean())
@@ -123,15 +160,18 @@ def score(predict, seed, heldout_text):
                 out_given = render(photo, given)
                 row["de_level_given"] = float(np.linalg.norm(lab(out_given)[colour] - lab(reference)[colour],
                                                              axis=-1).mean())
+                row["de_ink_level_given"] = ink_de(out_given, reference, colour)
+                row["de_ink_true_light"] = ink_de(render(photo, light), reference, colour)
             rows.append(row)
     return rows
 
 
-def mean_se(values):
+def mean_se(values, places=2):
     v = np.asarray(values, np.float64)
     if len(v) == 0:
         return None
-    return [round(float(v.mean()), 2), round(float(v.std(ddof=1) / np.sqrt(len(v))) if len(v) > 1 else 0.0, 2), len(v)]
+    se = float(v.std(ddof=1) / np.sqrt(len(v))) if len(v) > 1 else 0.0
+    return [round(float(v.mean()), places), round(se, places), len(v)]
 
 
 def share(flags):
@@ -149,12 +189,20 @@ def summary(rows):
             "spread_after": mean_se([r["after"] for r in rows]), "spread_unlit": mean_se([r["unlit"] for r in rows]),
             "after_le8_where_before_ge40": share([r["after"] <= 8 for r in big]),
             "after_where_before_ge40": mean_se([r["after"] for r in big]),
+            "paper_blown_where_before_ge40": mean_se([r["paper_blown"] for r in big], 3),
+            "paper_tone_where_before_ge40": mean_se([r["paper_tone"] for r in big]),
+            "de_ink": mean_se([r["de_ink"] for r in coloured]),
+            "de_ink_le6": share([r["de_ink"] <= 6 for r in coloured]),
+            "de_ink_level_given": mean_se([r["de_ink_level_given"] for r in coloured]),
+            "de_ink_true_light": mean_se([r["de_ink_true_light"] for r in coloured]),
             "de_vs_unlit_toned": mean_se([r["de_tone"] for r in coloured]),
             "de_vs_unlit_drawn": mean_se([r["de_drawn"] for r in coloured]),
             "de_photo_vs_unlit": mean_se([r["de_photo"] for r in coloured]),
             "de_toned_le6": share([r["de_tone"] <= 6 for r in coloured]),
             "de_level_given": mean_se([r["de_level_given"] for r in coloured]),
-            "log_field_error": mean_se([r["field_error"] for r in rows])}
+            "log_field_error": mean_se([r["field_error"] for r in rows]),
+            "roughness_over_paper": mean_se([r["roughness"] for r in rows], 4),
+            "light_roughness_over_paper": mean_se([r["light_roughness"] for r in rows], 4)}
 
 
 def main():
@@ -162,6 +210,7 @@ def main():
     ap.add_argument("--set", choices=sorted(SETS), default="val")
     ap.add_argument("model")
     ap.add_argument("out", nargs="?")
+    ap.add_argument("--rows", help="also write each page's figures here, for paired comparisons")
     args = ap.parse_args()
     torch.set_num_threads(1)
     cv2.setNumThreads(1)
@@ -171,9 +220,10 @@ def main():
               "cases": {c: summary([r for r in rows if r["case"] == c]) for c in data.CASES + data.PROBES},
               "kinds": {k: summary([r for r in trained if r["kind"] == k]) for k in data.KINDS}}
     print(json.dumps(result, indent=1))
-    if args.out:
-        with open(args.out, "w") as f:
-            json.dump(result, f, indent=1)
+    for path, what in ((args.out, result), (args.rows, rows)):
+        if path:
+            with open(path, "w") as f:
+                json.dump(what, f, indent=1)
 
 
 if __name__ == "__main__":

@@ -31,7 +31,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 import black  # noqa: E402
 import data  # noqa: E402
-import pages  # noqa: E402
 from contract import spread_field  # noqa: E402
 from evaluate import TONE, lab, luma, masks, mean_se, predictor, share  # noqa: E402
 
@@ -91,8 +90,7 @@ def groups():
 
 
 def score(predict, light_model, seed, heldout_text):
-    if heldout_text:
-        pages.pin_heldout_text(True)
+    data.pin_text(heldout_text)
     light_for = light_of(light_model)
     rows = []
     for gi, (group, wash) in enumerate(groups()):

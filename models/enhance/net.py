@@ -55,6 +55,22 @@ class Illumination(nn.Module):
         return f.permute(0, 2, 3, 1)
 
 
+def load(path):
+    """A checkpoint, with the first illumination nets' colour field (three
+    outputs at 80 x 80) made the grey field and colour per page of today's:
+    the grey head starts from the outputs' mean and the colour from none, so
+    the net computes what they did, made grey."""
+    ck = torch.load(path)
+    model = ck["model"]
+    if "head.weight" in model and model["head.weight"].shape[0] == 3:
+        model["head.weight"] = model["head.weight"].mean(0, keepdim=True)
+        model["head.bias"] = model["head.bias"].mean(0, keepdim=True)
+        model["colour.weight"] = torch.zeros(3, model["glob.0.weight"].shape[0])
+        model["colour.bias"] = torch.zeros(3)
+        ck["config"] = dict(ck.get("config") or {}, cells=80)
+    return ck
+
+
 class BlackLevel(nn.Module):
     """The black-level pair on one trunk: strided convolutions down to the
     20 x 20 grid; the gate's score (below 0: lift the ink) from their global

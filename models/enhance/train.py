@@ -9,12 +9,16 @@ light's shape across the page (the error less its page mean per channel),
 weighted up where no paper shows, and its overall level and colour at half
 the weight. How bright the light was overall and how bright the paper is
 cannot be told apart in one picture; an error of level that dominated the
-loss would slow the learning of the shape. Black level (pages of
+loss would slow the learning of the shape. With --smooth, the steps of the
+error from cell to cell are added: a fine field that copies the page's
+text and rules into the light leaves them on the divided paper, while a
+true shadow's edge is in the label as well and costs nothing. Black level (pages of
 black.py): the gate's logistic loss (washed out or not) and the map's
 absolute error on every page (on dark pages the map should say 0, so a gate
 that opens wrongly does little harm). Resumes from <out>/last.pt and draws on as an unbroken run would;
 `train.sh` is the recipe from nothing:
     nice -n 10 /usr/bin/python3 train.py --steps 1600 [--stop-at N]
+    nice -n 10 /usr/bin/python3 train.py --cells 80 --smooth 3 --init <run> --start <its step> --steps N --out runs/<new>
     nice -n 10 /usr/bin/python3 train.py --model black --out runs/black --steps 1500 --workers 1 --threads 1
 """
 import argparse
@@ -32,7 +36,7 @@ sys.path.insert(0, HERE)
 
 import black  # noqa: E402
 import data  # noqa: E402
-from net import BlackLevel, Illumination  # noqa: E402
+from net import BlackLevel, Illumination, load  # noqa: E402
 from training import Run, Stream, stream_start, worker_setup  # noqa: E402
 
 SEED = 97
@@ -53,7 +57,7 @@ def draw(size, model):
 
 
 
-def loss_of(net, x, y):
+def loss_of(net, x, y, smooth=0.0):
     if isinstance(net, BlackLevel):
         score, level = net.heads(x)
         washed = y[:, black.CELLS, 0]
@@ -68,7 +72,22 @@ def loss_of(net, x, y):
     weight = 1.0 + INK_WEIGHT * pooled[:, 3:]
     level = error.mean((2, 3), keepdim=True)
     shape = ((error - level).abs() * weight).sum((1, 2, 3)) / (weight.sum((1, 2, 3)) * 3)
-    return shape.mean() + LEVEL_WEIGHT * level.abs().mean()
+    loss = shape.mean() + LEVEL_WEIGHT * level.abs().mean()
+    if smooth:
+        grey = error.mean(1)  # the colour is one per page: its steps are the grey's
+        steps = (grey[:, 1:] - grey[:, :-1]).abs().mean() + (grey[:, :, 1:] - grey[:, :, :-1]).abs().mean()
+        loss = loss + smooth * steps
+    return loss
+
+
+def same_options(run, **options):
+    """Options that change what a run learns, kept in its checkpoint: a
+    resume with others would not go on as the unbroken run. Runs from before
+    an option existed ran with its default."""
+    for name, value in options.items():
+        kept = run.state.setdefault(name, value)
+        if kept != value:
+            raise SystemExit(f"this run was trained with --{name} {kept}; resume it with that")
 
 
 def main():
@@ -81,6 +100,9 @@ def main():
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--model", choices=sorted(MODELS), default="illumination")
     ap.add_argument("--cells", type=int, choices=(40, 80), default=40, help="the illumination field's grid")
+    ap.add_argument("--smooth", type=float, default=0.0, help="weight of the field's steps the light has not")
+    ap.add_argument("--init", default="", help="start a new run from this checkpoint's weights")
+    ap.add_argument("--start", type=int, default=0, help="with --init: the step its schedule starts from")
     ap.add_argument("--out", default=os.path.join(HERE, "runs"))
     args = ap.parse_args()
     torch.manual_seed(SEED)
@@ -88,7 +110,14 @@ def main():
     cv2.setNumThreads(1)
     net = Illumination(cells=args.cells) if args.model == "illumination" else BlackLevel()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
-    run = Run(args.out, net, opt, {"threads": args.threads}, config={"model": args.model, "width": 16, "cells": args.cells})
+    config = {"model": args.model, "width": 16, "cells": args.cells, "smooth": args.smooth}
+    fresh = not os.path.exists(os.path.join(args.out, "last.pt"))
+    run = Run(args.out, net, opt, {"threads": args.threads}, init=(args.init, load(args.init)) if args.init else "",
+              config=config)
+    if fresh:  # a new phase from --init's weights learns by its own options
+        for name in ("smooth", "start"):
+            run.state.pop(name, None)
+    same_options(run, smooth=args.smooth, start=args.start)
     stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model),
                     lambda rng: data.pool(fresh=0.1 if args.model == "black" else 0.2))
     data_iter = iter(torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers,
@@ -99,8 +128,8 @@ def main():
     running = []
     while run.step < stop:
         x, y = next(data_iter)
-        run.set_lr(args.lr, args.steps, warmup=50)
-        loss = loss_of(net, x, y)
+        run.set_lr(args.lr, args.steps, start=args.start, warmup=50)
+        loss = loss_of(net, x, y, args.smooth)
         opt.zero_grad()
         loss.backward()
         opt.step()

@@ -33,7 +33,8 @@ def with_chroma(luma_of, chroma_of):
 def main():
     predict = evaluate.predictor(sys.argv[1])
     per_case = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    seed, _ = evaluate.SETS["val"]
+    seed, heldout = evaluate.SETS["val"]
+    data.pin_text(heldout)
     variants = ("predicted", "truth", "truth 40x40", "truth 20x20", "truth 10x10", "pred, true chroma",
                 "pred grey", "true level, pred chroma", "pred 20x20",
                 "pred, true page colour", "pred, true page level", "truth, page colour off by pred's")

@@ -30,7 +30,8 @@ HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "testing", "bench"))
 import evaluate  # noqa: E402
-from evaluate import data, pages, render  # noqa: E402
+from evaluate import data, render  # noqa: E402
+import pages  # noqa: E402
 from character_error_rate import distance, text_of  # noqa: E402
 
 SETS = {"val": 9721, "test": 9722}
@@ -70,8 +71,7 @@ def text_page(rng):
 
 def draw_set(model, folder, name, per_case=PER_CASE):
     predict = evaluate.predictor(model)
-    if name == "test":
-        pages.pin_heldout_text(True)
+    data.pin_text(name == "test")
     os.makedirs(folder, exist_ok=True)
     for ci, case in enumerate(data.CASES):
         rng = np.random.default_rng([SETS[name], ci])
@@ -96,8 +96,7 @@ def draw_black_set(pair, folder, name):
     import black
     import evaluate_black
     predict = evaluate_black.black_predictor(pair)
-    if name == "test":
-        pages.pin_heldout_text(True)
+    data.pin_text(name == "test")
     os.makedirs(folder, exist_ok=True)
     for gi, (group, wash) in enumerate(evaluate_black.groups()):
         for i in range(DARK_PAGES if wash == "none" else PER_WASH):
