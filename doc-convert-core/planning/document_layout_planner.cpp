@@ -488,6 +488,42 @@ void applyFlowGapSpacing(PageAnalysis& page, const PageLayoutFeatures& features)
     }
 }
 
+namespace {
+
+// A cell's size is measured from its text's box, which is shorter for a run
+// of figures or Latin letters than for Chinese characters of the same type:
+// a table printed in one size would come out in several, a lone "7" in the
+// smallest. Sizes within half again of the table's median become that
+// median; one further off (a heading set larger) keeps its own.
+void evenTableFontSizes(RecognizedTable& table)
+{
+    std::vector<double> sizes;
+    for (const TableCell& cell : table.cells) {
+        if (isUsableFontSize(cell.style.fontSizePt)) {
+            sizes.push_back(cell.style.fontSizePt);
+        }
+    }
+    if (sizes.size() < 3) {
+        return;
+    }
+    const double median = medianOf(std::move(sizes), 0.0);
+    const auto evened = [median](double& size) {
+        if (isUsableFontSize(size) && size > median / 1.5 && size < median * 1.5) {
+            size = median;
+        }
+    };
+    for (TableCell& cell : table.cells) {
+        evened(cell.style.fontSizePt);
+        for (OcrLine& line : cell.lines) {
+            for (OcrWord& word : line.words) {
+                evened(word.style.fontSizePt);
+            }
+        }
+    }
+}
+
+} // namespace
+
 void planPageFonts(PageAnalysis& page, const PageLayoutFeatures& features)
 {
     double body = features.mainBodyFontPt;
@@ -513,6 +549,7 @@ void planPageFonts(PageAnalysis& page, const PageLayoutFeatures& features)
         }
     };
     for (RecognizedTable& table : page.tables) {
+        evenTableFontSizes(table);
         for (TableCell& cell : table.cells) {
             capped(cell.style.fontSizePt);
             for (OcrLine& line : cell.lines) {

@@ -214,6 +214,26 @@ void mergeInto(Paragraph& w, const Paragraph& p)
     w.lineSpacingPx = std::max(w.lineSpacingPx, p.lineSpacingPx);
 }
 
+// "名称：…", "Date: …": a label of up to 16 characters before a colon, with
+// no comma or stop before it that would make it a clause of prose.
+bool opensWithLabel(const std::string& text)
+{
+    std::size_t at = 0;
+    for (int count = 0; at < text.size() && count <= 16; ++count) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        const std::string_view glyph = std::string_view(text).substr(at, length);
+        if (glyph == ":" || glyph == "\uFF1A") {
+            return count > 0;
+        }
+        if (glyph == "," || glyph == "." || glyph == "\uFF0C" || glyph == "\u3002" || glyph == "\uFF1B") {
+            return false;
+        }
+        at += length;
+    }
+    return false;
+}
+
 bool linesFlow(const Paragraph& paragraph, const RegionMeasures& m)
 {
     if (!isBodyTextRole(paragraph.role) || !m.widthGiven) {
@@ -229,6 +249,11 @@ bool linesFlow(const Paragraph& paragraph, const RegionMeasures& m)
         }
     }
     if (measured < 2 || widest < 0.32 * m.d) {
+        return false;
+    }
+    // A stack of key-value fields (a form's or an invoice's party lines) is
+    // a list, however long its lines: joined, one field runs into the next.
+    if (std::all_of(lines.begin(), lines.end(), [](const OcrLine& line) { return opensWithLabel(line.text); })) {
         return false;
     }
     const double lineH = std::max(m.lineHeight, 1.0);

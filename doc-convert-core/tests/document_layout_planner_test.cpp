@@ -199,5 +199,46 @@ TEST(DocumentLayoutPlannerTest, ReplanningGivesTheSamePlan)
     }
 }
 
+// A table printed in one size is measured in several (figures and Latin
+// letters stand shorter than Chinese characters): it is set in one, while a
+// cell far off its median keeps its own size.
+TEST(DocumentLayoutPlannerTest, TableSetInOneSizeKeepsOne)
+{
+    struct Case {
+        const char* text;
+        double measuredPt;
+        double plannedPt;
+    };
+    const std::vector<Case> cases{{"项目名称", 10.5, 10.5}, {"金额", 10.5, 10.5}, {"合计", 10.5, 10.5},
+                                  {"税额", 10.5, 10.5},     {"单价", 10.5, 10.5}, {"2632.71", 8.5, 10.5},
+                                  {"7", 7.5, 10.5},         {"注", 5.0, 5.0}};
+    DocumentAnalysis document = footedPage();
+    RecognizedTable& table = document.pages.front().tables.front();
+    table.cols = 4;
+    table.cells.clear();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        TableCell cell;
+        cell.row = static_cast<int>(i / 4);
+        cell.col = static_cast<int>(i % 4);
+        cell.rowSpan = cell.colSpan = 1;
+        cell.text = cases[i].text;
+        cell.bbox = {150.0 + 225 * cell.col, 350.0 + 100 * cell.row, 225, 100};
+        cell.style = testing::plannedStyle(cases[i].measuredPt);
+        cell.lines.push_back(testing::plannedLine(cell.text, cell.bbox, cell.style));
+        table.cells.push_back(cell);
+    }
+    ASSERT_TRUE(planDocumentLayout(&document).ok());
+    const RecognizedTable& planned = document.pages.front().tables.front();
+    ASSERT_EQ(planned.cells.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TableCell& cell = planned.cells[i];
+        EXPECT_DOUBLE_EQ(cell.style.fontSizePt, cases[i].plannedPt) << cases[i].text;
+        ASSERT_FALSE(cell.lines.empty());
+        for (const OcrWord& word : cell.lines.front().words) {
+            EXPECT_DOUBLE_EQ(word.style.fontSizePt, cases[i].plannedPt) << cases[i].text;
+        }
+    }
+}
+
 } // namespace
 } // namespace doc::convert

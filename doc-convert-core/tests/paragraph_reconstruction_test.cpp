@@ -70,6 +70,14 @@ TEST(ParagraphReconstructionTest, MergesAndBreaksAsTheGeometryShows)
          0, {{100, 100, 800}, {100, 150, 800}}, {2}, {true}},
         {"short lines keep their breaks, and a short last line closes its paragraph",
          1000, {{100, 100, 200}, {100, 150, 220}, {100, 200, 180}}, {2, 1}, {true, false}},
+        {"field lines, each opening with its label, keep their breaks",
+         1000,
+         {{100, 100, 800, 1, "名称：合肥鼎盛餐饮管理有限责任公司"},
+          {100, 150, 800, 1, "统一社会信用代码/纳税人识别号：91QRXEJ2FUPP2TQ8J9"}},
+         {2},
+         {true}},
+        {"a prose line that happens to open with a label still flows",
+         1000, {{100, 100, 800, 1, "注：本表所列为年度数据"}, {100, 150, 800, 1, "各项均按当年价格计算"}}, {2}, {false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
