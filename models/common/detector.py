@@ -464,8 +464,6 @@ def export_module(model, input_side, target, doc, shape_first=False, keep=0.3):
     score `keep`). shape_first: the graph's inputs in the order im_shape,
     image, scale_factor, for callers that bind them by position (the
     program's staged analysis feeds the layout so)."""
-    import onnx
-
     import parity
     os.makedirs(os.path.dirname(target), exist_ok=True)
     image = torch.zeros(1, 3, input_side, input_side)
@@ -474,14 +472,7 @@ def export_module(model, input_side, target, doc, shape_first=False, keep=0.3):
         model, inputs, names = ShapeFirst(model).eval(), (shape, image, torch.ones(1, 2)), ["im_shape", "image"]
     else:
         inputs, names = (image, shape, torch.ones(1, 2)), ["image", "im_shape"]
-    torch.onnx.export(model, inputs, target, input_names=names + ["scale_factor"],
-                      output_names=["fetch_name_0"], opset_version=17, do_constant_folding=True)
-    m = onnx.load(target)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = doc
-    onnx.save(m, target)
-    print(target, os.path.getsize(target), "bytes")
+    parity.write(model, inputs, target, names + ["scale_factor"], ["fetch_name_0"], doc)
     feeds = []
     for page in parity.pages(input_side):
         image = program_input(page, input_side).numpy()

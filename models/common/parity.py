@@ -83,6 +83,21 @@ class Served:
         return np.frombuffer(data, np.float32)
 
 
+def write(module, example, path, inputs, outputs, doc):
+    """Exports module (run on `example`, a tensor or a tuple) to the ONNX
+    graph at path with the named inputs and outputs, checks it, stamps it
+    as ours with `doc`, and prints its size."""
+    import onnx
+    torch.onnx.export(module, example, path, input_names=inputs, output_names=outputs, opset_version=17,
+                      do_constant_folding=True)
+    m = onnx.load(path)
+    onnx.checker.check_model(m)
+    m.producer_name = "quillo-models"
+    m.doc_string = doc
+    onnx.save(m, path)
+    print(path, os.path.getsize(path), "bytes")
+
+
 def pages(side, count=3, seed=5):
     """A fixed batch of page-like rasters (RGB uint8, side x side): lines of
     ink in columns, a heading bar, a coloured block and a ruled grid, on

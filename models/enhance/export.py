@@ -17,7 +17,6 @@ import os
 import sys
 
 import numpy as np
-import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,14 +34,7 @@ TOLERANCE = 1e-4
 
 def export(module, name, output, doc, washed=False):
     path = os.path.join(TARGET, name)
-    torch.onnx.export(module, torch.zeros(1, 320, 320, 4), path, input_names=["image_rgba"], output_names=[output],
-                      opset_version=17, do_constant_folding=True)
-    m = onnx.load(path)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = doc
-    onnx.save(m, path)
-    print(path, os.path.getsize(path), "bytes")
+    parity.write(module, torch.zeros(1, 320, 320, 4), path, ["image_rgba"], [output], doc)
     inputs = [data.rgba([page]) for page in parity.pages(320)]
     if washed:  # the same pages washed out, so the map's levels are not all 0
         inputs += [data.rgba([(0.4 * 255 + 0.6 * page).astype(np.uint8)]) for page in parity.pages(320)]

@@ -17,7 +17,6 @@ import os
 import sys
 
 import numpy as np
-import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -56,15 +55,9 @@ def main():
     net.eval()
     os.makedirs(TARGET, exist_ok=True)
     path = os.path.join(TARGET, NAME)
-    torch.onnx.export(net, torch.zeros(1, 320, 320, 4), path, input_names=["image_rgba"],
-                      output_names=["occlusion_mask"], opset_version=17, do_constant_folding=True)
-    m = onnx.load(path)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = (f"finger and thumb mask of a flattened book page: per proxy pixel 0..1, a finger above 0.05 "
-                    f"(the network's chance above {args.threshold:g})")
-    onnx.save(m, path)
-    print(path, os.path.getsize(path), "bytes")
+    parity.write(net, torch.zeros(1, 320, 320, 4), path, ["image_rgba"], ["occlusion_mask"],
+                 f"finger and thumb mask of a flattened book page: per proxy pixel 0..1, a finger above 0.05 "
+                 f"(the network's chance above {args.threshold:g})")
     inputs = parity_inputs()
     with torch.no_grad():
         expected = [net(torch.from_numpy(x)).numpy() for x in inputs]

@@ -8,7 +8,6 @@ content being turned 0, 90, 180, 270 degrees clockwise).
 import os
 import sys
 
-import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,14 +26,8 @@ def main():
     net.load_state_dict(torch.load(checkpoint)["model"])
     model = Exported(net).eval()
     os.makedirs(os.path.dirname(TARGET), exist_ok=True)
-    torch.onnx.export(model, torch.zeros(1, 3, 224, 224), TARGET, input_names=["x"], output_names=["scores"],
-                      opset_version=17, do_constant_folding=True)
-    m = onnx.load(TARGET)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = "document orientation, classes: content turned 0, 90, 180, 270 degrees clockwise"
-    onnx.save(m, TARGET)
-    print(TARGET, os.path.getsize(TARGET), "bytes")
+    parity.write(model, torch.zeros(1, 3, 224, 224), TARGET, ["x"], ["scores"],
+                 "document orientation, classes: content turned 0, 90, 180, 270 degrees clockwise")
     # Parity on a fixed batch of page views: probabilities to 1e-4.
     views = [tensor(page)[None] for page in parity.pages(224)]
     with torch.no_grad():

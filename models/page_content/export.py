@@ -16,7 +16,6 @@ import sys
 
 import cv2
 import numpy as np
-import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -69,14 +68,7 @@ def main():
     net.eval()
     os.makedirs(TARGET, exist_ok=True)
     path = os.path.join(TARGET, name)
-    torch.onnx.export(net, torch.zeros(1, book.SIZE, book.SIZE, channels), path, input_names=[given],
-                      output_names=[answer], opset_version=17, do_constant_folding=True)
-    m = onnx.load(path)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = doc
-    onnx.save(m, path)
-    print(path, os.path.getsize(path), "bytes")
+    parity.write(net, torch.zeros(1, book.SIZE, book.SIZE, channels), path, [given], [answer], doc)
     inputs = parity_inputs(args.model)
     with torch.no_grad():
         expected = [net(torch.from_numpy(x)).numpy() for x in inputs]

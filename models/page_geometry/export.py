@@ -12,7 +12,6 @@ import os
 import sys
 
 import numpy as np
-import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -50,15 +49,9 @@ def main():
     ck = torch.load(args.checkpoint)
     model = Exported(from_checkpoint(ck, args.weights)).eval()
     os.makedirs(os.path.dirname(TARGET), exist_ok=True)
-    torch.onnx.export(model, torch.zeros(1, 192, 144, 4), TARGET, input_names=["image_rgba"],
-                      output_names=["control_grid", "page_aspect"], opset_version=17, do_constant_folding=True)
-    m = onnx.load(TARGET)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = (f"page geometry, step {ck['state']['step']} ({args.weights} weights): control grid of the flat "
-                    "page in the 3:4 canvas' normalised frame, page aspect")
-    onnx.save(m, TARGET)
-    print(TARGET, os.path.getsize(TARGET), "bytes")
+    parity.write(model, torch.zeros(1, 192, 144, 4), TARGET, ["image_rgba"], ["control_grid", "page_aspect"],
+                 f"page geometry, step {ck['state']['step']} ({args.weights} weights): control grid of the flat "
+                 "page in the 3:4 canvas' normalised frame, page aspect")
     batch = fixed_batch()
     with torch.no_grad():
         expected = [[t.numpy() for t in model(torch.from_numpy(x))] for x in batch]

@@ -17,7 +17,6 @@ import shutil
 import sys
 
 import numpy as np
-import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -81,13 +80,7 @@ def sha256(path):
 def export(net, size, path):
     model = Exported(net).eval()
     dummy = torch.zeros(1, 3, size, size)
-    torch.onnx.export(model, dummy, path, input_names=["image"], output_names=["dets", "labels", "masks"],
-                      opset_version=17, do_constant_folding=True)
-    m = onnx.load(path)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = f"page_instance_v1 {VERSION}, input {size}"
-    onnx.save(m, path)
+    parity.write(model, dummy, path, ["image"], ["dets", "labels", "masks"], f"page_instance_v1 {VERSION}, input {size}")
     # Parity on a fixed batch: mask probabilities and detection scores to
     # 1e-3, boxes (the masks' extents) to a pixel, labels exactly.
     worst = {"masks": 0.0, "scores": 0.0, "boxes": 0.0, "labels": 0.0}

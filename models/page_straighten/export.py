@@ -14,7 +14,6 @@ import os
 import sys
 
 import numpy as np
-import onnx
 import torch
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -51,15 +50,9 @@ def main():
     net.eval()
     os.makedirs(TARGET, exist_ok=True)
     path = os.path.join(TARGET, NAME)
-    torch.onnx.export(net, torch.zeros(1, 320, 320, 4), path, input_names=["image_rgba"],
-                      output_names=["backward_grid"], opset_version=17, do_constant_folding=True)
-    m = onnx.load(path)
-    onnx.checker.check_model(m)
-    m.producer_name = "quillo-models"
-    m.doc_string = ("page straightening: for each of 320 x 320 output cells the normalised position in the page "
-                    "to take the pixel from; the identity on a flat page")
-    onnx.save(m, path)
-    print(path, os.path.getsize(path), "bytes")
+    parity.write(net, torch.zeros(1, 320, 320, 4), path, ["image_rgba"], ["backward_grid"],
+                 "page straightening: for each of 320 x 320 output cells the normalised position in the page "
+                 "to take the pixel from; the identity on a flat page")
     inputs = parity_inputs()
     with torch.no_grad():
         expected = [net(torch.from_numpy(x)).numpy() for x in inputs]
