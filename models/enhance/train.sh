@@ -10,12 +10,8 @@
 set -euo pipefail
 export OMP_WAIT_POLICY=PASSIVE
 cd "$(dirname "${BASH_SOURCE[0]}")"
-for run in runs runs/black; do
-    if [ -e "$run/last.pt" ]; then
-        echo "$run/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
-        exit 1
-    fi
-done
+. ../common/recipe.sh
+fresh runs/last.pt runs/black/last.pt
 bash ../setup.sh
 # A stop is resumed by running the same train.py command again: the run
 # draws on as if unbroken.

@@ -15,12 +15,9 @@
 #     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/book_cleanup_v1/hand_occlusion_v1.onnx test_scores.json
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-if [ -e runs/last.pt ] || [ -e runs/phase2/last.pt ] || [ -e runs/phase3/last.pt ] || [ -e runs/phase4/last.pt ] || [ -e runs/phase5/last.pt ]; then
-    echo "runs/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
-    exit 1
-fi
-bash ../setup.sh
-[ -d ../.cache/pages/train ] || /usr/bin/python3 ../common/render_pdfs.py
+. ../common/recipe.sh
+fresh runs/last.pt runs/phase{2,3,4,5}/last.pt
+sources
 # A stop is resumed by running the same command again: batches are fixed by
 # their place in the run, so the run draws on as if unbroken.
 OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py --steps 1800 --threads 1 --workers 2

@@ -11,12 +11,9 @@
 #     /usr/bin/python3 evaluate.py --model content --set test --plain <graph> test_scores_plain.json
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-if [ -e runs/last.pt ]; then
-    echo "runs/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
-    exit 1
-fi
-bash ../setup.sh
-[ -d ../.cache/pages/train ] || /usr/bin/python3 ../common/render_pdfs.py
+. ../common/recipe.sh
+fresh runs/last.pt
+sources
 # Each shard and each set scene is drawn from its own seed: a stopped
 # drawing goes on where it stopped and gives the same pages.
 /usr/bin/python3 bank.py --shards 30 --jobs 3

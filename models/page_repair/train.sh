@@ -11,12 +11,9 @@
 #     /usr/bin/python3 ../page_content/evaluate.py --model repair --set test <graph> test_scores.json
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-if [ -e runs/last.pt ]; then
-    echo "runs/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
-    exit 1
-fi
-bash ../setup.sh
-[ -d ../.cache/pages/train ] || /usr/bin/python3 ../common/render_pdfs.py
+. ../common/recipe.sh
+fresh runs/last.pt
+sources
 code=../page_content
 /usr/bin/python3 $code/bank.py --shards 30 --jobs 3
 /usr/bin/python3 $code/bank.py --set val

@@ -9,12 +9,9 @@
 #     /usr/bin/python3 evaluate.py --set test <graph> test_scores.json
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-if [ -e runs/last.pt ]; then
-    echo "runs/last.pt exists: this recipe starts from nothing; move it away, or run train.py to resume it" >&2
-    exit 1
-fi
-bash ../setup.sh
-[ -d ../.cache/pages/train ] || /usr/bin/python3 ../common/render_pdfs.py
+. ../common/recipe.sh
+fresh runs/last.pt
+sources
 # Each shard is drawn from its own seed: the bank is the same whatever the
 # number of jobs, and a stopped drawing goes on where it stopped.
 /usr/bin/python3 bank.py --shards 46 --jobs 8
