@@ -161,10 +161,7 @@ std::size_t distinctFromRules(const std::vector<double>& targets, const std::vec
     std::vector<bool> onRule(rules.size(), false);
     std::size_t count = 0;
     for (const double at : targets) {
-        std::size_t nearest = 0;
-        for (std::size_t k = 1; k < rules.size(); ++k) {
-            nearest = std::fabs(rules[k] - at) < std::fabs(rules[nearest] - at) ? k : nearest;
-        }
+        const std::size_t nearest = nearestLine(rules, at);
         double gap = std::numeric_limits<double>::max();
         if (nearest > 0) {
             gap = std::min(gap, rules[nearest] - rules[nearest - 1]);
