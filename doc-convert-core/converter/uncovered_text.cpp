@@ -295,12 +295,18 @@ RulesEdges rulesEdgesOf(const cv::Mat& labels, const std::vector<int>& rules, co
     if (rules.empty() || inside.empty()) {
         return edges;
     }
+    // Which labels are rules, looked up by label: the box's every pixel is asked.
+    std::vector<char> isRule(static_cast<std::size_t>(*std::max_element(rules.begin(), rules.end())) + 1, 0);
+    for (const int rule : rules) {
+        isRule[static_cast<std::size_t>(rule)] = 1;
+    }
     std::vector<int> top(static_cast<std::size_t>(labels.cols), -1);
     std::vector<int> foot(static_cast<std::size_t>(labels.cols), -1);
     for (int y = inside.y; y < inside.br().y; ++y) {
         const int* row = labels.ptr<int>(y);
         for (int x = inside.x; x < inside.br().x; ++x) {
-            if (row[x] != 0 && std::find(rules.begin(), rules.end(), row[x]) != rules.end()) {
+            const auto label = static_cast<std::size_t>(row[x]);
+            if (label != 0 && label < isRule.size() && isRule[label] != 0) {
                 top[x] = top[x] < 0 ? y : top[x];
                 foot[x] = y + 1;
             }

@@ -92,6 +92,34 @@ std::vector<SlotSide> transposed(const std::vector<SlotSide>& sides, int rows, i
     return swapped;
 }
 
+// How far inside a grid line the text of its cells is looked at, clear of
+// the rule drawn on it.
+int clearOfRules(const GridLines& lines)
+{
+    return std::max(3, static_cast<int>(lines.tolerance));
+}
+
+// A column of the grid clear of its rules, in the text raster's pixels, and
+// whether a pixel row of it holds text: a speck of a scan's noise is none.
+struct ColumnText {
+    const cv::Mat& text;
+    int x0;
+    int x1;
+
+    bool narrow() const { return x1 - x0 < 2; }
+    bool inked(int y) const
+    {
+        return cv::countNonZero(text(cv::Range(y, y + 1), cv::Range(x0, x1))) > std::max(1, (x1 - x0) / 100);
+    }
+};
+
+ColumnText columnText(const cv::Mat& text, const GridLines& lines, int column, double originX)
+{
+    const int margin = clearOfRules(lines);
+    return {text, std::max(0, static_cast<int>(lines.columns[column] - originX) + margin),
+            std::min(text.cols, static_cast<int>(lines.columns[column + 1] - originX) - margin)};
+}
+
 // Whether the text of a column runs across row line `line` of the grid:
 // the ink's rows inside the column (clear of its rules) are inked at the
 // line and on both sides of it, the line within the middle of that run of
@@ -103,27 +131,22 @@ bool textRunsAcrossRow(const cv::Mat& text, const GridLines& lines, int column, 
     if (text.empty() || line <= 0 || line + 1 >= static_cast<int>(lines.rows.size())) {
         return true;
     }
-    const int margin = std::max(3, static_cast<int>(lines.tolerance));
-    const int x0 = std::max(0, static_cast<int>(lines.columns[column] - originX) + margin);
-    const int x1 = std::min(text.cols, static_cast<int>(lines.columns[column + 1] - originX) - margin);
+    const ColumnText inside = columnText(text, lines, column, originX);
     const int top = std::max(0, static_cast<int>(lines.rows[line - 1] - originY));
     const int bottom = std::min(text.rows, static_cast<int>(lines.rows[line + 1] - originY));
     const int at = static_cast<int>(std::lround(lines.rows[line] - originY));
-    if (x1 - x0 < 2 || at <= top || at >= bottom) {
+    if (inside.narrow() || at <= top || at >= bottom) {
         return true;
     }
-    // A speck of a scan's noise is no text.
-    const int specks = std::max(1, (x1 - x0) / 100);
-    const auto inked = [&](int y) { return cv::countNonZero(text(cv::Range(y, y + 1), cv::Range(x0, x1))) > specks; };
-    if (!inked(at)) {
+    if (!inside.inked(at)) {
         return false;
     }
     int first = at;
     int last = at;
-    while (first > top && inked(first - 1)) {
+    while (first > top && inside.inked(first - 1)) {
         --first;
     }
-    while (last + 1 < bottom && inked(last + 1)) {
+    while (last + 1 < bottom && inside.inked(last + 1)) {
         ++last;
     }
     const int into = std::min(at - first, last - at);
@@ -138,10 +161,7 @@ std::size_t distinctFromRules(const std::vector<double>& targets, const std::vec
     std::vector<bool> onRule(rules.size(), false);
     std::size_t count = 0;
     for (const double at : targets) {
-        std::size_t nearest = 0;
-        for (std::size_t k = 1; k < rules.size(); ++k) {
-            nearest = std::fabs(rules[k] - at) < std::fabs(rules[nearest] - at) ? k : nearest;
-        }
+        const std::size_t nearest = nearestLine(rules, at);
         double gap = std::numeric_limits<double>::max();
         if (nearest > 0) {
             gap = std::min(gap, rules[nearest] - rules[nearest - 1]);
@@ -375,7 +395,7 @@ void addRowLinesBetweenTextLines(const cv::Mat& text, GridLines& lines, double o
     if (text.empty() || cols < 2 || rows < 1) {
         return;
     }
-    const int margin = std::max(3, static_cast<int>(lines.tolerance));
+    const int margin = clearOfRules(lines);
     std::vector<double> added;
     for (int r = 0; r < rows; ++r) {
         const int top = std::max(0, static_cast<int>(lines.rows[r] - originY) + margin);
@@ -387,15 +407,13 @@ void addRowLinesBetweenTextLines(const cv::Mat& text, GridLines& lines, double o
         std::vector<std::vector<std::pair<int, int>>> runs(static_cast<std::size_t>(cols));
         int tallest = 0;
         for (int c = 0; c < cols; ++c) {
-            const int x0 = std::max(0, static_cast<int>(lines.columns[c] - originX) + margin);
-            const int x1 = std::min(text.cols, static_cast<int>(lines.columns[c + 1] - originX) - margin);
-            if (x1 - x0 < 2) {
+            const ColumnText inside = columnText(text, lines, c, originX);
+            if (inside.narrow()) {
                 continue;
             }
-            const int specks = std::max(1, (x1 - x0) / 100);
             auto& own = runs[static_cast<std::size_t>(c)];
             for (int y = top; y < bottom; ++y) {
-                if (cv::countNonZero(text(cv::Range(y, y + 1), cv::Range(x0, x1))) <= specks) {
+                if (!inside.inked(y)) {
                     continue;
                 }
                 if (!own.empty() && y - own.back().second <= margin) {
