@@ -1,7 +1,10 @@
 #include "doc-convert-core/office/workbook_plan.h"
 
+#include "doc-convert-core/office/form_text_rows.h"
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace doc::convert {
 
@@ -122,6 +125,141 @@ TableCellFormat formatOf(const TableCell& cell)
             cell.fillColor, cell.borderTop, cell.borderRight,       cell.borderBottom,  cell.borderLeft};
 }
 
+WorksheetPlan sheetOf(const RecognizedTable& table, int sheetNumber)
+{
+    WorksheetPlan sheet;
+    sheet.name = "Table" + std::to_string(sheetNumber);
+    sheet.rows = table.rows;
+    sheet.cols = table.cols;
+    sheet.columnWidths = plannedColumnWidths(table);
+    sheet.rowHeights = plannedRowHeights(table);
+    sheet.cells.reserve(table.cells.size());
+    for (const TableCell& cell : table.cells) {
+        sheet.cells.push_back({cell.row, cell.col, cell.rowSpan, cell.colSpan, cell.text, formatOf(cell), cell.confidence});
+    }
+    sheet.printSetup = table.planned.printSetup;
+    return sheet;
+}
+
+void appendRowCells(const FormTextRow& row, int sheetRow, RecognizedTable& sheet)
+{
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+        TableCell cell;
+        cell.row = sheetRow;
+        cell.col = static_cast<int>(c);
+        cell.text = row.cells[c];
+        cell.verticalAlignment = AlignMiddle;
+        sheet.cells.push_back(std::move(cell));
+    }
+    sheet.cols = std::max(sheet.cols, static_cast<int>(row.cells.size()));
+}
+
+// A merged box of a form holding "label：value" on one line: the label in
+// the box's first column, the value over the rest of it.
+void appendTableCell(TableCell cell, std::vector<TableCell>& cells)
+{
+    const std::optional<LabelledText> field =
+        cell.colSpan >= 2 && cell.text.find('\n') == std::string::npos ? splitField(cell.text) : std::nullopt;
+    if (!field || field->value.empty()) {
+        cells.push_back(std::move(cell));
+        return;
+    }
+    TableCell value = cell;
+    cell.text = field->label;
+    cell.colSpan = 1;
+    value.text = field->value;
+    value.col += 1;
+    value.colSpan -= 1;
+    cells.push_back(std::move(cell));
+    cells.push_back(std::move(value));
+}
+
+// The table with the form's text printed above it as rows before its own
+// and the text below it as rows after, each line's cells from the first
+// column. Columns the text adds take the mean measured width.
+RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<const FormTextRow*>& above,
+                             const std::vector<const FormTextRow*>& below)
+{
+    RecognizedTable sheet;
+    sheet.rows = static_cast<int>(above.size()) + std::max(table.rows, 0) + static_cast<int>(below.size());
+    sheet.cols = std::max(table.cols, 0);
+    sheet.planned.printSetup = table.planned.printSetup;
+    sheet.cells.reserve(table.cells.size() + 4 * (above.size() + below.size()));
+    for (std::size_t r = 0; r < above.size(); ++r) {
+        appendRowCells(*above[r], static_cast<int>(r), sheet);
+    }
+    for (TableCell cell : table.cells) {
+        cell.row += static_cast<int>(above.size());
+        appendTableCell(std::move(cell), sheet.cells);
+    }
+    for (std::size_t r = 0; r < below.size(); ++r) {
+        appendRowCells(*below[r], static_cast<int>(above.size()) + std::max(table.rows, 0) + static_cast<int>(r), sheet);
+    }
+    const auto measuredColumns = static_cast<std::size_t>(std::max(table.cols, 0));
+    if (measuredColumns > 0 && table.columnWidths.size() >= measuredColumns) {
+        sheet.columnWidths.assign(table.columnWidths.begin(), table.columnWidths.begin() + static_cast<std::ptrdiff_t>(measuredColumns));
+        double sum = 0.0;
+        int counted = 0;
+        for (const double w : sheet.columnWidths) {
+            if (std::isfinite(w) && w > 0.0) {
+                sum += w;
+                ++counted;
+            }
+        }
+        sheet.columnWidths.resize(static_cast<std::size_t>(sheet.cols), counted > 0 ? sum / counted : 0.0);
+    }
+    return sheet;
+}
+
+// The sheets of one page: one per usable table, the form's text outside
+// the tables joined to them in reading order (above the first table, else
+// after the last table that starts above it); a form without a table gets a
+// sheet of its text alone.
+void planPage(const PageAnalysis& page, WorkbookPlan& plan, int& sheetNumber)
+{
+    std::vector<const RecognizedTable*> tables;
+    for (const RecognizedTable& table : page.tables) {
+        if (table.rows >= 1 && table.cols >= 1) {
+            tables.push_back(&table);
+        }
+    }
+    const std::vector<FormTextRow> rows = formTextRows(page);
+    if (rows.empty()) {
+        for (const RecognizedTable* table : tables) {
+            plan.push_back(sheetOf(*table, ++sheetNumber));
+        }
+        return;
+    }
+    if (tables.empty()) {
+        std::vector<const FormTextRow*> all;
+        for (const FormTextRow& row : rows) {
+            all.push_back(&row);
+        }
+        plan.push_back(sheetOf(withFormRows(RecognizedTable{}, all, {}), ++sheetNumber));
+        return;
+    }
+    std::vector<const FormTextRow*> above;
+    std::vector<std::vector<const FormTextRow*>> below(tables.size());
+    for (const FormTextRow& row : rows) {
+        const double middle = (row.top + row.bottom) / 2;
+        std::size_t after = tables.size();
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            if (tables[t]->bbox.y <= middle) {
+                after = t;
+            }
+        }
+        if (after == tables.size()) {
+            above.push_back(&row);
+        } else {
+            below[after].push_back(&row);
+        }
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        plan.push_back(sheetOf(withFormRows(*tables[t], t == 0 ? above : std::vector<const FormTextRow*>{}, below[t]),
+                               ++sheetNumber));
+    }
+}
+
 } // namespace
 
 Status planWorkbook(const DocumentAnalysis& document, WorkbookPlan* plan)
@@ -132,25 +270,7 @@ Status planWorkbook(const DocumentAnalysis& document, WorkbookPlan* plan)
     plan->clear();
     int sheetNumber = 0;
     for (const PageAnalysis& page : document.pages) {
-        for (const RecognizedTable& table : page.tables) {
-            if (table.rows < 1 || table.cols < 1) {
-                continue;
-            }
-            ++sheetNumber;
-            WorksheetPlan sheet;
-            sheet.name = "Table" + std::to_string(sheetNumber);
-            sheet.rows = table.rows;
-            sheet.cols = table.cols;
-            sheet.columnWidths = plannedColumnWidths(table);
-            sheet.rowHeights = plannedRowHeights(table);
-            sheet.cells.reserve(table.cells.size());
-            for (const TableCell& cell : table.cells) {
-                sheet.cells.push_back(
-                    {cell.row, cell.col, cell.rowSpan, cell.colSpan, cell.text, formatOf(cell), cell.confidence});
-            }
-            sheet.printSetup = table.planned.printSetup;
-            plan->push_back(std::move(sheet));
-        }
+        planPage(page, *plan, sheetNumber);
     }
     if (plan->empty()) {
         return {1, "未识别到可导出的 Excel 表格内容"};

@@ -32,7 +32,8 @@ struct WorksheetCellPlan {
     double confidence = 0.0;
 };
 
-// One worksheet made from one recognised table.
+// One worksheet made from one recognised table, with a form's text around
+// it as rows of their own.
 struct WorksheetPlan {
     std::string name;
     int rows = 0;
@@ -46,13 +47,17 @@ struct WorksheetPlan {
     SheetPrintSetup printSetup;
 };
 
-// One sheet per exported table, pages in order, tables in page order.
+// One sheet per exported table, pages in order, tables in page order; a
+// form page without a table gives one sheet of its text.
 using WorkbookPlan = std::vector<WorksheetPlan>;
 
 // Plans one worksheet per table with at least one row and one column: the
 // sheet name, column widths from the measured widths and the cell texts, row
-// heights from the line counts, the cells and the table's print setup. Fails
-// with a message for the user when the document holds no such table.
+// heights from the line counts, the cells and the table's print setup. On a
+// page that reads as a form, its text outside the tables joins the sheets
+// in reading order, each field's label and value in cells side by side.
+// Fails with a message for the user when the document holds nothing to put
+// on a sheet.
 Status planWorkbook(const DocumentAnalysis& document, WorkbookPlan* plan);
 
 } // namespace doc::convert

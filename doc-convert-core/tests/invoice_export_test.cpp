@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -39,10 +40,16 @@ std::vector<std::vector<std::string>> sheetRows(const std::string& xml)
     return rows;
 }
 
-// Spaces the reader may set between words are no part of a field.
-std::string withoutSpaces(std::string text)
+// Spaces the reader may set between words are no part of a field, nor is
+// the width of its brackets.
+std::string plain(std::string text)
 {
     std::erase(text, ' ');
+    for (const auto& [wide, narrow] : {std::pair<std::string, std::string>{"（", "("}, {"）", ")"}}) {
+        for (std::size_t at = text.find(wide); at != std::string::npos; at = text.find(wide, at)) {
+            text.replace(at, wide.size(), narrow);
+        }
+    }
     return text;
 }
 
@@ -68,9 +75,11 @@ TEST(InvoiceExportTest, LineItemGridInEveryInk)
 }
 
 // The invoice exported to Excel, brown rules and black, at two pixel sizes:
-// one sheet whose rows are the line items, each field in a cell of its own
-// with every digit of its amount, in the drawn order.
-TEST(InvoiceExportTest, LineItemsAreRowsOfTheirOwnCells)
+// one sheet whose rows hold the line items, each field in a cell of its own
+// with every digit of its amount, in the drawn order; the header fields, the
+// parties and the totals around them, every value a cell of its own with its
+// label in the cell to its left.
+TEST(InvoiceExportTest, LineItemsAndFieldsAreCellsOfTheirOwn)
 {
     ConversionOptions options;
     options.modelsRoot = testing::installedModelsRoot();
@@ -86,21 +95,56 @@ TEST(InvoiceExportTest, LineItemsAreRowsOfTheirOwnCells)
         ASSERT_TRUE(zip.has_value());
         ASSERT_EQ(zip->contents.count("xl/worksheets/sheet1.xml"), 1u);
         EXPECT_EQ(zip->contents.count("xl/worksheets/sheet2.xml"), 0u);
-        const auto rows = sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
+        std::vector<std::vector<std::string>> rows = sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
         std::string read;
-        for (const auto& row : rows) {
-            for (const std::string& cell : row) {
+        for (auto& row : rows) {
+            for (std::string& cell : row) {
+                cell = plain(cell);
                 read += "[" + cell + "]";
             }
             read += "\n";
         }
-        ASSERT_EQ(rows.size(), invoice.rows.size()) << read;
+        const auto head = std::find_if(rows.begin(), rows.end(), [&](const std::vector<std::string>& row) {
+            return !row.empty() && row[0] == invoice.rows[0][0];
+        });
+        ASSERT_NE(head, rows.end()) << read;
+        const auto first = static_cast<std::size_t>(head - rows.begin());
+        ASSERT_GE(rows.size(), first + invoice.rows.size()) << read;
         for (std::size_t r = 0; r + 1 < invoice.rows.size(); ++r) {
-            std::vector<std::string> found;
-            for (const std::string& cell : rows[r]) {
-                found.push_back(withoutSpaces(cell));
+            std::vector<std::string> items = rows[first + r];
+            items.resize(invoice.rows[r].size());
+            EXPECT_EQ(items, invoice.rows[r]) << read;
+        }
+        // Each value, and how its label ends (a vertical label's stray
+        // character may lead a label the reader joined to it). The reader
+        // misses a digit of a tax number in some inks: a number it reads is
+        // a cell of its own all the same.
+        struct Field {
+            const char* label;
+            const char* value;
+            bool alwaysRead;
+        };
+        const Field fields[] = {
+            {"发票号码", "24112000000012345678", true},
+            {"开票日期", "2024年10月10日", true},
+            {"名称", "北京云帆科技有限公司", true},
+            {"名称", "上海青禾信息服务有限公司", true},
+            {"纳税人识别号", "91110108MA01ABCD2X", false},
+            {"纳税人识别号", "91310115MA1K4XYZ7Q", false},
+            {"价税合计(大写)", "陆佰零陆圆捌角陆分", true},
+            {"(小写)", "¥606.86", true},
+        };
+        for (const Field& field : fields) {
+            const std::string value = field.value;
+            bool wasRead = field.alwaysRead;
+            bool labelled = false;
+            for (const auto& row : rows) {
+                for (std::size_t c = 0; c < row.size(); ++c) {
+                    wasRead |= row[c].find(value) != std::string::npos;
+                    labelled |= c > 0 && row[c] == value && row[c - 1].ends_with(field.label);
+                }
             }
-            EXPECT_EQ(found, invoice.rows[r]) << read;
+            EXPECT_EQ(labelled, wasRead) << field.label << " " << value << "\n" << read;
         }
     });
 }

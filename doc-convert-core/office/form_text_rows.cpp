@@ -1,0 +1,297 @@
+#include "doc-convert-core/office/form_text_rows.h"
+
+#include "doc-convert-core/planning/role_groups.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace doc::convert {
+
+namespace {
+
+// Longer than any label of the forms met ("统一社会信用代码/纳税人识别号"),
+// shorter than a sentence.
+constexpr std::size_t kMaxLabelCodePoints = 20;
+constexpr std::string_view kWideColon = "：";
+constexpr std::string_view kIdeographicSpace = "\u3000";
+
+std::size_t codePoints(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
+}
+
+std::string trimmed(std::string_view text)
+{
+    for (;;) {
+        if (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) {
+            text.remove_prefix(1);
+        } else if (text.starts_with(kIdeographicSpace)) {
+            text.remove_prefix(kIdeographicSpace.size());
+        } else if (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0) {
+            text.remove_suffix(1);
+        } else if (text.ends_with(kIdeographicSpace)) {
+            text.remove_suffix(kIdeographicSpace.size());
+        } else {
+            return std::string(text);
+        }
+    }
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool usableLabel(std::string_view label)
+{
+    static constexpr std::string_view kSentenceMarks[] = {"，", "。", "；", "！", "？", ",", ";", "!", "?"};
+    if (label.empty() || codePoints(label) > kMaxLabelCodePoints) {
+        return false;
+    }
+    return std::none_of(std::begin(kSentenceMarks), std::end(kSentenceMarks),
+                        [&](std::string_view mark) { return label.find(mark) != std::string_view::npos; });
+}
+
+// The first colon that ends a label: its byte offset and length.
+std::optional<std::pair<std::size_t, std::size_t>> labelColon(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i).starts_with(kWideColon)) {
+            return std::pair{i, kWideColon.size()};
+        }
+        if (text[i] == ':' && !(i > 0 && i + 1 < text.size() && isDigit(text[i - 1]) && isDigit(text[i + 1]))) {
+            return std::pair{i, std::size_t{1}};
+        }
+    }
+    return std::nullopt;
+}
+
+// A value that opens with a figure, a currency sign or the cross printed
+// before an amount in words, so that a bracket inside a name ("北京(中国)有限
+// 公司") ends no label.
+bool opensWithFigure(std::string_view value)
+{
+    static constexpr std::string_view kOpeners[] = {"¥", "￥", "$", "€", "ⓧ", "⊗", "×"};
+    return (!value.empty() && isDigit(value.front())) ||
+           std::any_of(std::begin(kOpeners), std::end(kOpeners),
+                       [&](std::string_view opener) { return value.starts_with(opener); });
+}
+
+std::optional<LabelledText> bracketedLabel(std::string_view text)
+{
+    static constexpr std::string_view kClosers[] = {"）", ")"};
+    std::size_t close = std::string_view::npos;
+    std::size_t closeLength = 0;
+    for (const std::string_view closer : kClosers) {
+        const std::size_t at = text.find(closer);
+        if (at < close) {
+            close = at;
+            closeLength = closer.size();
+        }
+    }
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view label = text.substr(0, close + closeLength);
+    const bool opened = label.find("（") != std::string_view::npos || label.find('(') != std::string_view::npos;
+    const bool leading = label.starts_with("（") || label.starts_with("(");
+    std::string value = trimmed(text.substr(close + closeLength));
+    if (!opened || value.empty() || !usableLabel(label) || !(leading || opensWithFigure(value))) {
+        return std::nullopt;
+    }
+    return LabelledText{std::string(label), std::move(value)};
+}
+
+std::optional<LabelledText> colonField(std::string_view text)
+{
+    const auto colon = labelColon(text);
+    if (!colon) {
+        return std::nullopt;
+    }
+    std::string label = trimmed(text.substr(0, colon->first));
+    if (!usableLabel(label)) {
+        return std::nullopt;
+    }
+    return LabelledText{std::move(label), trimmed(text.substr(colon->first + colon->second))};
+}
+
+std::vector<std::string_view> spaceSeparated(std::string_view text)
+{
+    std::vector<std::string_view> tokens;
+    std::size_t start = 0;
+    const auto cut = [&](std::size_t end, std::size_t skip) {
+        if (end > start) {
+            tokens.push_back(text.substr(start, end - start));
+        }
+        start = end + skip;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ' || text[i] == '\t') {
+            cut(i, 1);
+            i += 1;
+        } else if (text.substr(i).starts_with(kIdeographicSpace)) {
+            cut(i, kIdeographicSpace.size());
+            i += kIdeographicSpace.size();
+        } else {
+            ++i;
+        }
+    }
+    cut(text.size(), 0);
+    return tokens;
+}
+
+struct RowCells {
+    std::vector<std::string> cells;
+    std::vector<bool> labels;
+
+    void add(std::string text, bool label)
+    {
+        if (!text.empty()) {
+            cells.push_back(std::move(text));
+            labels.push_back(label);
+        }
+    }
+
+    // Labels with their value in the next cell.
+    int fields() const
+    {
+        int count = 0;
+        for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+            count += labels[i] && !labels[i + 1] ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// Where a further field starts inside a value: after a space ("王静洋 复核：
+// 赵霞伟"), or where a value of figures and letters runs straight into a
+// label in Chinese ("…ABCD2X统一社会信用代码/纳税人识别号：…").
+std::size_t nextFieldAt(std::string_view value)
+{
+    for (const std::string_view token : spaceSeparated(value)) {
+        if (colonField(token)) {
+            return static_cast<std::size_t>(token.data() - value.data());
+        }
+    }
+    const auto colon = labelColon(value);
+    if (!colon) {
+        return std::string_view::npos;
+    }
+    std::size_t start = colon->first;
+    while (start > 0 && (static_cast<unsigned char>(value[start - 1]) >= 0x80 || value[start - 1] == '/')) {
+        --start;
+    }
+    const bool afterFigures = start > 0 && std::isalnum(static_cast<unsigned char>(value[start - 1])) != 0;
+    return afterFigures && usableLabel(value.substr(start, colon->first - start)) ? start : std::string_view::npos;
+}
+
+// A line's cells: each field's label and value, and a further field the
+// value runs into.
+void addLineCells(std::string_view text, RowCells& row)
+{
+    const std::optional<LabelledText> field = splitField(std::string(text));
+    if (!field) {
+        row.add(trimmed(text), false);
+        return;
+    }
+    row.add(field->label, true);
+    const std::string_view value = field->value;
+    const std::size_t next = nextFieldAt(value);
+    if (next == std::string_view::npos) {
+        row.add(field->value, false);
+        return;
+    }
+    row.add(trimmed(value.substr(0, next)), false);
+    addLineCells(value.substr(next), row);
+}
+
+struct PlacedLine {
+    double top = 0.0;
+    double bottom = 0.0;
+    double x = 0.0;
+    std::string_view text;
+};
+
+bool insideAnyTable(const PageAnalysis& page, double x, double y)
+{
+    return std::any_of(page.tables.begin(), page.tables.end(), [&](const RecognizedTable& table) {
+        const Box& b = table.bbox;
+        return x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
+    });
+}
+
+} // namespace
+
+std::optional<LabelledText> splitField(const std::string& text)
+{
+    const std::string whole = trimmed(text);
+    if (labelColon(whole)) {
+        return colonField(whole);
+    }
+    return bracketedLabel(whole);
+}
+
+std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
+{
+    std::vector<PlacedLine> lines;
+    std::size_t runningTextLines = 0;
+    for (const Paragraph& paragraph : page.paragraphs) {
+        if (isFooterOrPageNumberRole(paragraph.role)) {
+            continue;
+        }
+        for (const OcrLine& line : paragraph.lines) {
+            if (trimmed(line.text).empty() ||
+                insideAnyTable(page, line.x + line.width / 2, line.y + line.height / 2)) {
+                continue;
+            }
+            lines.push_back({line.y, line.y + line.height, line.x, line.text});
+            // A line without a label in a paragraph of three lines or more
+            // is running text.
+            runningTextLines += paragraph.lines.size() >= 3 && !splitField(line.text) ? 1 : 0;
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const PlacedLine& a, const PlacedLine& b) {
+        return a.top + a.bottom < b.top + b.bottom;
+    });
+    // A line joins the row of the line that opened it when the two share
+    // half of the lower one's height: one baseline, not the next line down.
+    std::vector<std::vector<PlacedLine>> printed;
+    for (const PlacedLine& line : lines) {
+        if (!printed.empty()) {
+            const PlacedLine& opener = printed.back().front();
+            const double shared = std::min(line.bottom, opener.bottom) - std::max(line.top, opener.top);
+            if (shared >= 0.5 * std::min(line.bottom - line.top, opener.bottom - opener.top)) {
+                printed.back().push_back(line);
+                continue;
+            }
+        }
+        printed.push_back({line});
+    }
+    std::vector<FormTextRow> rows;
+    int fields = 0;
+    for (std::vector<PlacedLine>& members : printed) {
+        std::stable_sort(members.begin(), members.end(),
+                         [](const PlacedLine& a, const PlacedLine& b) { return a.x < b.x; });
+        RowCells cells;
+        FormTextRow row{members.front().top, members.front().bottom, {}};
+        for (const PlacedLine& line : members) {
+            addLineCells(line.text, cells);
+            row.top = std::min(row.top, line.top);
+            row.bottom = std::max(row.bottom, line.bottom);
+        }
+        fields += cells.fields();
+        row.cells = std::move(cells.cells);
+        if (!row.cells.empty()) {
+            rows.push_back(std::move(row));
+        }
+    }
+    // A form: at least two fields, a quarter of its lines or more, and
+    // running text less than half of them.
+    const std::size_t total = lines.size();
+    const bool form = fields >= 2 && 4 * static_cast<std::size_t>(fields) >= total && 2 * runningTextLines < total;
+    return form ? rows : std::vector<FormTextRow>{};
+}
+
+} // namespace doc::convert

@@ -1,0 +1,192 @@
+#include "doc-convert-core/office/form_text_rows.h"
+#include "doc-convert-core/office/workbook_plan.h"
+
+#include "doc-convert-core/tests/planned_document.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+namespace doc::convert {
+namespace {
+
+using testing::plannedParagraph;
+
+TEST(FormTextRowsTest, SplitsLabelsFromValues)
+{
+    struct Case {
+        const char* text;
+        bool field;
+        const char* label;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"发票号码：24112000000012345678", true, "发票号码", "24112000000012345678"},
+        {"Invoice no: 0042", true, "Invoice no", "0042"},
+        {"识别号： 91U59C4PB160KFJE6A ", true, "识别号", "91U59C4PB160KFJE6A"},
+        {"开票日期：", true, "开票日期", ""},
+        {"（小写）¥606.86", true, "（小写）", "¥606.86"},
+        {"价税合计（大写）ⓧ陆佰零陆圆捌角陆分", true, "价税合计（大写）", "ⓧ陆佰零陆圆捌角陆分"},
+        // A bracket inside a name, a note alone, a time, running text and a
+        // sentence-long label are no fields.
+        {"上海(中国)信息服务有限公司", false, "", ""},
+        {"(详见销货清单)", false, "", ""},
+        {"会议于 10:30 开始", false, "", ""},
+        {"保存之前，请确认：文件已关闭", false, "", ""},
+        {"本人承诺以上所填信息真实有效如有虚假愿承担相应责任：签字", false, "", ""},
+        {"：", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LabelledText> split = splitField(c.text);
+        ASSERT_EQ(split.has_value(), c.field) << c.text;
+        if (split) {
+            EXPECT_EQ(split->label, c.label) << c.text;
+            EXPECT_EQ(split->value, c.value) << c.text;
+        }
+    }
+}
+
+Paragraph line(const std::string& text, double x, double y, double width = 300)
+{
+    return plannedParagraph(1, {x, y, width, 24}, {text});
+}
+
+// An invoice's page as analysis leaves it: header fields (one with its value
+// read as a line apart), the parties, the line items' table, the total in
+// words and figures and the signatures on one line, in no particular order.
+PageAnalysis invoicePage()
+{
+    PageAnalysis page = testing::plannedPage(0);
+    page.paragraphs = {
+        line("开票日期：", 800, 160, 120),
+        line("发票号码：24112000000012345678", 800, 120),
+        line("2024年10月10日", 930, 161, 160),
+        line("名称：北京云帆科技有限公司", 130, 220),
+        line("名称：上海青禾信息服务有限公司", 700, 222),
+        // Both parties' numbers read as one line, without a space between.
+        line("统一社会信用代码/纳税人识别号：91110108MA01ABCD2X统一社会信用代码/纳税人识别号：91310115MA1K4XYZ7Q", 130,
+             260, 1000),
+        line("价税合计（大写）", 130, 600, 150),
+        line("（小写）¥606.86", 800, 601, 200),
+        line("陆佰零陆圆捌角陆分", 400, 599, 200),
+        line("收款人：王五 复核：李四", 130, 660),
+    };
+    // The totals' merged box holds its label and its value.
+    testing::addTable(page, testing::plannedTable({120, 300, 1000, 260}, 3, 3,
+                                                  {{0, 0, 1, 1, "项目名称"},
+                                                   {0, 1, 1, 1, "金额"},
+                                                   {0, 2, 1, 1, "税额"},
+                                                   {1, 0, 1, 1, "*办公用品*打印纸"},
+                                                   {1, 1, 1, 1, "250.00"},
+                                                   {1, 2, 1, 1, "32.50"},
+                                                   {2, 0, 1, 2, "合计金额（大写）：贰佰捌拾贰圆伍角"},
+                                                   {2, 2, 1, 1, "32.50"}}));
+    return page;
+}
+
+std::map<std::pair<int, int>, std::string> cellTexts(const WorksheetPlan& sheet)
+{
+    std::map<std::pair<int, int>, std::string> texts;
+    for (const WorksheetCellPlan& cell : sheet.cells) {
+        texts.emplace(std::pair{cell.row, cell.col}, cell.text);
+    }
+    return texts;
+}
+
+TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
+{
+    DocumentAnalysis document;
+    document.pages.push_back(invoicePage());
+    WorkbookPlan plan;
+    ASSERT_TRUE(planWorkbook(document, &plan).ok());
+    ASSERT_EQ(plan.size(), 1u);
+    const WorksheetPlan& sheet = plan[0];
+    const std::vector<std::vector<std::string>> expected = {
+        {"发票号码", "24112000000012345678"},
+        {"开票日期", "2024年10月10日"},
+        {"名称", "北京云帆科技有限公司", "名称", "上海青禾信息服务有限公司"},
+        {"统一社会信用代码/纳税人识别号", "91110108MA01ABCD2X", "统一社会信用代码/纳税人识别号", "91310115MA1K4XYZ7Q"},
+        {"项目名称", "金额", "税额"},
+        {"*办公用品*打印纸", "250.00", "32.50"},
+        {"合计金额（大写）", "贰佰捌拾贰圆伍角", "32.50"},
+        {"价税合计（大写）", "陆佰零陆圆捌角陆分", "（小写）", "¥606.86"},
+        {"收款人", "王五", "复核", "李四"},
+    };
+    ASSERT_EQ(sheet.rows, static_cast<int>(expected.size()));
+    EXPECT_EQ(sheet.cols, 4);
+    ASSERT_EQ(sheet.columnWidths.size(), 4u);
+    ASSERT_EQ(sheet.rowHeights.size(), expected.size());
+    const auto texts = cellTexts(sheet);
+    EXPECT_EQ(texts.size(), 29u);
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        for (std::size_t c = 0; c < expected[r].size(); ++c) {
+            const auto found = texts.find({static_cast<int>(r), static_cast<int>(c)});
+            ASSERT_NE(found, texts.end()) << r << "," << c;
+            EXPECT_EQ(found->second, expected[r][c]) << r << "," << c;
+        }
+    }
+}
+
+TEST(FormTextRowsTest, TextBetweenTablesFollowsTheTableAboveIt)
+{
+    PageAnalysis page = invoicePage();
+    testing::addTable(page, testing::plannedTable({120, 700, 1000, 60}, 1, 2, {{0, 0, 1, 1, "备注"}}));
+    page.paragraphs.push_back(line("开票人：王五", 130, 780));
+    DocumentAnalysis document;
+    document.pages.push_back(page);
+    WorkbookPlan plan;
+    ASSERT_TRUE(planWorkbook(document, &plan).ok());
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(plan[0].rows, 9); // four rows above, three of the table, two below
+    const auto second = cellTexts(plan[1]);
+    ASSERT_EQ(plan[1].rows, 2);
+    EXPECT_EQ(second.at({0, 0}), "备注");
+    EXPECT_EQ(second.at({1, 0}), "开票人");
+    EXPECT_EQ(second.at({1, 1}), "王五");
+}
+
+TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
+{
+    // A manual's page: headings and running text with a tip and numbered
+    // steps in it, beside a table.
+    PageAnalysis manual = testing::reportPage(0);
+    manual.tables[0].cells[0].text = "Summary: 1";
+    const WorksheetPlan before = [&] {
+        DocumentAnalysis document;
+        document.pages.push_back(manual);
+        WorkbookPlan plan;
+        EXPECT_TRUE(planWorkbook(document, &plan).ok());
+        return plan.at(0);
+    }();
+    manual.paragraphs.push_back(plannedParagraph(
+        1, {118, 1300, 1000, 72}, {"提示：先保存文档再导出。", "导出时选择格式，然后按确定。", "导出完成后可以打开文件查看。"}));
+    manual.paragraphs.push_back(line("步骤1：打开文件", 118, 1400));
+    manual.paragraphs.push_back(line("步骤2：选择导出", 118, 1430));
+    DocumentAnalysis document;
+    document.pages.push_back(manual);
+    WorkbookPlan plan;
+    ASSERT_TRUE(planWorkbook(document, &plan).ok());
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].rows, before.rows);
+    EXPECT_EQ(plan[0].cols, before.cols);
+    EXPECT_EQ(plan[0].columnWidths, before.columnWidths);
+    EXPECT_EQ(cellTexts(plan[0]), cellTexts(before));
+    EXPECT_EQ(cellTexts(plan[0]).at({0, 0}), "Summary: 1");
+
+    // Without a table, prose still has nothing for a sheet; a form of
+    // fields alone is one sheet.
+    manual.tables.clear();
+    document.pages = {manual};
+    EXPECT_EQ(planWorkbook(document, &plan).message, "未识别到可导出的 Excel 表格内容");
+    PageAnalysis fields = invoicePage();
+    fields.tables.clear();
+    document.pages = {fields};
+    ASSERT_TRUE(planWorkbook(document, &plan).ok());
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].rows, 6);
+    EXPECT_EQ(cellTexts(plan[0]).at({5, 3}), "李四");
+}
+
+} // namespace
+} // namespace doc::convert
