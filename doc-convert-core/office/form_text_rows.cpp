@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 namespace doc::convert {
@@ -211,8 +212,62 @@ struct PlacedLine {
     double top = 0.0;
     double bottom = 0.0;
     double x = 0.0;
-    std::string_view text;
+    double width = 0.0;
+    std::string text;
 };
+
+// One or two Chinese characters alone on a line: a piece of a label printed
+// one character a line.
+bool isUprightPiece(const PlacedLine& line)
+{
+    const std::string text = trimmed(line.text);
+    return !text.empty() && codePoints(text) <= 2 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A label printed one character a line down a narrow box ("购买方信息") is
+// read as a stack of pieces, each directly under the one before: joined top
+// to bottom, the label opens the row of its first piece instead of leaving
+// a character on a row of its own.
+std::vector<PlacedLine> withUprightLabelsJoined(std::vector<PlacedLine> lines)
+{
+    std::vector<std::size_t> pieces;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (isUprightPiece(lines[i])) {
+            pieces.push_back(i);
+        }
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [&](std::size_t a, std::size_t b) { return lines[a].top < lines[b].top; });
+    std::vector<bool> joined(lines.size(), false);
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        PlacedLine& head = lines[pieces[k]];
+        if (joined[pieces[k]]) {
+            continue;
+        }
+        const PlacedLine* last = &head;
+        for (std::size_t m = k + 1; m < pieces.size(); ++m) {
+            const PlacedLine& next = lines[pieces[m]];
+            const double height = last->bottom - last->top;
+            const double centre = last->x + last->width / 2;
+            const bool below = next.top > last->top && next.top - last->bottom <= height;
+            const bool aligned = std::abs(next.x + next.width / 2 - centre) <= 0.5 * std::max(last->width, next.width);
+            if (joined[pieces[m]] || !below || !aligned) {
+                continue;
+            }
+            head.text = trimmed(head.text) + trimmed(next.text);
+            joined[pieces[m]] = true;
+            last = &next;
+        }
+    }
+    std::vector<PlacedLine> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!joined[i]) {
+            kept.push_back(std::move(lines[i]));
+        }
+    }
+    return kept;
+}
 
 bool insideAnyTable(const PageAnalysis& page, double x, double y)
 {
@@ -246,12 +301,14 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
                 insideAnyTable(page, line.x + line.width / 2, line.y + line.height / 2)) {
                 continue;
             }
-            lines.push_back({line.y, line.y + line.height, line.x, line.text});
+            lines.push_back({line.y, line.y + line.height, line.x, line.width, line.text});
             // A line without a label in a paragraph of three lines or more
             // is running text.
             runningTextLines += paragraph.lines.size() >= 3 && !splitField(line.text) ? 1 : 0;
         }
     }
+    const std::size_t total = lines.size();
+    lines = withUprightLabelsJoined(std::move(lines));
     std::stable_sort(lines.begin(), lines.end(), [](const PlacedLine& a, const PlacedLine& b) {
         return a.top + a.bottom < b.top + b.bottom;
     });
@@ -289,7 +346,6 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     }
     // A form: at least two fields, a quarter of its lines or more, and
     // running text less than half of them.
-    const std::size_t total = lines.size();
     const bool form = fields >= 2 && 4 * static_cast<std::size_t>(fields) >= total && 2 * runningTextLines < total;
     return form ? rows : std::vector<FormTextRow>{};
 }

@@ -53,7 +53,8 @@ Paragraph line(const std::string& text, double x, double y, double width = 300)
 }
 
 // An invoice's page as analysis leaves it: header fields (one with its value
-// read as a line apart), the parties, the line items' table, the total in
+// read as a line apart), the parties with a box label printed one character
+// a line, the line items' table, the total in
 // words and figures and the signatures on one line, in no particular order.
 PageAnalysis invoicePage()
 {
@@ -62,6 +63,10 @@ PageAnalysis invoicePage()
         line("开票日期：", 800, 160, 120),
         line("发票号码：24112000000012345678", 800, 120),
         line("2024年10月10日", 930, 161, 160),
+        // The buyer's box label, one character a line.
+        line("购", 100, 220, 24),
+        line("买", 100, 250, 24),
+        line("方", 101, 280, 24),
         line("名称：北京云帆科技有限公司", 130, 220),
         line("名称：上海青禾信息服务有限公司", 700, 222),
         // Both parties' numbers read as one line, without a space between.
@@ -105,7 +110,7 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
     const std::vector<std::vector<std::string>> expected = {
         {"发票号码", "24112000000012345678"},
         {"开票日期", "2024年10月10日"},
-        {"名称", "北京云帆科技有限公司", "名称", "上海青禾信息服务有限公司"},
+        {"购买方", "名称", "北京云帆科技有限公司", "名称", "上海青禾信息服务有限公司"},
         {"统一社会信用代码/纳税人识别号", "91110108MA01ABCD2X", "统一社会信用代码/纳税人识别号", "91310115MA1K4XYZ7Q"},
         {"项目名称", "金额", "税额"},
         {"*办公用品*打印纸", "250.00", "32.50"},
@@ -114,11 +119,11 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
         {"收款人", "王五", "复核", "李四"},
     };
     ASSERT_EQ(sheet.rows, static_cast<int>(expected.size()));
-    EXPECT_EQ(sheet.cols, 4);
-    ASSERT_EQ(sheet.columnWidths.size(), 4u);
+    EXPECT_EQ(sheet.cols, 5);
+    ASSERT_EQ(sheet.columnWidths.size(), 5u);
     ASSERT_EQ(sheet.rowHeights.size(), expected.size());
     const auto texts = cellTexts(sheet);
-    EXPECT_EQ(texts.size(), 29u);
+    EXPECT_EQ(texts.size(), 30u);
     for (std::size_t r = 0; r < expected.size(); ++r) {
         for (std::size_t c = 0; c < expected[r].size(); ++c) {
             const auto found = texts.find({static_cast<int>(r), static_cast<int>(c)});
