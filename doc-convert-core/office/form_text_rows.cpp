@@ -166,16 +166,11 @@ struct RowCells {
     }
 };
 
-// Where a further field starts inside a value: after a space ("王静洋 复核：
-// 赵霞伟"), or where a value of figures and letters runs straight into a
-// label in Chinese ("…ABCD2X统一社会信用代码/纳税人识别号：…").
-std::size_t nextFieldAt(std::string_view value)
+// Where a value of figures and letters runs straight into a label in
+// Chinese ("…ABCD2X统一社会信用代码/纳税人识别号：…"); a figure's unit or a
+// date's last character stays with the figure ("2020年10月10日机器编号：").
+std::size_t labelAfterFigures(std::string_view value)
 {
-    for (const std::string_view token : spaceSeparated(value)) {
-        if (colonField(token)) {
-            return static_cast<std::size_t>(token.data() - value.data());
-        }
-    }
     const auto colon = labelColon(value);
     if (!colon) {
         return std::string_view::npos;
@@ -184,8 +179,32 @@ std::size_t nextFieldAt(std::string_view value)
     while (start > 0 && (static_cast<unsigned char>(value[start - 1]) >= 0x80 || value[start - 1] == '/')) {
         --start;
     }
-    const bool afterFigures = start > 0 && std::isalnum(static_cast<unsigned char>(value[start - 1])) != 0;
-    return afterFigures && usableLabel(value.substr(start, colon->first - start)) ? start : std::string_view::npos;
+    if (start == 0 || std::isalnum(static_cast<unsigned char>(value[start - 1])) == 0) {
+        return std::string_view::npos;
+    }
+    static constexpr std::string_view kFigureEnds[] = {"年", "月", "日", "号", "元", "角", "分", "张", "次", "个", "件"};
+    for (const std::string_view end : kFigureEnds) {
+        if (value.substr(start).starts_with(end)) {
+            start += end.size();
+            break;
+        }
+    }
+    return usableLabel(value.substr(start, colon->first - start)) ? start : std::string_view::npos;
+}
+
+// Where a further field starts inside a value: straight after its figures,
+// or after a space ("王静洋 复核：赵霞伟").
+std::size_t nextFieldAt(std::string_view value)
+{
+    if (const std::size_t glued = labelAfterFigures(value); glued != std::string_view::npos) {
+        return glued;
+    }
+    for (const std::string_view token : spaceSeparated(value)) {
+        if (colonField(token)) {
+            return static_cast<std::size_t>(token.data() - value.data());
+        }
+    }
+    return std::string_view::npos;
 }
 
 // A line's cells: each field's label and value, and a further field the

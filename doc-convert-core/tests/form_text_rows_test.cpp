@@ -76,6 +76,7 @@ PageAnalysis invoicePage()
         line("（小写）¥606.86", 800, 601, 200),
         line("陆佰零陆圆捌角陆分", 400, 599, 200),
         line("收款人：王五 复核：李四", 130, 660),
+        line("开票日期：2024年10月10日机器编号：499099774421", 130, 690, 700),
     };
     // The totals' merged box holds its label and its value.
     testing::addTable(page, testing::plannedTable({120, 300, 1000, 260}, 3, 3,
@@ -117,13 +118,14 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
         {"合计金额（大写）", "贰佰捌拾贰圆伍角", "32.50"},
         {"价税合计（大写）", "陆佰零陆圆捌角陆分", "（小写）", "¥606.86"},
         {"收款人", "王五", "复核", "李四"},
+        {"开票日期", "2024年10月10日", "机器编号", "499099774421"},
     };
     ASSERT_EQ(sheet.rows, static_cast<int>(expected.size()));
     EXPECT_EQ(sheet.cols, 5);
     ASSERT_EQ(sheet.columnWidths.size(), 5u);
     ASSERT_EQ(sheet.rowHeights.size(), expected.size());
     const auto texts = cellTexts(sheet);
-    EXPECT_EQ(texts.size(), 30u);
+    EXPECT_EQ(texts.size(), 34u);
     for (std::size_t r = 0; r < expected.size(); ++r) {
         for (std::size_t c = 0; c < expected[r].size(); ++c) {
             const auto found = texts.find({static_cast<int>(r), static_cast<int>(c)});
@@ -136,14 +138,14 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
 TEST(FormTextRowsTest, TextBetweenTablesFollowsTheTableAboveIt)
 {
     PageAnalysis page = invoicePage();
-    testing::addTable(page, testing::plannedTable({120, 700, 1000, 60}, 1, 2, {{0, 0, 1, 1, "备注"}}));
-    page.paragraphs.push_back(line("开票人：王五", 130, 780));
+    testing::addTable(page, testing::plannedTable({120, 740, 1000, 60}, 1, 2, {{0, 0, 1, 1, "备注"}}));
+    page.paragraphs.push_back(line("开票人：王五", 130, 820));
     DocumentAnalysis document;
     document.pages.push_back(page);
     WorkbookPlan plan;
     ASSERT_TRUE(planWorkbook(document, &plan).ok());
     ASSERT_EQ(plan.size(), 2u);
-    EXPECT_EQ(plan[0].rows, 9); // four rows above, three of the table, two below
+    EXPECT_EQ(plan[0].rows, 10); // four rows above, three of the table, three below
     const auto second = cellTexts(plan[1]);
     ASSERT_EQ(plan[1].rows, 2);
     EXPECT_EQ(second.at({0, 0}), "备注");
@@ -189,7 +191,7 @@ TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
     document.pages = {fields};
     ASSERT_TRUE(planWorkbook(document, &plan).ok());
     ASSERT_EQ(plan.size(), 1u);
-    EXPECT_EQ(plan[0].rows, 6);
+    EXPECT_EQ(plan[0].rows, 7);
     EXPECT_EQ(cellTexts(plan[0]).at({5, 3}), "李四");
 }
 
