@@ -143,6 +143,25 @@ std::vector<std::string_view> spaceSeparated(std::string_view text)
     return tokens;
 }
 
+// A value that is running text rather than a form's entry: a sentence in
+// Chinese, or more words than a name or an address has ("pointer to the
+// structure created." of a manual's parameter list).
+bool readsAsSentence(std::string_view value)
+{
+    static constexpr std::string_view kMarks[] = {"，", "。", "；"};
+    const std::size_t words = spaceSeparated(value).size();
+    return std::any_of(std::begin(kMarks), std::end(kMarks),
+                       [&](std::string_view mark) { return value.find(mark) != std::string_view::npos; }) ||
+           words > 4 || (words >= 3 && value.ends_with('.'));
+}
+
+// A line that is a form's entry: a label, or a label with a short value.
+bool isEntry(std::string_view line)
+{
+    const std::optional<LabelledText> field = splitField(std::string(line));
+    return field && !readsAsSentence(field->value);
+}
+
 struct RowCells {
     std::vector<std::string> cells;
     std::vector<bool> labels;
@@ -155,12 +174,12 @@ struct RowCells {
         }
     }
 
-    // Labels with their value in the next cell.
+    // Labels with a value in the next cell that is no sentence.
     int fields() const
     {
         int count = 0;
         for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
-            count += labels[i] && !labels[i + 1] ? 1 : 0;
+            count += labels[i] && !labels[i + 1] && !readsAsSentence(cells[i + 1]) ? 1 : 0;
         }
         return count;
     }
@@ -321,9 +340,9 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
                 continue;
             }
             lines.push_back({line.y, line.y + line.height, line.x, line.width, line.text});
-            // A line without a label in a paragraph of three lines or more
-            // is running text.
-            runningTextLines += paragraph.lines.size() >= 3 && !splitField(line.text) ? 1 : 0;
+            // A line of a paragraph of three lines or more that is no
+            // form's entry is running text.
+            runningTextLines += paragraph.lines.size() >= 3 && !isEntry(line.text) ? 1 : 0;
         }
     }
     const std::size_t total = lines.size();

@@ -186,6 +186,22 @@ TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
     manual.tables.clear();
     document.pages = {manual};
     EXPECT_EQ(planWorkbook(document, &plan).message, "未识别到可导出的 Excel 表格内容");
+    // A reference manual's parameter list reads "name: what it is" in
+    // sentences: running text still.
+    PageAnalysis reference = testing::plannedPage(0);
+    reference.paragraphs = {
+        line("asn1_create_element", 118, 130),
+        line("int asn1_create_element (asn1_node_const definitions, const char * source_name)", 118, 170, 900),
+        line("definitions: pointer to the structure returned by \"parser_asn1\" function", 150, 210, 900),
+        line("source_name: the name of the type of the new structure.", 150, 250, 900),
+        line("element: pointer to the structure created.", 150, 290, 900),
+        line("Creates a structure of type source_name. Example using \"pkix.asn\":", 118, 330, 900),
+        line("Returns: ASN1_SUCCESS if creation OK, ASN1_ELEMENT_NOT_FOUND if source_name", 118, 370, 900),
+        line("is not known.", 118, 410),
+    };
+    document.pages = {reference};
+    EXPECT_EQ(planWorkbook(document, &plan).message, "未识别到可导出的 Excel 表格内容");
+
     PageAnalysis fields = invoicePage();
     fields.tables.clear();
     document.pages = {fields};
