@@ -19,8 +19,8 @@ constexpr std::string_view kIdeographicSpace = "\u3000";
 
 std::size_t codePoints(std::string_view text)
 {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
+    const auto leads = [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; };
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), leads));
 }
 
 std::string trimmed(std::string_view text)
@@ -254,9 +254,9 @@ struct PlacedLine {
     std::string text;
 };
 
-// One or two Chinese characters alone on a line: a piece of a label printed
+// One or two Chinese characters alone on a line: a fragment of a label printed
 // one character a line.
-bool isUprightPiece(const PlacedLine& line)
+bool isUprightFragment(const PlacedLine& line)
 {
     const std::string text = trimmed(line.text);
     return !text.empty() && codePoints(text) <= 2 &&
@@ -264,37 +264,37 @@ bool isUprightPiece(const PlacedLine& line)
 }
 
 // A label printed one character a line down a narrow box ("购买方信息") is
-// read as a stack of pieces, each directly under the one before: joined top
-// to bottom, the label opens the row of its first piece instead of leaving
+// read as a stack of fragments, each directly under the one before: joined top
+// to bottom, the label opens the row of its first fragment instead of leaving
 // a character on a row of its own.
 std::vector<PlacedLine> withUprightLabelsJoined(std::vector<PlacedLine> lines)
 {
-    std::vector<std::size_t> pieces;
+    std::vector<std::size_t> fragments;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (isUprightPiece(lines[i])) {
-            pieces.push_back(i);
+        if (isUprightFragment(lines[i])) {
+            fragments.push_back(i);
         }
     }
-    std::stable_sort(pieces.begin(), pieces.end(),
+    std::stable_sort(fragments.begin(), fragments.end(),
                      [&](std::size_t a, std::size_t b) { return lines[a].top < lines[b].top; });
     std::vector<bool> joined(lines.size(), false);
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        PlacedLine& head = lines[pieces[k]];
-        if (joined[pieces[k]]) {
+    for (std::size_t k = 0; k < fragments.size(); ++k) {
+        PlacedLine& head = lines[fragments[k]];
+        if (joined[fragments[k]]) {
             continue;
         }
         const PlacedLine* last = &head;
-        for (std::size_t m = k + 1; m < pieces.size(); ++m) {
-            const PlacedLine& next = lines[pieces[m]];
+        for (std::size_t m = k + 1; m < fragments.size(); ++m) {
+            const PlacedLine& next = lines[fragments[m]];
             const double height = last->bottom - last->top;
             const double centre = last->x + last->width / 2;
             const bool below = next.top > last->top && next.top - last->bottom <= height;
             const bool aligned = std::abs(next.x + next.width / 2 - centre) <= 0.5 * std::max(last->width, next.width);
-            if (joined[pieces[m]] || !below || !aligned) {
+            if (joined[fragments[m]] || !below || !aligned) {
                 continue;
             }
             head.text = trimmed(head.text) + trimmed(next.text);
-            joined[pieces[m]] = true;
+            joined[fragments[m]] = true;
             last = &next;
         }
     }

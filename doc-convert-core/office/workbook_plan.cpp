@@ -135,7 +135,8 @@ WorksheetPlan sheetOf(const RecognizedTable& table, int sheetNumber)
     sheet.rowHeights = plannedRowHeights(table);
     sheet.cells.reserve(table.cells.size());
     for (const TableCell& cell : table.cells) {
-        sheet.cells.push_back({cell.row, cell.col, cell.rowSpan, cell.colSpan, cell.text, formatOf(cell), cell.confidence});
+        sheet.cells.push_back(
+            {cell.row, cell.col, cell.rowSpan, cell.colSpan, cell.text, formatOf(cell), cell.confidence});
     }
     sheet.printSetup = table.planned.printSetup;
     return sheet;
@@ -192,12 +193,14 @@ RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<con
         cell.row += static_cast<int>(above.size());
         appendTableCell(std::move(cell), sheet.cells);
     }
+    const int firstBelow = static_cast<int>(above.size()) + std::max(table.rows, 0);
     for (std::size_t r = 0; r < below.size(); ++r) {
-        appendRowCells(*below[r], static_cast<int>(above.size()) + std::max(table.rows, 0) + static_cast<int>(r), sheet);
+        appendRowCells(*below[r], firstBelow + static_cast<int>(r), sheet);
     }
     const auto measuredColumns = static_cast<std::size_t>(std::max(table.cols, 0));
     if (measuredColumns > 0 && table.columnWidths.size() >= measuredColumns) {
-        sheet.columnWidths.assign(table.columnWidths.begin(), table.columnWidths.begin() + static_cast<std::ptrdiff_t>(measuredColumns));
+        sheet.columnWidths.assign(table.columnWidths.begin(),
+                                  table.columnWidths.begin() + static_cast<std::ptrdiff_t>(measuredColumns));
         double sum = 0.0;
         int counted = 0;
         for (const double w : sheet.columnWidths) {

@@ -40,8 +40,8 @@ std::vector<std::vector<std::string>> sheetRows(const std::string& xml)
     return rows;
 }
 
-// Spaces the reader may set between words are no part of a field, nor is
-// the width of its brackets.
+// Neither the spaces the reader may set between words nor the width of the
+// brackets belongs to a field.
 std::string plain(std::string text)
 {
     std::erase(text, ' ');

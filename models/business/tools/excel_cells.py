@@ -25,7 +25,7 @@ drawn beside it on the same line), by kind (an invoice's parties' names,
 tax numbers, number, date, totals; every other field as "other") and by
 version. A field's value counts when it is exactly one cell's text, and
 its label when the cell left of that one holds the label (with or without
-its colon). The circled cross before an amount in words is no part of it.
+its colon). The circled cross before an amount in words is left out.
 """
 import argparse
 import glob
@@ -99,12 +99,12 @@ def report(counts, measures, versions):
     """One line per key and measure, a column per version: n, share ± error."""
     print(f"{'':20s} {'':16s}" + "".join(f"{v:>24s}" for v in versions + ["all"]))
     for key in sorted({k for k, _ in counts}):
-        for part, name in enumerate(measures):
+        for index, name in enumerate(measures):
             line = f"{key:20s} {name:16s}"
             for version in versions + ["all"]:
                 values = counts.get((key, version), [])
                 n = len(values)
-                q = sum(v[part] for v in values) / n if n else 0.0
+                q = sum(v[index] for v in values) / n if n else 0.0
                 line += f"   n {n:4d} {100 * q:6.2f} ± {100 * math.sqrt(q * (1 - q) / max(n, 1)):5.2f}"
             print(line)
 
