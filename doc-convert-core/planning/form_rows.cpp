@@ -169,6 +169,19 @@ bool planFormRows(PageAnalysis& page)
     if (page.tables.empty() || !(page.dpiX > 0.0) || !(page.dpiY > 0.0)) {
         return false;
     }
+    // Columns of running text side by side are an article's, whatever table
+    // spans them: most of its lines lie in paragraphs of three and more.
+    std::size_t lines = 0;
+    std::size_t running = 0;
+    for (const Paragraph& paragraph : page.paragraphs) {
+        if (!isFooterOrPageNumberRole(paragraph.role)) {
+            lines += paragraph.lines.size();
+            running += paragraph.lines.size() >= 3 ? paragraph.lines.size() : 0;
+        }
+    }
+    if (2 * running > lines) {
+        return false;
+    }
     std::vector<Row> rows = bodyRows(page);
     const auto sideBySide = std::count_if(rows.begin(), rows.end(), [](const Row& row) { return row.items.size() >= 2; });
     if (sideBySide < 2) {

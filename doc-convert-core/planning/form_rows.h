@@ -12,7 +12,8 @@ namespace doc::convert {
 // each row one paragraph, its items left to right at tab stops where they
 // stand, each set no wider than the room before the next, rows and tables
 // top to bottom with the source's gaps. Footers keep their rows. Returns
-// false, leaving the page as it was, for any other page.
+// false, leaving the page as it was, for any other page, and for one whose
+// lines mostly run on in paragraphs of three and more (an article's columns).
 bool planFormRows(PageAnalysis& page);
 
 } // namespace doc::convert

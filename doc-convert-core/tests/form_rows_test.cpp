@@ -143,12 +143,35 @@ TEST(FormRowsTest, FieldsBecomeRowsInReadingOrderThatFitTheirPage)
     EXPECT_EQ(rowText(page.paragraphs[page.footerRows.front().paragraphIndexes.front()]), "开票人：王五");
 }
 
-TEST(FormRowsTest, APageWithoutATableKeepsItsParagraphs)
+// Two columns of running text over a table that spans them.
+PageAnalysis articlePage()
 {
-    const PageAnalysis page = plannedForWord(formPage(false));
-    EXPECT_EQ(page.paragraphs.size(), formPage(false).paragraphs.size());
-    for (const Paragraph& paragraph : page.paragraphs) {
-        EXPECT_TRUE(paragraph.tabStopsPx.empty()) << rowText(paragraph);
+    PageAnalysis page = formPage(true);
+    page.paragraphs.clear();
+    for (const double x : {100.0, 1250.0}) {
+        for (const double top : {200.0, 1000.0}) {
+            std::vector<std::pair<std::string, Box>> lines;
+            for (int k = 0; k < 5; ++k) {
+                lines.push_back({"本季度各分公司的销售额比上年同期增长了百分之十二以上", {x, top + 48.0 * k, 1000, 40}});
+            }
+            page.paragraphs.push_back(field(lines));
+        }
+    }
+    return page;
+}
+
+TEST(FormRowsTest, PagesOtherThanFormsKeepTheirParagraphs)
+{
+    const struct {
+        const char* label;
+        PageAnalysis page;
+    } cases[] = {{"no table", formPage(false)}, {"an article's columns", articlePage()}};
+    for (const auto& c : cases) {
+        const PageAnalysis page = plannedForWord(c.page);
+        EXPECT_EQ(page.paragraphs.size(), c.page.paragraphs.size()) << c.label;
+        for (const Paragraph& paragraph : page.paragraphs) {
+            EXPECT_TRUE(paragraph.tabStopsPx.empty()) << c.label << ": " << rowText(paragraph);
+        }
     }
 }
 
