@@ -5,6 +5,9 @@
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/frame_words.h"
+#include "doc-convert-core/raster/page_pixels.h"
+
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -328,6 +331,57 @@ void dropCutSlivers(std::vector<OcrLine>& lines, std::vector<std::size_t>& regio
     regionOf.resize(kept);
 }
 
+// A two-dimensional code, a bar code or a logo's solid ink reads as short
+// runs of doubtful characters ("248", "机m0"), each inside the ink block:
+// with half a line height round it such a line is over a fifth dark ink
+// (0.27 to 0.45 on drawn codes), where text with the paper round it is
+// under a sixth, a bold title's included.
+constexpr double kDenseInkShare = 0.22;
+constexpr double kDoubtfulLine = 0.8;
+
+bool liesOnDenseInk(const PageImage& page, const OcrLine& line)
+{
+    if (!(line.confidence < kDoubtfulLine) || !(line.width > 0.0) || !(line.height > 0.0)) {
+        return false;
+    }
+    const double margin = 0.5 * line.height;
+    const int left = std::max(0, static_cast<int>(std::floor(line.x - margin)));
+    const int top = std::max(0, static_cast<int>(std::floor(line.y - margin)));
+    const int right = std::min(page.width, static_cast<int>(std::ceil(line.x + line.width + margin)));
+    const int bottom = std::min(page.height, static_cast<int>(std::ceil(line.y + line.height + margin)));
+    if (right <= left || bottom <= top) {
+        return false;
+    }
+    const cv::Mat grey = pageGreyImage(page, cv::Rect(left, top, right - left, bottom - top));
+    if (grey.empty()) {
+        return false;
+    }
+    cv::Mat dark;
+    cv::compare(grey, 128, dark, cv::CMP_LT);
+    return cv::countNonZero(dark) >= kDenseInkShare * static_cast<double>(grey.total());
+}
+
+void dropLinesOnDenseInk(const PageImage& page, std::vector<OcrLine>& lines, std::vector<std::size_t>* regionOf)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (liesOnDenseInk(page, lines[i])) {
+            continue;
+        }
+        if (kept != i) {
+            lines[kept] = std::move(lines[i]);
+            if (regionOf != nullptr) {
+                (*regionOf)[kept] = (*regionOf)[i];
+            }
+        }
+        ++kept;
+    }
+    lines.resize(kept);
+    if (regionOf != nullptr) {
+        regionOf->resize(kept);
+    }
+}
+
 } // namespace
 
 void dropRepeatedLines(std::vector<OcrLine>& lines)
@@ -350,6 +404,9 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         Status read = ocr.recognize(page, &lines);
         if (read.ok() && candidates != nullptr) {
             appendShiftedOcrCandidates(ocr.candidates(), 0.0, 0.0, *candidates);
+        }
+        if (read.ok()) {
+            dropLinesOnDenseInk(page, lines, nullptr);
         }
         return read;
     }
@@ -399,6 +456,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         }
     }
     dropCutSlivers(found, regionOf, cutOff);
+    dropLinesOnDenseInk(page, found, &regionOf);
     // Sorted by index so each line keeps the region it was read from.
     std::vector<std::size_t> order(found.size());
     for (std::size_t i = 0; i < order.size(); ++i) {

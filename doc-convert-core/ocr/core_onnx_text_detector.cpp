@@ -219,7 +219,7 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
             const double size = std::max(a.width, b.width);
             const double gap = b.y - (a.y + a.height);
             if (size > 1.4 * std::min(a.width, b.width) || std::abs(centreX(a) - centreX(b)) > 0.3 * size ||
-                gap < -0.25 * size || gap > 2.0 * size) {
+                gap < -0.4 * size || gap > 2.0 * size) {
                 continue;
             }
             if (below[i] == kNone || b.y < regions[below[i]].y) {

@@ -172,8 +172,18 @@ std::string buildDocxParagraphXml(const Paragraph& paragraph, double dpiX, doubl
     if (paragraph.lines.empty()) {
         return "<w:p/>";
     }
-    // WordprocessingML's paragraph property sequence: spacing, indents, alignment.
-    std::string out = "<w:p><w:pPr><w:spacing";
+    // WordprocessingML's paragraph property sequence: tab stops, spacing, indents, alignment.
+    std::string out = "<w:p><w:pPr>";
+    if (!paragraph.tabStopsPx.empty()) {
+        out += "<w:tabs>";
+        for (const double stop : paragraph.tabStopsPx) {
+            out += "<w:tab w:val=\"left\"";
+            appendNumberAttribute(out, "w:pos", docxTwips(stop, dpiX));
+            out += "/>";
+        }
+        out += "</w:tabs>";
+    }
+    out += "<w:spacing";
     appendNumberAttribute(out, "w:before", docxTwips(paragraph.spaceBeforePx, dpiY));
     appendNumberAttribute(out, "w:after", docxTwips(paragraph.spaceAfterPx, dpiY));
     if (paragraph.lineSpacingPx > 0.0) {
@@ -202,7 +212,9 @@ std::string buildDocxParagraphXml(const Paragraph& paragraph, double dpiX, doubl
     out += "\"/>";
     out += "</w:pPr>";
     for (std::size_t i = 0; i < paragraph.lines.size(); ++i) {
-        if (i > 0 && paragraph.preserveLineBreaks) {
+        if (i > 0 && !paragraph.tabStopsPx.empty()) {
+            out += "<w:r><w:tab/></w:r>";
+        } else if (i > 0 && paragraph.preserveLineBreaks) {
             out += "<w:r><w:br/></w:r>";
         }
         appendLineRuns(out, paragraph.lines[i]);

@@ -95,6 +95,9 @@ struct ParagraphLayoutPlan {
     double lineSpacingPx = 0.0;
     double spaceBeforePx = 0.0;
     double spaceAfterPx = 0.0;
+    // Left tab stops from the left margin, one before each line after the
+    // first: the lines are then items of one row, a tab apart.
+    std::vector<double> tabStopsPx;
 };
 
 // The report texts of the alignments: "left", "center", "right",

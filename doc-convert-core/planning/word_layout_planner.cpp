@@ -5,6 +5,7 @@
 #include "doc-convert-core/planning/column_sections.h"
 #include "doc-convert-core/planning/column_split.h"
 #include "doc-convert-core/planning/document_layout_planner.h"
+#include "doc-convert-core/planning/form_rows.h"
 #include "doc-convert-core/planning/frame_words.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/page_feature_extraction.h"
@@ -375,9 +376,13 @@ Status planWordLayout(const DocumentAnalysis& input, const DocxWriteOptions& opt
     if (Status status = planDocumentLayout(&planned); !status.ok()) {
         return status;
     }
-    if (!options.visualReferenceLayer && options.editableLayer && options.planWordCandidates) {
+    if (options.editableLayer) {
         for (std::size_t i = 0; i < input.pages.size(); ++i) {
             const PageAnalysis& page = input.pages[i];
+            // A form's fields side by side are no columns of text.
+            if (planFormRows(planned.pages[i]) || options.visualReferenceLayer || !options.planWordCandidates) {
+                continue;
+            }
             const ColumnSplit split = detectColumnSplit(page);
             if (!split.found) {
                 continue;

@@ -77,6 +77,21 @@ TEST(DocxParagraphTest, PropertiesIndentsAndLineBreaks)
                   run + "<w:r><w:br/></w:r></w:p>");
     // Without a vertical resolution every vertical length is 0.
     EXPECT_NE(buildDocxParagraphXml(p, 300, 0).find("<w:spacing w:before=\"0\" w:after=\"0\"/>"), std::string::npos);
+
+    // A row's items: a tab before each after the first, at its stop, even
+    // where the source kept its line breaks.
+    Paragraph row;
+    const TextStyle bare{"", 0, false, false, false, ""};
+    row.lines = {plannedLine("a", {}, bare), plannedLine("b", {}, bare), plannedLine("c", {}, bare)};
+    row.preserveLineBreaks = true;
+    row.tabStopsPx = {150, 600};
+    const auto item = [](const char* text) {
+        return std::string("<w:r><w:rPr></w:rPr><w:t xml:space=\"preserve\">") + text + "</w:t></w:r>";
+    };
+    EXPECT_EQ(buildDocxParagraphXml(row, 300, 300),
+              "<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"left\" w:pos=\"2880\"/>"
+              "</w:tabs><w:spacing w:before=\"0\" w:after=\"0\"/><w:jc w:val=\"left\"/></w:pPr>" +
+                  item("a") + "<w:r><w:tab/></w:r>" + item("b") + "<w:r><w:tab/></w:r>" + item("c") + "</w:p>");
 }
 
 TEST(DocxSpacerTest, ExactHeightOrNothing)

@@ -49,7 +49,44 @@ inline constexpr std::array<double, 7> kInvoiceColumns{0.3, 3.0, 3.9, 5.0, 6.3, 
 inline constexpr double kInvoiceItemsTop = 2.05;
 inline constexpr double kInvoiceRowHeight = 0.3;
 
-inline DrawnInvoice drawInvoice(double dpi, const QColor& ink)
+// A two-dimensional code's look: three finder squares and modules set by a
+// fixed pattern, `size` inches across at (x, y).
+inline void drawCodeSquare(QPainter& painter, double dpi, double x, double y, double size)
+{
+    constexpr int kModules = 29;
+    const double module = size * dpi / kModules;
+    const auto cell = [&](int c, int r) {
+        painter.fillRect(QRectF(x * dpi + c * module, y * dpi + r * module, module, module), Qt::black);
+    };
+    const auto finder = [&](int c0, int r0) {
+        for (int r = 0; r < 7; ++r) {
+            for (int c = 0; c < 7; ++c) {
+                const bool ring = r == 0 || r == 6 || c == 0 || c == 6;
+                const bool core = r >= 2 && r <= 4 && c >= 2 && c <= 4;
+                if (ring || core) {
+                    cell(c0 + c, r0 + r);
+                }
+            }
+        }
+    };
+    finder(0, 0);
+    finder(kModules - 7, 0);
+    finder(0, kModules - 7);
+    unsigned state = 2463534242u;
+    for (int r = 0; r < kModules; ++r) {
+        for (int c = 0; c < kModules; ++c) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const bool inFinder = (r < 8 && c < 8) || (r < 8 && c >= kModules - 8) || (r >= kModules - 8 && c < 8);
+            if (!inFinder && (state & 1u) != 0) {
+                cell(c, r);
+            }
+        }
+    }
+}
+
+inline DrawnInvoice drawInvoice(double dpi, const QColor& ink, bool withCode = false)
 {
     ensureGuiApplication();
     QImage image(static_cast<int>(9.0 * dpi + 0.5), static_cast<int>(5.6 * dpi + 0.5), QImage::Format_RGB888);
@@ -86,6 +123,9 @@ inline DrawnInvoice drawInvoice(double dpi, const QColor& ink)
         }
     };
 
+    if (withCode) {
+        drawCodeSquare(painter, dpi, 0.4, 0.1, 0.95);
+    }
     font(16.0);
     text(QStringLiteral("电子发票（增值税专用发票）"), 2.9, 0.55, ink);
     font(9.0);

@@ -1,3 +1,6 @@
+// Before Qt, whose "slots" it would otherwise meet as a macro.
+#include "doc-convert-core/tests/wordml_order.h"
+
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
@@ -147,6 +150,99 @@ TEST(InvoiceExportTest, LineItemsAndFieldsAreCellsOfTheirOwn)
             EXPECT_EQ(labelled, wasRead) << field.label << " " << value << "\n" << read;
         }
     });
+}
+
+// A Word body's blocks in order: a paragraph as its items (the text between
+// tabs), a table as "table".
+std::vector<std::vector<std::string>> wordBlocks(const std::string& xml)
+{
+    std::vector<std::vector<std::string>> blocks;
+    const pugi::xml_document document = testing::parseXml(xml);
+    for (const pugi::xml_node block : document.child("w:document").child("w:body").children()) {
+        if (std::string(block.name()) == "w:tbl") {
+            blocks.push_back({"table"});
+            continue;
+        }
+        std::vector<std::string> items(1);
+        for (const pugi::xml_node run : block.children("w:r")) {
+            if (run.child("w:tab")) {
+                items.emplace_back();
+            }
+            items.back() += testing::collectText(run, "w:t");
+        }
+        if (items.size() > 1 || !items.front().empty()) {
+            blocks.push_back(std::move(items));
+        }
+    }
+    return blocks;
+}
+
+// The invoice with a two-dimensional code beside its title, exported to
+// Word: its fields in rows read top to bottom and left to right round the
+// line items' table, the labels printed a character a line each read as one
+// label, nothing read from the code's modules, and, opened in LibreOffice,
+// the one page it was printed on.
+TEST(InvoiceExportTest, WordKeepsTheFormsRowsInOrderOnOnePage)
+{
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = 2;
+    const DocumentConverter converter;
+    const testing::TempDir dir;
+    const std::vector<std::vector<std::string>> expected = {
+        {"电子发票"}, {"发票号码"}, {"开票日期"}, {"购买方信息", "销售方信息"}, {"北京云帆", "上海青禾"},
+        {"91110108MA01ABCD2X", "91310115MA1K4XYZ7Q"}, {"table"}, {"价税合计", "陆佰零陆圆捌角陆分", "606.86"},
+        {"备注"}};
+    std::vector<std::filesystem::path> written;
+    for (const double dpi : {200.0, 300.0}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(dpi)) + " dpi");
+        const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, testing::kInvoiceInks[0].colour, true);
+        const auto path = dir.path() / ("invoice-" + std::to_string(static_cast<int>(dpi)) + ".docx");
+        const OfficeConversionResult result = converter.convertDocx({invoice.image}, path, options);
+        ASSERT_EQ(result.status.code, 0) << result.status.message;
+        const auto zip = testing::readZip(path);
+        ASSERT_TRUE(zip.has_value());
+        const std::string& xml = zip->contents.at("word/document.xml");
+        EXPECT_TRUE(testing::wordmlOrderFaults(xml).empty());
+        std::vector<std::vector<std::string>> blocks = wordBlocks(xml);
+        std::string read;
+        for (const auto& block : blocks) {
+            for (const std::string& item : block) {
+                read += "[" + item + "]";
+            }
+            read += "\n";
+        }
+        // The signer's line may be read as the page's footer or its last row.
+        if (!blocks.empty() && blocks.back().front().find("开票人") != std::string::npos) {
+            blocks.pop_back();
+        }
+        ASSERT_EQ(blocks.size(), expected.size()) << read;
+        for (std::size_t b = 0; b < expected.size(); ++b) {
+            ASSERT_EQ(blocks[b].size(), expected[b].size()) << read;
+            for (std::size_t k = 0; k < expected[b].size(); ++k) {
+                EXPECT_NE(withoutSpaces(blocks[b][k]).find(expected[b][k]), std::string::npos) << read;
+            }
+        }
+        written.push_back(path);
+    }
+
+    if (!testing::hasProgram("soffice") || !testing::hasProgram("pdfinfo")) {
+        GTEST_SKIP() << "LibreOffice or pdfinfo is not installed";
+    }
+    const std::string profile = "file://" + (dir.path() / "profile").string();
+    std::string command = "soffice --headless --norestore -env:UserInstallation=" + testing::shellQuoted(profile) +
+                          " --convert-to pdf --outdir " + testing::shellQuoted(dir.path() / "pdf");
+    for (const auto& path : written) {
+        command += " " + testing::shellQuoted(path);
+    }
+    const auto [status, output] = testing::runCommand(command + " 2>&1");
+    ASSERT_EQ(status, 0) << output;
+    for (const auto& path : written) {
+        const auto pdf = dir.path() / "pdf" / (path.stem().string() + ".pdf");
+        const auto [infoStatus, info] = testing::runCommand("pdfinfo " + testing::shellQuoted(pdf) + " 2>&1");
+        ASSERT_EQ(infoStatus, 0) << info;
+        EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << path.filename() << ":\n" << info;
+    }
 }
 
 } // namespace

@@ -402,3 +402,44 @@ TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
 
 } // namespace
 } // namespace doc::convert
+
+namespace doc::convert {
+namespace {
+
+// A two-dimensional code's modules (a checker of 10-pixel squares) beside
+// white paper: doubtful readings on the modules are the code's, not text.
+TEST(OcrStageTest, DoubtfulLinesOnACodesModulesAreDropped)
+{
+    cv::Mat rgb(400, 600, CV_8UC3, cv::Scalar(255, 255, 255));
+    for (int y = 50; y < 250; y += 10) {
+        for (int x = 50; x < 250; x += 10) {
+            if (((x + y) / 10) % 2 == 0) {
+                rgb(cv::Rect(x, y, 10, 10)).setTo(cv::Scalar(0, 0, 0));
+            }
+        }
+    }
+    rgb(cv::Rect(330, 120, 200, 3)).setTo(cv::Scalar(0, 0, 0)); // a rule under a field
+    const PageImage page = testing::rasterPage(rgb, 100.0);
+    const struct {
+        OcrLine line;
+        bool kept;
+    } cases[] = {
+        {ocrLine("248", 80, 120, 90, 24, 0.3), false},
+        {ocrLine("机m0", 60, 52, 100, 24, 0.55), false}, // its top edge on the code's
+        {ocrLine("8", 120, 180, 20, 24, 0.95), true},    // a sure reading stays
+        {ocrLine("名称", 340, 95, 80, 24, 0.5), true},   // doubtful, on paper
+    };
+    FakeOcrEngine ocr;
+    for (const auto& c : cases) {
+        ocr.scripted.push_back(c.line);
+    }
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(page, {}, true, ocr, lines, nullptr).code, 0);
+    for (const auto& c : cases) {
+        const bool kept = std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text == c.line.text; });
+        EXPECT_EQ(kept, c.kept) << c.line.text;
+    }
+}
+
+} // namespace
+} // namespace doc::convert

@@ -338,6 +338,12 @@ TEST(TextRegionDecodingTest, GlyphStacksDownAColumn)
         {"two labels, two stacks",
          {boxRegion(10, 0, 30, 30), boxRegion(10, 60, 30, 30), boxRegion(500, 0, 30, 30), boxRegion(500, 70, 30, 30)},
          {0, 0, 1, 1}},
+        // The detector's grown boxes of characters set 1.3 em apart, as read
+        // from a crop scaled down to a third: each overlaps the next by a
+        // third of its width, and the last sits on the line beside it.
+        {"grown boxes overlapping down a column",
+         {boxRegion(10, 0, 44, 57), boxRegion(10, 45, 45, 65), boxRegion(12, 95, 42, 49), boxRegion(110, 96, 900, 40)},
+         {0, 0, 0, -1}},
         {"characters the detector ran together, then one a region",
          {boxRegion(10, 0, 30, 64), boxRegion(10, 66, 30, 30), boxRegion(11, 100, 30, 30)}, {0, 0, 0}},
         {"a column of one-character cells under its heading",

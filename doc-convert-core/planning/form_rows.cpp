@@ -1,0 +1,274 @@
+#include "doc-convert-core/planning/form_rows.h"
+
+#include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/planning/role_groups.h"
+#include "doc-convert-core/planning/typography_profile.h"
+#include "doc-convert-core/typography/typography_estimators.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace doc::convert {
+
+namespace {
+
+// One line of the page's body, where it stands.
+struct RowItem {
+    std::size_t paragraph = 0;
+    OcrLine line;
+    Box anchor;
+};
+
+struct Row {
+    std::vector<RowItem> items;
+    Box box;
+    double smallest = 0.0; // the lowest item's height
+};
+
+double overlapY(const Box& a, const Box& b)
+{
+    return std::min(boxBottom(a), boxBottom(b)) - std::max(a.y, b.y);
+}
+
+bool overlapsAcross(const Box& a, const Box& b)
+{
+    return std::min(boxRight(a), boxRight(b)) > std::max(a.x, b.x);
+}
+
+// A label down a column stands where its first character is, so that it
+// heads the box's first row rather than spanning all of them.
+Box anchorOf(const OcrLine& line)
+{
+    if (isGlyphColumn(line)) {
+        return wordBox(line.words.front());
+    }
+    return lineBox(line);
+}
+
+// The rows of the body's lines: a line joins the row above when it shares
+// half its height with it and no item of the row stands over or under it.
+std::vector<Row> bodyRows(const PageAnalysis& page)
+{
+    std::vector<RowItem> items;
+    for (std::size_t p = 0; p < page.paragraphs.size(); ++p) {
+        if (isFooterOrPageNumberRole(page.paragraphs[p].role)) {
+            continue;
+        }
+        for (const OcrLine& line : page.paragraphs[p].lines) {
+            const Box anchor = anchorOf(line);
+            if (hasSize(anchor) && std::isfinite(anchor.x) && std::isfinite(anchor.y)) {
+                items.push_back({p, line, anchor});
+            }
+        }
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const RowItem& a, const RowItem& b) { return a.anchor.y < b.anchor.y; });
+    std::vector<Row> rows;
+    for (RowItem& item : items) {
+        if (!rows.empty()) {
+            Row& row = rows.back();
+            const bool shares = overlapY(item.anchor, row.box) >= 0.5 * std::min(item.anchor.height, row.smallest);
+            const bool apart = std::none_of(row.items.begin(), row.items.end(), [&](const RowItem& other) {
+                return overlapsAcross(other.anchor, item.anchor);
+            });
+            if (shares && apart) {
+                uniteBox(row.box, item.anchor);
+                row.smallest = std::min(row.smallest, item.anchor.height);
+                row.items.push_back(std::move(item));
+                continue;
+            }
+        }
+        Row row;
+        row.box = item.anchor;
+        row.smallest = item.anchor.height;
+        row.items.push_back(std::move(item));
+        rows.push_back(std::move(row));
+    }
+    for (Row& row : rows) {
+        std::stable_sort(row.items.begin(), row.items.end(),
+                         [](const RowItem& a, const RowItem& b) { return a.anchor.x < b.anchor.x; });
+    }
+    return rows;
+}
+
+double lineFontSize(const OcrLine& line, double fallback)
+{
+    double size = 0.0;
+    for (const OcrWord& word : line.words) {
+        if (isUsableFontSize(word.style.fontSizePt)) {
+            size = std::max(size, word.style.fontSizePt);
+        }
+    }
+    return size > 0.0 ? size : fallback;
+}
+
+// Lowers the line's words to a size at which its text fits the room.
+double fitLine(OcrLine& line, double size, double roomPx, double dpiX)
+{
+    const double width = textWidthPixels(line.text, size, dpiX);
+    if (width > roomPx && width > 0.0 && roomPx > 0.0) {
+        size = std::max(5.0, std::floor(2.0 * size * roomPx / width) / 2.0);
+    }
+    for (OcrWord& word : line.words) {
+        if (!isUsableFontSize(word.style.fontSizePt) || word.style.fontSizePt > size) {
+            word.style.fontSizePt = size;
+        }
+    }
+    return size;
+}
+
+// The row as one paragraph: the first item's paragraph as the model, each
+// item a line after a tab.
+Paragraph rowParagraph(const PageAnalysis& page, Row& row)
+{
+    const Paragraph& model = page.paragraphs[row.items.front().paragraph];
+    Paragraph paragraph = model;
+    paragraph.lines.clear();
+    paragraph.bbox = row.box;
+    paragraph.preserveLineBreaks = false;
+    paragraph.alignment = AlignLeft;
+    paragraph.firstLineIndentPx = paragraph.hangingIndentPx = paragraph.rightIndentPx = 0.0;
+    paragraph.spaceBeforePx = paragraph.spaceAfterPx = 0.0;
+    paragraph.tabStopsPx.clear();
+    const double left = page.marginsPx.leftPx;
+    const double right = std::max(1, page.width) - page.marginsPx.rightPx;
+    paragraph.leftIndentPx = std::max(0.0, row.items.front().anchor.x - left);
+    double largest = 0.0;
+    for (std::size_t k = 0; k < row.items.size(); ++k) {
+        RowItem& item = row.items[k];
+        const Paragraph& source = page.paragraphs[item.paragraph];
+        const double end = k + 1 < row.items.size() ? row.items[k + 1].anchor.x : std::max(right, boxRight(item.anchor));
+        // A little room is kept before the next item's stop.
+        const double room = end - item.anchor.x - 0.02 * page.dpiX;
+        const double size = fitLine(item.line, lineFontSize(item.line, effectiveFontSize(source)), room, page.dpiX);
+        largest = std::max(largest, size);
+        if (k > 0) {
+            paragraph.tabStopsPx.push_back(std::max(paragraph.leftIndentPx + 1.0, item.anchor.x - left));
+        }
+        paragraph.lines.push_back(std::move(item.line));
+    }
+    paragraph.style.fontSizePt = std::min(effectiveFontSize(model), largest);
+    paragraph.lineSpacingPx = std::max(row.box.height, 1.2 * largest * page.dpiY / 72.0);
+    return paragraph;
+}
+
+double tableRowsHeight(const RecognizedTable& table)
+{
+    double height = 0.0;
+    for (const double row : table.rowHeights) {
+        height += row;
+    }
+    return height > 0.0 ? height : std::max(0.0, table.bbox.height);
+}
+
+} // namespace
+
+bool planFormRows(PageAnalysis& page)
+{
+    if (page.tables.empty() || !(page.dpiX > 0.0) || !(page.dpiY > 0.0)) {
+        return false;
+    }
+    // Columns of running text side by side are an article's, whatever table
+    // spans them: most of its lines lie in paragraphs of three and more.
+    std::size_t lines = 0;
+    std::size_t running = 0;
+    for (const Paragraph& paragraph : page.paragraphs) {
+        if (!isFooterOrPageNumberRole(paragraph.role)) {
+            lines += paragraph.lines.size();
+            running += paragraph.lines.size() >= 3 ? paragraph.lines.size() : 0;
+        }
+    }
+    if (2 * running > lines) {
+        return false;
+    }
+    std::vector<Row> rows = bodyRows(page);
+    const auto sideBySide = std::count_if(rows.begin(), rows.end(), [](const Row& row) { return row.items.size() >= 2; });
+    if (sideBySide < 2) {
+        return false;
+    }
+
+    // Footers first, under their new numbers; then one paragraph a row.
+    std::vector<Paragraph> paragraphs;
+    std::vector<std::size_t> renumbered(page.paragraphs.size(), 0);
+    for (std::size_t p = 0; p < page.paragraphs.size(); ++p) {
+        if (isFooterOrPageNumberRole(page.paragraphs[p].role)) {
+            renumbered[p] = paragraphs.size();
+            paragraphs.push_back(page.paragraphs[p]);
+        }
+    }
+    struct Placed {
+        FlowBlock block;
+        double top = 0.0;
+        double height = 0.0;
+    };
+    std::vector<Placed> placed;
+    for (Row& row : rows) {
+        Paragraph paragraph = rowParagraph(page, row);
+        placed.push_back({{FlowBlockParagraph, paragraphs.size()}, row.box.y, paragraph.lineSpacingPx});
+        paragraphs.push_back(std::move(paragraph));
+    }
+    for (std::size_t t = 0; t < page.tables.size(); ++t) {
+        placed.push_back({{FlowBlockTable, t}, page.tables[t].bbox.y, tableRowsHeight(page.tables[t])});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.top < b.top; });
+
+    // Each block keeps its gap to what the Word flow has set above it, so a
+    // row set taller than its source takes the room out of the next gap.
+    std::vector<double> gaps;
+    double cursor = page.marginsPx.topPx;
+    for (const Placed& p : placed) {
+        gaps.push_back(std::max(0.0, p.top - cursor));
+        cursor = std::max(cursor, p.top) + p.height;
+    }
+    // The body ends over the footer, which Word sets above the page's foot
+    // at its distance, an empty one a line high. The bottom margin gives way
+    // first, down to 2 % of the page, keeping a slack for the rounding of
+    // the writer's lengths and the rules' widths; what still runs past comes
+    // out of the gaps, each alike, so that a one-page form stays one page.
+    double footer = 0.0;
+    for (const FooterRow& row : page.footerRows) {
+        footer += std::max(0.0, row.bbox.height);
+    }
+    const double h = std::max(1, page.height);
+    const double slack = 0.03 * h;
+    if (cursor + slack > h - page.marginsPx.bottomPx) {
+        page.marginsPx.bottomPx = std::max(0.02 * h, std::min(page.marginsPx.bottomPx, h - cursor - slack));
+    }
+    const double foot =
+        h - std::max(page.marginsPx.bottomPx, page.footerDistancePx + std::max(footer, 0.25 * page.dpiY)) - slack;
+    double allGaps = 0.0;
+    for (const double gap : gaps) {
+        allGaps += gap;
+    }
+    const double over = cursor - foot;
+    const double kept = over > 0.0 && allGaps > 0.0 ? std::max(0.0, allGaps - over) / allGaps : 1.0;
+    page.flowBlocks.clear();
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const FlowBlock& block = placed[k].block;
+        const double before = gaps[k] * kept;
+        if (block.kind == FlowBlockTable) {
+            page.tables[block.index].planned.spaceBeforePx = before;
+            page.tables[block.index].planned.spaceAfterPx = 0.0;
+        } else {
+            paragraphs[block.index].spaceBeforePx = before;
+        }
+        page.flowBlocks.push_back(block);
+    }
+
+    for (std::size_t& index : page.footerOrder) {
+        index = renumbered[index];
+    }
+    for (FooterRow& row : page.footerRows) {
+        for (std::size_t& index : row.paragraphIndexes) {
+            index = renumbered[index];
+        }
+        for (FooterRowItem& item : row.items) {
+            item.paragraphIndex = renumbered[item.paragraphIndex];
+        }
+    }
+    page.paragraphs = std::move(paragraphs);
+    return true;
+}
+
+} // namespace doc::convert

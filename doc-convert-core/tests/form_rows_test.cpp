@@ -1,0 +1,179 @@
+// A form as page analysis hands it to Word planning: fields side by side
+// over and under a ruled table, a label printed a character a line, a
+// footer. Planned for Word, its lines become rows read top to bottom and
+// left to right, which fit the one page the form was printed on.
+#include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/planning/word_layout_planner.h"
+#include "doc-convert-core/tests/planned_document.h"
+#include "doc-convert-core/typography/typography_estimators.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+using testing::plannedLine;
+using testing::plannedStyle;
+
+constexpr double kDpi = 200.0;
+constexpr int kWidth = 2339; // A4 across at 200 dpi
+constexpr int kHeight = 1654;
+
+constexpr int kBody = static_cast<int>(TextRole::body);
+
+Paragraph field(const std::vector<std::pair<std::string, Box>>& lines, int role = kBody, double size = 12.0)
+{
+    Paragraph paragraph;
+    paragraph.role = role;
+    paragraph.style = plannedStyle(size);
+    paragraph.preserveLineBreaks = true;
+    for (const auto& [text, box] : lines) {
+        paragraph.lines.push_back(plannedLine(text, box, paragraph.style));
+        uniteBox(paragraph.bbox, box);
+    }
+    return paragraph;
+}
+
+// "购买方" down a narrow box: one line of three words, one under another.
+Paragraph columnLabel(double x, double top)
+{
+    Paragraph paragraph = field({{"购买方", {x, top, 40, 140}}});
+    OcrLine& line = paragraph.lines.front();
+    line.words.clear();
+    const char* glyphs[] = {"购", "买", "方"};
+    for (int k = 0; k < 3; ++k) {
+        OcrWord word = plannedLine(glyphs[k], {x, top + 50.0 * k, 40, 40}, paragraph.style).words.front();
+        line.words.push_back(word);
+    }
+    return paragraph;
+}
+
+PageAnalysis formPage(bool withTable)
+{
+    PageAnalysis page;
+    page.width = kWidth;
+    page.height = kHeight;
+    page.widthPt = 841.89;
+    page.heightPt = 595.28;
+    page.dpiX = kDpi;
+    page.dpiY = kDpi;
+    // Stored as the analysis reads them: by their centres, not by rows.
+    page.paragraphs.push_back(field({{"（小写）¥100.00", {1700, 1000, 330, 40}}}));
+    page.paragraphs.push_back(field({{"发票", {950, 80, 300, 60}}}, static_cast<int>(TextRole::title), 22.0));
+    page.paragraphs.push_back(field({{"号码：12345678", {1700, 90, 360, 40}}, {"日期：2024年10月10日", {1700, 150, 480, 40}}}));
+    page.paragraphs.push_back(columnLabel(100, 260));
+    page.paragraphs.push_back(field({{"名称：北京云帆科技有限公司", {200, 262, 560, 40}},
+                                     {"税号：91110108MA01ABCD2X", {200, 362, 600, 40}}}));
+    page.paragraphs.push_back(field({{"名称：上海青禾信息服务有限公司", {1300, 262, 650, 40}},
+                                     {"税号：91310115MA1K4XYZ7Q", {1300, 362, 600, 40}}}));
+    page.paragraphs.push_back(field({{"价税合计（大写）", {100, 1000, 330, 40}}}));
+    page.paragraphs.push_back(field({{"陆佰零陆圆捌角陆分", {700, 1000, 380, 40}}}));
+    page.paragraphs.push_back(field({{"开票人：王五", {150, 1560, 220, 36}}}, static_cast<int>(TextRole::footer)));
+    if (withTable) {
+        page.tables.push_back(testing::plannedTable({80, 460, 2180, 500}, 5, 4,
+                                                    {{0, 0, 1, 1, "项目名称"}, {1, 0, 1, 1, "*信息技术服务*技术服务费"},
+                                                     {1, 3, 1, 1, "6.00"}, {4, 0, 1, 1, "合计"}}));
+    }
+    return page;
+}
+
+std::string rowText(const Paragraph& paragraph)
+{
+    std::string text;
+    for (const OcrLine& line : paragraph.lines) {
+        text += (text.empty() ? "" : "|") + ocrLineText(line);
+    }
+    return text;
+}
+
+PageAnalysis plannedForWord(PageAnalysis page)
+{
+    DocumentAnalysis document;
+    document.pages.push_back(std::move(page));
+    EXPECT_TRUE(planWordLayout(document, {}, &document).ok());
+    return document.pages.front();
+}
+
+TEST(FormRowsTest, FieldsBecomeRowsInReadingOrderThatFitTheirPage)
+{
+    const PageAnalysis page = plannedForWord(formPage(true));
+    std::vector<std::string> flow;
+    for (const FlowBlock& block : page.flowBlocks) {
+        flow.push_back(block.kind == FlowBlockTable ? "table" : rowText(page.paragraphs[block.index]));
+    }
+    // The label heads its box's first row, read across as one label.
+    const std::vector<std::string> expected = {"发票|号码：12345678",
+                                               "日期：2024年10月10日",
+                                               "购买方|名称：北京云帆科技有限公司|名称：上海青禾信息服务有限公司",
+                                               "税号：91110108MA01ABCD2X|税号：91310115MA1K4XYZ7Q",
+                                               "table",
+                                               "价税合计（大写）|陆佰零陆圆捌角陆分|（小写）¥100.00"};
+    EXPECT_EQ(flow, expected);
+
+    double height = page.marginsPx.topPx;
+    for (const FlowBlock& block : page.flowBlocks) {
+        if (block.kind == FlowBlockTable) {
+            height += tableFlowHeight(page.tables[block.index]);
+            continue;
+        }
+        const Paragraph& row = page.paragraphs[block.index];
+        height += row.spaceBeforePx + row.lineSpacingPx;
+        // Each item starts at its stop and is set no wider than the room
+        // before the next one.
+        ASSERT_EQ(row.tabStopsPx.size() + 1, row.lines.size()) << rowText(row);
+        for (std::size_t k = 0; k < row.lines.size(); ++k) {
+            const OcrLine& line = row.lines[k];
+            const double x = page.marginsPx.leftPx + (k == 0 ? row.leftIndentPx : row.tabStopsPx[k - 1]);
+            EXPECT_NEAR(x, line.words.front().x, 0.5) << line.text;
+            const double end = k + 1 < row.lines.size() ? page.marginsPx.leftPx + row.tabStopsPx[k]
+                                                        : kWidth - page.marginsPx.rightPx;
+            EXPECT_LE(textWidthPixels(ocrLineText(line), line.words.front().style.fontSizePt, kDpi), end - x)
+                << line.text;
+        }
+    }
+    // The body ends over the footer Word sets a quarter inch over the foot.
+    EXPECT_LE(height, kHeight - page.footerDistancePx - 0.25 * kDpi);
+
+    ASSERT_EQ(page.footerRows.size(), 1u);
+    ASSERT_EQ(page.footerRows.front().paragraphIndexes.size(), 1u);
+    EXPECT_EQ(rowText(page.paragraphs[page.footerRows.front().paragraphIndexes.front()]), "开票人：王五");
+}
+
+// Two columns of running text over a table that spans them.
+PageAnalysis articlePage()
+{
+    PageAnalysis page = formPage(true);
+    page.paragraphs.clear();
+    for (const double x : {100.0, 1250.0}) {
+        for (const double top : {200.0, 1000.0}) {
+            std::vector<std::pair<std::string, Box>> lines;
+            for (int k = 0; k < 5; ++k) {
+                lines.push_back({"本季度各分公司的销售额比上年同期增长了百分之十二以上", {x, top + 48.0 * k, 1000, 40}});
+            }
+            page.paragraphs.push_back(field(lines));
+        }
+    }
+    return page;
+}
+
+TEST(FormRowsTest, PagesOtherThanFormsKeepTheirParagraphs)
+{
+    const struct {
+        const char* label;
+        PageAnalysis page;
+    } cases[] = {{"no table", formPage(false)}, {"an article's columns", articlePage()}};
+    for (const auto& c : cases) {
+        const PageAnalysis page = plannedForWord(c.page);
+        EXPECT_EQ(page.paragraphs.size(), c.page.paragraphs.size()) << c.label;
+        for (const Paragraph& paragraph : page.paragraphs) {
+            EXPECT_TRUE(paragraph.tabStopsPx.empty()) << c.label << ": " << rowText(paragraph);
+        }
+    }
+}
+
+} // namespace
+} // namespace doc::convert
