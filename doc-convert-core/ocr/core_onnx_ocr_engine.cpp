@@ -421,7 +421,12 @@ void recognizeCrops(const OnnxInferenceEngine& engine, const std::vector<std::st
         }
     }
     cropTotal.setDetail("crops=" + std::to_string(order.size()));
-    inferTotal.setDetail("groups=" + std::to_string(work.size()) +
+    // The columns the recogniser runs over: its arithmetic grows with them.
+    std::size_t columns = 0;
+    for (const GroupWork& group : work) {
+        columns += group.group.count * static_cast<std::size_t>(group.tensorWidth);
+    }
+    inferTotal.setDetail("groups=" + std::to_string(work.size()) + " columns=" + std::to_string(columns) +
                          " threads=" + std::to_string(std::min(threads, std::max<std::size_t>(1, work.size()))));
     runLargestFirst(
         work.size(), threads,

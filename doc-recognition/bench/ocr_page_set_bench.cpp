@@ -10,6 +10,7 @@
 // another program reading them would. text_changes counts pages whose text
 // differed from the first pass's: it must be 0.
 
+#include "doc-convert-core/perf/perf_stage.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
 #include "doc-recognition/tests/ocr_sample_pages.h"
 
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -85,7 +87,9 @@ void BM_OcrPageSet(benchmark::State& state)
         double seconds = 0.0;
         for (std::size_t i = 0; i < static_cast<std::size_t>(files.size()); ++i) {
             const auto start = std::chrono::steady_clock::now();
+            std::optional<doc::convert::PerfStage> decodeStage(std::in_place, "bench.decode_file");
             const QImage image(folder.filePath(files[static_cast<qsizetype>(i)]));
+            decodeStage.reset();
             decodeSeconds += secondsSince(start);
             const doc::recognition::TextRecognitionResult result = gateway->recognizeText(image);
             seconds += secondsSince(start);

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/core/usable_processors.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/perf/perf_stage.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-recognition/barcode/zxing_wrapper.h"
 #include "doc-recognition/models/model_directory.h"
@@ -124,7 +125,11 @@ public:
         // through a future to the GUI thread); the engine stays loaded.
         std::vector<doc::convert::OcrLine> lines;
         try {
-            auto rgb = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
+            std::shared_ptr<const QImage> rgb;
+            {
+                const doc::convert::PerfStage convertStage("recognition.convert_rgb");
+                rgb = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
+            }
             doc::convert::PageImage page;
             page.pageIndex = 0;
             page.width = rgb->width();
