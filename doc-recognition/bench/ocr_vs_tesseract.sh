@@ -21,9 +21,11 @@
 # over all pages with white space left out, and each run's text must equal
 # the first's.
 #
-# With --overlap both programs keep two pages in flight (ours
-# BM_OverlappedOcrPageSet: the next page decoded and searched for text while
-# the lines of the one before are read; Tesseract two processes at a time).
+# With --overlap both keep two pages in flight: ours BM_OverlappedOcrPageSet
+# (the next page decoded and searched for text while the lines of the one
+# before are read), Tesseract two processes at a time with half the cores'
+# OpenMP threads each (with all of them each, the two spin against each
+# other for many times as long).
 #
 # Usage: doc-recognition/bench/ocr_vs_tesseract.sh [--cores=CORES] [--repeats=N] [--overlap]
 #        (default 0-3 and 3; scripts/bench.sh ocr_vs_tesseract runs it too). Installs Tesseract with its English and
@@ -103,17 +105,29 @@ print(f'{row["real_time"]:.3f} {row["first_pass_s"]:.2f} {row["peak_rss_mib"]:.0
 EOF
 }
 
-read_page() { # cores png: one page through Tesseract, its text in $work/<name>.run.txt
+read_page() { # cores png [OpenMP threads]: one page through Tesseract, its text in $work/<name>.run.txt
     local name
     name=$(basename "$2" .png)
-    taskset -c "$1" tesseract "$2" "$work/$name.run" -l "$(language "$name")" >/dev/null 2>&1
+    if [ -n "${3:-}" ]; then
+        OMP_THREAD_LIMIT=$3 taskset -c "$1" tesseract "$2" "$work/$name.run" -l "$(language "$name")" >/dev/null 2>&1
+    else
+        taskset -c "$1" tesseract "$2" "$work/$name.run" -l "$(language "$name")" >/dev/null 2>&1
+    fi
 }
 
 theirs() { # cores -> seconds of one run over the set, $in_flight pages at a time
-    local start png running=0
+    local start png running=0 threads=""
+    if [ "$in_flight" -gt 1 ]; then
+        threads=$(($(taskset -c "$1" nproc) / in_flight))
+        [ "$threads" -ge 1 ] || threads=1
+    fi
     start=$(date +%s.%N)
     for png in "$pages"/*.png; do
-        read_page "$1" "$png" &
+        if [ "$in_flight" -eq 1 ]; then
+            read_page "$1" "$png"
+            continue
+        fi
+        read_page "$1" "$png" "$threads" &
         running=$((running + 1))
         if [ "$running" -ge "$in_flight" ]; then
             wait -n
