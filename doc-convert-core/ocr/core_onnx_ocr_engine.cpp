@@ -421,7 +421,12 @@ void recognizeCrops(const OnnxInferenceEngine& engine, const std::vector<std::st
         }
     }
     cropTotal.setDetail("crops=" + std::to_string(order.size()));
-    inferTotal.setDetail("groups=" + std::to_string(work.size()) +
+    // The columns the recogniser runs over: its arithmetic grows with them.
+    std::size_t columns = 0;
+    for (const GroupWork& group : work) {
+        columns += group.group.count * static_cast<std::size_t>(group.tensorWidth);
+    }
+    inferTotal.setDetail("groups=" + std::to_string(work.size()) + " columns=" + std::to_string(columns) +
                          " threads=" + std::to_string(std::min(threads, std::max<std::size_t>(1, work.size()))));
     runLargestFirst(
         work.size(), threads,
@@ -786,9 +791,16 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
         PerfStageTotal decodeTotal("ocr.recognition_loop.decode");
         // Crop sizes follow from the regions alone, so the batches are
         // planned before any pixel is cut.
+        // The columns of ink among them; the rest pads short lines to the
+        // recogniser's least width.
+        std::size_t inkColumns = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const cv::Size size = textRegionCropSize(reads[items[i].raster].source, recognitionRegion(regionOf(items[i])));
             tensorWidths[i] = size.empty() ? 0 : recognitionTensorWidth(size);
+            if (!size.empty()) {
+                const double scaled = std::ceil(static_cast<double>(kRecognitionInputHeight) * size.width / size.height);
+                inkColumns += static_cast<std::size_t>(std::min<double>(tensorWidths[i], scaled));
+            }
         }
         // One raster's lines are read in its order; lines pooled from
         // several are put side by side by width to fill the batches.
@@ -815,7 +827,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
             }
             recognised += read.results[i] != nullptr && !read.results[i]->text.empty() ? 1 : 0;
         }
-        loopStage.setDetail(boxes + " lines=" + std::to_string(recognised));
+        loopStage.setDetail(boxes + " lines=" + std::to_string(recognised) + " ink_columns=" + std::to_string(inkColumns));
     }
 
     const LineRecognition emptyCrop = [] {

@@ -55,6 +55,12 @@ bool environmentLogEnabled()
     return enabled;
 }
 
+bool environmentCpuEnabled()
+{
+    static const bool enabled = parsePerfLogFlag(std::getenv("QUILLO_PERF_CPU"));
+    return enabled;
+}
+
 double environmentMinimumMs()
 {
     static const double minimum = parsePerfMinimumMs(std::getenv("QUILLO_PERF_MIN_MS"));

@@ -15,6 +15,9 @@ ThreadPerfState& threadPerfState();
 
 // QUILLO_PERF_LOG and QUILLO_PERF_MIN_MS, each read once per process.
 bool environmentLogEnabled();
+// QUILLO_PERF_CPU: each stage's line also gives the process's processor time
+// while it ran (cpuMs, after elapsedMs), which shows the processors at work.
+bool environmentCpuEnabled();
 double environmentMinimumMs();
 
 // The parsing rules, exposed so they can be checked without the environment.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <mutex>
@@ -19,6 +20,20 @@ int64_t steadyNowNs()
         .count();
 }
 
+// The processor time of the whole process, all its threads: set beside a
+// stage's wall time it shows how many processors worked while it ran.
+// Negative where the clock cannot be read.
+int64_t processCpuNs()
+{
+#ifdef CLOCK_PROCESS_CPUTIME_ID
+    timespec now{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) == 0) {
+        return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+#endif
+    return -1;
+}
+
 std::mutex& perfLineMutex()
 {
     static std::mutex mutex;
@@ -26,7 +41,8 @@ std::mutex& perfLineMutex()
 }
 
 // Writes one closed stage's line unless it is shorter than the minimum in force on this thread.
-void writeStageLine(int depth, const char* stageId, double elapsedMs, const std::string& detail)
+// A negative cpuMs is left out (the totals of pieces have none).
+void writeStageLine(int depth, const char* stageId, double elapsedMs, double cpuMs, const std::string& detail)
 {
     const perf::ThreadPerfState& state = perf::threadPerfState();
     double minimumMs = perf::environmentMinimumMs();
@@ -41,6 +57,9 @@ void writeStageLine(int depth, const char* stageId, double elapsedMs, const std:
     std::lock_guard<std::mutex> lock(perfLineMutex());
     std::clog << "[doc-convert-core][perf] " << indent << "stage=" << stageId << " elapsedMs=" << std::fixed
               << std::setprecision(2) << elapsedMs;
+    if (cpuMs >= 0.0) {
+        std::clog << " cpuMs=" << cpuMs;
+    }
     if (!detail.empty()) {
         std::clog << ' ' << detail;
     }
@@ -66,6 +85,7 @@ PerfStage::PerfStage(const char* stageId, std::string detail)
     m_depth = state.depth;
     ++state.depth;
     m_startNs = steadyNowNs();
+    m_startCpuNs = perf::environmentCpuEnabled() ? processCpuNs() : -1;
 }
 
 void PerfStage::setDetail(std::string detail)
@@ -81,9 +101,12 @@ PerfStage::~PerfStage()
         return;
     }
     const int64_t nowNs = steadyNowNs();
+    const int64_t cpuNs = m_startCpuNs >= 0 ? processCpuNs() : -1;
     perf::ThreadPerfState& state = perf::threadPerfState();
     state.depth = std::max(0, state.depth - 1);
-    writeStageLine(m_depth, m_stageId, static_cast<double>(nowNs - m_startNs) / 1000000.0, m_detail);
+    writeStageLine(m_depth, m_stageId, static_cast<double>(nowNs - m_startNs) / 1000000.0,
+                   cpuNs >= 0 && m_startCpuNs >= 0 ? static_cast<double>(cpuNs - m_startCpuNs) / 1000000.0 : -1.0,
+                   m_detail);
 }
 
 PerfStageTotal::PerfStageTotal(const char* stageId)
@@ -106,7 +129,7 @@ void PerfStageTotal::setDetail(std::string detail)
 PerfStageTotal::~PerfStageTotal()
 {
     if (m_enabled) {
-        writeStageLine(m_depth, m_stageId, static_cast<double>(m_totalNs.load()) / 1000000.0, m_detail);
+        writeStageLine(m_depth, m_stageId, static_cast<double>(m_totalNs.load()) / 1000000.0, -1.0, m_detail);
     }
 }
 

@@ -8,7 +8,8 @@ namespace doc::convert {
 
 // Scoped timer of one conversion stage. When stage timing is on for the
 // calling thread it writes "[doc-convert-core][perf] ... stage=<id>
-// elapsedMs=<ms> <detail>" to std::clog as it closes; otherwise it costs one
+// elapsedMs=<ms> <detail>" to std::clog as it closes (with QUILLO_PERF_CPU
+// set, " cpuMs=<ms>" after the time); otherwise it costs one
 // thread-local read and nothing else.
 class PerfStage {
 public:
@@ -29,6 +30,7 @@ private:
     const char* m_stageId = "";
     std::string m_detail;
     int64_t m_startNs = 0;
+    int64_t m_startCpuNs = 0;
 };
 
 // A stage made of many short pieces spread over a loop, possibly on several

@@ -8,8 +8,12 @@
 // is written as "<name>.ours.txt". The first pass loads the models
 // (first_pass_s); the timed passes after it include decoding the files, as
 // another program reading them would. text_changes counts pages whose text
-// differed from the first pass's: it must be 0.
+// differed from the first pass's: it must be 0. BM_OcrPageSet reads the
+// pages one after another; BM_OverlappedOcrPageSet keeps two in flight.
+// With QUILLO_PERF_LOG=1 QUILLO_PERF_CPU=1 the stage lines show where a
+// page's time goes and how many processors work in each stage.
 
+#include "doc-convert-core/perf/perf_stage.h"
 #include "doc-recognition/recognition/recognition_gateway.h"
 #include "doc-recognition/tests/ocr_sample_pages.h"
 
@@ -24,7 +28,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -53,59 +60,121 @@ void writeSamplePages(const QDir& folder)
     }
 }
 
-void BM_OcrPageSet(benchmark::State& state)
+// The page set read once: the models loaded and what each page reads.
+struct PageSet {
+    QDir folder;
+    QStringList files;
+    std::shared_ptr<doc::recognition::RecognitionGateway> gateway;
+    std::vector<QString> firstTexts;
+    double firstPass = 0.0;
+};
+
+bool loadPageSet(benchmark::State& state, PageSet& set)
 {
     const QString folderPath = qEnvironmentVariable("QUILLO_OCR_PAGE_SET");
     if (folderPath.isEmpty()) {
         state.SkipWithError("QUILLO_OCR_PAGE_SET names no folder of page pictures");
-        return;
+        return false;
     }
-    const QDir folder(folderPath);
-    writeSamplePages(folder);
-    const QStringList files = folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    const auto gateway = doc::recognition::createProductionRecognitionGateway(QString::fromUtf8(QUILLO_TEST_MODELS_DIR));
-
-    // The first pass loads the models and records what each page reads.
-    std::vector<QString> firstTexts;
+    set.folder = QDir(folderPath);
+    writeSamplePages(set.folder);
+    set.files = set.folder.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    set.gateway = doc::recognition::createProductionRecognitionGateway(QString::fromUtf8(QUILLO_TEST_MODELS_DIR));
     const auto firstStart = std::chrono::steady_clock::now();
-    for (const QString& file : files) {
-        const doc::recognition::TextRecognitionResult result = gateway->recognizeText(QImage(folder.filePath(file)));
+    for (const QString& file : set.files) {
+        const doc::recognition::TextRecognitionResult result =
+            set.gateway->recognizeText(QImage(set.folder.filePath(file)));
         if (!result.errorMessage.isEmpty()) {
             state.SkipWithError(qPrintable(file + QStringLiteral(": ") + result.errorMessage));
-            return;
+            return false;
         }
-        firstTexts.push_back(result.text);
-        writeText(folder.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".ours.txt")), result.text + QLatin1Char('\n'));
+        set.firstTexts.push_back(result.text);
+        writeText(set.folder.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".ours.txt")),
+                  result.text + QLatin1Char('\n'));
     }
-    const double firstPass = secondsSince(firstStart);
+    set.firstPass = secondsSince(firstStart);
+    return true;
+}
 
-    double decodeSeconds = 0.0;
-    long changes = 0;
-    for (auto _ : state) {
-        double seconds = 0.0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(files.size()); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const QImage image(folder.filePath(files[static_cast<qsizetype>(i)]));
-            decodeSeconds += secondsSince(start);
-            const doc::recognition::TextRecognitionResult result = gateway->recognizeText(image);
-            seconds += secondsSince(start);
-            changes += result.text != firstTexts[i] ? 1 : 0;
-        }
-        state.SetIterationTime(seconds);
-    }
+QImage decodePage(const PageSet& set, std::size_t i)
+{
+    const doc::convert::PerfStage decodeStage("bench.decode_file");
+    return QImage(set.folder.filePath(set.files[static_cast<qsizetype>(i)]));
+}
+
+void setCounters(benchmark::State& state, const PageSet& set, double decodeSeconds, long changes)
+{
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const double pages = static_cast<double>(std::max<qsizetype>(1, files.size()));
+    const double pages = static_cast<double>(std::max<qsizetype>(1, set.files.size()));
     state.counters["pages"] = pages;
     state.counters["decode_s_per_page"] = benchmark::Counter(decodeSeconds / pages, benchmark::Counter::kAvgIterations);
-    state.counters["first_pass_s"] = firstPass;
+    state.counters["first_pass_s"] = set.firstPass;
     state.counters["text_changes"] = static_cast<double>(changes);
     state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// One page after another, as the editor reads the page it is asked for.
+void BM_OcrPageSet(benchmark::State& state)
+{
+    PageSet set;
+    if (!loadPageSet(state, set)) {
+        return;
+    }
+    double decodeSeconds = 0.0;
+    long changes = 0;
+    for (auto _ : state) {
+        double seconds = 0.0;
+        for (std::size_t i = 0; i < set.firstTexts.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const QImage image = decodePage(set, i);
+            decodeSeconds += secondsSince(start);
+            const doc::recognition::TextRecognitionResult result = set.gateway->recognizeText(image);
+            seconds += secondsSince(start);
+            changes += result.text != set.firstTexts[i] ? 1 : 0;
+        }
+        state.SetIterationTime(seconds);
+    }
+    setCounters(state, set, decodeSeconds, changes);
+}
+
+// Two pages in flight, as a document's pages read in turn can be: the next
+// page is decoded and searched for text while the lines of the one before
+// are read, on the processors that stretch leaves idle.
+void BM_OverlappedOcrPageSet(benchmark::State& state)
+{
+    PageSet set;
+    if (!loadPageSet(state, set)) {
+        return;
+    }
+    std::atomic<double> decodeSeconds{0.0};
+    std::atomic<long> changes{0};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<std::size_t> next{0};
+        const auto reader = [&] {
+            for (std::size_t i = next++; i < set.firstTexts.size(); i = next++) {
+                const auto decodeStart = std::chrono::steady_clock::now();
+                const QImage image = decodePage(set, i);
+                decodeSeconds += secondsSince(decodeStart);
+                changes += set.gateway->recognizeText(image).text != set.firstTexts[i] ? 1 : 0;
+            }
+        };
+        std::thread other(reader);
+        reader();
+        other.join();
+        state.SetIterationTime(secondsSince(start));
+    }
+    setCounters(state, set, decodeSeconds.load(), changes.load());
+}
+
+const auto fastest = [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+};
+
 BENCHMARK(BM_OcrPageSet)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kSecond)->Iterations(1)
-    ->ComputeStatistics("min", [](const std::vector<double>& values) {
-        return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-    });
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_OverlappedOcrPageSet)->UseManualTime()->MeasureProcessCPUTime()->Unit(benchmark::kSecond)->Iterations(1)
+    ->ComputeStatistics("min", fastest);
 
 } // namespace

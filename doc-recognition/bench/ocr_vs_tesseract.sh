@@ -21,7 +21,13 @@
 # over all pages with white space left out, and each run's text must equal
 # the first's.
 #
-# Usage: doc-recognition/bench/ocr_vs_tesseract.sh [--cores=CORES] [--repeats=N]
+# With --overlap both keep two pages in flight: ours BM_OverlappedOcrPageSet
+# (the next page decoded and searched for text while the lines of the one
+# before are read), Tesseract two processes at a time with half the cores'
+# OpenMP threads each (with all of them each, the two spin against each
+# other for many times as long).
+#
+# Usage: doc-recognition/bench/ocr_vs_tesseract.sh [--cores=CORES] [--repeats=N] [--overlap]
 #        (default 0-3 and 3; scripts/bench.sh ocr_vs_tesseract runs it too). Installs Tesseract with its English and
 #        Simplified Chinese data, poppler-utils and the documentation
 #        packages the pages come from when they are missing (Debian packages).
@@ -30,10 +36,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${QUILLO_BUILD_DIR:-$root/build}
 cores=0-3
 repeats=3
+ours_bench=BM_OcrPageSet
+in_flight=1
 for argument in "$@"; do
     case $argument in
     --cores=*) cores=${argument#--cores=} ;;
     --repeats=*) repeats=${argument#--repeats=} ;;
+    --overlap) ours_bench=BM_OverlappedOcrPageSet in_flight=2 ;;
     *) echo "unknown argument $argument" >&2; exit 2 ;;
     esac
 done
@@ -85,7 +94,7 @@ language() { case $1 in invoice | skewed-contract | debmake-zh-*) echo chi_sim+e
 
 ours() { # cores -> "seconds first-pass-seconds peak-MiB" of one run; texts in $pages/*.ours.txt
     local json=$work/ours.json
-    QUILLO_OCR_PAGE_SET=$pages taskset -c "$1" "$bench" --benchmark_filter=BM_OcrPageSet \
+    QUILLO_OCR_PAGE_SET=$pages taskset -c "$1" "$bench" --benchmark_filter="^$ours_bench/" \
         --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
     python3 - "$json" <<'EOF'
 import json, sys
@@ -96,13 +105,36 @@ print(f'{row["real_time"]:.3f} {row["first_pass_s"]:.2f} {row["peak_rss_mib"]:.0
 EOF
 }
 
-theirs() { # cores -> seconds of one run over the set; texts in $work/*.run.txt
-    local start png name
+read_page() { # cores png [OpenMP threads]: one page through Tesseract, its text in $work/<name>.run.txt
+    local name
+    name=$(basename "$2" .png)
+    if [ -n "${3:-}" ]; then
+        OMP_THREAD_LIMIT=$3 taskset -c "$1" tesseract "$2" "$work/$name.run" -l "$(language "$name")" >/dev/null 2>&1
+    else
+        taskset -c "$1" tesseract "$2" "$work/$name.run" -l "$(language "$name")" >/dev/null 2>&1
+    fi
+}
+
+theirs() { # cores -> seconds of one run over the set, $in_flight pages at a time
+    local start png running=0 threads=""
+    if [ "$in_flight" -gt 1 ]; then
+        threads=$(($(taskset -c "$1" nproc) / in_flight))
+        [ "$threads" -ge 1 ] || threads=1
+    fi
     start=$(date +%s.%N)
     for png in "$pages"/*.png; do
-        name=$(basename "$png" .png)
-        taskset -c "$1" tesseract "$png" "$work/$name.run" -l "$(language "$name")" >/dev/null 2>&1
+        if [ "$in_flight" -eq 1 ]; then
+            read_page "$1" "$png"
+            continue
+        fi
+        read_page "$1" "$png" "$threads" &
+        running=$((running + 1))
+        if [ "$running" -ge "$in_flight" ]; then
+            wait -n
+            running=$((running - 1))
+        fi
     done
+    wait
     echo "$(date +%s.%N) - $start" | bc
 }
 
@@ -126,7 +158,7 @@ cer() { # tool -> character error rate over all pages
 minimum() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" -eq 1 ]; then echo "$2"; else echo "$1"; fi; }
 
 all=0-$(($(nproc --all) - 1))
-printf 'pages: %s; fastest of %s runs, the two programs taking turns; seconds per page\n' "$count" "$repeats"
+printf 'pages: %s, %s in flight; fastest of %s runs, the two programs taking turns; seconds per page\n' "$count" "$in_flight" "$repeats"
 printf '%-8s %8s %10s %8s %12s %10s\n' cores ours tesseract ratio "first pass" "peak RSS"
 mkdir -p "$work/first"
 for set in "$cores" "$all"; do

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/core/usable_processors.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/perf/perf_stage.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-recognition/barcode/zxing_wrapper.h"
 #include "doc-recognition/models/model_directory.h"
@@ -114,17 +115,29 @@ public:
             return result;
         }
 
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_engineState == Failed || (m_engineState != Ready && !createEngineLocked())) {
-            result.errorMessage = unavailableText();
-            return result;
+        // The lock covers loading the engine, not using it: a second page
+        // is searched for text while the first's lines are still read, so
+        // the processors the first leaves idle do work. A release meanwhile
+        // drops the gateway's hold, not the one of the page being read.
+        std::shared_ptr<doc::convert::CoreOnnxOcrEngine> engine;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_engineState == Failed || (m_engineState != Ready && !createEngineLocked())) {
+                result.errorMessage = unavailableText();
+                return result;
+            }
+            engine = m_engine;
         }
 
         // A failure inside one recognition must not escape to the caller (and
         // through a future to the GUI thread); the engine stays loaded.
         std::vector<doc::convert::OcrLine> lines;
         try {
-            auto rgb = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
+            std::shared_ptr<const QImage> rgb;
+            {
+                const doc::convert::PerfStage convertStage("recognition.convert_rgb");
+                rgb = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB888));
+            }
             doc::convert::PageImage page;
             page.pageIndex = 0;
             page.width = rgb->width();
@@ -140,7 +153,13 @@ public:
             page.pixelOwner = rgb;
             page.sourceId = "edit-workspace-recognition";
 
-            const doc::convert::Status status = m_engine->recognize(page, &lines);
+            // One page of its own per call: the engine's own list of
+            // candidates is for one caller at a time.
+            std::vector<std::vector<doc::convert::OcrLine>> pageLines;
+            const doc::convert::Status status = engine->recognizeEach({std::move(page)}, &pageLines, nullptr);
+            if (status.code == 0 && !pageLines.empty()) {
+                lines = std::move(pageLines.front());
+            }
             if (status.code != 0) {
                 result.errorMessage = textFailedText();
                 return result;

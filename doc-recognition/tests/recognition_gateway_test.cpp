@@ -168,7 +168,8 @@ TEST(RecognitionGatewayTest, LinesTextAndReleaseReload)
     EXPECT_EQ(result.lines.size(), 2);
 }
 
-TEST(RecognitionGatewayTest, ConcurrentRecognitionAndReleaseAreSerialised)
+// Pages are read side by side; a release meanwhile leaves the readings whole.
+TEST(RecognitionGatewayTest, ConcurrentRecognitionAndReleaseAreSafe)
 {
     const StubModelsRoot models("甲\n乙\n");
     const std::shared_ptr<RecognitionGateway> gateway = createProductionRecognitionGateway(models.path());
