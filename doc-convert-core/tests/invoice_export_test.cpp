@@ -220,7 +220,7 @@ TEST(InvoiceExportTest, WordKeepsTheFormsRowsInOrderOnOnePage)
         for (std::size_t b = 0; b < expected.size(); ++b) {
             ASSERT_EQ(blocks[b].size(), expected[b].size()) << read;
             for (std::size_t k = 0; k < expected[b].size(); ++k) {
-                EXPECT_NE(withoutSpaces(blocks[b][k]).find(expected[b][k]), std::string::npos) << read;
+                EXPECT_NE(plain(blocks[b][k]).find(expected[b][k]), std::string::npos) << read;
             }
         }
         written.push_back(path);
