@@ -16,6 +16,7 @@ FIGURES = (("paper spread after where >= 40", "big", lambda r: r["after"]),
            ("<= 8 where >= 40 (share)", "big", lambda r: float(r["after"] <= 8)),
            ("paper blown where >= 40", "big", lambda r: r["paper_blown"]),
            ("paper tone where >= 40", "big", lambda r: r["paper_tone"]),
+           ("paper tone off (either way)", "big", lambda r: abs(r["paper_tone"])),
            ("ink dE", "ink", lambda r: r["de_ink"]),
            ("ink dE, level given", "ink", lambda r: r["de_ink_level_given"]))
 
