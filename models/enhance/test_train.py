@@ -75,7 +75,7 @@ class PaperTone(unittest.TestCase):
 
 
 class Averaged(unittest.TestCase):
-    def test_kept_across_a_resume_and_shipped(self):
+    def test_kept_across_a_resume_shipped_and_carried_on(self):
         torch.manual_seed(2)
         with tempfile.TemporaryDirectory() as folder:
             net = Illumination(cells=80)
@@ -94,6 +94,8 @@ class Averaged(unittest.TestCase):
             for raw, bias in ((False, start["head.bias"] + 0.5), (True, start["head.bias"] + 1.0)):
                 with self.subTest(raw=raw):
                     torch.testing.assert_close(trained(path, raw).head.bias.data, bias)
+            # a new phase goes on from what was scored, the average
+            torch.testing.assert_close(train.start_point(path)[1]["model"]["head.bias"], start["head.bias"] + 0.5)
 
 
 class ColourStart(unittest.TestCase):

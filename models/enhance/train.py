@@ -102,6 +102,14 @@ def paper_tone(pred, x, y):
     return off.abs()
 
 
+def start_point(path):
+    """A new phase starts from the weights its checkpoint ships: their
+    running average when that run kept one (what was scored and chosen)."""
+    ck = load(path)
+    ck["model"] = ck.get("ema") or ck["model"]
+    return path, ck
+
+
 def same_options(run, **options):
     """Options that change what a run learns, kept in its checkpoint: a
     resume with others would not go on as the unbroken run. Runs from before
@@ -136,7 +144,7 @@ def main():
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     config = {"model": args.model, "width": 16, "cells": args.cells, "smooth": args.smooth, "paper": args.paper}
     fresh = not os.path.exists(os.path.join(args.out, "last.pt"))
-    run = Run(args.out, net, opt, {"threads": args.threads}, init=(args.init, load(args.init)) if args.init else "",
+    run = Run(args.out, net, opt, {"threads": args.threads}, init=start_point(args.init) if args.init else "",
               config=config)
     if fresh:  # a new phase from --init's weights learns by its own options
         for name in ("smooth", "start", "paper", "ema"):
