@@ -172,12 +172,14 @@ def rgba(photos):
 
 
 def batch(rng, state, n):
-    """Inputs and labels: the light (320 x 320 x 3) and where no paper shows
-    (channel 3: 1 over ink, pictures and stamps)."""
+    """Inputs and labels: the light (320 x 320 x 3), where no paper shows
+    (channel 3: 1 over ink, pictures and stamps) and the unlit page
+    (channels 4 to 6, 0..1), whose paper tone the divided photo's should
+    keep."""
     xs, ys = [], []
     for _ in range(n):
         got = sample(rng, state)
         xs.append(got[0])
         ink = (~plain_paper(got[1])).astype(np.float32)[..., None]
-        ys.append(np.concatenate([got[2], ink], -1))
+        ys.append(np.concatenate([got[2], ink, got[1].astype(np.float32) / 255.0], -1))
     return rgba(xs), np.stack(ys)

@@ -15,7 +15,7 @@ the program's tone curve. Per lighting case and overall:
   field's shape alone), and under the true light (what the camera leaves).
   Per pixel ("de_vs_unlit_toned", against the unlit page as drawn
   "de_vs_unlit_drawn"), as runs 1 to 4 were scored.
-    /usr/bin/python3 evaluate.py --set val runs/last.pt
+    /usr/bin/python3 evaluate.py --set val runs/last.pt   (its averaged weights if kept; --raw: as stepped)
     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/document_pipeline_v1/document_enhance_v1.onnx out.json
 The black-level pair is scored by evaluate_black.py.
 """
@@ -111,16 +111,13 @@ def roughness(field, mask):
     return float(np.abs(grey - cv2.GaussianBlur(grey, (0, 0), ROUGHNESS_SCALE * grey.shape[1]))[mask].mean())
 
 
-def predictor(path):
+def predictor(path, raw=False):
     if path.endswith(".onnx"):
         import parity
         served = parity.Served(path, "image_rgba", (1, 320, 320, 4), 320 * 320 * 4)
         return lambda x: served(x).reshape(320, 320, 4)[..., :3]
-    from net import Illumination, load
-    ck = load(path)
-    net = Illumination(cells=(ck.get("config") or {}).get("cells", 40))
-    net.load_state_dict(ck["model"])
-    net.eval()
+    from net import trained
+    net = trained(path, raw)
 
     def run(x):
         with torch.no_grad():
@@ -211,12 +208,13 @@ def main():
     ap.add_argument("model")
     ap.add_argument("out", nargs="?")
     ap.add_argument("--rows", help="also write each page's figures here, for paired comparisons")
+    ap.add_argument("--raw", action="store_true", help="a checkpoint's weights as last stepped, not their average")
     args = ap.parse_args()
     torch.set_num_threads(1)
     cv2.setNumThreads(1)
-    rows = score(predictor(args.model), *SETS[args.set])
+    rows = score(predictor(args.model, args.raw), *SETS[args.set])
     trained = [r for r in rows if r["case"] in data.CASES]
-    result = {"set": args.set, "model": os.path.basename(args.model), "all": summary(trained),
+    result = {"set": args.set, "model": os.path.basename(args.model), "raw": args.raw, "all": summary(trained),
               "cases": {c: summary([r for r in rows if r["case"] == c]) for c in data.CASES + data.PROBES},
               "kinds": {k: summary([r for r in trained if r["kind"] == k]) for k in data.KINDS}}
     print(json.dumps(result, indent=1))

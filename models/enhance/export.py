@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import data  # noqa: E402
 import parity  # noqa: E402
-from net import BlackLevel, Gate, Illumination, Map  # noqa: E402
+from net import BlackLevel, Gate, Map, trained  # noqa: E402
 
 TARGET = os.environ.get("ENHANCE_TARGET") or os.path.join(HERE, "..", "shipped", "ONNX", "document_pipeline_v1")
 # Field values lie in about 0.02..1 and levels in 0..0.5; the graph and
@@ -48,10 +48,12 @@ def main():
     black = "--black" in sys.argv
     args = [a for a in sys.argv[1:] if a != "--black"]
     checkpoint = args[0] if args else os.path.join(HERE, "runs", "black" if black else "", "last.pt")
-    ck = torch.load(checkpoint)
-    net = BlackLevel() if black else Illumination(cells=(ck.get("config") or {}).get("cells", 40))
-    net.load_state_dict(ck["model"])
-    net.eval()
+    if black:
+        net = BlackLevel()
+        net.load_state_dict(torch.load(checkpoint)["model"])
+        net.eval()
+    else:  # the averaged weights when the run kept them, as evaluate.py scores them
+        net = trained(checkpoint)
     os.makedirs(TARGET, exist_ok=True)
     if black:
         export(Gate(net).eval(), "black_level_gate_v1.onnx", "correction_score",

@@ -71,6 +71,16 @@ def load(path):
     return ck
 
 
+def trained(path, raw=False):
+    """The illumination net a checkpoint ships, ready to run: the running
+    average of its weights when its run kept one ("ema"), else (or with
+    raw) the weights as last stepped."""
+    ck = load(path)
+    net = Illumination(cells=(ck.get("config") or {}).get("cells", 40))
+    net.load_state_dict(ck["model"] if raw else ck.get("ema") or ck["model"])
+    return net.eval()
+
+
 class BlackLevel(nn.Module):
     """The black-level pair on one trunk: strided convolutions down to the
     20 x 20 grid; the gate's score (below 0: lift the ink) from their global
