@@ -9,7 +9,7 @@ on small pages by about the zoom; if the label or the training's weighting
 of small pages were, it would not. By kind and page-size band (diagonal in
 canvas pixels of the first look), with bootstrap se and the paired change.
 
-    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--out rows.json]
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--mirrors] [--out rows.json]
 """
 import argparse
 import json
@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "common"))
 import data  # noqa: E402
 import evaluate  # noqa: E402
 from net import from_checkpoint  # noqa: E402
+from error_parts import flipped_back  # noqa: E402
 from size_limit import BANDS, bootstrap, paired  # noqa: E402
 
 
@@ -48,23 +49,31 @@ def crop_around(image, photo, fill):
     return canvas, back, side
 
 
-def looks(net, image, fill, from_input=False):
+def canvas_grid_of(net, x, mirrors=False):
+    """The network's grid for input x; with mirrors, the mean of the grids of
+    x as it is, mirrored across, upside down and both (each mirrored back)."""
+    inputs = [x, x[:, ::-1], x[::-1], x[::-1, ::-1]] if mirrors else [x]
+    with torch.no_grad():
+        g = net(torch.from_numpy(np.stack([np.ascontiguousarray(i) for i in inputs])))[0].numpy()
+    return flipped_back(g).mean(0) if mirrors else g[0]
+
+
+def looks(net, image, fill, from_input=False, mirrors=False):
     """The first look's grid and the second's, both in photo pixels, and the
     zoom of the second (first-look canvas pixels per second-look pixel).
     from_input: the second look cuts from the first look's 144 x 192 input
-    instead of the photo (what a second look inside the graph could see)."""
+    instead of the photo (what a second look inside the graph could see).
+    mirrors: both looks average their four mirrored inputs."""
     h, w = image.shape[:2]
     x = data.model_input(image)
-    with torch.no_grad():
-        first = net(torch.from_numpy(x[None]))[0][0].numpy()
+    first = canvas_grid_of(net, x, mirrors)
     p1 = data.photo_grid(first, w, h)
     if from_input:
         source, at = x[..., :3] * 255, data.photo_grid(first, data.CANVAS_W, data.CANVAS_H)
     else:
         source, at = image, p1
     canvas, back, side = crop_around(source, at, fill)
-    with torch.no_grad():
-        second = net(torch.from_numpy(data.model_input(canvas)[None]))[0][0].numpy()
+    second = canvas_grid_of(net, data.model_input(canvas), mirrors)
     p2 = data.photo_grid(second, data.CANVAS_W, data.CANVAS_H) @ back[:, :2].T + back[:, 2]
     if from_input:
         p2 = data.photo_grid(data.canvas_grid(p2, data.CANVAS_W, data.CANVAS_H), w, h)
@@ -78,6 +87,7 @@ def main():
     ap.add_argument("model")
     ap.add_argument("--fill", type=float, default=0.8)
     ap.add_argument("--from-input", action="store_true", help="cut the second look from the first look's input")
+    ap.add_argument("--mirrors", action="store_true", help="each look the mean of its four mirrored inputs")
     ap.add_argument("--out")
     args = ap.parse_args()
     torch.set_num_threads(2)
@@ -88,7 +98,7 @@ def main():
         h, w = image.shape[:2]
         truth = data.canvas_grid(grid, w, h)
         diag = 144 * 0.5 * (np.linalg.norm(truth[0, 0] - truth[-1, -1]) + np.linalg.norm(truth[0, -1] - truth[-1, 0]))
-        p1, p2, zoom = looks(net, image, args.fill, args.from_input)
+        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors)
         rows.append(dict(kind=kind, diag_px=float(diag), zoom=float(zoom),
                          first=float(evaluate.outline_error(p1, grid)), second=float(evaluate.outline_error(p2, grid))))
     rng = np.random.default_rng(0)
@@ -105,7 +115,7 @@ def main():
         print(f"{kind or 'all':9s} {band} {len(r):3d}  {np.median([x['zoom'] for x in r]):5.2f}  "
               f"{100 * m1:6.2f} % ({100 * s1:4.2f})   {100 * m2:6.2f} % ({100 * s2:4.2f})   {100 * d:+6.2f} ({100 * sd:4.2f})")
     if args.out:
-        json.dump(dict(model=args.model, fill=args.fill, from_input=args.from_input, rows=rows), open(args.out, "w"), indent=0)
+        json.dump(dict(model=args.model, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, rows=rows), open(args.out, "w"), indent=0)
 
 
 if __name__ == "__main__":
