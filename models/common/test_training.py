@@ -10,7 +10,7 @@ import unittest
 import numpy as np
 import torch
 
-from training import Run, Stream, same_seed, stream_start
+from training import Run, Stream, same_lr_schedule, same_seed, stream_start
 
 
 class Pool:
@@ -99,6 +99,39 @@ class OldCheckpoint(unittest.TestCase):
             fresh = Run(os.path.join(folder, "other"), net, opt, {}, run.path)
             same_seed(fresh, 6)
             self.assertEqual(fresh.state["seed"], 6)
+
+    def test_lr_schedule_kept(self):
+        """A resume goes on along the schedule its phase began with, so it
+        still ends annealed where it was meant to; another end or peak is
+        refused, and a new phase from the run's weights sets its own."""
+        with tempfile.TemporaryDirectory() as folder:
+            net = torch.nn.Linear(2, 1)
+            opt = torch.optim.SGD(net.parameters(), 0.1)
+            runs = os.path.join(folder, "runs")
+            planned = dict(peak=5e-4, steps=400, start=100, warmup=0)
+            run = Run(runs, net, opt, {})
+            run.state["step"] = 100
+            same_lr_schedule(run, **planned)
+            rates = []
+            for _ in range(300):
+                run.set_lr(**planned)
+                rates.append(opt.param_groups[0]["lr"])
+                run.stepped()
+            self.assertAlmostEqual(rates[0], 5e-4)
+            self.assertLess(rates[-1], 1e-7)
+            run.state["step"] = 250
+            run.save()
+            for change, refused in (({}, False), (dict(steps=350), True), (dict(peak=7e-4), True)):
+                with self.subTest(change=change):
+                    resumed = Run(runs, net, opt, {})
+                    if refused:
+                        with self.assertRaises(SystemExit):
+                            same_lr_schedule(resumed, **dict(planned, **change))
+                    else:
+                        resumed.set_lr(**same_lr_schedule(resumed, **planned))
+                        self.assertEqual(opt.param_groups[0]["lr"], rates[150])
+            fresh = Run(os.path.join(folder, "next"), net, opt, {}, run.path)
+            self.assertEqual(same_lr_schedule(fresh, **dict(planned, steps=900))["steps"], 900)
 
 
 if __name__ == "__main__":

@@ -85,6 +85,18 @@ def same_seed(run, seed):
         raise SystemExit(f"this run was drawn from seed {kept}; resume it with --seed {kept}")
 
 
+def same_lr_schedule(run, **schedule):
+    """The learning-rate schedule a run is on (its peak, warm-up and the
+    step its decay ends at), kept in the checkpoint: a resume with another
+    end would jump to another point of another curve, and the phase would
+    no longer end annealed. A new run started from another run's weights
+    keeps its own."""
+    kept = run.state.setdefault("lr_schedule", schedule)
+    if kept != schedule:
+        raise SystemExit(f"this run is on the learning-rate schedule {kept}; resume it with the same options")
+    return kept
+
+
 class Run:
     def __init__(self, folder, net, opt, machine, init="", config=None):
         """`config` (kept in the checkpoint) says how to build the net again.
@@ -121,6 +133,7 @@ class Run:
             self.state.pop("workers", None)  # a new run draws with its own
             self.state.pop("schedule", None)
             self.state.pop("seed", None)
+            self.state.pop("lr_schedule", None)
             self.state["init"] = {"from": os.path.basename(init), "step": self.step, "new_layers": len(missing)}
             print(f"initialised from {init} at step {self.step}; {len(missing)} new tensors", flush=True)
         self.state["run"] += 1

@@ -33,7 +33,7 @@ sys.path.insert(0, HERE)
 import data  # noqa: E402
 from net import GeometryNet, widened  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
-from training import Run, Stream, stream_start  # noqa: E402
+from training import Run, Stream, same_lr_schedule, stream_start  # noqa: E402
 
 SEED = 95
 LONG_SIDE = 320
@@ -204,6 +204,8 @@ def main():
         # chunk's earlier batches (minutes of drawing).
         span = CHUNK * args.workers
         run.state["batches"] = -(-run.state.get("batches", run.step) // span) * span
+    # Phases from here on keep their schedule: a resume must still end annealed at the phase's last step.
+    schedule = same_lr_schedule(run, peak=args.lr, steps=args.steps, start=args.start, warmup=args.warmup)
     scenes = Scenes(args.batch)
     stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
                     chunk=CHUNK)
@@ -217,7 +219,7 @@ def main():
     for images, grids, maps, nears, aspects in loader:
         if run.step >= stop:
             break
-        run.set_lr(args.lr, args.steps, start=args.start, warmup=args.warmup)
+        run.set_lr(**schedule)
         loss, mean_err, map_err = loss_of(net, images, grids, maps, nears, weights, args.scene_loss)
         opt.zero_grad()
         loss.backward()

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Whether small pages miss for the input's size: each validation scene
+(evaluate.draw_set) is looked at twice. The first look is the program's
+(the whole photo on the canvas); the second feeds the network the photo
+again, cut around the page the first look found and scaled so that the
+page's box spans `--fill` of the canvas, and maps its grid back. If the
+pixels of the 144 x 192 input are the limit, the second look's error falls
+on small pages by about the zoom; if the label or the training's weighting
+of small pages were, it would not. By kind and page-size band (diagonal in
+canvas pixels of the first look), with bootstrap se and the paired change.
+
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--mirrors] [--out rows.json]
+"""
+import argparse
+import json
+import os
+import sys
+
+import cv2
+import numpy as np
+import torch
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "common"))
+
+import data  # noqa: E402
+import evaluate  # noqa: E402
+from net import from_checkpoint  # noqa: E402
+from error_parts import flipped_back  # noqa: E402
+from size_limit import BANDS, bootstrap, paired  # noqa: E402
+
+
+def crop_around(image, photo, fill):
+    """The photo resampled onto the 144 x 192 canvas around the page a first
+    look found (photo pixels, [25, 25, 2]): the page's box spans `fill` of
+    the canvas on its tighter side, the photo's border carried beyond its
+    edge as the program's pad does. Returns the canvas (uint8) and the 2 x 3
+    map from canvas pixels back to photo pixels (pixel centres at integers)."""
+    lo, hi = photo.reshape(-1, 2).min(0), photo.reshape(-1, 2).max(0)
+    centre, size = (lo + hi) / 2, np.maximum(hi - lo, 1.0)
+    side = max(size[0] / data.CANVAS_W, size[1] / data.CANVAS_H) / fill  # photo pixels a canvas pixel
+    back = np.float64([[side, 0, centre[0] - side * (data.CANVAS_W - 1) / 2],
+                       [0, side, centre[1] - side * (data.CANVAS_H - 1) / 2]])
+    flags = cv2.INTER_LINEAR | cv2.WARP_INVERSE_MAP
+    if side > 1.5:  # shrinking: average the photo's pixels first, as the program's input does
+        image = cv2.GaussianBlur(image, (0, 0), 0.5 * side)
+    canvas = cv2.warpAffine(image, back, (data.CANVAS_W, data.CANVAS_H), flags=flags, borderMode=cv2.BORDER_REPLICATE)
+    return canvas, back, side
+
+
+def canvas_grid_of(net, x, mirrors=False):
+    """The network's grid for input x; with mirrors, the mean of the grids of
+    x as it is, mirrored across, upside down and both (each mirrored back)."""
+    inputs = [x, x[:, ::-1], x[::-1], x[::-1, ::-1]] if mirrors else [x]
+    with torch.no_grad():
+        g = net(torch.from_numpy(np.stack([np.ascontiguousarray(i) for i in inputs])))[0].numpy()
+    return flipped_back(g).mean(0) if mirrors else g[0]
+
+
+def looks(net, image, fill, from_input=False, mirrors=False):
+    """The first look's grid and the second's, both in photo pixels, and the
+    zoom of the second (first-look canvas pixels per second-look pixel).
+    from_input: the second look cuts from the first look's 144 x 192 input
+    instead of the photo (what a second look inside the graph could see).
+    mirrors: both looks average their four mirrored inputs."""
+    h, w = image.shape[:2]
+    x = data.model_input(image)
+    first = canvas_grid_of(net, x, mirrors)
+    p1 = data.photo_grid(first, w, h)
+    if from_input:
+        source, at = x[..., :3] * 255, data.photo_grid(first, data.CANVAS_W, data.CANVAS_H)
+    else:
+        source, at = image, p1
+    canvas, back, side = crop_around(source, at, fill)
+    second = canvas_grid_of(net, data.model_input(canvas), mirrors)
+    p2 = data.photo_grid(second, data.CANVAS_W, data.CANVAS_H) @ back[:, :2].T + back[:, 2]
+    if from_input:
+        p2 = data.photo_grid(data.canvas_grid(p2, data.CANVAS_W, data.CANVAS_H), w, h)
+        return p1, p2, 1 / side
+    _, _, wo, _ = data.pad_geometry(w, h)
+    return p1, p2, wo / data.CANVAS_W / side  # photo pixels a first-look canvas pixel, over the second's
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("model")
+    ap.add_argument("--fill", type=float, default=0.8)
+    ap.add_argument("--from-input", action="store_true", help="cut the second look from the first look's input")
+    ap.add_argument("--mirrors", action="store_true", help="each look the mean of its four mirrored inputs")
+    ap.add_argument("--out")
+    args = ap.parse_args()
+    torch.set_num_threads(2)
+    cv2.setNumThreads(2)
+    net = from_checkpoint(torch.load(args.model))
+    rows = []
+    for kind, image, grid, _ in evaluate.draw_set("val"):
+        h, w = image.shape[:2]
+        truth = data.canvas_grid(grid, w, h)
+        diag = 144 * 0.5 * (np.linalg.norm(truth[0, 0] - truth[-1, -1]) + np.linalg.norm(truth[0, -1] - truth[-1, 0]))
+        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors)
+        rows.append(dict(kind=kind, diag_px=float(diag), zoom=float(zoom),
+                         first=float(evaluate.outline_error(p1, grid)), second=float(evaluate.outline_error(p2, grid))))
+    rng = np.random.default_rng(0)
+    print(f"kind      band(px)   n   zoom   first look          second look         change (se)")
+    groups = [(k, lo, hi) for k in data.KINDS for lo, hi in zip(BANDS[:-1], BANDS[1:])]
+    groups += [(k, 0, BANDS[-1]) for k in data.KINDS + (None,)]
+    for kind, lo, hi in groups:
+        r = [x for x in rows if kind in (None, x["kind"]) and lo <= x["diag_px"] < hi]
+        if len(r) < 5:
+            continue
+        (m1, s1), (m2, s2) = (bootstrap(r, lambda x, k=k: x[k], rng) for k in ("first", "second"))
+        d, sd = paired(r, "first", "second", rng)
+        band = "all     " if (lo, hi) == (0, BANDS[-1]) else f"{lo:3d}-{hi:<4d}"
+        print(f"{kind or 'all':9s} {band} {len(r):3d}  {np.median([x['zoom'] for x in r]):5.2f}  "
+              f"{100 * m1:6.2f} % ({100 * s1:4.2f})   {100 * m2:6.2f} % ({100 * s2:4.2f})   {100 * d:+6.2f} ({100 * sd:4.2f})")
+    if args.out:
+        json.dump(dict(model=args.model, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, rows=rows), open(args.out, "w"), indent=0)
+
+
+if __name__ == "__main__":
+    main()
