@@ -4,6 +4,12 @@ find_package(Qt6 REQUIRED COMPONENTS
     Core Gui Widgets Concurrent Network Sql PrintSupport Svg SvgWidgets
     Multimedia MultimediaWidgets Qml Quick QuickWidgets OpenGL LinguistTools Test DBus)
 qt_standard_project_setup()
+# QtTest's path macros serve QTEST_MAIN and QFINDTESTDATA, which no test
+# uses; they differ per folder and would keep the test programs from
+# sharing one precompiled header.
+get_target_property(_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${_test_definitions})
 
 find_package(OpenCV REQUIRED COMPONENTS core imgproc imgcodecs objdetect photo calib3d features2d)
 add_library(quillo_opencv INTERFACE)

@@ -10,8 +10,8 @@
 # libFuzzer program <name>_fuzz in <build>/fuzz (scripts/fuzz.sh builds and
 # runs them). In an ordinary build each harness becomes <name>_fuzz_replay
 # instead: the same file with a small main that feeds it every file of
-# <module folder>/fuzz/<name>_seeds/, run as a test, so that the seeds and the
-# harness keep working without clang.
+# <module folder>/fuzz/<name>_seeds/, run as a test and linked to the whole
+# module library, so that the seeds and the harness keep working without clang.
 
 if(QUILLO_BUILD_FUZZERS)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -69,9 +69,11 @@ function(quillo_add_fuzz_harnesses)
             if(NOT TARGET quillo_fuzz_replay_main)
                 add_library(quillo_fuzz_replay_main STATIC "${CMAKE_SOURCE_DIR}/testing/fuzz_replay_main.cpp")
             endif()
-            # The same narrow link as the fuzz build, so that it is proven here too.
-            add_executable(${target}_replay "${harness}" ${fuzz_sources})
-            target_link_libraries(${target}_replay PRIVATE ${fuzz_deps} quillo_fuzz_replay_main)
+            # The module's library, already built here, rather than a second
+            # compile of the files the fuzz build names; that narrow link is
+            # proven by the fuzz build itself, which CI runs.
+            add_executable(${target}_replay "${harness}")
+            target_link_libraries(${target}_replay PRIVATE ${module} quillo_fuzz_replay_main)
             set_target_properties(${target}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
             add_test(NAME ${target}_replay COMMAND ${target}_replay "${fuzz_dir}/${name}_seeds")
             set_tests_properties(${target}_replay PROPERTIES

@@ -43,7 +43,12 @@ function(quillo_module name)
         target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
         target_link_libraries(${name} PUBLIC ${M_DEPS})
         if(M_PCH)
-            target_precompile_headers(${name} PRIVATE ${M_PCH})
+            # Modules on Qt share one header; the others have their own.
+            set(set "")
+            if(M_PCH MATCHES "<Qt")
+                set(set qt)
+            endif()
+            quillo_precompile_headers(${name} "${set}" ${M_PCH})
         endif()
     else()
         add_library(${name} INTERFACE ${library_sources})
@@ -98,6 +103,14 @@ function(quillo_autogen_tracks_sources target)
     target_sources(${target} PRIVATE "${list_file}")
 endfunction()
 
+# Flags of every test program's files (and of the header they share).
+function(quillo_test_flags target)
+    # Test files are mostly framework code that runs once; -O1 compiles them
+    # markedly faster, and the code under test keeps its own flags.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+    quillo_test_definitions(${target})
+endfunction()
+
 # Paths every test and benchmark may need, as compile definitions.
 function(quillo_test_definitions target)
     target_compile_definitions(${target} PRIVATE
@@ -119,9 +132,7 @@ function(quillo_test_executable target)
     add_executable(${target} ${T_SOURCES})
     quillo_autogen_tracks_sources(${target} ${T_SOURCES})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-    # Test files are mostly framework code that runs once; -O1 compiles them
-    # markedly faster, and the code under test keeps its own flags.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+    quillo_test_flags(${target})
     if(T_PLAIN)
         target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
     else()
@@ -130,15 +141,16 @@ function(quillo_test_executable target)
     endif()
     # Test files spend most of their compile time parsing GoogleTest, Qt and
     # the standard library; a program of one or two files gains nothing.
-    # One header per program, not one shared: the programs' Qt modules, and
-    # so the QtTest they see, differ.
     set(compiled ${T_SOURCES})
     list(FILTER compiled INCLUDE REGEX "\\.cpp$")
     list(LENGTH compiled compiled_count)
     if(compiled_count GREATER 2)
-        target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${T_PCH})
+        set(set qt_test)
+        if(T_PLAIN)
+            set(set "")
+        endif()
+        quillo_precompile_headers(${target} "${set}" <gtest/gtest.h> <gmock/gmock.h> ${T_PCH})
     endif()
-    quillo_test_definitions(${target})
     if(T_PROGRAMS)
         add_dependencies(${target} ${T_PROGRAMS})
     endif()
@@ -154,3 +166,40 @@ set(QUILLO_PCH_QT ${QUILLO_PCH_STD}
     <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
     <QtCore/QByteArray> <QtCore/QDebug> <QtCore/QFileInfo> <QtCore/QDir> <QtGui/QImage>)
 set(QUILLO_PCH_CV <opencv2/core.hpp> <opencv2/imgproc.hpp>)
+
+# Precompiled headers shared between targets. A header set is compiled once,
+# by a target of its own, and every target whose headers it holds reuses it
+# instead of compiling a copy. GCC takes such a header only where each macro
+# defined while it was made is defined the same way, so the set's own target
+# links the fewest modules of its users; a user's extra Qt module macros are
+# not read by these headers.
+# quillo_shared_headers(<set> HEADERS <headers...> DEPS <targets...>)
+function(quillo_shared_headers set)
+    cmake_parse_arguments(S "" "" "HEADERS;DEPS" ${ARGN})
+    set(donor quillo_headers_${set})
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${donor}.cpp")
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// Builds the shared precompiled header ${set}.\n")
+    add_library(${donor} OBJECT "${stub}")
+    set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    target_link_libraries(${donor} PRIVATE ${S_DEPS})
+    target_precompile_headers(${donor} PRIVATE ${S_HEADERS})
+    set_property(GLOBAL PROPERTY QUILLO_SHARED_HEADERS_${set} ${S_HEADERS})
+endfunction()
+
+# quillo_precompile_headers(<target> <set or ""> <headers...>): the shared set
+# when it holds every header asked for, else a header of the target's own.
+function(quillo_precompile_headers target set)
+    set(wanted ${ARGN})
+    if(set AND TARGET quillo_headers_${set})
+        get_property(shared GLOBAL PROPERTY QUILLO_SHARED_HEADERS_${set})
+        list(REMOVE_ITEM wanted ${shared})
+    endif()
+    if(set AND TARGET quillo_headers_${set} AND NOT wanted)
+        target_precompile_headers(${target} REUSE_FROM quillo_headers_${set})
+    else()
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+    endif()
+endfunction()
+
+# Qt modules' libraries, with and without OpenCV.
+quillo_shared_headers(qt HEADERS ${QUILLO_PCH_QT} ${QUILLO_PCH_CV} DEPS Qt6::Gui quillo_opencv)

@@ -1,4 +1,4 @@
-# Compiler flags, sanitizers and ccache for every target of the tree.
+# Compiler flags, sanitizers, linker and ccache for every target of the tree.
 
 add_compile_options(-Wall -Wextra)
 
@@ -9,6 +9,12 @@ endif()
 if(QUILLO_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
+endif()
+
+# lld links the large test programs in a fraction of ld.bfd's time.
+find_program(QUILLO_LLD NAMES ld.lld)
+if(QUILLO_LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 
 find_program(QUILLO_CCACHE ccache)
