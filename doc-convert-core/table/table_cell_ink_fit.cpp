@@ -160,6 +160,34 @@ std::vector<double> withLinesBeforeWideHeads(const cv::Mat& text, const GridLine
     return moved;
 }
 
+// Whether the stretch `first` to `last` of a table's text projected down
+// (across, when not `vertical`) holds ink with paper `apart` wide or more on
+// both sides inside it: text of its own, as a column (row) the detector
+// gave no box holds, not a blank sliver between two boxes' edges.
+bool holdsColumnOfItsOwn(const cv::Mat& used, bool vertical, int first, int last, int apart)
+{
+    const auto inked = [&](int i) {
+        return (vertical ? used.at<std::uint8_t>(0, i) : used.at<std::uint8_t>(i, 0)) != 0;
+    };
+    int paper = 0;
+    bool paperBefore = false;
+    bool inkAfterPaper = false;
+    for (int i = first; i < last; ++i) {
+        if (inked(i)) {
+            inkAfterPaper = inkAfterPaper || paperBefore;
+            paper = 0;
+        } else if (++paper >= apart) {
+            if (inkAfterPaper) {
+                return true;
+            }
+            paperBefore = true;
+        }
+    }
+    return false;
+}
+
+double textLineHeight(const cv::Mat& ink, const GridLines& lines, double originY);
+
 } // namespace
 
 std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
@@ -171,6 +199,8 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
     const GridLines lines = gridLinesOf(boxes, region);
     // Rules run across slivers as they run across cells: text alone counts.
     const cv::Mat text = tableTextInk(raster, boxes);
+    // Paper wider than the space between words parts a column's text.
+    const int apart = std::max(2, static_cast<int>(std::lround(kWordSpace * textLineHeight(text, lines, originY))));
     // Where each line goes: its own place, or a blank sliver's middle.
     const auto merged = [&](const std::vector<double>& at, bool vertical) {
         std::vector<double> moved = at;
@@ -208,7 +238,7 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
                     runFrom = -1;
                 }
             }
-            if (bestFrom < 0) {
+            if (bestFrom < 0 || holdsColumnOfItsOwn(used, vertical, first, last, apart)) {
                 continue;
             }
             moved[c] = moved[c + 1] = origin + bestFrom + bestLength / 2.0;
@@ -599,6 +629,59 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
         }
     }
     joinHeadsOverShortRules(boxes, ink, ruledAlong, lines, originX, originY, lineHeight);
+    return boxes;
+}
+
+std::vector<Box> withoutBlankEdgeRows(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                      const Box& region)
+{
+    if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.size() < 2) {
+        return boxes;
+    }
+    const RuleMasks masks = tableRuleMasks(raster, boxes);
+    const cv::Mat ink = tableTextInk(raster, masks);
+    const cv::Rect bounds(0, 0, ink.cols, ink.rows);
+    const double tolerance = lineTolerance(region);
+    const auto area = [&](const Box& box) {
+        const cv::Point from(static_cast<int>(std::ceil(box.x - originX)), static_cast<int>(std::ceil(box.y - originY)));
+        const cv::Point to(static_cast<int>(std::floor(box.x + box.width - originX)),
+                           static_cast<int>(std::floor(box.y + box.height - originY)));
+        return cv::Rect(from, to) & bounds;
+    };
+    // The boxes of the top (bottom) row go when none holds text and no rule
+    // across runs through them: a strip the region's edge took in beyond the
+    // table's text (a till slip's dashed rule over its items), not a row.
+    const auto dropBlankRow = [&](bool top) {
+        const auto edge = [top](const Box& b) { return top ? b.y : b.y + b.height; };
+        const double outer = edge(*std::min_element(boxes.begin(), boxes.end(), [&](const Box& a, const Box& b) {
+            return top ? edge(a) < edge(b) : edge(a) > edge(b);
+        }));
+        std::vector<std::size_t> row;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            if (std::fabs(edge(boxes[k]) - outer) <= tolerance) {
+                row.push_back(k);
+            }
+        }
+        if (row.size() == boxes.size()) {
+            return;
+        }
+        for (const std::size_t k : row) {
+            const cv::Rect inside = area(boxes[k]);
+            if (inside.empty() || cv::countNonZero(ink(inside)) >= kSlotInkPixels ||
+                (!masks.across.empty() && cv::countNonZero(masks.across(inside)) > 0)) {
+                return;
+            }
+        }
+        std::vector<Box> kept;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            if (std::find(row.begin(), row.end(), k) == row.end()) {
+                kept.push_back(boxes[k]);
+            }
+        }
+        boxes = std::move(kept);
+    };
+    dropBlankRow(true);
+    dropBlankRow(false);
     return boxes;
 }
 
