@@ -160,30 +160,48 @@ std::vector<double> withLinesBeforeWideHeads(const cv::Mat& text, const GridLine
     return moved;
 }
 
-// Whether the stretch `first` to `last` of a table's text projected down
-// (across, when not `vertical`) holds ink with paper `apart` wide or more on
-// both sides inside it: text of its own, as a column (row) the detector
-// gave no box holds, not a blank sliver between two boxes' edges.
-bool holdsColumnOfItsOwn(const cv::Mat& used, bool vertical, int first, int last, int apart)
+// Whether the stretch `first` to `last` (raster pixels) of a table's text,
+// down (across, when not `vertical`) the slots between the lines `across`
+// of the other kind, holds ink with paper `apart` wide or more on both
+// sides inside it in two slots or more and in half the slots (rounded
+// down): the text of a column (row) the detector gave no box, not a blank
+// sliver between two boxes' edges, nor a head's word set off by a
+// full-width bracket's blank and a line run across the table past a comma.
+bool holdsColumnOfItsOwn(const cv::Mat& text, bool vertical, int first, int last, const std::vector<double>& across,
+                         double originAcross, int apart)
 {
-    const auto inked = [&](int i) {
-        return (vertical ? used.at<std::uint8_t>(0, i) : used.at<std::uint8_t>(i, 0)) != 0;
-    };
-    int paper = 0;
-    bool paperBefore = false;
-    bool inkAfterPaper = false;
-    for (int i = first; i < last; ++i) {
-        if (inked(i)) {
-            inkAfterPaper = inkAfterPaper || paperBefore;
-            paper = 0;
-        } else if (++paper >= apart) {
-            if (inkAfterPaper) {
-                return true;
+    const int extent = vertical ? text.rows : text.cols;
+    int slots = 0;
+    for (std::size_t k = 0; k + 1 < across.size(); ++k) {
+        const int from = std::clamp(static_cast<int>(std::lround(across[k] - originAcross)), 0, extent);
+        const int to = std::clamp(static_cast<int>(std::lround(across[k + 1] - originAcross)), from, extent);
+        if (to <= from || last <= first) {
+            continue;
+        }
+        cv::Mat used;
+        if (vertical) {
+            cv::reduce(text(cv::Range(from, to), cv::Range(first, last)), used, 0, cv::REDUCE_MAX);
+        } else {
+            cv::reduce(text(cv::Range(first, last), cv::Range(from, to)), used, 1, cv::REDUCE_MAX);
+            used = used.t();
+        }
+        int paper = 0;
+        bool paperBefore = false;
+        bool inkAfterPaper = false;
+        for (int i = 0; i < used.cols; ++i) {
+            if (used.at<std::uint8_t>(0, i) != 0) {
+                inkAfterPaper = inkAfterPaper || paperBefore;
+                paper = 0;
+            } else if (++paper >= apart) {
+                if (inkAfterPaper) {
+                    ++slots;
+                    break;
+                }
+                paperBefore = true;
             }
-            paperBefore = true;
         }
     }
-    return false;
+    return slots >= 2 && 2 * slots + 2 >= static_cast<int>(across.size());
 }
 
 double textLineHeight(const cv::Mat& ink, const GridLines& lines, double originY);
@@ -238,7 +256,18 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
                     runFrom = -1;
                 }
             }
-            if (bestFrom < 0 || holdsColumnOfItsOwn(used, vertical, first, last, apart)) {
+            if (bestFrom < 0) {
+                continue;
+            }
+            // A stretch no box reaches into at all, holding a column's text
+            // of its own, is a column the detector missed, not a sliver.
+            const bool reached = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                const double start = vertical ? b.x : b.y;
+                const double end = start + (vertical ? b.width : b.height);
+                return start < to - lines.tolerance && end > from + lines.tolerance;
+            });
+            if (!reached && holdsColumnOfItsOwn(text, vertical, first, last, vertical ? lines.rows : lines.columns,
+                                                vertical ? originY : originX, apart)) {
                 continue;
             }
             moved[c] = moved[c + 1] = origin + bestFrom + bestLength / 2.0;

@@ -170,6 +170,14 @@ TEST(TableRegionShiftTest, AColumnNoBoxCoversIsNoSliver)
         EXPECT_EQ(snapCellBoxesToGrid(cells, region).cols, 3);
     }
 
+    // Ink set apart there in one row of three alone (a head's word past a
+    // bracket's blank) is no column: the stretch closes.
+    const std::vector<std::array<int, 3>> headOnly = {{20, 110, 0}, {185, 205, 0}, {300, 390, 0}, {20, 110, 1},
+                                                      {300, 390, 1}, {20, 110, 2},  {300, 390, 2}};
+    const std::vector<Box> closedUp =
+        withoutBlankSlivers(tableRulingOf(paperWithWords(420, 150, headOnly)), 0, 0, detected, region);
+    EXPECT_EQ(snapCellBoxesToGrid(closedUp, region).cols, 2);
+
     // Two columns whose boxes disagree by a blank 30 pixels wide, dashes
     // running across it: the lines meet in its middle.
     cv::Mat rgb = paperWithWords(420, 150, {{20, 110, 0}, {300, 390, 0}, {20, 110, 1}, {300, 390, 1}});
