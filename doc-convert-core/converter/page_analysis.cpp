@@ -234,8 +234,8 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         readTextTakenForPictures(page, regions);
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
-            takeInRuledTables(page, regions);
-            widenTablesOverCutInk(page, regions);
+            const std::vector<Box> frames = takeInRuledTables(page, regions);
+            widenTablesOverCutInk(page, regions, frames);
             keepTablesOffCutLines(page, regions);
         }
     }

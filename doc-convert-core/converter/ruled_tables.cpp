@@ -781,13 +781,14 @@ std::vector<Box> findRuledBands(const PageImage& page)
     return bands;
 }
 
-void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions)
+std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions)
 {
     const std::size_t before = regions.size();
     bool inserted = false;
+    std::vector<Box> frames;
     RuleRaster raster;
     if (!ruleRasterOf(page, raster)) {
-        return;
+        return frames;
     }
     keepTablesWithinTheirRules(raster, regions);
     std::vector<cv::Rect> pieces;
@@ -805,6 +806,7 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
         if (inPicture) {
             continue;
         }
+        frames.push_back(grid);
         bool held = false;
         for (LayoutRegion& region : regions) {
             if (region.type == "table" && hasSize(region.bbox) &&
@@ -833,11 +835,12 @@ void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions
         inserted = true;
     }
     if (!inserted && regions.size() == before) {
-        return;
+        return frames;
     }
     for (std::size_t i = 0; i < regions.size(); ++i) {
         regions[i].readingOrder = static_cast<int>(i);
     }
+    return frames;
 }
 
 } // namespace doc::convert

@@ -35,7 +35,8 @@ std::vector<Box> findRuledBands(const PageImage& page);
 // line is read as text and not as the table's first or last row; one drawn
 // on past a ruled grid's frame over a line set apart beyond it (the
 // signers, a note) ends at the frame. Reading order is renumbered when a
-// region came or went.
-void takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
+// region came or went. Returns the boxes of the grids and formal tables
+// taken in, each side of which is a rule.
+std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
 
 } // namespace doc::convert

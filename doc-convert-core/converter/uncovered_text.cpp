@@ -345,7 +345,38 @@ RulesEdges rulesEdgesOf(const cv::Mat& labels, const std::vector<int>& rules, co
     return edges;
 }
 
-void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions)
+namespace {
+
+// The sides of a table's box that lie on the same side of a rules' frame
+// overlapping it, within `tolerance` pixels.
+struct FramedSides {
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+};
+
+FramedSides framedSidesOf(const Box& box, const std::vector<Box>& frames, double tolerance)
+{
+    FramedSides sides;
+    const auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    for (const Box& frame : frames) {
+        const bool across = box.x < frame.x + frame.width && frame.x < box.x + box.width;
+        const bool down = box.y < frame.y + frame.height && frame.y < box.y + box.height;
+        if (!across || !down) {
+            continue;
+        }
+        sides.top = sides.top || near(box.y, frame.y);
+        sides.bottom = sides.bottom || near(box.y + box.height, frame.y + frame.height);
+        sides.left = sides.left || near(box.x, frame.x);
+        sides.right = sides.right || near(box.x + box.width, frame.x + frame.width);
+    }
+    return sides;
+}
+
+} // namespace
+
+void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<Box>& frames)
 {
     const double dpi = std::max(page.dpiX, page.dpiY);
     if (!(dpi >= 30.0)) {
@@ -417,6 +448,11 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
         std::erase_if(pieces, [&](const cv::Rect& piece) {
             return topRule >= 0 && (piece.y + piece.height <= std::max(topRule, edges.topAt(piece)) ||
                                     piece.y >= std::min(bottomRule, edges.footAt(piece)));
+        });
+        const FramedSides framed = framedSidesOf(region.bbox, frames, gap);
+        std::erase_if(pieces, [&](const cv::Rect& piece) {
+            return (framed.top && piece.y < given.y) || (framed.bottom && piece.br().y > given.br().y) ||
+                   (framed.left && piece.x < given.x) || (framed.right && piece.br().x > given.br().x);
         });
         // Letter by letter: a piece taken in brings the next one a letter's
         // gap further within reach.

@@ -33,8 +33,13 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
 // running on further (a rule across the page, the next block) is left out,
 // and so is ink lying mostly in another region, which is read there, or
 // wholly over the table's top rule (frame, filled head) or under its bottom
-// one (a caption, a note).
-void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions);
+// one (a caption, a note). A side of the region lying on the same side of
+// one of `frames` (the ruled grids and formal tables found from their
+// rules) is that rule: ink reaching past it is not the table's, however
+// broken a scan's rules are (the foot of a form's labels printed down the
+// box above, the total in words in the row below).
+void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions,
+                           const std::vector<Box>& frames = {});
 
 // Ends each "table" region before a line of text its top or foot edge cuts
 // through, when the line lies mostly beyond that edge, is set apart by paper

@@ -42,6 +42,12 @@ constexpr int kRuleThinnerThan = 15;
 // fill over this share of it.
 constexpr double kBandFill = 0.6;
 constexpr double kBandLetters = 0.01;
+// A dash of a dashed rule is a flat piece of ink, no taller than this and
+// longer than it is tall; a row of them covering this share of the table's
+// width, from one end of this share of it to the other, is a rule.
+constexpr int kDashHeight = 6;
+constexpr double kDashCover = 0.3;
+constexpr double kDashSpan = 0.5;
 
 // Whether a rule runs along `at` over the other side of box `index`, the
 // neighbouring lines `room` away or more.
@@ -253,13 +259,82 @@ RuleMasks tableRuleMasks(const TableRuling& raster, const std::vector<Box>& boxe
     return ruleMasksOf(raster.grey, raster.strokes, shortest(widths, 0.6), shortest(heights, 0.7));
 }
 
-// The table's text: its ink off the rules.
+namespace {
+
+// Clears the dashed rules across `ink` (a till slip's row of hyphens
+// between its head, items and total): each dash too short to be a rule,
+// together they run across the table as one, and read as text they ink
+// every column's gutter and every slot they cross.
+void clearDashedRules(cv::Mat& ink)
+{
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centres;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+    // The flat pieces by the row of their middle.
+    std::vector<std::vector<int>> byRow(static_cast<std::size_t>(ink.rows));
+    for (int k = 1; k < count; ++k) {
+        const int height = stats.at<int>(k, cv::CC_STAT_HEIGHT);
+        const int width = stats.at<int>(k, cv::CC_STAT_WIDTH);
+        if (height <= kDashHeight && 2 * width >= 3 * height) {
+            byRow[static_cast<std::size_t>(stats.at<int>(k, cv::CC_STAT_TOP) + height / 2)].push_back(k);
+        }
+    }
+    std::vector<bool> cleared(static_cast<std::size_t>(count), false);
+    bool any = false;
+    for (int y = 0; y < ink.rows; ++y) {
+        // Pieces of one rule lie within a dash's height of each other.
+        std::vector<int> pieces;
+        for (int r = y; r < std::min(ink.rows, y + kDashHeight); ++r) {
+            pieces.insert(pieces.end(), byRow[static_cast<std::size_t>(r)].begin(),
+                          byRow[static_cast<std::size_t>(r)].end());
+        }
+        if (pieces.size() < 3) {
+            continue;
+        }
+        int covered = 0;
+        int first = ink.cols;
+        int last = 0;
+        for (const int k : pieces) {
+            const int left = stats.at<int>(k, cv::CC_STAT_LEFT);
+            const int width = stats.at<int>(k, cv::CC_STAT_WIDTH);
+            covered += width;
+            first = std::min(first, left);
+            last = std::max(last, left + width);
+        }
+        if (covered >= kDashCover * ink.cols && last - first >= kDashSpan * ink.cols) {
+            for (const int k : pieces) {
+                cleared[static_cast<std::size_t>(k)] = true;
+            }
+            any = true;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    for (int y = 0; y < ink.rows; ++y) {
+        const int* label = labels.ptr<int>(y);
+        std::uint8_t* out = ink.ptr<std::uint8_t>(y);
+        for (int x = 0; x < ink.cols; ++x) {
+            if (cleared[static_cast<std::size_t>(label[x])]) {
+                out[x] = 0;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// The table's text: its ink off the rules, solid and dashed.
 cv::Mat tableTextInk(const TableRuling& raster, const RuleMasks& masks)
 {
     cv::Mat text = raster.ink.clone();
     if (!masks.across.empty()) {
         text.setTo(0, masks.across);
         text.setTo(0, masks.down);
+    }
+    if (!text.empty()) {
+        clearDashedRules(text);
     }
     return text;
 }

@@ -44,6 +44,13 @@ TableRuling tableRulingOf(const cv::Mat& rgb);
 // not the table's.
 std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, std::vector<Box> boxes, Box& region);
 
+// The cell boxes less the top row's, and the bottom row's, when none of
+// that row holds text and no rule across runs through it: a strip of paper
+// (or of a dashed rule) that the region's edge took in beyond the table's
+// text is no row of the table.
+std::vector<Box> withoutBlankEdgeRows(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                      const Box& region);
+
 // The cell boxes of a table ruled across and down made to follow its rules
 // (the raster's top left corner at originX, originY on the page). The boxes'
 // edges give the grid lines; each side between two slots of the grid is

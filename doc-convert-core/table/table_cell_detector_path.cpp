@@ -26,6 +26,7 @@ SnappedCellGrid cellGridOfDetections(const TableRuling& ruling, double originX, 
         return snapCellBoxesToGrid(ruled, tableBox);
     }
     std::vector<Box> boxes = withoutCaptionBoxes(ruling, originY, std::move(detected), tableBox);
+    boxes = withoutBlankEdgeRows(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = cellBoxesAlongRules(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withoutBlankSlivers(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withColumnLinesOffTheText(ruling, originX, originY, std::move(boxes), tableBox);

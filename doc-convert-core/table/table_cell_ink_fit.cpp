@@ -160,6 +160,52 @@ std::vector<double> withLinesBeforeWideHeads(const cv::Mat& text, const GridLine
     return moved;
 }
 
+// Whether the stretch `first` to `last` (raster pixels) of a table's text,
+// down (across, when not `vertical`) the slots between the lines `across`
+// of the other kind, holds ink with paper `apart` wide or more on both
+// sides inside it in two slots or more and in half the slots (rounded
+// down): the text of a column (row) the detector gave no box, not a blank
+// sliver between two boxes' edges, nor a head's word set off by a
+// full-width bracket's blank and a line run across the table past a comma.
+bool holdsColumnOfItsOwn(const cv::Mat& text, bool vertical, int first, int last, const std::vector<double>& across,
+                         double originAcross, int apart)
+{
+    const int extent = vertical ? text.rows : text.cols;
+    int slots = 0;
+    for (std::size_t k = 0; k + 1 < across.size(); ++k) {
+        const int from = std::clamp(static_cast<int>(std::lround(across[k] - originAcross)), 0, extent);
+        const int to = std::clamp(static_cast<int>(std::lround(across[k + 1] - originAcross)), from, extent);
+        if (to <= from || last <= first) {
+            continue;
+        }
+        cv::Mat used;
+        if (vertical) {
+            cv::reduce(text(cv::Range(from, to), cv::Range(first, last)), used, 0, cv::REDUCE_MAX);
+        } else {
+            cv::reduce(text(cv::Range(first, last), cv::Range(from, to)), used, 1, cv::REDUCE_MAX);
+            used = used.t();
+        }
+        int paper = 0;
+        bool paperBefore = false;
+        bool inkAfterPaper = false;
+        for (int i = 0; i < used.cols; ++i) {
+            if (used.at<std::uint8_t>(0, i) != 0) {
+                inkAfterPaper = inkAfterPaper || paperBefore;
+                paper = 0;
+            } else if (++paper >= apart) {
+                if (inkAfterPaper) {
+                    ++slots;
+                    break;
+                }
+                paperBefore = true;
+            }
+        }
+    }
+    return slots >= 2 && 2 * slots + 2 >= static_cast<int>(across.size());
+}
+
+double textLineHeight(const cv::Mat& ink, const GridLines& lines, double originY);
+
 } // namespace
 
 std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
@@ -171,6 +217,8 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
     const GridLines lines = gridLinesOf(boxes, region);
     // Rules run across slivers as they run across cells: text alone counts.
     const cv::Mat text = tableTextInk(raster, boxes);
+    // Paper wider than the space between words parts a column's text.
+    const int apart = std::max(2, static_cast<int>(std::lround(kWordSpace * textLineHeight(text, lines, originY))));
     // Where each line goes: its own place, or a blank sliver's middle.
     const auto merged = [&](const std::vector<double>& at, bool vertical) {
         std::vector<double> moved = at;
@@ -209,6 +257,17 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
                 }
             }
             if (bestFrom < 0) {
+                continue;
+            }
+            // A stretch no box reaches into at all, holding a column's text
+            // of its own, is a column the detector missed, not a sliver.
+            const bool reached = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                const double start = vertical ? b.x : b.y;
+                const double end = start + (vertical ? b.width : b.height);
+                return start < to - lines.tolerance && end > from + lines.tolerance;
+            });
+            if (!reached && holdsColumnOfItsOwn(text, vertical, first, last, vertical ? lines.rows : lines.columns,
+                                                vertical ? originY : originX, apart)) {
                 continue;
             }
             moved[c] = moved[c + 1] = origin + bestFrom + bestLength / 2.0;
@@ -599,6 +658,59 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
         }
     }
     joinHeadsOverShortRules(boxes, ink, ruledAlong, lines, originX, originY, lineHeight);
+    return boxes;
+}
+
+std::vector<Box> withoutBlankEdgeRows(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                      const Box& region)
+{
+    if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.size() < 2) {
+        return boxes;
+    }
+    const RuleMasks masks = tableRuleMasks(raster, boxes);
+    const cv::Mat ink = tableTextInk(raster, masks);
+    const cv::Rect bounds(0, 0, ink.cols, ink.rows);
+    const double tolerance = lineTolerance(region);
+    const auto area = [&](const Box& box) {
+        const cv::Point from(static_cast<int>(std::ceil(box.x - originX)), static_cast<int>(std::ceil(box.y - originY)));
+        const cv::Point to(static_cast<int>(std::floor(box.x + box.width - originX)),
+                           static_cast<int>(std::floor(box.y + box.height - originY)));
+        return cv::Rect(from, to) & bounds;
+    };
+    // The boxes of the top (bottom) row go when none holds text and no rule
+    // across runs through them: a strip the region's edge took in beyond the
+    // table's text (a till slip's dashed rule over its items), not a row.
+    const auto dropBlankRow = [&](bool top) {
+        const auto edge = [top](const Box& b) { return top ? b.y : b.y + b.height; };
+        const double outer = edge(*std::min_element(boxes.begin(), boxes.end(), [&](const Box& a, const Box& b) {
+            return top ? edge(a) < edge(b) : edge(a) > edge(b);
+        }));
+        std::vector<std::size_t> row;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            if (std::fabs(edge(boxes[k]) - outer) <= tolerance) {
+                row.push_back(k);
+            }
+        }
+        if (row.size() == boxes.size()) {
+            return;
+        }
+        for (const std::size_t k : row) {
+            const cv::Rect inside = area(boxes[k]);
+            if (inside.empty() || cv::countNonZero(ink(inside)) >= kSlotInkPixels ||
+                (!masks.across.empty() && cv::countNonZero(masks.across(inside)) > 0)) {
+                return;
+            }
+        }
+        std::vector<Box> kept;
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            if (std::find(row.begin(), row.end(), k) == row.end()) {
+                kept.push_back(boxes[k]);
+            }
+        }
+        boxes = std::move(kept);
+    };
+    dropBlankRow(true);
+    dropBlankRow(false);
     return boxes;
 }
 

@@ -360,6 +360,48 @@ TEST(UncoveredTextTest, ATurnedTablesBoxLeavesTheLineOverItsFrameOut)
     }
 }
 
+// A form's items grid on a faint scan, its rules broken into pieces none
+// of which runs across the table, the foot of the label printed down the
+// box above reaching to just under the grid's top edge and the total in
+// words set right under its foot: on its own ink the box would widen over
+// both (a row of the label's last characters, the words split into the
+// columns), but a side lying on a frame found from the rules stays there.
+TEST(UncoveredTextTest, ATablesBoxOnARuledFrameStaysWithinIt)
+{
+    for (const double dpi : {200.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        InchPage drawn(dpi, 245, 20);
+        for (double x = 1.0; x < 7.0; x += 0.5) {
+            drawn.fill(x, 3.0, 0.47, 0.01);
+            drawn.fill(x, 4.0, 0.47, 0.01);
+        }
+        for (double y = 3.0; y < 4.0; y += 0.5) {
+            drawn.fill(1.0, y, 0.01, 0.47);
+            drawn.fill(7.0, y, 0.01, 0.47);
+        }
+        drawn.text("ITEM 12.00", 1.1, 3.3, 10);
+        const Box label = drawn.text("XY", 1.05, 3.0 + 2.0 / dpi, 11);
+        drawn.text("TWELVE YUAN EXACTLY", 2.5, 4.0 + 0.14, 11);
+        const Box frame{1.0 * dpi, 3.0 * dpi, 6.01 * dpi, 1.01 * dpi};
+        ASSERT_LT(label.y, frame.y);
+        for (const bool framed : {false, true}) {
+            SCOPED_TRACE(framed ? "with the frame" : "without");
+            std::vector<LayoutRegion> regions(1);
+            regions[0].type = "table";
+            regions[0].bbox = frame;
+            widenTablesOverCutInk(drawn.page(), regions, framed ? std::vector<Box>{frame} : std::vector<Box>{});
+            const Box& box = regions[0].bbox;
+            if (framed) {
+                EXPECT_NEAR(box.y, frame.y, 1.0);
+                EXPECT_NEAR(box.y + box.height, frame.y + frame.height, 1.0);
+            } else {
+                EXPECT_LT(box.y, frame.y - 2.0);
+                EXPECT_GT(box.y + box.height, frame.y + frame.height + 2.0);
+            }
+        }
+    }
+}
+
 // A table's box the layout drew over part of the line next to it: the
 // paragraph set right under the table (or over it), its edge through the
 // line's upper third (lower third), the line running on past the box's

@@ -1,0 +1,234 @@
+// A table is read the same from a region box a few pixels off: the layout
+// draws a table's box a little differently from one graph (or one scan) to
+// the next, and a column or a row must not come and go with it.
+
+#include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/converter/uncovered_text.h"
+#include "doc-convert-core/table/core_onnx_table_recognizer.h"
+#include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/tests/drawn_invoice.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// A table's size and where each of its cells lies and spans.
+std::string gridText(const RecognizedTable& table)
+{
+    std::string text = std::to_string(table.rows) + "x" + std::to_string(table.cols) + ":";
+    for (const TableCell& cell : table.cells) {
+        text += " " + std::to_string(cell.row) + "," + std::to_string(cell.col) + "/" + std::to_string(cell.rowSpan) +
+                "x" + std::to_string(cell.colSpan);
+    }
+    return text;
+}
+
+// The one table read from `box` as the layout's only region, as the table
+// stage reads it, after the program's own adjustments of a table region
+// when `adjusted`.
+std::string readGrid(CoreOnnxTableRecognizer& recognizer, const PageImage& page, const Box& box, bool adjusted)
+{
+    LayoutRegion region;
+    region.type = "table";
+    region.confidence = 0.6;
+    region.bbox = box;
+    std::vector<LayoutRegion> regions{region};
+    if (adjusted) {
+        const std::vector<Box> frames = takeInRuledTables(page, regions);
+        widenTablesOverCutInk(page, regions, frames);
+        keepTablesOffCutLines(page, regions);
+    }
+    std::vector<RecognizedTable> tables;
+    EXPECT_EQ(recognizer.recognize(page, regions, nullptr, &tables).code, 0);
+    return tables.size() == 1 ? gridText(tables[0]) : std::to_string(tables.size()) + " tables";
+}
+
+// Moves and growths of a region box, in pixels: left, top, right, bottom.
+constexpr int kShifts[][4] = {{-1, 0, 0, 0}, {3, 2, 0, 0},  {0, -5, 0, 3}, {-8, 0, 8, 0},
+                              {0, 0, -6, 0}, {0, 0, 5, 8}, {8, 8, -8, -8}, {-4, -8, 4, 8}};
+
+Box shifted(const Box& box, const int (&by)[4])
+{
+    return {box.x + by[0], box.y + by[1], box.width - by[0] + by[2], box.height - by[1] + by[3]};
+}
+
+// A drawn till slip (unruled, 300 dpi) from its line over the dashed rule
+// to its total under the other, read from the box the layout drew around
+// the items and from that box moved or grown by one to eight pixels: the
+// same five rows of four cells. The quantities' narrow column was lost
+// whenever the detector gave it no box, the dashed rules' ink passing for
+// text in the gutters, and a strip along a dashed rule the box took in
+// was read as a row.
+TEST(TableRegionShiftTest, TillSlipItemsReadTheSameFromABoxAFewPixelsOff)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const cv::Mat grey = cv::imread(testing::testDataPath("till_slip_items_300.png").string(), cv::IMREAD_GRAYSCALE);
+    ASSERT_FALSE(grey.empty());
+    cv::Mat rgb;
+    cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
+    const PageImage page = testing::rasterPage(rgb, 300.0);
+    const Box box{0, 88, 916, 270};
+    const std::string expected = readGrid(recognizer, page, box, false);
+    EXPECT_EQ(expected.substr(0, 4), "5x4:");
+    EXPECT_EQ(expected.find("x2"), std::string::npos) << expected;
+    for (const auto& by : kShifts) {
+        SCOPED_TRACE(std::to_string(by[0]) + " " + std::to_string(by[1]) + " " + std::to_string(by[2]) + " " +
+                     std::to_string(by[3]));
+        EXPECT_EQ(readGrid(recognizer, page, shifted(box, by), false), expected);
+    }
+}
+
+// The invoice's line items from a box over the grid moved or grown by up
+// to eight pixels, and from one whose top reaches up over the foot of the
+// parties' labels printed one character a line in the box above: always
+// the grid's five rows of six cells, no row of the labels' last characters
+// over the head.
+TEST(TableRegionShiftTest, InvoiceItemsReadTheSameFromABoxAFewPixelsOff)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    testing::forEachDrawnInvoice({testing::kInvoiceInks[1]}, [&](const testing::DrawnInvoice& invoice, double dpi) {
+        const Box box{invoice.tableX, invoice.tableY, invoice.tableWidth, invoice.tableHeight};
+        const std::string expected = readGrid(recognizer, invoice.image, box, true);
+        ASSERT_EQ(expected.substr(0, 4), "5x6:");
+        for (const auto& by : kShifts) {
+            SCOPED_TRACE(std::to_string(by[0]) + " " + std::to_string(by[1]) + " " + std::to_string(by[2]) + " " +
+                         std::to_string(by[3]));
+            EXPECT_EQ(readGrid(recognizer, invoice.image, shifted(box, by), true), expected);
+        }
+        for (const double reach : {0.06, 0.12}) {
+            SCOPED_TRACE("top " + std::to_string(reach) + " in over the labels");
+            const Box over{box.x, box.y - reach * dpi, box.width, box.height + reach * dpi};
+            EXPECT_EQ(readGrid(recognizer, invoice.image, over, true), expected);
+        }
+    });
+}
+
+// Synthetic rasters of an unruled table's text as dark bars, rows 40 high.
+cv::Mat paperWithWords(int width, int height, const std::vector<std::array<int, 3>>& words)
+{
+    cv::Mat rgb(height, width, CV_8UC3, cv::Scalar(250, 250, 250));
+    for (const auto& [x0, x1, row] : words) {
+        cv::rectangle(rgb, cv::Rect(x0, 10 + 40 * row + 12, x1 - x0, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    }
+    return rgb;
+}
+
+void drawDashes(cv::Mat& rgb, int y, int from, int to)
+{
+    for (int x = from; x + 8 <= to; x += 13) {
+        cv::rectangle(rgb, cv::Rect(x, y, 8, 3), cv::Scalar(30, 30, 30), cv::FILLED);
+    }
+}
+
+// A column of its own that the detector gave no box (its text set apart
+// from both neighbours by paper) is no sliver between two boxes' edges:
+// its lines stay, with dashed rules across the table or without, and its
+// inked slots become its cells. A true sliver, blank through the table
+// but for a dashed rule, still closes.
+TEST(TableRegionShiftTest, AColumnNoBoxCoversIsNoSliver)
+{
+    std::vector<std::array<int, 3>> words;
+    for (int row = 0; row < 3; ++row) {
+        words.push_back({20, 110, row});
+        words.push_back({185, 205, row}); // the quantities: one digit each
+        words.push_back({300, 390, row});
+    }
+    std::vector<Box> detected;
+    for (int row = 0; row < 3; ++row) {
+        detected.push_back({10, 10.0 + 40 * row, 130, 40});
+        detected.push_back({270, 10.0 + 40 * row, 140, 40});
+    }
+    const Box region{0, 0, 420, 150};
+    for (const bool dashed : {false, true}) {
+        SCOPED_TRACE(dashed ? "dashed rules over and under" : "no rules");
+        cv::Mat rgb = paperWithWords(420, 150, words);
+        if (dashed) {
+            drawDashes(rgb, 4, 5, 415);
+            drawDashes(rgb, 135, 5, 415);
+        }
+        const TableRuling ruling = tableRulingOf(rgb);
+        const std::vector<Box> kept = withoutBlankSlivers(ruling, 0, 0, detected, region);
+        ASSERT_EQ(kept.size(), detected.size());
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_DOUBLE_EQ(kept[k].x, detected[k].x) << k;
+            EXPECT_DOUBLE_EQ(kept[k].width, detected[k].width) << k;
+        }
+        const std::vector<Box> cells = withInkedSlotsFilled(ruling, 0, 0, kept, region);
+        EXPECT_EQ(cells.size(), detected.size() + 3);
+        EXPECT_EQ(snapCellBoxesToGrid(cells, region).cols, 3);
+    }
+
+    // Ink set apart there in one row of three alone (a head's word past a
+    // bracket's blank) is no column: the stretch closes.
+    const std::vector<std::array<int, 3>> headOnly = {{20, 110, 0}, {185, 205, 0}, {300, 390, 0}, {20, 110, 1},
+                                                      {300, 390, 1}, {20, 110, 2},  {300, 390, 2}};
+    const std::vector<Box> closedUp =
+        withoutBlankSlivers(tableRulingOf(paperWithWords(420, 150, headOnly)), 0, 0, detected, region);
+    EXPECT_EQ(snapCellBoxesToGrid(closedUp, region).cols, 2);
+
+    // Two columns whose boxes disagree by a blank 30 pixels wide, dashes
+    // running across it: the lines meet in its middle.
+    cv::Mat rgb = paperWithWords(420, 150, {{20, 110, 0}, {300, 390, 0}, {20, 110, 1}, {300, 390, 1}});
+    drawDashes(rgb, 4, 5, 415);
+    const std::vector<Box> disagreeing = {{10, 10, 130, 40}, {170, 10, 240, 40}, {10, 50, 160, 40}, {140, 50, 270, 40}};
+    const std::vector<Box> closed = withoutBlankSlivers(tableRulingOf(rgb), 0, 0, disagreeing, region);
+    ASSERT_EQ(closed.size(), disagreeing.size());
+    EXPECT_EQ(snapCellBoxesToGrid(closed, region).cols, 2);
+}
+
+// Boxes the detector gave a strip along the region's top or foot that
+// holds no text (a dashed rule's row the region took in) go; a strip with
+// text, or one a solid rule runs through, stays a row.
+TEST(TableRegionShiftTest, BlankStripsAtTheEdgesAreNoRows)
+{
+    const std::vector<Box> rows = {{10, 30, 200, 40}, {210, 30, 200, 40}, {10, 70, 200, 40}, {210, 70, 200, 40}};
+    const std::vector<Box> strips = {{150, 12, 260, 18}, {150, 112, 260, 18}};
+    std::vector<Box> detected = rows;
+    detected.insert(detected.end(), strips.begin(), strips.end());
+    const Box region{0, 10, 420, 122};
+    const std::vector<std::array<int, 3>> words = {{20, 150, 0}, {300, 390, 0}, {20, 150, 1}, {300, 390, 1}};
+    // Rows of words at 30 and 70: the bars' rows are 40 high from y 10 + 12.
+    cv::Mat base = paperWithWords(420, 140, {});
+    for (const auto& [x0, x1, row] : words) {
+        cv::rectangle(base, cv::Rect(x0, 42 + 40 * row, x1 - x0, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(cv::Mat&)> draw;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"dashed rules in the strips", [](cv::Mat& m) { drawDashes(m, 20, 5, 415); drawDashes(m, 120, 5, 415); }, 4},
+        {"blank strips", [](cv::Mat&) {}, 4},
+        {"text in the top strip",
+         [](cv::Mat& m) { cv::rectangle(m, cv::Rect(300, 14, 90, 14), cv::Scalar(30, 30, 30), cv::FILLED); }, 5},
+        {"solid rules through the strips",
+         [](cv::Mat& m) {
+             cv::line(m, {5, 20}, {415, 20}, cv::Scalar(30, 30, 30), 2);
+             cv::line(m, {5, 120}, {415, 120}, cv::Scalar(30, 30, 30), 2);
+         },
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat rgb = base.clone();
+        c.draw(rgb);
+        const std::vector<Box> kept = withoutBlankEdgeRows(tableRulingOf(rgb), 0, 0, detected, region);
+        EXPECT_EQ(kept.size(), c.kept);
+    }
+}
+
+} // namespace
+} // namespace doc::convert
