@@ -229,13 +229,7 @@ TEST(InvoiceExportTest, WordKeepsTheFormsRowsInOrderOnOnePage)
     if (!testing::hasProgram("soffice") || !testing::hasProgram("pdfinfo")) {
         GTEST_SKIP() << "LibreOffice or pdfinfo is not installed";
     }
-    const std::string profile = "file://" + (dir.path() / "profile").string();
-    std::string command = "soffice --headless --norestore -env:UserInstallation=" + testing::shellQuoted(profile) +
-                          " --convert-to pdf --outdir " + testing::shellQuoted(dir.path() / "pdf");
-    for (const auto& path : written) {
-        command += " " + testing::shellQuoted(path);
-    }
-    const auto [status, output] = testing::runCommand(command + " 2>&1");
+    const auto [status, output] = testing::convertToPdf(dir.path(), written);
     ASSERT_EQ(status, 0) << output;
     for (const auto& path : written) {
         const auto pdf = dir.path() / "pdf" / (path.stem().string() + ".pdf");

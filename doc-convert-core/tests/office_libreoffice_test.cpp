@@ -16,18 +16,11 @@ namespace {
 
 using testing::TempDir;
 
-// Converts the files to PDF with one LibreOffice run (its start-up is the
-// slow part) and returns pdftotext's text of each in the page's layout, so
-// that table rows stay rows whatever the faces' widths.
+// Converts the files to PDF and returns pdftotext's text of each in the
+// page's layout, so that table rows stay rows whatever the faces' widths.
 std::vector<std::string> convertedTexts(const TempDir& dir, const std::vector<std::filesystem::path>& files)
 {
-    const std::string profile = "file://" + (dir.path() / "profile").string();
-    std::string command = "soffice --headless --norestore -env:UserInstallation=" + testing::shellQuoted(profile) +
-                          " --convert-to pdf --outdir " + testing::shellQuoted(dir.path() / "pdf");
-    for (const auto& file : files) {
-        command += " " + testing::shellQuoted(file);
-    }
-    const auto [status, output] = testing::runCommand(command + " 2>&1");
+    const auto [status, output] = testing::convertToPdf(dir.path(), files);
     EXPECT_EQ(status, 0) << output;
     std::vector<std::string> texts;
     for (const auto& file : files) {

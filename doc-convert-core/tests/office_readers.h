@@ -145,4 +145,20 @@ inline std::string shellQuoted(const std::filesystem::path& path)
     return quoted + "'";
 }
 
+// Converts the files to PDF into folder/"pdf" with one LibreOffice run (its
+// start-up is the slow part), under a profile of its own in the folder.
+// Returns LibreOffice's exit status and output; file "x.docx" becomes
+// folder/"pdf"/"x.pdf".
+inline std::pair<int, std::string> convertToPdf(const std::filesystem::path& folder,
+                                                const std::vector<std::filesystem::path>& files)
+{
+    const std::string profile = "file://" + (folder / "profile").string();
+    std::string command = "soffice --headless --norestore -env:UserInstallation=" + shellQuoted(profile) +
+                          " --convert-to pdf --outdir " + shellQuoted(folder / "pdf");
+    for (const auto& file : files) {
+        command += " " + shellQuoted(file);
+    }
+    return runCommand(command + " 2>&1");
+}
+
 } // namespace doc::convert::testing
