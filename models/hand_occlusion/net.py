@@ -90,22 +90,13 @@ STACKED = (("u2.conv.0.0.weight", "e3.2.0.weight", "e2.1.0.weight"),
 def widened(state, width, fine, seed=97):
     """The weights of a FingerNet of `width` (and with `fine`) that computes
     exactly what `state` (a narrower one without it) computes
-    (training.widened_weights): each stacked input's old channels are first
-    moved to where the wider stack holds them, and the fine stage's
-    correction starts at zero (its own layers start as a fresh net's, so
-    they learn from the first step)."""
+    (training.widened_weights), the fine stage's correction starting at
+    zero (its own layers start as a fresh net's, so they learn from the
+    first step)."""
     from training import widened_weights
     torch.manual_seed(seed)
     fresh = FingerNet(width, fine=fine).state_dict()
-    state = dict(state)
-    for name, upsampled, skip in STACKED:
-        old, a, b = state[name], state[upsampled].shape[0], state[skip].shape[0]
-        wide_a = fresh[upsampled].shape[0]
-        laid = old.new_zeros((old.shape[0], fresh[name].shape[1]) + old.shape[2:])
-        laid[:, :a] = old[:, :a]
-        laid[:, wide_a:wide_a + b] = old[:, a:a + b]
-        state[name] = laid
-    wide = widened_weights(state, fresh, ("head.",))
+    wide = widened_weights(state, fresh, ("head.",), STACKED)
     if fine:
         wide["fine_head.weight"].zero_()
         wide["fine_head.bias"].zero_()
