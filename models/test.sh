@@ -18,7 +18,7 @@ declare -A suites=(
     [page_straighten]="test_data test_net"
     [table_cells]="test_data test_business_tables"
     [enhance]="test_black test_evaluate test_train"
-    [hand_occlusion]="test_data test_train"
+    [hand_occlusion]="test_data test_train test_net"
     [page_content]="test_book"
 )
 all=(common layout business page_geometry page_straighten table_cells enhance hand_occlusion page_content)

@@ -206,13 +206,23 @@ class Run:
         print(f"saved step {self.step} after {self.state['seconds'] / 60:.1f} min", flush=True)
 
 
-def widened_weights(state, fresh, outputs=()):
+def widened_weights(state, fresh, outputs=(), stacked=()):
     """`fresh`, the state of a net with more channels per layer (its new
     channels as a fresh net starts them, with neutral batch norm, so they
     still learn), carrying `state` in its first channels: every weight from
     a new channel into an old one is zero, so it computes exactly what
     `state` computes. Layers whose names start with one of `outputs` must
-    keep their number of outputs."""
+    keep their number of outputs. `stacked`: (layer, first, second) for a
+    convolution that reads two maps stacked, the layers making them; each
+    map's old channels are first moved to where the wider stack holds them."""
+    state = dict(state)
+    for name, first, second in stacked:
+        old, a, b = state[name], state[first].shape[0], state[second].shape[0]
+        wide_a = fresh[first].shape[0]
+        laid = old.new_zeros((old.shape[0], fresh[name].shape[1]) + old.shape[2:])
+        laid[:, :a] = old[:, :a]
+        laid[:, wide_a:wide_a + b] = old[:, a:a + b]
+        state[name] = laid
     for name, old in state.items():
         new = fresh[name]
         if old.dim() == 0:  # batch-norm step counters

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import data  # noqa: E402
-from net import build  # noqa: E402
+from net import build, widened  # noqa: E402
 from pages import PdfPages  # noqa: E402
 from training import Run, Stream, stream_start, worker_setup  # noqa: E402
 
@@ -86,12 +86,33 @@ def page_weights(bands, loss_weight):
     return torch.tensor([by_band.get(b, 1.0) for b in bands], dtype=torch.float32)
 
 
+def widened_start(args, config):
+    """Writes --init's weight average carried into the net of `config`
+    (wider, and with the fine stage if asked; net.widened: it computes what
+    the average computed) into the run's folder, for the phase to start
+    from. Its optimiser starts afresh: the narrow net's moments do not fit."""
+    if not args.init or args.init_optimiser:
+        raise SystemExit("--widen starts a new phase from --init's weights, without its optimiser (--init-optimiser)")
+    ck = torch.load(args.init)
+    kept = ck.get("config") or {}
+    if kept.get("fine") or kept.get("width", 8) > config["width"]:
+        raise SystemExit(f"--widen makes a net wider than {args.init}'s ({kept}), not narrower")
+    path = os.path.join(args.out, "widened_init.pt")
+    os.makedirs(args.out, exist_ok=True)
+    torch.save({"model": widened(ck.get("ema") or ck["model"], config["width"], config["fine"]),
+                "state": ck["state"], "config": config}, path)
+    return path
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--steps", type=int, default=3000, help="length of the learning-rate schedule")
     ap.add_argument("--stop-at", type=int, default=0, help="stop at this step (0: the schedule's end)")
     ap.add_argument("--batch", type=int, default=8)
     ap.add_argument("--width", type=int, default=8)
+    ap.add_argument("--fine", action="store_true", help="a stage at the proxy's own size (net.py)")
+    ap.add_argument("--widen", action="store_true", help="a new phase starts from --init's weight average "
+                    "carried into the net of --width (and --fine)")
     ap.add_argument("--lr", type=float, default=3e-3)
     ap.add_argument("--threads", type=int, default=1)
     ap.add_argument("--workers", type=int, default=2)
@@ -113,11 +134,13 @@ def main():
     pdf = PdfPages("train")
     if not len(pdf):
         raise SystemExit("no rendered training pages: run ../common/render_pdfs.py")
-    config = {"width": args.width}
+    # A net without the fine stage keeps the config it always had.
+    config = dict({"width": args.width}, **({"fine": True} if args.fine else {}))
     net = build(config)
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     fresh = not os.path.exists(os.path.join(args.out, "last.pt"))
-    run = Run(args.out, net, opt, {"threads": args.threads, "workers": args.workers}, init=args.init,
+    init = widened_start(args, dict(config, fine=args.fine)) if args.widen and fresh else args.init
+    run = Run(args.out, net, opt, {"threads": args.threads, "workers": args.workers}, init=init,
               config=config)
     first = stream_start(run, args.workers)
     if fresh and args.init and args.init_optimiser:

@@ -44,21 +44,12 @@ STACKED = {"u16.0.weight": ("s32.1.0.weight", "s16.1.0.weight"),
 def widened(state, width, seed=96):
     """The weights of a GeometryNet `width` times as wide (encoder and
     decoder) that computes exactly what `state` computes
-    (training.widened_weights; the three map outputs stay three). A
-    decoder convolution reads two maps stacked, so each map's old channels
-    are first moved to where the wider stack holds them."""
+    (training.widened_weights; the three map outputs stay three; a decoder
+    convolution reads two maps stacked)."""
     from training import widened_weights
     torch.manual_seed(seed)
     fresh = GeometryNet(width).state_dict()
-    state = dict(state)
-    for name, (upsampled, skip) in STACKED.items():
-        old, a, b = state[name], state[upsampled].shape[0], state[skip].shape[0]
-        wide_a = fresh[upsampled].shape[0]
-        laid = old.new_zeros((old.shape[0], fresh[name].shape[1]) + old.shape[2:])
-        laid[:, :a] = old[:, :a]
-        laid[:, wide_a:wide_a + b] = old[:, a:a + b]
-        state[name] = laid
-    return widened_weights(state, fresh, ("out.",))
+    return widened_weights(state, fresh, ("out.",), [(name, *maps) for name, maps in STACKED.items()])
 
 
 def block(cin, cout, stride):
