@@ -96,19 +96,23 @@ void appendFooterLine(std::string& out, const Paragraph& paragraph, const OcrLin
 std::string tabbedFooterRowXml(const PageAnalysis& page, const FooterRow& row)
 {
     // WordprocessingML's paragraph property sequence: tab stops, spacing, indent, alignment.
+    // A stop is kept from the row's start, but Word measures tab stops from
+    // the margin: each item then opens where it stood on the page.
+    const double rowStartPx = row.bbox.x - page.marginsPx.leftPx;
+    const double indentPx = std::max(rowStartPx, 0.0);
     std::string out = "<w:p><w:pPr><w:tabs>";
     for (std::size_t k = 1; k < row.items.size(); ++k) {
         const FooterRowItem& item = row.items[k];
         out += "<w:tab w:val=\"";
         out += item.alignment == AlignRight ? "right" : item.alignment == AlignCenter ? "center" : "left";
         out += "\" w:pos=\"";
-        appendDecimal(out, docxTwips(item.tabStopPx, page.dpiX));
+        appendDecimal(out, docxTwips(std::max(1.0, rowStartPx + item.tabStopPx), page.dpiX));
         out += "\"/>";
     }
     out += "</w:tabs><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"";
     appendDecimal(out, docxTwips(std::max(row.bbox.height, 1.0), page.dpiY));
     out += "\" w:lineRule=\"exact\"/><w:ind w:left=\"";
-    appendDecimal(out, docxTwips(std::max(row.bbox.x - page.marginsPx.leftPx, 0.0), page.dpiX));
+    appendDecimal(out, docxTwips(indentPx, page.dpiX));
     out += "\"/><w:jc w:val=\"left\"/></w:pPr>";
     for (std::size_t k = 0; k < row.items.size(); ++k) {
         if (k > 0) {

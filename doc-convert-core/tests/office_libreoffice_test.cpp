@@ -75,5 +75,41 @@ TEST(LibreOfficeTest, WrittenDocumentAndWorkbookOpenWithTheirTextInOrder)
     }
 }
 
+// A footer row that starts right of the margin: Word measures a paragraph's
+// tab stops from the page's margin, not from its indent, so each item must
+// open where it stood on the page once LibreOffice lays the file out.
+TEST(LibreOfficeTest, FooterRowItemsStandWhereTheyStoodOnThePage)
+{
+    if (!testing::hasProgram("soffice") || !testing::hasProgram("pdftotext")) {
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    }
+    TempDir dir;
+    DocumentAnalysis document;
+    document.pages.push_back(testing::plannedPage(0));
+    PageAnalysis& page = document.pages.back();
+    testing::addBody(page, testing::plannedParagraph(1, {testing::kMarginPx, 200, 900, 40}, {"Body text"}));
+    const double firstX = 300.0;
+    const double secondX = 800.0;
+    testing::addFooterRow(page, {testing::plannedParagraph(6, {firstX, 1640, 200, 24}, {"Alpha"}, testing::plannedStyle(9)),
+                                 testing::plannedParagraph(6, {secondX, 1640, 200, 24}, {"Omega"},
+                                                           testing::plannedStyle(9))});
+    const auto docx = dir.path() / "footer.docx";
+    ASSERT_TRUE(writeDocx(document, docx, {}).ok());
+    const auto [status, output] = testing::convertToPdf(dir.path(), {docx});
+    ASSERT_EQ(status, 0) << output;
+    const auto [textStatus, boxes] = testing::runCommand(
+        "pdftotext -bbox " + testing::shellQuoted(dir.path() / "pdf" / "footer.pdf") + " - 2>&1");
+    ASSERT_EQ(textStatus, 0) << boxes;
+    // The page is as wide as the planned one, so a page pixel is 72 / dpi points.
+    for (const auto& [word, x] : {std::pair<std::string, double>{"Alpha", firstX}, {"Omega", secondX}}) {
+        const std::size_t at = boxes.find(">" + word + "<");
+        ASSERT_NE(at, std::string::npos) << boxes;
+        const std::size_t open = boxes.rfind("xMin=\"", at);
+        ASSERT_NE(open, std::string::npos);
+        const double xMin = std::stod(boxes.substr(open + 6));
+        EXPECT_NEAR(xMin, x * 72.0 / testing::kPageDpi, 4.0) << word;
+    }
+}
+
 } // namespace
 } // namespace doc::convert
