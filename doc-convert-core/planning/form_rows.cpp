@@ -135,17 +135,24 @@ Paragraph rowParagraph(const PageAnalysis& page, Row& row)
     const double right = std::max(1, page.width) - page.marginsPx.rightPx;
     paragraph.leftIndentPx = std::max(0.0, row.items.front().anchor.x - left);
     double largest = 0.0;
+    // A little room is kept before the next item's stop.
+    const double gap = 0.02 * page.dpiX;
+    // Where the item before ends as set: a label printed a character a line
+    // is far wider read across than its box, even at the smallest size, and
+    // a tab stop it has run past sends the rest of the row to the next one.
+    double reach = left;
     for (std::size_t k = 0; k < row.items.size(); ++k) {
         RowItem& item = row.items[k];
         const Paragraph& source = page.paragraphs[item.paragraph];
+        const double start = k == 0 ? item.anchor.x : std::max(item.anchor.x, reach);
         const double end = k + 1 < row.items.size() ? row.items[k + 1].anchor.x : std::max(right, boxRight(item.anchor));
-        // A little room is kept before the next item's stop.
-        const double room = end - item.anchor.x - 0.02 * page.dpiX;
+        const double room = std::max(end, start + gap) - start - gap;
         const double size = fitLine(item.line, lineFontSize(item.line, effectiveFontSize(source)), room, page.dpiX);
         largest = std::max(largest, size);
         if (k > 0) {
-            paragraph.tabStopsPx.push_back(std::max(paragraph.leftIndentPx + 1.0, item.anchor.x - left));
+            paragraph.tabStopsPx.push_back(std::max(paragraph.leftIndentPx + 1.0, start - left));
         }
+        reach = start + textWidthPixels(item.line.text, size, page.dpiX) + gap;
         paragraph.lines.push_back(std::move(item.line));
     }
     paragraph.style.fontSizePt = std::min(effectiveFontSize(model), largest);

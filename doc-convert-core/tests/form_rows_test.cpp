@@ -175,5 +175,42 @@ TEST(FormRowsTest, PagesOtherThanFormsKeepTheirParagraphs)
     }
 }
 
+// A label printed a character a line in a box narrower than its text read
+// across, even at the smallest size: the items after it wait for it to end
+// instead of running past their stop, which would send the rest of the row
+// to Word's next default stop.
+TEST(FormRowsTest, AnItemThatCannotShrinkToItsRoomPushesTheNextOnly)
+{
+    PageAnalysis source = formPage(true);
+    Paragraph label = field({{"购买方信息", {100, 260, 40, 240}}});
+    OcrLine& line = label.lines.front();
+    line.words.clear();
+    const char* glyphs[] = {"购", "买", "方", "信", "息"};
+    for (int k = 0; k < 5; ++k) {
+        line.words.push_back(plannedLine(glyphs[k], {100, 260 + 50.0 * k, 40, 40}, label.style).words.front());
+    }
+    source.paragraphs[3] = label;
+    source.paragraphs[4] = field({{"名称：北京云帆科技有限公司", {160, 262, 560, 40}},
+                                  {"税号：91110108MA01ABCD2X", {160, 362, 600, 40}}});
+    const PageAnalysis page = plannedForWord(source);
+    const Paragraph* row = nullptr;
+    for (const Paragraph& paragraph : page.paragraphs) {
+        if (rowText(paragraph).rfind("购买方信息|", 0) == 0) {
+            row = &paragraph;
+        }
+    }
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->lines.size(), 3u) << rowText(*row);
+    ASSERT_EQ(row->tabStopsPx.size(), 2u);
+    double reach = row->leftIndentPx;
+    for (std::size_t k = 0; k < row->lines.size(); ++k) {
+        const double start = k == 0 ? row->leftIndentPx : row->tabStopsPx[k - 1];
+        EXPECT_GE(start + 0.5, reach) << row->lines[k].text;
+        reach = start + textWidthPixels(row->lines[k].text, row->lines[k].words.front().style.fontSizePt, kDpi);
+    }
+    // The seller's name, far to the right, keeps its place.
+    EXPECT_NEAR(page.marginsPx.leftPx + row->tabStopsPx[1], 1300.0, 0.5);
+}
+
 } // namespace
 } // namespace doc::convert
