@@ -297,6 +297,30 @@ void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
     }
 }
 
+// Removes the lines whose index drop() names, keeping the rest in order and
+// each line's region beside it. drop(i) sees line i where it was read.
+template <typename Drop>
+void dropLinesIf(std::vector<OcrLine>& lines, std::vector<std::size_t>* regionOf, Drop drop)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (drop(i)) {
+            continue;
+        }
+        if (kept != i) {
+            lines[kept] = std::move(lines[i]);
+            if (regionOf != nullptr) {
+                (*regionOf)[kept] = (*regionOf)[i];
+            }
+        }
+        ++kept;
+    }
+    lines.resize(kept);
+    if (regionOf != nullptr) {
+        regionOf->resize(kept);
+    }
+}
+
 // A region's crop that takes in the top or foot of a line of the next
 // region reads that sliver as a line of its own, often with a good score and
 // a wrong text. Most of its box lies past the crop, where a line that is the
@@ -316,19 +340,7 @@ void dropCutSlivers(std::vector<OcrLine>& lines, std::vector<std::size_t>& regio
                       lines[j].height > 0.0 && intersectionOverSmaller(lines[i], lines[j]) >= kSameInkShare;
         }
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (drop[i]) {
-            continue;
-        }
-        if (kept != i) {
-            lines[kept] = std::move(lines[i]);
-            regionOf[kept] = regionOf[i];
-        }
-        ++kept;
-    }
-    lines.resize(kept);
-    regionOf.resize(kept);
+    dropLinesIf(lines, &regionOf, [&](std::size_t i) { return drop[i]; });
 }
 
 // A two-dimensional code, a bar code or a logo's solid ink reads as short
@@ -363,23 +375,7 @@ bool liesOnDenseInk(const PageImage& page, const OcrLine& line)
 
 void dropLinesOnDenseInk(const PageImage& page, std::vector<OcrLine>& lines, std::vector<std::size_t>* regionOf)
 {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (liesOnDenseInk(page, lines[i])) {
-            continue;
-        }
-        if (kept != i) {
-            lines[kept] = std::move(lines[i]);
-            if (regionOf != nullptr) {
-                (*regionOf)[kept] = (*regionOf)[i];
-            }
-        }
-        ++kept;
-    }
-    lines.resize(kept);
-    if (regionOf != nullptr) {
-        regionOf->resize(kept);
-    }
+    dropLinesIf(lines, regionOf, [&](std::size_t i) { return liesOnDenseInk(page, lines[i]); });
 }
 
 } // namespace
