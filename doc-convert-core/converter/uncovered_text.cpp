@@ -251,6 +251,8 @@ bool takenInAsStroke(std::vector<Box>& text, const cv::Rect& rect, double margin
     return true;
 }
 
+namespace {
+
 // The top and the foot of a table's rules across inside its box, as
 // straight lines through the columns: each column's first and last pixel of
 // the rules, the lines drawn through the medians of the left and right
@@ -344,8 +346,6 @@ RulesEdges rulesEdgesOf(const cv::Mat& labels, const std::vector<int>& rules, co
     edges.foot = edges.footAt(ends) >= inside.br().y - kEdgeOnRule;
     return edges;
 }
-
-namespace {
 
 // The sides of a table's box that lie on the same side of a rules' frame
 // overlapping it, within `tolerance` pixels.
