@@ -33,7 +33,7 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
     int ink = medianGrey(grey, paper - kInkBelowPaper);
     // A form's hairlines can outnumber its letters' pixels, each a light
     // grey: the ink is then the darker half's.
-    if (ink >= 0 && paper - ink < 60) {
+    if (ink >= 0 && paper - ink < kInkDepth) {
         ink = medianGrey(grey, ink);
     }
     // Closing with a square takes away what is thin in either direction:
