@@ -97,6 +97,16 @@ def same_lr_schedule(run, **schedule):
     return kept
 
 
+def same_options(run, **options):
+    """Options that change what a run learns, kept in its checkpoint: a
+    resume with others would not go on as the unbroken run. Runs from before
+    an option existed ran with its default."""
+    for name, value in options.items():
+        kept = run.state.setdefault(name, value)
+        if kept != value:
+            raise SystemExit(f"this run was trained with --{name.replace('_', '-')} {kept}; resume it with that")
+
+
 class Run:
     def __init__(self, folder, net, opt, machine, init="", config=None):
         """`config` (kept in the checkpoint) says how to build the net again.

@@ -42,7 +42,7 @@ sys.path.insert(0, HERE)
 import black  # noqa: E402
 import data  # noqa: E402
 from net import BlackLevel, Illumination, load  # noqa: E402
-from training import Run, Stream, stream_start, worker_setup  # noqa: E402
+from training import Run, Stream, same_options, stream_start, worker_setup  # noqa: E402
 
 SEED = 97
 INK_WEIGHT = 3.0
@@ -108,16 +108,6 @@ def start_point(path):
     ck = load(path)
     ck["model"] = ck.get("ema") or ck["model"]
     return path, ck
-
-
-def same_options(run, **options):
-    """Options that change what a run learns, kept in its checkpoint: a
-    resume with others would not go on as the unbroken run. Runs from before
-    an option existed ran with its default."""
-    for name, value in options.items():
-        kept = run.state.setdefault(name, value)
-        if kept != value:
-            raise SystemExit(f"this run was trained with --{name} {kept}; resume it with that")
 
 
 def main():

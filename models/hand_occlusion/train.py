@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 import data  # noqa: E402
 from net import build, widened  # noqa: E402
 from pages import PdfPages  # noqa: E402
-from training import Run, Stream, stream_start, worker_setup  # noqa: E402
+from training import Run, Stream, same_options, stream_start, worker_setup  # noqa: E402
 
 SEED = 7108
 
@@ -147,12 +147,8 @@ def main():
         opt.load_state_dict(torch.load(args.init)["opt"])
         run.state["init"]["optimiser"] = True
     share = band_share(args.band_share)
-    # The share changes the stream: kept, and a resume must pass the same.
-    kept = run.state.setdefault("band_share", share)
-    if kept != share:
-        raise SystemExit(f"this run drew its bands with the share {kept}; resume it with the same --band-share")
-    if run.state.setdefault("band_loss", loss_weight) != loss_weight:
-        raise SystemExit(f"this run weighed its pages by {run.state['band_loss']}; resume it with the same --band-loss")
+    # The share changes the stream, the loss weights what is learnt.
+    same_options(run, band_share=share, band_loss=loss_weight)
     run.keep_average(0.995)
 
     def draw(rng, pool, g):
