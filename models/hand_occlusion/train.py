@@ -40,19 +40,21 @@ def loss_of(net, x, y, per_page=False, weight=None):
     them more often (which takes pages from the other bands)."""
     logits = net.logits(x)
     p = torch.sigmoid(logits)
-    if weight is not None:
+    if weight is None:
+        bce = F.binary_cross_entropy_with_logits(logits, y)
+    else:
         bce = (F.binary_cross_entropy_with_logits(logits, y, reduction="none").mean((1, 2, 3)) * weight).sum() \
             / weight.sum()
+    if per_page or weight is not None:
         inter, total = (p * y).sum((1, 2, 3)), (p + y).sum((1, 2, 3))
         fingers = y.sum((1, 2, 3)) > 0
-        w = weight[fingers]
-        dice = ((1 - (2 * inter + 1) / (total + 1))[fingers] * w).sum() / w.sum() if fingers.any() else bce * 0
-        return bce + 0.5 * dice, hit_iou(logits, y)
-    bce = F.binary_cross_entropy_with_logits(logits, y)
-    if per_page:
-        inter, total = (p * y).sum((1, 2, 3)), (p + y).sum((1, 2, 3))
-        fingers = y.sum((1, 2, 3)) > 0
-        dice = (1 - (2 * inter + 1) / (total + 1))[fingers].mean() if fingers.any() else bce * 0
+        pages = (1 - (2 * inter + 1) / (total + 1))[fingers]
+        if not fingers.any():
+            dice = bce * 0
+        elif weight is None:
+            dice = pages.mean()
+        else:
+            dice = (pages * weight[fingers]).sum() / weight[fingers].sum()
     else:
         dice = 1 - (2 * (p * y).sum() + 1) / (p.sum() + y.sum() + 1)
     return bce + 0.5 * dice, hit_iou(logits, y)
