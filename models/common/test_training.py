@@ -103,7 +103,7 @@ class OldCheckpoint(unittest.TestCase):
     def test_options_kept(self):
         """A checkpoint from before an option existed resumes under its
         default and keeps it; another value, or a list of weights that
-        differs, is refused."""
+        differs, is refused; a new run from its weights sets its own."""
         with tempfile.TemporaryDirectory() as folder:
             net = torch.nn.Linear(2, 1)
             opt = torch.optim.SGD(net.parameters(), 0.1)
@@ -121,6 +121,13 @@ class OldCheckpoint(unittest.TestCase):
                             same_options(resumed, **options)
                     else:
                         same_options(resumed, **options)
+            # A new run from these weights with other options: its own are kept.
+            phase = Run(os.path.join(folder, "next"), net, opt, {}, run.path)
+            same_options(phase, paper=1.0, band_loss=None)
+            phase.save()
+            self.assertEqual((phase.state["paper"], phase.state["band_loss"]), (1.0, None))
+            with self.assertRaises(SystemExit):
+                same_options(Run(os.path.join(folder, "next"), net, opt, {}), paper=0.0)
 
     def test_lr_schedule_kept(self):
         """A resume goes on along the schedule its phase began with, so it

@@ -133,12 +133,8 @@ def main():
     net = Illumination(cells=args.cells) if args.model == "illumination" else BlackLevel()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     config = {"model": args.model, "width": 16, "cells": args.cells, "smooth": args.smooth, "paper": args.paper}
-    fresh = not os.path.exists(os.path.join(args.out, "last.pt"))
     run = Run(args.out, net, opt, {"threads": args.threads}, init=start_point(args.init) if args.init else "",
               config=config)
-    if fresh:  # a new phase from --init's weights learns by its own options
-        for name in ("smooth", "start", "paper", "ema"):
-            run.state.pop(name, None)
     same_options(run, smooth=args.smooth, start=args.start, paper=args.paper, ema=args.ema)
     run.keep_average(args.ema)
     stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model),
