@@ -17,4 +17,4 @@ run --init runs/phase4/last.pt --start 15200 --steps 18400 --widen 1.5 --linear 
     --lr 7e-4 --workers 2 --threads 3 --out runs/phase6
 run --init runs/phase6/last.pt --start 18400 --steps 21800 --linear --scene-loss --init-optimizer --warmup 0 \
     --lr 5e-4 --workers 2 --threads 4 --out runs/phase7
-nice -n 10 /usr/bin/python3 export.py runs/phase6/last.pt
+nice -n 10 /usr/bin/python3 export.py runs/phase7/last.pt
