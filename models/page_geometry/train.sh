@@ -6,6 +6,8 @@
 # check.
 set -e
 cd "$(dirname "$0")"
+. ../common/recipe.sh
+sources
 run() { OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py "$@"; }
 run --steps 2000 --workers 3 --threads 2
 run --init runs/last.pt --start 2000 --steps 8000 --workers 4 --threads 6 --out runs/phase2
