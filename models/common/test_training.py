@@ -10,7 +10,7 @@ import unittest
 import numpy as np
 import torch
 
-from training import Run, Stream, same_lr_schedule, same_seed, stream_start
+from training import Run, Stream, same_lr_schedule, same_options, same_seed, stream_start
 
 
 class Pool:
@@ -99,6 +99,35 @@ class OldCheckpoint(unittest.TestCase):
             fresh = Run(os.path.join(folder, "other"), net, opt, {}, run.path)
             same_seed(fresh, 6)
             self.assertEqual(fresh.state["seed"], 6)
+
+    def test_options_kept(self):
+        """A checkpoint from before an option existed resumes under its
+        default and keeps it; another value, or a list of weights that
+        differs, is refused; a new run from its weights sets its own."""
+        with tempfile.TemporaryDirectory() as folder:
+            net = torch.nn.Linear(2, 1)
+            opt = torch.optim.SGD(net.parameters(), 0.1)
+            runs = os.path.join(folder, "runs")
+            Run(runs, net, opt, {}).save()
+            run = Run(runs, net, opt, {})
+            same_options(run, paper=0.0, band_loss=[2.0, 1.0])
+            run.save()
+            for options, refused in ((dict(paper=0.0, band_loss=[2.0, 1.0]), False), (dict(paper=1.0), True),
+                                     (dict(band_loss=[1.0, 1.0]), True), (dict(band_loss=None), True)):
+                with self.subTest(options=options):
+                    resumed = Run(runs, net, opt, {})
+                    if refused:
+                        with self.assertRaises(SystemExit):
+                            same_options(resumed, **options)
+                    else:
+                        same_options(resumed, **options)
+            # A new run from these weights with other options: its own are kept.
+            phase = Run(os.path.join(folder, "next"), net, opt, {}, run.path)
+            same_options(phase, paper=1.0, band_loss=None)
+            phase.save()
+            self.assertEqual((phase.state["paper"], phase.state["band_loss"]), (1.0, None))
+            with self.assertRaises(SystemExit):
+                same_options(Run(os.path.join(folder, "next"), net, opt, {}), paper=0.0)
 
     def test_lr_schedule_kept(self):
         """A resume goes on along the schedule its phase began with, so it

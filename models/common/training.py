@@ -97,6 +97,19 @@ def same_lr_schedule(run, **schedule):
     return kept
 
 
+def same_options(run, **options):
+    """Options that change what a run learns, kept in its checkpoint: a
+    resume with others would not go on as the unbroken run. Runs from before
+    an option existed ran with its default. A new run from another run's
+    weights learns by its own (the state it carries is the other run's)."""
+    for name, value in options.items():
+        if run.initialised:
+            run.state[name] = value
+        kept = run.state.setdefault(name, value)
+        if kept != value:
+            raise SystemExit(f"this run was trained with --{name.replace('_', '-')} {kept}; resume it with that")
+
+
 class Run:
     def __init__(self, folder, net, opt, machine, init="", config=None):
         """`config` (kept in the checkpoint) says how to build the net again.
@@ -113,6 +126,7 @@ class Run:
         # Further named tensors a training keeps with its checkpoint (an
         # average of the weights); read back on resume.
         self.extra = {}
+        self.initialised = False  # started here from another run's weights
         if os.path.exists(self.path):
             ck = torch.load(self.path)
             net.load_state_dict(ck["model"])
@@ -135,6 +149,7 @@ class Run:
             self.state.pop("seed", None)
             self.state.pop("lr_schedule", None)
             self.state["init"] = {"from": os.path.basename(init), "step": self.step, "new_layers": len(missing)}
+            self.initialised = True
             print(f"initialised from {init} at step {self.step}; {len(missing)} new tensors", flush=True)
         self.state["run"] += 1
         self.accounted = self.last_save = time.time()

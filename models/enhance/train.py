@@ -42,7 +42,7 @@ sys.path.insert(0, HERE)
 import black  # noqa: E402
 import data  # noqa: E402
 from net import BlackLevel, Illumination, load  # noqa: E402
-from training import Run, Stream, stream_start, worker_setup  # noqa: E402
+from training import Run, Stream, same_options, stream_start, worker_setup  # noqa: E402
 
 SEED = 97
 INK_WEIGHT = 3.0
@@ -110,16 +110,6 @@ def start_point(path):
     return path, ck
 
 
-def same_options(run, **options):
-    """Options that change what a run learns, kept in its checkpoint: a
-    resume with others would not go on as the unbroken run. Runs from before
-    an option existed ran with its default."""
-    for name, value in options.items():
-        kept = run.state.setdefault(name, value)
-        if kept != value:
-            raise SystemExit(f"this run was trained with --{name} {kept}; resume it with that")
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--steps", type=int, default=1000, help="length of the learning-rate schedule")
@@ -143,12 +133,8 @@ def main():
     net = Illumination(cells=args.cells) if args.model == "illumination" else BlackLevel()
     opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=1e-4)
     config = {"model": args.model, "width": 16, "cells": args.cells, "smooth": args.smooth, "paper": args.paper}
-    fresh = not os.path.exists(os.path.join(args.out, "last.pt"))
     run = Run(args.out, net, opt, {"threads": args.threads}, init=start_point(args.init) if args.init else "",
               config=config)
-    if fresh:  # a new phase from --init's weights learns by its own options
-        for name in ("smooth", "start", "paper", "ema"):
-            run.state.pop(name, None)
     same_options(run, smooth=args.smooth, start=args.start, paper=args.paper, ema=args.ema)
     run.keep_average(args.ema)
     stream = Stream(SEED, args.workers, stream_start(run, args.workers), draw(args.batch, args.model),

@@ -18,6 +18,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 . ../common/recipe.sh
 if [ "${1:-}" = --run8 ]; then
     fresh runs/r8/last.pt
+    bash ../setup.sh
     mkdir -p runs/r5
     git show 65d8cc3:models/enhance/runs/last.pt > runs/r5/last.pt
     for stop in 4300 5400 6400; do

@@ -24,7 +24,7 @@ sys.path.insert(0, HERE)
 import data  # noqa: E402
 from net import build, widened  # noqa: E402
 from pages import PdfPages  # noqa: E402
-from training import Run, Stream, stream_start, worker_setup  # noqa: E402
+from training import Run, Stream, same_options, stream_start, worker_setup  # noqa: E402
 
 SEED = 7108
 
@@ -40,19 +40,21 @@ def loss_of(net, x, y, per_page=False, weight=None):
     them more often (which takes pages from the other bands)."""
     logits = net.logits(x)
     p = torch.sigmoid(logits)
-    if weight is not None:
+    if weight is None:
+        bce = F.binary_cross_entropy_with_logits(logits, y)
+    else:
         bce = (F.binary_cross_entropy_with_logits(logits, y, reduction="none").mean((1, 2, 3)) * weight).sum() \
             / weight.sum()
+    if per_page or weight is not None:
         inter, total = (p * y).sum((1, 2, 3)), (p + y).sum((1, 2, 3))
         fingers = y.sum((1, 2, 3)) > 0
-        w = weight[fingers]
-        dice = ((1 - (2 * inter + 1) / (total + 1))[fingers] * w).sum() / w.sum() if fingers.any() else bce * 0
-        return bce + 0.5 * dice, hit_iou(logits, y)
-    bce = F.binary_cross_entropy_with_logits(logits, y)
-    if per_page:
-        inter, total = (p * y).sum((1, 2, 3)), (p + y).sum((1, 2, 3))
-        fingers = y.sum((1, 2, 3)) > 0
-        dice = (1 - (2 * inter + 1) / (total + 1))[fingers].mean() if fingers.any() else bce * 0
+        pages = (1 - (2 * inter + 1) / (total + 1))[fingers]
+        if not fingers.any():
+            dice = bce * 0
+        elif weight is None:
+            dice = pages.mean()
+        else:
+            dice = (pages * weight[fingers]).sum() / weight[fingers].sum()
     else:
         dice = 1 - (2 * (p * y).sum() + 1) / (p.sum() + y.sum() + 1)
     return bce + 0.5 * dice, hit_iou(logits, y)
@@ -147,12 +149,8 @@ def main():
         opt.load_state_dict(torch.load(args.init)["opt"])
         run.state["init"]["optimiser"] = True
     share = band_share(args.band_share)
-    # The share changes the stream: kept, and a resume must pass the same.
-    kept = run.state.setdefault("band_share", share)
-    if kept != share:
-        raise SystemExit(f"this run drew its bands with the share {kept}; resume it with the same --band-share")
-    if run.state.setdefault("band_loss", loss_weight) != loss_weight:
-        raise SystemExit(f"this run weighed its pages by {run.state['band_loss']}; resume it with the same --band-loss")
+    # The share changes the stream, the loss weights what is learnt.
+    same_options(run, band_share=share, band_loss=loss_weight)
     run.keep_average(0.995)
 
     def draw(rng, pool, g):

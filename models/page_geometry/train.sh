@@ -6,6 +6,8 @@
 # check.
 set -e
 cd "$(dirname "$0")"
+. ../common/recipe.sh
+sources
 run() { OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py "$@"; }
 run --steps 2000 --workers 3 --threads 2
 run --init runs/last.pt --start 2000 --steps 8000 --workers 4 --threads 6 --out runs/phase2
@@ -17,4 +19,4 @@ run --init runs/phase4/last.pt --start 15200 --steps 18400 --widen 1.5 --linear 
     --lr 7e-4 --workers 2 --threads 3 --out runs/phase6
 run --init runs/phase6/last.pt --start 18400 --steps 21800 --linear --scene-loss --init-optimizer --warmup 0 \
     --lr 5e-4 --workers 2 --threads 4 --out runs/phase7
-nice -n 10 /usr/bin/python3 export.py runs/phase6/last.pt
+nice -n 10 /usr/bin/python3 export.py runs/phase7/last.pt
