@@ -44,6 +44,15 @@ namespace {
 
 const QString kRoot = QStringLiteral(QUILLO_TEST_SOURCE_DIR "/models/shipped");
 
+// QUILLO_SHIPPED_MODELS_DIR names another models root for the book clean-up
+// and the page geometry (candidate graphs, or one with a stand-in for a model
+// not shipped yet).
+QString candidateRoot()
+{
+    const QString other = qEnvironmentVariable("QUILLO_SHIPPED_MODELS_DIR");
+    return other.isEmpty() ? kRoot : other;
+}
+
 const QImage& twelveMegapixelPhoto()
 {
     static const QImage photo = [] {
@@ -92,7 +101,7 @@ void BM_PageGeometry(benchmark::State& state)
 {
     const QImage& photo = twelveMegapixelPhoto();
     for (auto _ : state) {
-        const doc::imaging::PageGeometryOutput flat = doc::imaging::applyPageGeometry(photo, kRoot, false);
+        const doc::imaging::PageGeometryOutput flat = doc::imaging::applyPageGeometry(photo, candidateRoot(), false);
         if (flat.status != doc::imaging::PageGeometryApplied) {
             state.SkipWithError(flat.message.toStdString().c_str());
             break;
@@ -182,13 +191,6 @@ void BM_RuledGrids(benchmark::State& state)
     state.counters["grids"] = double(grids.size());
 }
 
-// QUILLO_SHIPPED_MODELS_DIR names another models root for the book clean-up
-// (candidate graphs, or one with a stand-in for a model not shipped yet).
-QString bookRoot()
-{
-    const QString other = qEnvironmentVariable("QUILLO_SHIPPED_MODELS_DIR");
-    return other.isEmpty() ? kRoot : other;
-}
 
 // The report page at 300 dpi on cream paper, a finger over its left margin.
 const QImage& heldBookPage()
@@ -212,7 +214,7 @@ void BM_BookCleanup(benchmark::State& state)
 {
     const QImage& page = heldBookPage();
     for (auto _ : state) {
-        const doc::imaging::FingerRemovalResult result = doc::imaging::cleanupBookPage(page, page, bookRoot());
+        const doc::imaging::FingerRemovalResult result = doc::imaging::cleanupBookPage(page, page, candidateRoot());
         if (!result.message.isEmpty()) {
             state.SkipWithError("book clean-up models unavailable");
             break;
@@ -225,7 +227,7 @@ void BM_BookCleanup(benchmark::State& state)
 void BM_BookCleanupNetwork(benchmark::State& state)
 {
     namespace detail = doc::imaging::detail;
-    const QDir folder(bookRoot() + QStringLiteral("/ONNX/book_cleanup_v1"));
+    const QDir folder(candidateRoot() + QStringLiteral("/ONNX/book_cleanup_v1"));
     cv::Mat input = detail::pageCleanupProxy(heldBookPage(), state.range(0) == 0);
     if (state.range(0) == 0) {
         cv::cvtColor(input, input, cv::COLOR_RGBA2GRAY);
@@ -269,7 +271,7 @@ void BM_HandOcclusionMask(benchmark::State& state)
     const QImage page = quillo::testing::reportPage()
                             .scaled(2480, 3508, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                             .convertToFormat(QImage::Format_RGB888);
-    const QDir folder(bookRoot() + QStringLiteral("/ONNX/book_cleanup_v1"));
+    const QDir folder(candidateRoot() + QStringLiteral("/ONNX/book_cleanup_v1"));
     for (auto _ : state) {
         try {
             const cv::Mat proxy = doc::imaging::detail::pageCleanupProxy(page, true);

@@ -1,10 +1,16 @@
 #include "doc-imaging/geometry/document_raster.h"
 
+#include "doc-imaging/detail/image_rows.h"
 #include "doc-imaging/geometry/page_geometry_grid.h"
 
 #include <opencv2/core/utility.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -43,25 +49,102 @@ uchar toByte(float v)
     return uchar(int(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f));
 }
 
+// byte / 255 for every byte: the very floats the division gives, looked up
+// instead of divided for each of the millions of samples.
+const std::array<float, 256>& unitBytes()
+{
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> values{};
+        for (int b = 0; b < 256; ++b) {
+            values[size_t(b)] = float(b) / 255.0f;
+        }
+        return values;
+    }();
+    return table;
+}
+
 QImage asRgba(const QImage& image)
 {
     return image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888);
 }
 
-// Bilinear value of channel ch between two rows of byte pixels.
-float blend(const uchar* row0, const uchar* row1, const Tap& tx, float fy, int ch)
+// The four channels of a pixel as floats, worked on together. Each lane does
+// the single-precision operations a channel's own code would, in the same
+// order, so the bytes come out the same on either branch.
+#if defined(__SSE2__)
+struct Quad {
+    __m128 v;
+};
+inline Quad quad(float value) { return {_mm_set1_ps(value)}; }
+inline Quad operator+(Quad a, Quad b) { return {_mm_add_ps(a.v, b.v)}; }
+inline Quad operator-(Quad a, Quad b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline Quad operator*(Quad a, Quad b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline Quad operator/(Quad a, Quad b) { return {_mm_div_ps(a.v, b.v)}; }
+inline Quad loadQuad(const float* values) { return {_mm_loadu_ps(values)}; }
+inline void storeQuad(Quad a, float* values) { _mm_storeu_ps(values, a.v); }
+
+// byte / 255 of each channel: the conversion is exact and so is the division.
+inline Quad unitPixel(const uchar* pixel)
 {
-    const float a = row0[tx.i0 * 4 + ch] / 255.0f * (1.0f - tx.f) + row0[tx.i1 * 4 + ch] / 255.0f * tx.f;
-    const float b = row1[tx.i0 * 4 + ch] / 255.0f * (1.0f - tx.f) + row1[tx.i1 * 4 + ch] / 255.0f * tx.f;
-    return a * (1.0f - fy) + b * fy;
+    int bits = 0;
+    std::memcpy(&bits, pixel, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bits), zero), zero);
+    return {_mm_div_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(255.0f))};
 }
 
-void resampleRow(const uchar* row0, const uchar* row1, float fy, const std::vector<Tap>& columns, uchar* out)
+// toByte of each channel.
+inline void storePixel(Quad a, uchar* pixel)
 {
-    for (size_t i = 0; i < columns.size(); ++i) {
-        for (int ch = 0; ch < 4; ++ch) {
-            out[i * 4 + ch] = toByte(blend(row0, row1, columns[i], fy, ch));
-        }
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(a.v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128i whole = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i words = _mm_packs_epi32(whole, whole);
+    const int bits = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+    std::memcpy(pixel, &bits, 4);
+}
+#else
+struct Quad {
+    std::array<float, 4> v;
+};
+inline Quad quad(float value) { return {{value, value, value, value}}; }
+template <typename Op>
+inline Quad lanes(Quad a, Quad b, Op op)
+{
+    return {{op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3])}};
+}
+inline Quad operator+(Quad a, Quad b) { return lanes(a, b, std::plus<float>()); }
+inline Quad operator-(Quad a, Quad b) { return lanes(a, b, std::minus<float>()); }
+inline Quad operator*(Quad a, Quad b) { return lanes(a, b, std::multiplies<float>()); }
+inline Quad operator/(Quad a, Quad b) { return lanes(a, b, std::divides<float>()); }
+inline Quad loadQuad(const float* values) { return {{values[0], values[1], values[2], values[3]}}; }
+inline void storeQuad(Quad a, float* values) { std::copy(a.v.begin(), a.v.end(), values); }
+inline Quad unitPixel(const uchar* pixel)
+{
+    const float* unit = unitBytes().data();
+    return {{unit[pixel[0]], unit[pixel[1]], unit[pixel[2]], unit[pixel[3]]}};
+}
+inline void storePixel(Quad a, uchar* pixel)
+{
+    for (int ch = 0; ch < 4; ++ch) {
+        pixel[ch] = toByte(a.v[size_t(ch)]);
+    }
+}
+#endif
+
+// Bilinear value of a pixel between two rows of byte pixels.
+inline Quad blend(const uchar* row0, const uchar* row1, const Tap& tx, float fy)
+{
+    const Quad left = quad(1.0f - tx.f);
+    const Quad right = quad(tx.f);
+    const Quad a = unitPixel(row0 + tx.i0 * 4) * left + unitPixel(row0 + tx.i1 * 4) * right;
+    const Quad b = unitPixel(row1 + tx.i0 * 4) * left + unitPixel(row1 + tx.i1 * 4) * right;
+    return a * quad(1.0f - fy) + b * quad(fy);
+}
+
+void resampleRow(const uchar* row0, const uchar* row1, float fy, const Tap* columns, int count, uchar* out)
+{
+    for (int i = 0; i < count; ++i) {
+        storePixel(blend(row0, row1, columns[i], fy), out + qsizetype(i) * 4);
     }
 }
 
@@ -71,61 +154,242 @@ void forEachRowRange(int rows, const Body& body)
     cv::parallel_for_(cv::Range(0, rows), [&body](const cv::Range& range) { body(range.start, range.end); });
 }
 
+// Where pad takes one row of its canvas from.
+struct RowSource {
+    enum Kind { Copy, Top, Bottom, Blend };
+    Kind kind = Blend;
+    int y0 = 0;
+    int y1 = 0;
+    float f = 0.0f;
+};
+
+// The column table and row rules of pad for one source, target and scale.
+struct PadPlan {
+    int ws = 0;
+    int hs = 0;
+    int wo = 0;
+    int ho = 0;
+    float scaleY = 1.0f;
+    std::vector<Tap> columns;
+    bool columnIdentity = false;
+
+    PadPlan(const QSize& source, const QSize& target, float scaleX, float scaleY)
+        : ws(source.width())
+        , hs(source.height())
+        , wo(target.width())
+        , ho(target.height())
+        , scaleY(scaleY)
+        , columns(size_t(std::max(wo, 0)))
+        , columnIdentity(wo == ws)
+    {
+        for (int i = 0; i < wo; ++i) {
+            const float u = float(ws) * (((float(i) + 0.5f) / float(wo) - 0.5f) * scaleX + 0.5f) - 0.5f;
+            columns[size_t(i)] = makeTap(u, ws);
+            if (std::abs(float(columns[size_t(i)].i0 - i) + columns[size_t(i)].f) > kIdentityTolerance) {
+                columnIdentity = false;
+            }
+        }
+    }
+
+    RowSource row(int y) const
+    {
+        const float v = clampToExtent(float(hs) * (((float(y) + 0.5f) / float(ho) - 0.5f) * scaleY + 0.5f) - 0.5f, hs);
+        RowSource source;
+        source.y0 = int(std::floor(v));
+        source.y1 = std::min(source.y0 + 1, hs - 1);
+        source.f = v - float(source.y0);
+        if (columnIdentity && std::min(source.f, 1.0f - source.f) <= kIdentityTolerance) {
+            source.kind = RowSource::Copy;
+            source.y0 = source.f <= 0.5f ? source.y0 : source.y1;
+            source.y1 = source.y0;
+        } else if (source.f == 0.0f && (source.y0 == 0 || source.y0 == hs - 1)) {
+            source.kind = source.y0 == 0 ? RowSource::Top : RowSource::Bottom;
+        }
+        return source;
+    }
+};
+
+// Rows of an image as R, G, B, A bytes. The usual camera and decoder formats
+// are converted a row at a time into the caller's buffer; others once whole.
+class RgbaRows {
+public:
+    explicit RgbaRows(const QImage& image)
+        : m_image(image)
+    {
+        const QImage::Format format = image.format();
+        if (format != QImage::Format_RGBA8888 && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+            && format != QImage::Format_RGB888) {
+            m_image = image.convertToFormat(QImage::Format_RGBA8888);
+        }
+    }
+
+    bool isNull() const { return m_image.isNull(); }
+
+    const uchar* row(int y, std::vector<uchar>& buffer) const
+    {
+        const uchar* line = m_image.constScanLine(y);
+        const int width = m_image.width();
+        switch (m_image.format()) {
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32: {
+            buffer.resize(size_t(width) * 4);
+            const bool opaque = m_image.format() == QImage::Format_RGB32;
+            const auto* pixels = reinterpret_cast<const QRgb*>(line);
+            for (int x = 0; x < width; ++x) {
+                const QRgb p = pixels[x];
+                buffer[size_t(x) * 4] = uchar(qRed(p));
+                buffer[size_t(x) * 4 + 1] = uchar(qGreen(p));
+                buffer[size_t(x) * 4 + 2] = uchar(qBlue(p));
+                buffer[size_t(x) * 4 + 3] = opaque ? uchar(255) : uchar(qAlpha(p));
+            }
+            return buffer.data();
+        }
+        case QImage::Format_RGB888:
+            buffer.resize(size_t(width) * 4);
+            for (int x = 0; x < width; ++x) {
+                std::memcpy(&buffer[size_t(x) * 4], line + qsizetype(x) * 3, 3);
+                buffer[size_t(x) * 4 + 3] = 255;
+            }
+            return buffer.data();
+        default:
+            return line;
+        }
+    }
+
+private:
+    QImage m_image;
+};
+
+// Weights of one output element along one axis over a run of source lines.
+struct Weights {
+    int first = 0;
+    std::vector<float> values;
+
+    void add(int line, float weight)
+    {
+        if (values.empty()) {
+            first = line;
+        }
+        if (line < first) {
+            values.insert(values.begin(), size_t(first - line), 0.0f);
+            first = line;
+        }
+        if (size_t(line - first) >= values.size()) {
+            values.resize(size_t(line - first) + 1, 0.0f);
+        }
+        values[size_t(line - first)] += weight;
+    }
+
+    int last() const { return first + int(values.size()) - 1; }
+};
+
+// areaInput's taps along one axis: sample k of element i at
+// extent x (k / extent + i / count) - 0.5, each an interpolation between two
+// canvas lines, averaged over the samples. through() maps a canvas line on
+// to the source lines it is made of.
+template <typename Through>
+std::vector<Weights> foldedWeights(int extent, int count, const Through& through)
+{
+    int samples = int(std::floor(float(extent) / float(count) + 0.5f));
+    samples = samples < 2 ? 1 : samples;
+    auto weights = std::vector<Weights>(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < samples; ++k) {
+            const Tap tap =
+                makeTap(float(extent) * (float(k) / float(extent) + float(i) / float(count)) - 0.5f, extent);
+            through(weights[size_t(i)], tap.i0, (1.0f - tap.f) / float(samples));
+            through(weights[size_t(i)], tap.i1, tap.f / float(samples));
+        }
+    }
+    return weights;
+}
+
 } // namespace
+
+QImage padRegion(const QImage& source, const QSize& target, float scaleX, float scaleY, const QRect& window)
+{
+    if (source.isNull() || target.isEmpty() || window.isEmpty() || !QRect(QPoint(0, 0), target).contains(window)) {
+        return {};
+    }
+    QImage output(window.size(), QImage::Format_RGBA8888);
+    if (output.isNull()) {
+        return {};
+    }
+    const PadPlan plan(source.size(), target, scaleX, scaleY);
+    // Only the source pixels the window reads are converted.
+    int left = plan.ws - 1;
+    int right = 0;
+    for (int i = window.left(); i <= window.right(); ++i) {
+        const Tap& tap = plan.columns[size_t(i)];
+        left = std::min(left, tap.i0);
+        right = std::max(right, tap.i1);
+    }
+    if (plan.columnIdentity) {
+        left = std::min(left, window.left());
+        right = std::max(right, window.right());
+    }
+    const RowSource firstRow = plan.row(window.top());
+    const RowSource lastRow = plan.row(window.bottom());
+    const int top = firstRow.kind == RowSource::Top ? 0 : firstRow.y0;
+    const int bottom = lastRow.kind == RowSource::Bottom ? plan.hs - 1 : lastRow.y1;
+    const QRect read(QPoint(left, top), QPoint(right, bottom));
+    const bool whole = source.format() == QImage::Format_RGBA8888 || read == source.rect();
+    const QImage input = whole ? asRgba(source) : asRgba(source.copy(read));
+    if (input.isNull()) {
+        return {};
+    }
+    const QPoint at = whole ? QPoint(0, 0) : read.topLeft();
+
+    const int width = window.width();
+    auto columns = std::vector<Tap>(size_t(width));
+    for (int i = 0; i < width; ++i) {
+        Tap tap = plan.columns[size_t(window.left() + i)];
+        tap.i0 -= at.x();
+        tap.i1 -= at.x();
+        columns[size_t(i)] = tap;
+    }
+    const auto line = [&](int y) { return input.constScanLine(y - at.y()); };
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    auto topRow = std::vector<uchar>(size_t(rowBytes));
+    auto bottomRow = std::vector<uchar>(size_t(rowBytes));
+    if (firstRow.kind == RowSource::Top) {
+        resampleRow(line(0), line(0), 0.0f, columns.data(), width, topRow.data());
+    }
+    if (lastRow.kind == RowSource::Bottom) {
+        resampleRow(line(plan.hs - 1), line(plan.hs - 1), 0.0f, columns.data(), width, bottomRow.data());
+    }
+    const qsizetype copyOffset = qsizetype(window.left() - at.x()) * 4;
+
+    detail::ImageRows rows(output);
+    forEachRowRange(window.height(), [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            uchar* out = rows[y];
+            const RowSource from = plan.row(window.top() + y);
+            switch (from.kind) {
+            case RowSource::Copy:
+                std::memcpy(out, line(from.y0) + copyOffset, size_t(rowBytes));
+                break;
+            case RowSource::Top:
+                std::memcpy(out, topRow.data(), size_t(rowBytes));
+                break;
+            case RowSource::Bottom:
+                std::memcpy(out, bottomRow.data(), size_t(rowBytes));
+                break;
+            case RowSource::Blend:
+                resampleRow(line(from.y0), line(from.y1), from.f, columns.data(), width, out);
+                break;
+            }
+        }
+    });
+    return output;
+}
 
 QImage pad(const QImage& source, const QSize& target, float scaleX, float scaleY)
 {
     if (scaleX == 1.0f && scaleY == 1.0f && target == source.size()) {
         return source;
     }
-    if (source.isNull() || target.isEmpty()) {
-        return {};
-    }
-    const QImage input = asRgba(source);
-    QImage output(target, QImage::Format_RGBA8888);
-    if (input.isNull() || output.isNull()) {
-        return {};
-    }
-    const int ws = input.width();
-    const int hs = input.height();
-    const int wo = target.width();
-    const int ho = target.height();
-
-    std::vector<Tap> columns(wo);
-    bool columnIdentity = wo == ws;
-    for (int i = 0; i < wo; ++i) {
-        const float u = float(ws) * (((float(i) + 0.5f) / float(wo) - 0.5f) * scaleX + 0.5f) - 0.5f;
-        columns[i] = makeTap(u, ws);
-        if (std::abs(float(columns[i].i0 - i) + columns[i].f) > kIdentityTolerance) {
-            columnIdentity = false;
-        }
-    }
-
-    const qsizetype rowBytes = qsizetype(wo) * 4;
-    std::vector<uchar> topRow(rowBytes);
-    std::vector<uchar> bottomRow(rowBytes);
-    resampleRow(input.constScanLine(0), input.constScanLine(0), 0.0f, columns, topRow.data());
-    resampleRow(input.constScanLine(hs - 1), input.constScanLine(hs - 1), 0.0f, columns, bottomRow.data());
-
-    uchar* outBits = output.bits();
-    const qsizetype outStride = output.bytesPerLine();
-    forEachRowRange(ho, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            uchar* out = outBits + qsizetype(y) * outStride;
-            const float v = clampToExtent(float(hs) * (((float(y) + 0.5f) / float(ho) - 0.5f) * scaleY + 0.5f) - 0.5f, hs);
-            const int y0 = int(std::floor(v));
-            const int y1 = std::min(y0 + 1, hs - 1);
-            const float f = v - float(y0);
-            if (columnIdentity && std::min(f, 1.0f - f) <= kIdentityTolerance) {
-                std::memcpy(out, input.constScanLine(f <= 0.5f ? y0 : y1), size_t(rowBytes));
-            } else if (f == 0.0f && (y0 == 0 || y0 == hs - 1)) {
-                std::memcpy(out, y0 == 0 ? topRow.data() : bottomRow.data(), size_t(rowBytes));
-            } else {
-                resampleRow(input.constScanLine(y0), input.constScanLine(y1), f, columns, out);
-            }
-        }
-    });
-    return output;
+    return padRegion(source, target, scaleX, scaleY, QRect(QPoint(0, 0), target));
 }
 
 cv::Mat areaInput(const QImage& image, int width, int height)
@@ -141,6 +405,7 @@ cv::Mat areaInput(const QImage& image, int width, int height)
     const int hs = input.height();
     cv::Mat out(height, width, CV_32FC4);
     const bool identity = ws == width && hs == height;
+    const float* unit = unitBytes().data();
 
     int nx = int(std::floor(float(ws) / float(width) + 0.5f));
     int ny = int(std::floor(float(hs) / float(height) + 0.5f));
@@ -167,51 +432,170 @@ cv::Mat areaInput(const QImage& image, int width, int height)
                 const uchar* src = input.constScanLine(y);
                 for (int x = 0; x < width; ++x) {
                     for (int ch = 0; ch < 4; ++ch) {
-                        dst[x][ch] = src[x * 4 + ch] / 255.0f;
+                        dst[x][ch] = unit[src[x * 4 + ch]];
                     }
                 }
                 continue;
             }
             for (int x = 0; x < width; ++x) {
-                cv::Vec4f sum(0.0f, 0.0f, 0.0f, 0.0f);
+                Quad sum = quad(0.0f);
                 for (int ky = 0; ky < ny; ++ky) {
                     const Tap& ty = rowTaps[size_t(y) * ny + ky];
                     const uchar* row0 = input.constScanLine(ty.i0);
                     const uchar* row1 = input.constScanLine(ty.i1);
                     for (int kx = 0; kx < nx; ++kx) {
-                        const Tap& tx = columnTaps[size_t(x) * nx + kx];
-                        for (int ch = 0; ch < 4; ++ch) {
-                            sum[ch] += blend(row0, row1, tx, ty.f, ch);
-                        }
+                        sum = sum + blend(row0, row1, columnTaps[size_t(x) * nx + kx], ty.f);
                     }
                 }
-                dst[x] = sum / samples;
+                // As cv::Vec4f / float does it: times the reciprocal.
+                storeQuad(sum * quad(1.0f / samples), dst[x].val);
             }
         }
     });
     return out;
 }
 
-QImage render(const QImage& canvas, const cv::Mat& grid, const QSize& outputSize)
+cv::Mat paddedAreaInput(const QImage& source, const QSize& target, float scaleX, float scaleY, int width, int height)
 {
-    if (canvas.isNull() || outputSize.isEmpty() || grid.type() != CV_32FC2 || grid.rows < 2 || grid.cols < 2) {
+    if (source.isNull() || target.isEmpty() || width <= 0 || height <= 0) {
         return {};
     }
-    const QImage input = asRgba(canvas);
+    // A canvas not much larger than the input costs nothing to make: the two
+    // steps then give their own result, byte rounding included.
+    if (qint64(target.width()) * target.height() <= 16 * qint64(width) * height) {
+        return areaInput(pad(source, target, scaleX, scaleY), width, height);
+    }
+    const RgbaRows page(source);
+    if (page.isNull()) {
+        return {};
+    }
+    const PadPlan plan(source.size(), target, scaleX, scaleY);
+    const std::vector<Weights> across =
+        foldedWeights(plan.wo, width, [&plan](Weights& weights, int column, float weight) {
+            if (plan.columnIdentity) {
+                weights.add(column, weight);
+                return;
+            }
+            const Tap& tap = plan.columns[size_t(column)];
+            weights.add(tap.i0, weight * (1.0f - tap.f));
+            weights.add(tap.i1, weight * tap.f);
+        });
+    const std::vector<Weights> down = foldedWeights(plan.ho, height, [&plan](Weights& weights, int row, float weight) {
+        const RowSource from = plan.row(row);
+        switch (from.kind) {
+        case RowSource::Copy:
+        case RowSource::Top:
+        case RowSource::Bottom:
+            weights.add(from.y0, weight);
+            break;
+        case RowSource::Blend:
+            weights.add(from.y0, weight * (1.0f - from.f));
+            weights.add(from.y1, weight * from.f);
+            break;
+        }
+    });
+
+    // Across first: every source row the elements read, reduced to the
+    // input's width; then down those rows.
+    const int firstRow = down.front().first;
+    const int lastRow = down.back().last();
+    const int rowCount = lastRow - firstRow + 1;
+    cv::Mat reduced(rowCount, width, CV_32FC4);
+    const float* unit = unitBytes().data();
+    forEachRowRange(rowCount, [&](int begin, int end) {
+        std::vector<uchar> buffer;
+        for (int r = begin; r < end; ++r) {
+            const uchar* line = page.row(firstRow + r, buffer);
+            auto* dst = reduced.ptr<cv::Vec4f>(r);
+            for (int x = 0; x < width; ++x) {
+                const Weights& w = across[size_t(x)];
+                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                const uchar* px = line + qsizetype(w.first) * 4;
+                for (const float weight : w.values) {
+                    for (int ch = 0; ch < 4; ++ch) {
+                        sum[ch] += weight * unit[px[ch]];
+                    }
+                    px += 4;
+                }
+                dst[x] = cv::Vec4f(sum[0], sum[1], sum[2], sum[3]);
+            }
+        }
+    });
+    cv::Mat out(height, width, CV_32FC4, cv::Scalar::all(0.0));
+    forEachRowRange(height, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const Weights& w = down[size_t(y)];
+            auto* dst = out.ptr<cv::Vec4f>(y);
+            for (size_t k = 0; k < w.values.size(); ++k) {
+                const auto* src = reduced.ptr<cv::Vec4f>(w.first + int(k) - firstRow);
+                const float weight = w.values[k];
+                for (int x = 0; x < width; ++x) {
+                    dst[x] += weight * src[x];
+                }
+            }
+        }
+    });
+    return out;
+}
+
+QRect renderWindow(const cv::Mat& grid, const QSize& canvasSize)
+{
+    const QRect canvas(QPoint(0, 0), canvasSize);
+    if (grid.type() != CV_32FC2 || grid.empty() || canvasSize.isEmpty()) {
+        return {};
+    }
+    // Every rendered point is a weighted mean of grid points, so the grid's
+    // box holds them all.
+    float left = 1.0f;
+    float right = 0.0f;
+    float top = 1.0f;
+    float bottom = 0.0f;
+    for (int r = 0; r < grid.rows; ++r) {
+        for (int c = 0; c < grid.cols; ++c) {
+            const cv::Point2f& p = grid.at<cv::Point2f>(r, c);
+            left = std::min(left, p.x + 0.5f);
+            right = std::max(right, p.x + 0.5f);
+            top = std::min(top, 0.75f * p.y + 0.5f);
+            bottom = std::max(bottom, 0.75f * p.y + 0.5f);
+        }
+    }
+    const auto pixel = [](float fraction, int extent) {
+        return std::floor(std::clamp(fraction, 0.0f, 1.0f) * float(extent) - 0.5f);
+    };
+    const QRect box(QPoint(int(pixel(left, canvasSize.width())) - 1, int(pixel(top, canvasSize.height())) - 1),
+                    QPoint(int(pixel(right, canvasSize.width())) + 2, int(pixel(bottom, canvasSize.height())) + 2));
+    const QRect window = box.intersected(canvas);
+    return window.isEmpty() ? QRect(0, 0, 1, 1) : window;
+}
+
+QImage renderRegion(const QImage& window, const QPoint& origin, const QSize& canvasSize, const cv::Mat& grid,
+                    const QSize& outputSize)
+{
+    if (window.isNull() || canvasSize.isEmpty() || outputSize.isEmpty() || grid.type() != CV_32FC2 || grid.rows < 2
+        || grid.cols < 2) {
+        return {};
+    }
+    const QImage input = asRgba(window);
     QImage output(outputSize, QImage::Format_RGBA8888);
     if (input.isNull() || output.isNull()) {
         return {};
     }
-    const int wp = input.width();
-    const int hp = input.height();
-    uchar* outBits = output.bits();
-    const qsizetype outStride = output.bytesPerLine();
+    const int wp = canvasSize.width();
+    const int hp = canvasSize.height();
+    const int lastColumn = input.width() - 1;
+    const int lastRow = input.height() - 1;
+    // A column's grid step is the same on every row.
+    std::vector<GridStep> columnSteps(size_t(outputSize.width()));
+    for (int x = 0; x < outputSize.width(); ++x) {
+        columnSteps[size_t(x)] = gridStep(outputGridPosition(grid, float(x), 0.0f, outputSize).x, grid.cols);
+    }
+    detail::ImageRows rows(output);
     forEachRowRange(outputSize.height(), [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            uchar* out = outBits + qsizetype(y) * outStride;
+            uchar* out = rows[y];
+            const GridStep rowStep = gridStep(outputGridPosition(grid, 0.0f, float(y), outputSize).y, grid.rows);
             for (int x = 0; x < outputSize.width(); ++x) {
-                const cv::Point2f g = outputGridPosition(grid, float(x), float(y), outputSize);
-                const cv::Point2f uv = interpolateGridCell(grid, g.x, g.y);
+                const cv::Point2f uv = interpolateGridCell(grid, columnSteps[size_t(x)], rowStep);
                 const float cx = uv.x + 0.5f;
                 const float cy = 0.75f * uv.y + 0.5f;
                 uchar* px = out + qsizetype(x) * 4;
@@ -219,17 +603,25 @@ QImage render(const QImage& canvas, const cv::Mat& grid, const QSize& outputSize
                     std::memset(px, 0, 4);
                     continue;
                 }
-                const Tap tx = makeTap(cx * float(wp) - 0.5f, wp);
-                const Tap ty = makeTap(cy * float(hp) - 0.5f, hp);
-                const uchar* row0 = input.constScanLine(ty.i0);
-                const uchar* row1 = input.constScanLine(ty.i1);
-                for (int ch = 0; ch < 4; ++ch) {
-                    px[ch] = toByte(blend(row0, row1, tx, ty.f, ch));
-                }
+                Tap tx = makeTap(cx * float(wp) - 0.5f, wp);
+                Tap ty = makeTap(cy * float(hp) - 0.5f, hp);
+                tx.i0 = std::clamp(tx.i0 - origin.x(), 0, lastColumn);
+                tx.i1 = std::clamp(tx.i1 - origin.x(), 0, lastColumn);
+                ty.i0 = std::clamp(ty.i0 - origin.y(), 0, lastRow);
+                ty.i1 = std::clamp(ty.i1 - origin.y(), 0, lastRow);
+                storePixel(blend(input.constScanLine(ty.i0), input.constScanLine(ty.i1), tx, ty.f), px);
             }
         }
     });
     return output;
+}
+
+QImage render(const QImage& canvas, const cv::Mat& grid, const QSize& outputSize)
+{
+    if (canvas.isNull()) {
+        return {};
+    }
+    return renderRegion(canvas, QPoint(0, 0), canvas.size(), grid, outputSize);
 }
 
 QImage sharpen(const QImage& image)
@@ -248,11 +640,12 @@ QImage sharpen(const QImage& image)
     const qsizetype outStride = output.bytesPerLine();
     forEachRowRange(h, [&](int begin, int end) {
         std::array<std::vector<float>, 3> window;
+        const float* unit = unitBytes().data();
         const auto load = [&](std::vector<float>& row, int y) {
             const uchar* src = input.constScanLine(std::clamp(y, 0, h - 1));
             row.resize(size_t(w) * 4);
             for (int i = 0; i < w * 4; ++i) {
-                row[size_t(i)] = src[i] / 255.0f;
+                row[size_t(i)] = unit[src[i]];
             }
         };
         load(window[0], begin - 1);
@@ -261,16 +654,14 @@ QImage sharpen(const QImage& image)
         for (int y = begin; y < end; ++y) {
             uchar* out = outBits + qsizetype(y) * outStride;
             for (int x = 0; x < w; ++x) {
-                const int xs[3] = {std::max(x - 1, 0), x, std::min(x + 1, w - 1)};
-                for (int ch = 0; ch < 3; ++ch) {
-                    float s = 0.0f;
-                    for (int r = 0; r < 3; ++r) {
-                        const float rowWeight = r == 1 ? 2.0f : 1.0f;
-                        const std::vector<float>& row = window[size_t(r)];
-                        s += rowWeight * (row[size_t(xs[0]) * 4 + ch] + 2.0f * row[size_t(xs[1]) * 4 + ch] + row[size_t(xs[2]) * 4 + ch]);
-                    }
-                    out[x * 4 + ch] = toByte(2.0f * window[1][size_t(x) * 4 + ch] - s / 16.0f);
+                const size_t xs[3] = {size_t(std::max(x - 1, 0)) * 4, size_t(x) * 4, size_t(std::min(x + 1, w - 1)) * 4};
+                Quad s = quad(0.0f);
+                for (int r = 0; r < 3; ++r) {
+                    const Quad rowWeight = quad(r == 1 ? 2.0f : 1.0f);
+                    const float* row = window[size_t(r)].data();
+                    s = s + rowWeight * (loadQuad(row + xs[0]) + quad(2.0f) * loadQuad(row + xs[1]) + loadQuad(row + xs[2]));
                 }
+                storePixel(quad(2.0f) * loadQuad(window[1].data() + xs[1]) - s / quad(16.0f), out + qsizetype(x) * 4);
                 out[x * 4 + 3] = 255;
             }
             if (y + 1 < end) {

@@ -3,6 +3,8 @@
 #include <opencv2/core.hpp>
 
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 // Raster steps around the page geometry model. Images are Format_RGBA8888;
@@ -13,11 +15,30 @@ namespace doc::imaging::detail::documentRaster {
 // page's outermost rows and columns.
 QImage pad(const QImage& source, const QSize& target, float scaleX, float scaleY);
 
+// The pixels of pad's canvas inside window (canvas pixels), without the rest
+// of the canvas: the flat page reads only the canvas around the page.
+QImage padRegion(const QImage& source, const QSize& target, float scaleX, float scaleY, const QRect& window);
+
 // Area-averaged reduction to a CV_32FC4 matrix (R, G, B, A in 0..1).
 cv::Mat areaInput(const QImage& image, int width, int height);
 
+// areaInput of pad's canvas read straight from the source page, in any
+// format: each element is a weighted sum of the canvas's pixels, which are
+// weighted sums of the page's, so the two steps fold into one pass over the
+// page. Elements differ from the two steps' only where those round the canvas
+// to bytes, by at most half a level (0.5 / 255).
+cv::Mat paddedAreaInput(const QImage& source, const QSize& target, float scaleX, float scaleY, int width, int height);
+
 // Draws the flat page by sampling the canvas through a normalised control grid.
 QImage render(const QImage& canvas, const cv::Mat& grid, const QSize& outputSize);
+
+// The canvas pixels that render reads for a grid, with a pixel to spare.
+QRect renderWindow(const cv::Mat& grid, const QSize& canvasSize);
+
+// render of a canvas of canvasSize given only its pixels in a window whose
+// top-left canvas pixel is origin (from padRegion over renderWindow).
+QImage renderRegion(const QImage& window, const QPoint& origin, const QSize& canvasSize, const cv::Mat& grid,
+                    const QSize& outputSize);
 
 // Unsharp step against a 3x3 binomial blur; the result is opaque.
 QImage sharpen(const QImage& image);

@@ -1,5 +1,6 @@
 #include "doc-imaging/geometry/page_geometry.h"
 
+#include "doc-convert-core/perf/perf_stage.h"
 #include "doc-imaging/document_model_session.h"
 #include "doc-imaging/geometry/document_raster.h"
 #include "doc-imaging/orientation/auto_orient.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace doc::imaging {
 
@@ -90,7 +92,7 @@ void failWith(PageGeometryInference& inference, const QString& message)
     r.mesh.clear();
     r.boundary.clear();
     inference.smoothedGrid = cv::Mat();
-    inference.paddedCanvas = QImage();
+    inference.upright = QImage();
     inference.uprightOutputSize = QSize();
 }
 
@@ -100,17 +102,22 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     PageGeometryResult& result = inference.result;
     QElapsedTimer orientationTimer;
     orientationTimer.start();
+    std::optional<doc::convert::PerfStage> stage(std::in_place, "geometry.orientation");
     const AutoOrient orienter(modelRoot, nullptr);
     const AutoOrientResult orientation = orienter.detect(image, AutoOrient::Auto);
+    stage.emplace("geometry.rotate");
     int angle = 0;
     if (orientation.method == QLatin1String("model")) {
         angle = ((orientation.correctionAngle % 360) + 360) % 360;
     }
-    const QImage upright = orienter.rotateImage(image, angle);
+    // Upright already, the page is read in place: a copy of a 12-megapixel
+    // shot costs more than the network.
+    const QImage upright = angle == 0 ? image : orienter.rotateImage(image, angle);
     result.orientationAngle = angle;
     result.orientationConfidence = orientation.confidence;
     result.orientationMethod = orientation.method;
     result.orientationMs = orientationTimer.elapsed();
+    stage.reset();
 
     const ImageCheck uprightCheck = checkImage(upright);
     if (!uprightCheck.ok) {
@@ -128,14 +135,15 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
         return failWith(inference, session->lastError());
     }
 
+    stage.emplace("geometry.model_input");
     const PadGeometry pad = modelPadGeometry(upright.size());
-    const QImage canvas = detail::documentRaster::pad(upright.convertToFormat(QImage::Format_RGBA8888),
-                                                      pad.paddedSize, pad.scaleX, pad.scaleY);
-    if (canvas.isNull()) {
+    // The input is read off the page without making the whole canvas, which
+    // for a 12-megapixel shot is 21 megapixels that the network never sees.
+    const cv::Mat input = detail::documentRaster::paddedAreaInput(upright, pad.paddedSize, pad.scaleX, pad.scaleY,
+                                                                  kPageGeometryCanvasWidth, kPageGeometryCanvasHeight);
+    if (input.empty()) {
         return failWith(inference, QStringLiteral("page input allocation failed"));
     }
-    const cv::Mat input =
-        detail::documentRaster::areaInput(canvas, kPageGeometryCanvasWidth, kPageGeometryCanvasHeight);
     std::vector<doc::convert::InferenceTensor> inputs(1);
     inputs[0].name = "image_rgba";
     inputs[0].shape = {1, kPageGeometryCanvasHeight, kPageGeometryCanvasWidth, 4};
@@ -150,7 +158,9 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
         failWith(inference, message);
     };
     qInfo().noquote() << QStringLiteral("[document-geometry] infer source=%1x%2").arg(upright.width()).arg(upright.height());
+    stage.emplace("geometry.network");
     const doc::convert::InferenceResult run = session->run(inputs);
+    stage.emplace("geometry.grid_checks");
     if (!run.status.ok()) {
         return fail(QString::fromUtf8(run.status.message.c_str()));
     }
@@ -196,7 +206,7 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     }
 
     inference.smoothedGrid = smoothed;
-    inference.paddedCanvas = canvas;
+    inference.upright = upright;
     inference.pad = pad;
     inference.uprightOutputSize = outputSize;
     result.status = PageGeometryApplied;
@@ -322,19 +332,32 @@ PageGeometryOutput applyPageGeometry(const QImage& image, const QString& modelRo
         return passThroughPageGeometry(image, inference, inference.result.message);
     }
     try {
-        const QImage rendered =
-            detail::documentRaster::render(inference.paddedCanvas, inference.smoothedGrid, inference.uprightOutputSize);
+        std::optional<doc::convert::PerfStage> stage(std::in_place, "geometry.canvas");
+        // Only the canvas under the page is made: the rest would be drawn
+        // and never read.
+        const PadGeometry& pad = inference.pad;
+        const QRect window = detail::documentRaster::renderWindow(inference.smoothedGrid, pad.paddedSize);
+        const QImage canvas =
+            detail::documentRaster::padRegion(inference.upright, pad.paddedSize, pad.scaleX, pad.scaleY, window);
+        stage.emplace("geometry.render");
+        const QImage rendered = canvas.isNull() ? QImage()
+                                                : detail::documentRaster::renderRegion(canvas, window.topLeft(),
+                                                                                       pad.paddedSize, inference.smoothedGrid,
+                                                                                       inference.uprightOutputSize);
         if (rendered.isNull()) {
             return passThroughPageGeometry(image, inference, QStringLiteral("page output allocation failed"));
         }
+        stage.emplace("geometry.sharpen");
         QImage flat = detail::documentRaster::sharpen(rendered);
         if (flat.isNull()) {
             return passThroughPageGeometry(image, inference, QStringLiteral("page sharpening allocation failed"));
         }
         const int angle = inference.result.orientationAngle;
         if (keepSourceOrientation && angle != 0) {
+            stage.emplace("geometry.rotate_back");
             flat = AutoOrient().rotateImage(flat, -angle);
         }
+        stage.emplace("geometry.mapping");
         if (flat.isNull()) {
             return passThroughPageGeometry(image, inference, QStringLiteral("page rotation allocation failed"));
         }

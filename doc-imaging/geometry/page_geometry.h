@@ -42,7 +42,7 @@ struct PageGeometryResult {
 struct PageGeometryInference {
     PageGeometryResult result;
     cv::Mat smoothedGrid;         // 64 x 64 CV_32FC2, normalised frame
-    QImage paddedCanvas;          // upright page on the 3:4 canvas, RGBA8888
+    QImage upright;               // the page turned upright; the 3:4 canvas is made from it
     PadGeometry pad;              // of the upright page
     QSize uprightOutputSize;
     QTransform sourceFromUpright; // upright-page pixels -> input-image pixels

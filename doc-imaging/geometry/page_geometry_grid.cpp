@@ -57,16 +57,19 @@ PadGeometry modelPadGeometry(const QSize& sourceSize)
     return pad;
 }
 
-cv::Point2f interpolateGridCell(const cv::Mat& grid, float gx, float gy)
+GridStep gridStep(float position, int count)
 {
-    const int columns = grid.cols;
-    const int rows = grid.rows;
-    gx = gx > float(columns - 1) ? float(columns - 1) : std::max(0.0f, gx);
-    gy = gy > float(rows - 1) ? float(rows - 1) : std::max(0.0f, gy);
-    const int c0 = std::min(int(std::floor(gx)), columns - 2);
-    const int r0 = std::min(int(std::floor(gy)), rows - 2);
-    const float fx = gx - float(c0);
-    const float fy = gy - float(r0);
+    position = position > float(count - 1) ? float(count - 1) : std::max(0.0f, position);
+    const int index = std::min(int(std::floor(position)), count - 2);
+    return {index, position - float(index)};
+}
+
+cv::Point2f interpolateGridCell(const cv::Mat& grid, const GridStep& column, const GridStep& row)
+{
+    const int c0 = column.index;
+    const int r0 = row.index;
+    const float fx = column.fraction;
+    const float fy = row.fraction;
     const cv::Point2f& p00 = grid.at<cv::Point2f>(r0, c0);
     const cv::Point2f& p01 = grid.at<cv::Point2f>(r0, c0 + 1);
     const cv::Point2f& p10 = grid.at<cv::Point2f>(r0 + 1, c0);
@@ -75,6 +78,11 @@ cv::Point2f interpolateGridCell(const cv::Mat& grid, float gx, float gy)
         return (1.0f - fx - fy) * p00 + fx * p01 + fy * p10;
     }
     return (fx + fy - 1.0f) * p11 + (1.0f - fy) * p01 + (1.0f - fx) * p10;
+}
+
+cv::Point2f interpolateGridCell(const cv::Mat& grid, float gx, float gy)
+{
+    return interpolateGridCell(grid, gridStep(gx, grid.cols), gridStep(gy, grid.rows));
 }
 
 cv::Point2f outputGridPosition(const cv::Mat& grid, float x, float y, const QSize& outputSize)

@@ -31,6 +31,16 @@ PadGeometry modelPadGeometry(const QSize& sourceSize);
 // split along its top-right/bottom-left diagonal.
 cv::Point2f interpolateGridCell(const cv::Mat& grid, float gx, float gy);
 
+// One axis of that lookup: the cell's first line and the fraction into the
+// cell, for a position along an axis of count lines. Loops that reuse a
+// column's or a row's step look it up once.
+struct GridStep {
+    int index = 0;
+    float fraction = 0.0f;
+};
+GridStep gridStep(float position, int count);
+cv::Point2f interpolateGridCell(const cv::Mat& grid, const GridStep& column, const GridStep& row);
+
 // Pixel-centred grid position of output pixel (x, y) for an output size.
 cv::Point2f outputGridPosition(const cv::Mat& grid, float x, float y, const QSize& outputSize);
 

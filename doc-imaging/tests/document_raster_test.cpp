@@ -100,3 +100,88 @@ TEST(DocumentRaster, SharpenIsOpaqueAndKeepsFlatColour)
 }
 
 } // namespace
+
+namespace {
+
+// Opaque pixels of a fixed pseudo-random pattern, sharp from pixel to pixel,
+// so that any misplaced sample or weight shows.
+QImage speckled(int width, int height)
+{
+    return rgba(width, height, [](int x, int y) {
+        const unsigned h = unsigned(x) * 2654435761u ^ unsigned(y) * 40503u;
+        return qRgba(int(h & 255u), int((h >> 8) & 255u), int((h >> 16) & 255u), 255);
+    });
+}
+
+int maxByteDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != QImage::Format_RGBA8888 || b.format() != QImage::Format_RGBA8888) {
+        return 256;
+    }
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int i = 0; i < a.width() * 4; ++i) {
+            worst = std::max(worst, std::abs(int(a.constScanLine(y)[i]) - int(b.constScanLine(y)[i])));
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST(DocumentRaster, ModelInputStraightFromThePageMatchesTheCanvasSteps)
+{
+    // Wide, tall and nearly 3:4 pages, in the formats cameras and decoders give.
+    struct Case {
+        QSize size;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {QSize(1000, 700), QImage::Format_RGB32},    {QSize(700, 1000), QImage::Format_RGB888},
+        {QSize(1201, 1203), QImage::Format_ARGB32},  {QSize(900, 1201), QImage::Format_RGBA8888},
+        {QSize(1000, 700), QImage::Format_Grayscale8}, {QSize(200, 260), QImage::Format_RGB32},
+    };
+    for (const Case& c : cases) {
+        const QImage page = speckled(c.size.width(), c.size.height()).convertToFormat(c.format);
+        const doc::imaging::PadGeometry pad = doc::imaging::modelPadGeometry(page.size());
+        const cv::Mat steps = raster::areaInput(raster::pad(page.convertToFormat(QImage::Format_RGBA8888), pad.paddedSize,
+                                                            pad.scaleX, pad.scaleY),
+                                                144, 192);
+        const cv::Mat folded = raster::paddedAreaInput(page, pad.paddedSize, pad.scaleX, pad.scaleY, 144, 192);
+        ASSERT_EQ(folded.type(), CV_32FC4);
+        ASSERT_EQ(folded.size(), cv::Size(144, 192));
+        // The canvas steps round every canvas pixel to a byte; nothing else differs.
+        EXPECT_LE(cv::norm(steps, folded, cv::NORM_INF), 0.5 / 255.0) << c.size.width() << " " << int(c.format);
+        EXPECT_LE(cv::norm(steps, folded, cv::NORM_L1) / double(steps.total() * 4), 0.05 / 255.0) << c.size.width();
+    }
+    EXPECT_TRUE(raster::paddedAreaInput(QImage(), QSize(10, 10), 1.0f, 1.0f, 144, 192).empty());
+}
+
+TEST(DocumentRaster, RenderingFromTheCanvasUnderThePageIsTheFullCanvasRendering)
+{
+    const QImage page = speckled(700, 500);
+    const doc::imaging::PadGeometry pad = doc::imaging::modelPadGeometry(page.size());
+    const QImage canvas = raster::pad(page, pad.paddedSize, pad.scaleX, pad.scaleY);
+    // A tilted, bent page inside the canvas, and one running past its edges.
+    for (const float reach : {0.4f, 0.62f}) {
+        cv::Mat grid(64, 64, CV_32FC2);
+        for (int r = 0; r < 64; ++r) {
+            for (int c = 0; c < 64; ++c) {
+                const float u = -reach + 2.0f * reach * float(c) / 63.0f + 0.02f * std::sin(float(r) * 0.2f);
+                const float v = (-reach + 2.0f * reach * float(r) / 63.0f) * 1.2f + 0.1f * u;
+                grid.at<cv::Point2f>(r, c) = {u, v};
+            }
+        }
+        const QRect window = raster::renderWindow(grid, pad.paddedSize);
+        ASSERT_TRUE(QRect(QPoint(0, 0), pad.paddedSize).contains(window));
+        const QImage part = raster::padRegion(page.convertToFormat(QImage::Format_RGB888), pad.paddedSize, pad.scaleX,
+                                              pad.scaleY, window);
+        EXPECT_EQ(maxByteDifference(part, canvas.copy(window)), 0) << reach;
+        const QSize output(430, 610);
+        EXPECT_EQ(maxByteDifference(raster::renderRegion(part, window.topLeft(), pad.paddedSize, grid, output),
+                                    raster::render(canvas, grid, output)),
+                  0)
+            << reach;
+    }
+    EXPECT_TRUE(raster::padRegion(page, pad.paddedSize, 1.0f, 1.0f, QRect(-1, 0, 5, 5)).isNull());
+}
