@@ -1,5 +1,6 @@
 #include "doc-imaging/document_straightener.h"
 
+#include "doc-convert-core/perf/perf_stage.h"
 #include "doc-imaging/document_model_contract.h"
 #include "doc-imaging/geometry/page_geometry.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace doc::imaging {
 
@@ -101,6 +103,7 @@ DocumentStraightenResult DocumentStraightener::process(const QImage& image, int 
     if (!session) {
         return fail(error);
     }
+    std::optional<doc::convert::PerfStage> stage(std::in_place, "straighten.convert");
     QImage working = image.convertToFormat(QImage::Format_RGBA8888);
     if (working.isNull()) {
         return fail(QStringLiteral("straightening image allocation failed"));
@@ -109,12 +112,14 @@ DocumentStraightenResult DocumentStraightener::process(const QImage& image, int 
     cv::Mat contract = detail::contractView(inputs.front());
 
     while (result.passes < passes) {
+        stage.emplace("straighten.model_input");
         const detail::ContractRaster raster = detail::prepareContractRaster(working);
         if (raster.rgb.empty()) {
             return fail(QStringLiteral("straightening input conversion failed"));
         }
         detail::downsizeAreaContract(raster.rgb, raster.layout, contract);
 
+        stage.emplace("straighten.network");
         QElapsedTimer inference;
         inference.start();
         const doc::convert::InferenceResult run = session->run(inputs);
@@ -129,7 +134,9 @@ DocumentStraightenResult DocumentStraightener::process(const QImage& image, int 
 
         QImage output;
         try {
+            stage.emplace("straighten.field");
             const cv::Mat map = sourceCoordinates(*grid, working.size());
+            stage.emplace("straighten.remap");
             output = QImage(working.size(), QImage::Format_RGBA8888);
             if (output.isNull()) {
                 return fail(QStringLiteral("straightening output allocation failed"));
@@ -146,6 +153,7 @@ DocumentStraightenResult DocumentStraightener::process(const QImage& image, int 
         ++result.passes;
     }
 
+    stage.reset();
     result.image = working;
     result.status = 0;
     result.totalMs = total.elapsed();

@@ -28,25 +28,22 @@ struct Tap {
     float f = 0.0f;
 };
 
-float clampToExtent(float value, int extent)
+inline float clampToExtent(float value, int extent)
 {
     const float last = float(extent - 1);
     return value > last ? last : std::max(0.0f, value);
 }
 
-Tap makeTap(float position, int extent)
+inline __attribute__((always_inline)) Tap makeTap(float position, int extent)
 {
     const float clamped = clampToExtent(position, extent);
     Tap tap;
-    tap.i0 = int(std::floor(clamped));
+    // Never negative (nor NaN) once clamped, so truncation is the floor, and
+    // without SSE4.1 far cheaper than floorf for every rendered pixel.
+    tap.i0 = int(clamped);
     tap.i1 = std::min(tap.i0 + 1, extent - 1);
     tap.f = clamped - float(tap.i0);
     return tap;
-}
-
-uchar toByte(float v)
-{
-    return uchar(int(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f));
 }
 
 // byte / 255 for every byte: the very floats the division gives, looked up
@@ -103,6 +100,11 @@ inline void storePixel(Quad a, uchar* pixel)
     std::memcpy(pixel, &bits, 4);
 }
 #else
+uchar toByte(float v)
+{
+    return uchar(int(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f));
+}
+
 struct Quad {
     std::array<float, 4> v;
 };
@@ -225,10 +227,10 @@ public:
 
     bool isNull() const { return m_image.isNull(); }
 
-    const uchar* row(int y, std::vector<uchar>& buffer) const
+    // Pixels first .. first + width - 1 of row y.
+    const uchar* row(int y, std::vector<uchar>& buffer, int first, int width) const
     {
-        const uchar* line = m_image.constScanLine(y);
-        const int width = m_image.width();
+        const uchar* line = m_image.constScanLine(y) + qsizetype(first) * (m_image.depth() / 8);
         switch (m_image.format()) {
         case QImage::Format_RGB32:
         case QImage::Format_ARGB32: {
@@ -255,6 +257,8 @@ public:
             return line;
         }
     }
+
+    const uchar* row(int y, std::vector<uchar>& buffer) const { return row(y, buffer, 0, m_image.width()); }
 
 private:
     QImage m_image;
@@ -330,44 +334,44 @@ QImage padRegion(const QImage& source, const QSize& target, float scaleX, float 
     }
     const RowSource firstRow = plan.row(window.top());
     const RowSource lastRow = plan.row(window.bottom());
-    const int top = firstRow.kind == RowSource::Top ? 0 : firstRow.y0;
-    const int bottom = lastRow.kind == RowSource::Bottom ? plan.hs - 1 : lastRow.y1;
-    const QRect read(QPoint(left, top), QPoint(right, bottom));
-    const bool whole = source.format() == QImage::Format_RGBA8888 || read == source.rect();
-    const QImage input = whole ? asRgba(source) : asRgba(source.copy(read));
-    if (input.isNull()) {
+    const RgbaRows page(source);
+    if (page.isNull()) {
         return {};
     }
-    const QPoint at = whole ? QPoint(0, 0) : read.topLeft();
+    const int span = right - left + 1;
 
     const int width = window.width();
     auto columns = std::vector<Tap>(size_t(width));
     for (int i = 0; i < width; ++i) {
         Tap tap = plan.columns[size_t(window.left() + i)];
-        tap.i0 -= at.x();
-        tap.i1 -= at.x();
+        tap.i0 -= left;
+        tap.i1 -= left;
         columns[size_t(i)] = tap;
     }
-    const auto line = [&](int y) { return input.constScanLine(y - at.y()); };
     const qsizetype rowBytes = qsizetype(width) * 4;
     auto topRow = std::vector<uchar>(size_t(rowBytes));
     auto bottomRow = std::vector<uchar>(size_t(rowBytes));
+    std::vector<uchar> buffer;
     if (firstRow.kind == RowSource::Top) {
-        resampleRow(line(0), line(0), 0.0f, columns.data(), width, topRow.data());
+        const uchar* line = page.row(0, buffer, left, span);
+        resampleRow(line, line, 0.0f, columns.data(), width, topRow.data());
     }
     if (lastRow.kind == RowSource::Bottom) {
-        resampleRow(line(plan.hs - 1), line(plan.hs - 1), 0.0f, columns.data(), width, bottomRow.data());
+        const uchar* line = page.row(plan.hs - 1, buffer, left, span);
+        resampleRow(line, line, 0.0f, columns.data(), width, bottomRow.data());
     }
-    const qsizetype copyOffset = qsizetype(window.left() - at.x()) * 4;
+    const qsizetype copyOffset = qsizetype(window.left() - left) * 4;
 
     detail::ImageRows rows(output);
     forEachRowRange(window.height(), [&](int begin, int end) {
+        std::vector<uchar> upper;
+        std::vector<uchar> lower;
         for (int y = begin; y < end; ++y) {
             uchar* out = rows[y];
             const RowSource from = plan.row(window.top() + y);
             switch (from.kind) {
             case RowSource::Copy:
-                std::memcpy(out, line(from.y0) + copyOffset, size_t(rowBytes));
+                std::memcpy(out, page.row(from.y0, upper, left, span) + copyOffset, size_t(rowBytes));
                 break;
             case RowSource::Top:
                 std::memcpy(out, topRow.data(), size_t(rowBytes));
@@ -376,7 +380,8 @@ QImage padRegion(const QImage& source, const QSize& target, float scaleX, float 
                 std::memcpy(out, bottomRow.data(), size_t(rowBytes));
                 break;
             case RowSource::Blend:
-                resampleRow(line(from.y0), line(from.y1), from.f, columns.data(), width, out);
+                resampleRow(page.row(from.y0, upper, left, span), page.row(from.y1, lower, left, span), from.f,
+                            columns.data(), width, out);
                 break;
             }
         }
