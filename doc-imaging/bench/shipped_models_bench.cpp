@@ -97,11 +97,15 @@ void BM_AutoOrient(benchmark::State& state)
     state.counters["threads"] = AppConfig::instance().inferenceThreads();
 }
 
+// Argument: network runs, 1 (one look) or 2 (the second look at the page cut out).
 void BM_PageGeometry(benchmark::State& state)
 {
     const QImage& photo = twelveMegapixelPhoto();
+    doc::imaging::PageGeometryOptions options;
+    options.secondLook = state.range(0) == 2;
     for (auto _ : state) {
-        const doc::imaging::PageGeometryOutput flat = doc::imaging::applyPageGeometry(photo, candidateRoot(), false);
+        const doc::imaging::PageGeometryOutput flat =
+            doc::imaging::applyPageGeometry(photo, candidateRoot(), false, options);
         if (flat.status != doc::imaging::PageGeometryApplied) {
             state.SkipWithError(flat.message.toStdString().c_str());
             break;
@@ -109,6 +113,7 @@ void BM_PageGeometry(benchmark::State& state)
         benchmark::DoNotOptimize(flat.image);
         state.counters["model_ms"] = double(flat.inferenceMs);
         state.counters["orientation_ms"] = double(flat.orientationMs);
+        state.counters["looks"] = double(flat.looks);
     }
     state.counters["threads"] = AppConfig::instance().inferenceThreads();
 }
@@ -295,5 +300,5 @@ BENCHMARK(BM_LayoutRegions)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_TableCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RuledGrids)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SegmentPhoto)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PageGeometry)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageGeometry)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AutoOrient)->Arg(2480)->Arg(1240)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -308,6 +308,63 @@ std::vector<Weights> foldedWeights(int extent, int count, const Through& through
     return weights;
 }
 
+// Each element the sum of the page's pixels weighted across by its column's
+// weights and down by its row's: every source row the elements read is
+// reduced across first, then the rows are combined.
+cv::Mat reduceThroughWeights(const RgbaRows& page, const std::vector<Weights>& across, const std::vector<Weights>& down,
+                             int width, int height)
+{
+    int firstRow = down.front().first;
+    int lastRow = down.front().last();
+    for (const Weights& w : down) {
+        firstRow = std::min(firstRow, w.first);
+        lastRow = std::max(lastRow, w.last());
+    }
+    const int rowCount = lastRow - firstRow + 1;
+    int firstColumn = across.front().first;
+    int lastColumn = across.front().last();
+    for (const Weights& w : across) {
+        firstColumn = std::min(firstColumn, w.first);
+        lastColumn = std::max(lastColumn, w.last());
+    }
+    cv::Mat reduced(rowCount, width, CV_32FC4);
+    const float* unit = unitBytes().data();
+    forEachRowRange(rowCount, [&](int begin, int end) {
+        std::vector<uchar> buffer;
+        for (int r = begin; r < end; ++r) {
+            const uchar* line = page.row(firstRow + r, buffer, firstColumn, lastColumn - firstColumn + 1);
+            auto* dst = reduced.ptr<cv::Vec4f>(r);
+            for (int x = 0; x < width; ++x) {
+                const Weights& w = across[size_t(x)];
+                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                const uchar* px = line + qsizetype(w.first - firstColumn) * 4;
+                for (const float weight : w.values) {
+                    for (int ch = 0; ch < 4; ++ch) {
+                        sum[ch] += weight * unit[px[ch]];
+                    }
+                    px += 4;
+                }
+                dst[x] = cv::Vec4f(sum[0], sum[1], sum[2], sum[3]);
+            }
+        }
+    });
+    cv::Mat out(height, width, CV_32FC4, cv::Scalar::all(0.0));
+    forEachRowRange(height, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            const Weights& w = down[size_t(y)];
+            auto* dst = out.ptr<cv::Vec4f>(y);
+            for (size_t k = 0; k < w.values.size(); ++k) {
+                const auto* src = reduced.ptr<cv::Vec4f>(w.first + int(k) - firstRow);
+                const float weight = w.values[k];
+                for (int x = 0; x < width; ++x) {
+                    dst[x] += weight * src[x];
+                }
+            }
+        }
+    });
+    return out;
+}
+
 } // namespace
 
 QImage padRegion(const QImage& source, const QSize& target, float scaleX, float scaleY, const QRect& window)
@@ -500,47 +557,46 @@ cv::Mat paddedAreaInput(const QImage& source, const QSize& target, float scaleX,
         }
     });
 
-    // Across first: every source row the elements read, reduced to the
-    // input's width; then down those rows.
-    const int firstRow = down.front().first;
-    const int lastRow = down.back().last();
-    const int rowCount = lastRow - firstRow + 1;
-    cv::Mat reduced(rowCount, width, CV_32FC4);
-    const float* unit = unitBytes().data();
-    forEachRowRange(rowCount, [&](int begin, int end) {
-        std::vector<uchar> buffer;
-        for (int r = begin; r < end; ++r) {
-            const uchar* line = page.row(firstRow + r, buffer);
-            auto* dst = reduced.ptr<cv::Vec4f>(r);
-            for (int x = 0; x < width; ++x) {
-                const Weights& w = across[size_t(x)];
-                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                const uchar* px = line + qsizetype(w.first) * 4;
-                for (const float weight : w.values) {
-                    for (int ch = 0; ch < 4; ++ch) {
-                        sum[ch] += weight * unit[px[ch]];
-                    }
-                    px += 4;
-                }
-                dst[x] = cv::Vec4f(sum[0], sum[1], sum[2], sum[3]);
+    return reduceThroughWeights(page, across, down, width, height);
+}
+
+cv::Mat cutAreaInput(const QImage& source, const QPointF& origin, double side, int width, int height)
+{
+    if (source.isNull() || width <= 0 || height <= 0 || !(side > 0.0) || !std::isfinite(origin.x())
+        || !std::isfinite(origin.y())) {
+        return {};
+    }
+    const RgbaRows page(source);
+    if (page.isNull()) {
+        return {};
+    }
+    const auto axis = [side](double start, int count, int extent) {
+        auto weights = std::vector<Weights>(size_t(count));
+        const auto line = [extent](double k) { return int(std::clamp(k, 0.0, double(extent - 1))); };
+        for (int i = 0; i < count; ++i) {
+            const double centre = start + side * double(i);
+            Weights& w = weights[size_t(i)];
+            if (side <= 1.5) {
+                const double k = std::floor(centre);
+                const double f = centre - k;
+                w.add(line(k), float(1.0 - f));
+                w.add(line(k + 1.0), float(f));
+                continue;
             }
-        }
-    });
-    cv::Mat out(height, width, CV_32FC4, cv::Scalar::all(0.0));
-    forEachRowRange(height, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const Weights& w = down[size_t(y)];
-            auto* dst = out.ptr<cv::Vec4f>(y);
-            for (size_t k = 0; k < w.values.size(); ++k) {
-                const auto* src = reduced.ptr<cv::Vec4f>(w.first + int(k) - firstRow);
-                const float weight = w.values[k];
-                for (int x = 0; x < width; ++x) {
-                    dst[x] += weight * src[x];
+            // Each pixel's share of the box, pixel k covering k - 0.5 .. k + 0.5.
+            const double a = centre - 0.5 * side;
+            const double b = centre + 0.5 * side;
+            for (double k = std::floor(a + 0.5); k <= std::floor(b + 0.5); k += 1.0) {
+                const double overlap = std::min(b, k + 0.5) - std::max(a, k - 0.5);
+                if (overlap > 0.0) {
+                    w.add(line(k), float(overlap / side));
                 }
             }
         }
-    });
-    return out;
+        return weights;
+    };
+    return reduceThroughWeights(page, axis(origin.x(), width, source.width()), axis(origin.y(), height, source.height()),
+                                width, height);
 }
 
 QRect renderWindow(const cv::Mat& grid, const QSize& canvasSize)

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -28,6 +29,12 @@ cv::Mat areaInput(const QImage& image, int width, int height);
 // page. Elements differ from the two steps' only where those round the canvas
 // to bytes, by at most half a level (0.5 / 255).
 cv::Mat paddedAreaInput(const QImage& source, const QSize& target, float scaleX, float scaleY, int width, int height);
+
+// A width x height input cut out of the source: element (i, j) shows the
+// source around pixel origin + side (i, j), averaged over a side x side box
+// when side exceeds 1.5 and bilinear otherwise; beyond the source its
+// outermost rows and columns carry on, as on pad's canvas.
+cv::Mat cutAreaInput(const QImage& source, const QPointF& origin, double side, int width, int height);
 
 // Draws the flat page by sampling the canvas through a normalised control grid.
 QImage render(const QImage& canvas, const cv::Mat& grid, const QSize& outputSize);

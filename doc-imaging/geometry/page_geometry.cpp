@@ -81,6 +81,7 @@ void copyTimingAndOrientation(PageGeometryOutput& output, const PageGeometryResu
     output.orientationConfidence = result.orientationConfidence;
     output.orientationMethod = result.orientationMethod;
     output.orientationMs = result.orientationMs;
+    output.looks = result.looks;
 }
 
 void failWith(PageGeometryInference& inference, const QString& message)
@@ -96,8 +97,142 @@ void failWith(PageGeometryInference& inference, const QString& message)
     inference.uprightOutputSize = QSize();
 }
 
+// Runs the network on one input and reads its grid, checked against the contract.
+QString runNetwork(detail::DocumentModelSession& session, const cv::Mat& input, cv::Mat& rawGrid)
+{
+    std::vector<doc::convert::InferenceTensor> inputs(1);
+    inputs[0].name = "image_rgba";
+    inputs[0].shape = {1, kPageGeometryCanvasHeight, kPageGeometryCanvasWidth, 4};
+    inputs[0].elementType = doc::convert::TensorElementType::Float32;
+    const float* values = input.ptr<float>(0);
+    inputs[0].floatData.assign(values, values + input.total() * 4);
+    const doc::convert::InferenceResult run = session.run(inputs);
+    if (!run.status.ok()) {
+        return QString::fromUtf8(run.status.message.c_str());
+    }
+    const doc::convert::InferenceTensor* grid = findOutputTensor(run.outputs, "control_grid");
+    const doc::convert::InferenceTensor* aspect = findOutputTensor(run.outputs, "page_aspect");
+    if (!grid || !aspect || !hasShape(*grid, {1, kGridSide, kGridSide, 2}, size_t(kGridSide) * kGridSide * 2)
+        || !hasShape(*aspect, {1}, 1)) {
+        return QStringLiteral("page geometry contract mismatch");
+    }
+    if (!std::isfinite(aspect->floatData[0])) {
+        return QStringLiteral("invalid page scalar");
+    }
+    rawGrid.create(kGridSide, kGridSide, CV_32FC2);
+    std::memcpy(rawGrid.ptr<float>(0), grid->floatData.data(), grid->floatData.size() * sizeof(float));
+    return {};
+}
+
+struct CheckedGrid {
+    QString failure;
+    cv::Mat pixels;   // 25 x 25, upright-page pixels
+    cv::Mat smoothed; // 64 x 64, normalised frame
+    QSize outputSize;
+};
+
+// The checks a model grid passes before a page is flattened through it:
+// finite, unfolded, of a sane size within the output limits, and a mapping
+// that holds after smoothing.
+CheckedGrid checkGrid(const cv::Mat& rawGrid, const PadGeometry& pad, const QSize& upright)
+{
+    CheckedGrid checked;
+    const auto failed = [&checked](const char* message) {
+        checked.failure = QString::fromLatin1(message);
+        return checked;
+    };
+    cv::Mat pixelGrid(kGridSide, kGridSide, CV_32FC2);
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c < kGridSide; ++c) {
+            const QPointF p = normalizedToSourcePixel(rawGrid.at<cv::Point2f>(r, c), pad);
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+                return failed("non-finite page grid");
+            }
+            pixelGrid.at<cv::Point2f>(r, c) = cv::Point2f(float(p.x()), float(p.y()));
+        }
+    }
+    if (!isMeshUnfolded(pixelGrid)) {
+        return failed("page mesh is folded");
+    }
+    const QSizeF measured = measurePageSize(pixelGrid);
+    const double longSide = 2.0 * std::max(upright.width(), upright.height());
+    const auto sane = [longSide](double v) { return std::isfinite(v) && v >= 2.0 && v <= longSide; };
+    if (!sane(measured.width()) || !sane(measured.height())) {
+        return failed("invalid page size");
+    }
+    const QSize outputSize(int(std::lround(measured.width())), int(std::lround(measured.height())));
+    if (outputSize.width() > kMaxSide || outputSize.height() > kMaxSide
+        || !isWithinPageOutputLimits(upright, outputSize)) {
+        return failed("page output exceeds safety limits");
+    }
+    const cv::Mat smoothed = smoothControlGrid(rawGrid);
+    if (!isMeshUnfolded(smoothed) || !buildPageMapping(smoothed, pad, outputSize).isValid()) {
+        return failed("page mapping is invalid");
+    }
+    checked.pixels = pixelGrid;
+    checked.smoothed = smoothed;
+    checked.outputSize = outputSize;
+    return checked;
+}
+
+// The network's 144 x 192 input holds a small page in few pixels, and it
+// places the page's points within a few of its own pixels whatever the
+// page's size. A second run on the page cut out of the full-size page around
+// the first outline, its box spanning kSecondLookFill of the canvas, places
+// them that many times closer. Returns the second grid in the first look's
+// normalised frame, or nothing when the cut would not enlarge the page or
+// the run fails.
+constexpr double kSecondLookFill = 0.8;
+
+cv::Mat lookCloser(detail::DocumentModelSession& session, const QImage& upright, const PadGeometry& pad,
+                   const cv::Mat& firstPixels)
+{
+    double minX = firstPixels.at<cv::Point2f>(0, 0).x;
+    double maxX = minX;
+    double minY = firstPixels.at<cv::Point2f>(0, 0).y;
+    double maxY = minY;
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c < kGridSide; ++c) {
+            const cv::Point2f& p = firstPixels.at<cv::Point2f>(r, c);
+            minX = std::min(minX, double(p.x));
+            maxX = std::max(maxX, double(p.x));
+            minY = std::min(minY, double(p.y));
+            maxY = std::max(maxY, double(p.y));
+        }
+    }
+    const double side = std::max(std::max(maxX - minX, 1.0) / kPageGeometryCanvasWidth,
+                                 std::max(maxY - minY, 1.0) / kPageGeometryCanvasHeight)
+        / kSecondLookFill;
+    const double firstSide = double(pad.paddedSize.width()) / kPageGeometryCanvasWidth;
+    if (!(side < firstSide)) {
+        return {};
+    }
+    // Canvas pixel (i, j) of the cut is page pixel origin + side (i, j).
+    const QPointF origin(0.5 * (minX + maxX) - side * (kPageGeometryCanvasWidth - 1) / 2.0,
+                         0.5 * (minY + maxY) - side * (kPageGeometryCanvasHeight - 1) / 2.0);
+    const cv::Mat input = detail::documentRaster::cutAreaInput(upright, origin, side, kPageGeometryCanvasWidth,
+                                                               kPageGeometryCanvasHeight);
+    cv::Mat grid;
+    if (input.empty() || !runNetwork(session, input, grid).isEmpty()) {
+        return {};
+    }
+    // The cut is a 3:4 canvas of its own: its normalised frame to its
+    // pixels, to page pixels, to the first canvas' normalised frame.
+    const double w = upright.width();
+    const double h = upright.height();
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c < kGridSide; ++c) {
+            cv::Point2f& p = grid.at<cv::Point2f>(r, c);
+            const double x = origin.x() + side * (kPageGeometryCanvasWidth * (double(p.x) + 0.5) - 0.5);
+            const double y = origin.y() + side * (kPageGeometryCanvasHeight * (0.75 * double(p.y) + 0.5) - 0.5);
+            p = cv::Point2f(float(((x + 0.5) / w - 0.5) / pad.scaleX), float(((y + 0.5) / h - 0.5) / (0.75 * pad.scaleY)));
+        }
+    }
+    return grid;
+}
+
 void runModelSteps(PageGeometryInference& inference, const QImage& image, const QString& modelRoot,
-                   bool keepSourceOrientation)
+                   bool keepSourceOrientation, const PageGeometryOptions& options)
 {
     PageGeometryResult& result = inference.result;
     QElapsedTimer orientationTimer;
@@ -144,12 +279,6 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     if (input.empty()) {
         return failWith(inference, QStringLiteral("page input allocation failed"));
     }
-    std::vector<doc::convert::InferenceTensor> inputs(1);
-    inputs[0].name = "image_rgba";
-    inputs[0].shape = {1, kPageGeometryCanvasHeight, kPageGeometryCanvasWidth, 4};
-    inputs[0].elementType = doc::convert::TensorElementType::Float32;
-    const float* values = input.ptr<float>(0);
-    inputs[0].floatData.assign(values, values + input.total() * 4);
 
     QElapsedTimer inferenceTimer;
     inferenceTimer.start();
@@ -159,51 +288,32 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     };
     qInfo().noquote() << QStringLiteral("[document-geometry] infer source=%1x%2").arg(upright.width()).arg(upright.height());
     stage.emplace("geometry.network");
-    const doc::convert::InferenceResult run = session->run(inputs);
+    cv::Mat rawGrid;
+    const QString runFailure = runNetwork(*session, input, rawGrid);
     stage.emplace("geometry.grid_checks");
-    if (!run.status.ok()) {
-        return fail(QString::fromUtf8(run.status.message.c_str()));
+    if (!runFailure.isEmpty()) {
+        return fail(runFailure);
     }
-    const doc::convert::InferenceTensor* grid = findOutputTensor(run.outputs, "control_grid");
-    const doc::convert::InferenceTensor* aspect = findOutputTensor(run.outputs, "page_aspect");
-    if (!grid || !aspect || !hasShape(*grid, {1, kGridSide, kGridSide, 2}, size_t(kGridSide) * kGridSide * 2)
-        || !hasShape(*aspect, {1}, 1)) {
-        return fail(QStringLiteral("page geometry contract mismatch"));
+    CheckedGrid checked = checkGrid(rawGrid, pad, upright.size());
+    if (!checked.failure.isEmpty()) {
+        return fail(checked.failure);
     }
-    if (!std::isfinite(aspect->floatData[0])) {
-        return fail(QStringLiteral("invalid page scalar"));
-    }
-
-    cv::Mat rawGrid(kGridSide, kGridSide, CV_32FC2);
-    std::memcpy(rawGrid.ptr<float>(0), grid->floatData.data(), grid->floatData.size() * sizeof(float));
-    cv::Mat pixelGrid(kGridSide, kGridSide, CV_32FC2);
-    for (int r = 0; r < kGridSide; ++r) {
-        for (int c = 0; c < kGridSide; ++c) {
-            const QPointF p = normalizedToSourcePixel(rawGrid.at<cv::Point2f>(r, c), pad);
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
-                return fail(QStringLiteral("non-finite page grid"));
+    result.looks = 1;
+    if (options.secondLook) {
+        stage.emplace("geometry.second_look");
+        // The second look stands in for the first only when its grid passes
+        // every check the first one did.
+        const cv::Mat closer = lookCloser(*session, upright, pad, checked.pixels);
+        if (!closer.empty()) {
+            CheckedGrid second = checkGrid(closer, pad, upright.size());
+            if (second.failure.isEmpty()) {
+                checked = std::move(second);
+                result.looks = 2;
             }
-            pixelGrid.at<cv::Point2f>(r, c) = cv::Point2f(float(p.x()), float(p.y()));
         }
     }
-    if (!isMeshUnfolded(pixelGrid)) {
-        return fail(QStringLiteral("page mesh is folded"));
-    }
-    const QSizeF measured = measurePageSize(pixelGrid);
-    const double longSide = 2.0 * std::max(upright.width(), upright.height());
-    const auto sane = [longSide](double v) { return std::isfinite(v) && v >= 2.0 && v <= longSide; };
-    if (!sane(measured.width()) || !sane(measured.height())) {
-        return fail(QStringLiteral("invalid page size"));
-    }
-    const QSize outputSize(int(std::lround(measured.width())), int(std::lround(measured.height())));
-    if (outputSize.width() > kMaxSide || outputSize.height() > kMaxSide
-        || !isWithinPageOutputLimits(upright.size(), outputSize)) {
-        return fail(QStringLiteral("page output exceeds safety limits"));
-    }
-    const cv::Mat smoothed = smoothControlGrid(rawGrid);
-    if (!isMeshUnfolded(smoothed) || !buildPageMapping(smoothed, pad, outputSize).isValid()) {
-        return fail(QStringLiteral("page mapping is invalid"));
-    }
+    const cv::Mat& smoothed = checked.smoothed;
+    const QSize outputSize = checked.outputSize;
 
     inference.smoothedGrid = smoothed;
     inference.upright = upright;
@@ -287,6 +397,12 @@ const doc::convert::InferenceTensor* findOutputTensor(const std::vector<doc::con
 PageGeometryInference runPageGeometryModel(const QImage& image, const QString& modelRoot,
                                            const bool& keepSourceOrientation)
 {
+    return runPageGeometryModel(image, modelRoot, keepSourceOrientation, PageGeometryOptions());
+}
+
+PageGeometryInference runPageGeometryModel(const QImage& image, const QString& modelRoot,
+                                           const bool& keepSourceOrientation, const PageGeometryOptions& options)
+{
     PageGeometryInference inference;
     const ImageCheck check = checkImage(image);
     if (!check.ok) {
@@ -297,7 +413,7 @@ PageGeometryInference runPageGeometryModel(const QImage& image, const QString& m
     // Capture workers need a result; an OpenCV or allocation failure inside
     // becomes a skipped flattening that keeps the source.
     try {
-        runModelSteps(inference, image, modelRoot, keepSourceOrientation);
+        runModelSteps(inference, image, modelRoot, keepSourceOrientation, options);
     } catch (const cv::Exception& e) {
         qWarning().noquote() << "[document-geometry] failed:" << QString::fromStdString(e.what());
         failWith(inference, QStringLiteral("page geometry processing failed"));
@@ -310,7 +426,13 @@ PageGeometryInference runPageGeometryModel(const QImage& image, const QString& m
 
 PageGeometryResult inferPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation)
 {
-    return runPageGeometryModel(image, modelRoot, keepSourceOrientation).result;
+    return inferPageGeometry(image, modelRoot, keepSourceOrientation, PageGeometryOptions());
+}
+
+PageGeometryResult inferPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation,
+                                     const PageGeometryOptions& options)
+{
+    return runPageGeometryModel(image, modelRoot, keepSourceOrientation, options).result;
 }
 
 PageGeometryOutput passThroughPageGeometry(const QImage& image, const PageGeometryInference& inference,
@@ -327,7 +449,13 @@ PageGeometryOutput passThroughPageGeometry(const QImage& image, const PageGeomet
 
 PageGeometryOutput applyPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation)
 {
-    const PageGeometryInference inference = runPageGeometryModel(image, modelRoot, keepSourceOrientation);
+    return applyPageGeometry(image, modelRoot, keepSourceOrientation, PageGeometryOptions());
+}
+
+PageGeometryOutput applyPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation,
+                                     const PageGeometryOptions& options)
+{
+    const PageGeometryInference inference = runPageGeometryModel(image, modelRoot, keepSourceOrientation, options);
     if (inference.result.status != PageGeometryApplied) {
         return passThroughPageGeometry(image, inference, inference.result.message);
     }

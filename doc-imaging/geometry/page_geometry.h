@@ -36,6 +36,7 @@ struct PageGeometryResult {
     double orientationConfidence = 0.0;
     QString orientationMethod;
     qint64 orientationMs = 0;
+    int looks = 0; // network runs whose grid the result follows: 1, or 2 with the second look
 };
 
 // The working record behind a PageGeometryResult.
@@ -59,11 +60,24 @@ struct PageGeometryOutput {
     double orientationConfidence = 0.0;
     QString orientationMethod;
     qint64 orientationMs = 0;
+    int looks = 0;
+};
+
+// secondLook: after the first run, look again at the page cut out of the
+// full-size image around the first outline, and follow that grid when it
+// passes the same checks. It costs a second network run and places small
+// pages' outlines markedly closer (models/page_geometry/MODEL_CARD.md).
+struct PageGeometryOptions {
+    bool secondLook = true;
 };
 
 PageGeometryResult inferPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation);
 PageGeometryInference runPageGeometryModel(const QImage& image, const QString& modelRoot,
                                            const bool& keepSourceOrientation);
+PageGeometryResult inferPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation,
+                                     const PageGeometryOptions& options);
+PageGeometryInference runPageGeometryModel(const QImage& image, const QString& modelRoot,
+                                           const bool& keepSourceOrientation, const PageGeometryOptions& options);
 // Whether the page geometry model is in the models folder. Without it every
 // run ends as "page geometry model is missing" with the input kept, after an
 // orientation detection of the whole page: callers that need only the page
@@ -77,6 +91,8 @@ const doc::convert::InferenceTensor* findOutputTensor(const std::vector<doc::con
 // Flattens a photographed page through the page geometry model; on any
 // failure the input comes back unchanged with an identity mapping.
 PageGeometryOutput applyPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation);
+PageGeometryOutput applyPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation,
+                                     const PageGeometryOptions& options);
 PageGeometryOutput passThroughPageGeometry(const QImage& image, const PageGeometryInference& inference,
                                            const QString& message);
 

@@ -185,3 +185,25 @@ TEST(DocumentRaster, RenderingFromTheCanvasUnderThePageIsTheFullCanvasRendering)
     }
     EXPECT_TRUE(raster::padRegion(page, pad.paddedSize, 1.0f, 1.0f, QRect(-1, 0, 5, 5)).isNull());
 }
+
+TEST(DocumentRaster, CutInputAveragesBoxesAndCarriesTheBorderOn)
+{
+    // Columns alternate black and white: a box of two pixels averages to
+    // grey, a bilinear sample between two pixels too; a box that runs past
+    // the left edge repeats the first column.
+    const QImage stripes = rgba(400, 300, [](int x, int) { return x % 2 == 0 ? qRgba(0, 0, 0, 255) : qRgba(255, 255, 255, 255); });
+    const cv::Mat boxes = raster::cutAreaInput(stripes, QPointF(100.5, 50.0), 2.0, 144, 192);
+    ASSERT_EQ(boxes.size(), cv::Size(144, 192));
+    EXPECT_NEAR(boxes.at<cv::Vec4f>(10, 20)[0], 0.5f, 1e-5);
+    EXPECT_NEAR(boxes.at<cv::Vec4f>(10, 20)[3], 1.0f, 1e-5);
+    const cv::Mat between = raster::cutAreaInput(stripes, QPointF(100.5, 50.0), 1.0, 144, 192);
+    EXPECT_NEAR(between.at<cv::Vec4f>(0, 0)[0], 0.5f, 1e-5);
+    const cv::Mat onPixels = raster::cutAreaInput(stripes, QPointF(101.0, 50.0), 1.0, 144, 192);
+    EXPECT_NEAR(onPixels.at<cv::Vec4f>(0, 0)[0], 1.0f, 1e-5);
+    EXPECT_NEAR(onPixels.at<cv::Vec4f>(0, 1)[0], 0.0f, 1e-5);
+    // Element 0 covers -10.5 .. -2.5: all of it the black first column.
+    const cv::Mat beyond = raster::cutAreaInput(stripes, QPointF(-6.5, 50.0), 8.0, 144, 192);
+    EXPECT_NEAR(beyond.at<cv::Vec4f>(5, 0)[0], 0.0f, 1e-5);
+    EXPECT_NEAR(beyond.at<cv::Vec4f>(5, 3)[0], 0.5f, 1e-5);
+    EXPECT_TRUE(raster::cutAreaInput(stripes, QPointF(0, 0), 0.0, 144, 192).empty());
+}

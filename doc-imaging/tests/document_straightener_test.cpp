@@ -150,6 +150,32 @@ TEST(DocumentStraightener, IdentityFieldKeepsThePage)
         << lines.front().toStdString();
 }
 
+TEST(DocumentStraightener, EveryInputFormatComesOutAsItsRgbaConversion)
+{
+    // The formats read in place (channels reordered after the remap) and
+    // those converted first; the alpha varies so that a lost or swapped
+    // channel shows, over two passes so that the second reads the first's result.
+    QImage page = gradientPage(97, 71);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            page.scanLine(y)[x * 4 + 3] = uchar(128 + (x * 5 + y) % 128);
+        }
+    }
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32,
+                                        QImage::Format_RGBA8888, QImage::Format_BGR888, QImage::Format_Grayscale8}) {
+        const QImage input = page.convertToFormat(format);
+        for (const int passes : {1, 2}) {
+            const DocumentStraightenResult direct = straighten("straighten_sine.onnx", input, passes);
+            const DocumentStraightenResult converted =
+                straighten("straighten_sine.onnx", input.convertToFormat(QImage::Format_RGBA8888), passes);
+            ASSERT_EQ(direct.status, 0) << direct.message.toStdString();
+            ASSERT_EQ(converted.status, 0);
+            EXPECT_EQ(direct.image.format(), QImage::Format_RGBA8888);
+            EXPECT_EQ(direct.image, converted.image) << int(format) << " passes " << passes;
+        }
+    }
+}
+
 TEST(DocumentStraightener, CentreFieldFillsWithTheCentrePixel)
 {
     const QImage page = gradientPage(101, 61);

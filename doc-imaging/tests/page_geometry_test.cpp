@@ -141,15 +141,38 @@ TEST(PageGeometry, FullCanvasGridFlattensToThePageItself)
     EXPECT_NEAR(output.mapping.gridPoints[48].x(), 299.0, 0.5);
 }
 
-TEST(PageGeometry, CentreGridCropsTheMiddleOfTheCanvas)
+TEST(PageGeometry, CentreGridCropsTheMiddleOfTheCanvasAndTheSecondLookTheMiddleOfThatCut)
 {
+    // The stand-in answers the middle half of whatever it is shown. The
+    // first look's page (150 x 200 of 300 x 400) is cut out so that its box
+    // spans 0.8 of the second canvas, 1.302 page pixels a canvas pixel; the
+    // middle half of that cut is 93.75 x 125 page pixels about the centre,
+    // from (102.625, 137); the mapping starts half a result pixel inside.
+    struct Case {
+        bool secondLook;
+        int looks;
+        QSize size;
+        QPointF topLeft;
+    };
+    const Case cases[] = {
+        {false, 1, QSize(150, 200), QPointF(75.0, 100.0)},
+        {true, 2, QSize(94, 125), QPointF(102.625 + 0.5 * 93.75 / 94.0, 137.5)},
+    };
     GeometryRoot root(QStringLiteral("grid_centre.onnx"));
     const bool keep = false;
-    const PageGeometryOutput output = applyPageGeometry(letter(), root.path(), keep);
-    ASSERT_EQ(output.status, 0) << output.message.toStdString();
-    EXPECT_EQ(output.image.size(), QSize(150, 200));
-    EXPECT_NEAR(output.mapping.gridPoints.first().x(), 75.0, 0.01);
-    EXPECT_NEAR(output.mapping.gridPoints.first().y(), 100.0, 0.01);
+    for (const Case& c : cases) {
+        PageGeometryOptions options;
+        options.secondLook = c.secondLook;
+        const PageGeometryOutput output = applyPageGeometry(letter(), root.path(), keep, options);
+        ASSERT_EQ(output.status, 0) << output.message.toStdString();
+        EXPECT_EQ(output.looks, c.looks);
+        EXPECT_EQ(output.image.size(), c.size);
+        EXPECT_NEAR(output.mapping.gridPoints.first().x(), c.topLeft.x(), 0.05) << c.looks;
+        EXPECT_NEAR(output.mapping.gridPoints.first().y(), c.topLeft.y(), 0.05) << c.looks;
+    }
+    // A page that fills the canvas would not be enlarged: one look only.
+    GeometryRoot full(QStringLiteral("grid_full.onnx"));
+    EXPECT_EQ(inferPageGeometry(letter(), full.path(), keep).looks, 1);
 }
 
 TEST(PageGeometry, TurnedPageIsFlattenedUprightOrBackInItsOwnOrientation)

@@ -9,7 +9,12 @@ on small pages by about the zoom; if the label or the training's weighting
 of small pages were, it would not. By kind and page-size band (diagonal in
 canvas pixels of the first look), with bootstrap se and the paired change.
 
-    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--mirrors] [--out rows.json]
+With --box the second look is cut as the program cuts it
+(documentRaster::cutAreaInput): each canvas pixel the mean of the photo over
+a box of the canvas pixel's size (bilinear where that is at most 1.5 photo
+pixels), the photo's border carried on, no rounding to bytes.
+
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--out rows.json]
 """
 import argparse
 import json
@@ -49,6 +54,41 @@ def crop_around(image, photo, fill):
     return canvas, back, side
 
 
+def axis_weights(start, side, count, extent):
+    """cutAreaInput's weights along one axis: row i for canvas pixel i, whose
+    centre is photo pixel start + side i."""
+    w = np.zeros((count, extent))
+    for i in range(count):
+        c = start + side * i
+        if side <= 1.5:
+            k = np.floor(c)
+            for line, weight in ((k, 1 - (c - k)), (k + 1, c - k)):
+                w[i, int(np.clip(line, 0, extent - 1))] += weight
+            continue
+        a, b = c - side / 2, c + side / 2
+        for k in np.arange(np.floor(a + 0.5), np.floor(b + 0.5) + 1):
+            overlap = min(b, k + 0.5) - max(a, k - 0.5)
+            if overlap > 0:
+                w[i, int(np.clip(k, 0, extent - 1))] += overlap / side
+    return w
+
+
+def cut_box(image, photo, fill):
+    """crop_around as the program cuts: a float 192 x 144 x 4 input (alpha 1),
+    the same map back and side."""
+    lo, hi = photo.reshape(-1, 2).min(0), photo.reshape(-1, 2).max(0)
+    centre, size = (lo + hi) / 2, np.maximum(hi - lo, 1.0)
+    side = max(size[0] / data.CANVAS_W, size[1] / data.CANVAS_H) / fill
+    origin = centre - side * (np.float64([data.CANVAS_W, data.CANVAS_H]) - 1) / 2
+    back = np.float64([[side, 0, origin[0]], [0, side, origin[1]]])
+    h, w = image.shape[:2]
+    wx = axis_weights(origin[0], side, data.CANVAS_W, w)
+    wy = axis_weights(origin[1], side, data.CANVAS_H, h)
+    src = image.astype(np.float64) / 255.0
+    rgb = np.stack([wy @ src[..., ch] @ wx.T for ch in range(3)], -1).astype(np.float32)
+    return np.concatenate([rgb, np.ones(rgb.shape[:2] + (1,), np.float32)], -1), back, side
+
+
 def canvas_grid_of(net, x, mirrors=False):
     """The network's grid for input x; with mirrors, the mean of the grids of
     x as it is, mirrored across, upside down and both (each mirrored back)."""
@@ -58,7 +98,7 @@ def canvas_grid_of(net, x, mirrors=False):
     return flipped_back(g).mean(0) if mirrors else g[0]
 
 
-def looks(net, image, fill, from_input=False, mirrors=False):
+def looks(net, image, fill, from_input=False, mirrors=False, box=False):
     """The first look's grid and the second's, both in photo pixels, and the
     zoom of the second (first-look canvas pixels per second-look pixel).
     from_input: the second look cuts from the first look's 144 x 192 input
@@ -72,8 +112,12 @@ def looks(net, image, fill, from_input=False, mirrors=False):
         source, at = x[..., :3] * 255, data.photo_grid(first, data.CANVAS_W, data.CANVAS_H)
     else:
         source, at = image, p1
-    canvas, back, side = crop_around(source, at, fill)
-    second = canvas_grid_of(net, data.model_input(canvas), mirrors)
+    if box:
+        cut, back, side = cut_box(source, at, fill)
+        second = canvas_grid_of(net, cut, mirrors)
+    else:
+        canvas, back, side = crop_around(source, at, fill)
+        second = canvas_grid_of(net, data.model_input(canvas), mirrors)
     p2 = data.photo_grid(second, data.CANVAS_W, data.CANVAS_H) @ back[:, :2].T + back[:, 2]
     if from_input:
         p2 = data.photo_grid(data.canvas_grid(p2, data.CANVAS_W, data.CANVAS_H), w, h)
@@ -88,6 +132,7 @@ def main():
     ap.add_argument("--fill", type=float, default=0.8)
     ap.add_argument("--from-input", action="store_true", help="cut the second look from the first look's input")
     ap.add_argument("--mirrors", action="store_true", help="each look the mean of its four mirrored inputs")
+    ap.add_argument("--box", action="store_true", help="cut the second look as the program does (box means)")
     ap.add_argument("--out")
     args = ap.parse_args()
     torch.set_num_threads(2)
@@ -98,7 +143,7 @@ def main():
         h, w = image.shape[:2]
         truth = data.canvas_grid(grid, w, h)
         diag = 144 * 0.5 * (np.linalg.norm(truth[0, 0] - truth[-1, -1]) + np.linalg.norm(truth[0, -1] - truth[-1, 0]))
-        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors)
+        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors, args.box)
         rows.append(dict(kind=kind, diag_px=float(diag), zoom=float(zoom),
                          first=float(evaluate.outline_error(p1, grid)), second=float(evaluate.outline_error(p2, grid))))
     rng = np.random.default_rng(0)
@@ -115,7 +160,7 @@ def main():
         print(f"{kind or 'all':9s} {band} {len(r):3d}  {np.median([x['zoom'] for x in r]):5.2f}  "
               f"{100 * m1:6.2f} % ({100 * s1:4.2f})   {100 * m2:6.2f} % ({100 * s2:4.2f})   {100 * d:+6.2f} ({100 * sd:4.2f})")
     if args.out:
-        json.dump(dict(model=args.model, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, rows=rows), open(args.out, "w"), indent=0)
+        json.dump(dict(model=args.model, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, box=args.box, rows=rows), open(args.out, "w"), indent=0)
 
 
 if __name__ == "__main__":
