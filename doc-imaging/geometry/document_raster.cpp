@@ -34,7 +34,7 @@ inline float clampToExtent(float value, int extent)
     return value > last ? last : std::max(0.0f, value);
 }
 
-inline __attribute__((always_inline)) Tap makeTap(float position, int extent)
+Q_ALWAYS_INLINE Tap makeTap(float position, int extent)
 {
     const float clamped = clampToExtent(position, extent);
     Tap tap;
