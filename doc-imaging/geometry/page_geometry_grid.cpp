@@ -64,22 +64,6 @@ GridStep gridStep(float position, int count)
     return {index, position - float(index)};
 }
 
-cv::Point2f interpolateGridCell(const cv::Mat& grid, const GridStep& column, const GridStep& row)
-{
-    const int c0 = column.index;
-    const int r0 = row.index;
-    const float fx = column.fraction;
-    const float fy = row.fraction;
-    const cv::Point2f& p00 = grid.at<cv::Point2f>(r0, c0);
-    const cv::Point2f& p01 = grid.at<cv::Point2f>(r0, c0 + 1);
-    const cv::Point2f& p10 = grid.at<cv::Point2f>(r0 + 1, c0);
-    const cv::Point2f& p11 = grid.at<cv::Point2f>(r0 + 1, c0 + 1);
-    if (fx + fy <= 1.0f) {
-        return (1.0f - fx - fy) * p00 + fx * p01 + fy * p10;
-    }
-    return (fx + fy - 1.0f) * p11 + (1.0f - fy) * p01 + (1.0f - fx) * p10;
-}
-
 cv::Point2f interpolateGridCell(const cv::Mat& grid, float gx, float gy)
 {
     return interpolateGridCell(grid, gridStep(gx, grid.cols), gridStep(gy, grid.rows));

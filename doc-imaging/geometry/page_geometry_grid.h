@@ -39,7 +39,19 @@ struct GridStep {
     float fraction = 0.0f;
 };
 GridStep gridStep(float position, int count);
-cv::Point2f interpolateGridCell(const cv::Mat& grid, const GridStep& column, const GridStep& row);
+
+// Inline: the flat page calls it for each of its millions of pixels.
+inline cv::Point2f interpolateGridCell(const cv::Mat& grid, const GridStep& column, const GridStep& row)
+{
+    const auto* upper = grid.ptr<cv::Point2f>(row.index) + column.index;
+    const auto* lower = grid.ptr<cv::Point2f>(row.index + 1) + column.index;
+    const float fx = column.fraction;
+    const float fy = row.fraction;
+    if (fx + fy <= 1.0f) {
+        return (1.0f - fx - fy) * upper[0] + fx * upper[1] + fy * lower[0];
+    }
+    return (fx + fy - 1.0f) * lower[1] + (1.0f - fy) * upper[1] + (1.0f - fx) * lower[0];
+}
 
 // Pixel-centred grid position of output pixel (x, y) for an output size.
 cv::Point2f outputGridPosition(const cv::Mat& grid, float x, float y, const QSize& outputSize);
