@@ -219,13 +219,36 @@ public:
         : m_image(image)
     {
         const QImage::Format format = image.format();
-        if (format != QImage::Format_RGBA8888 && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-            && format != QImage::Format_RGB888) {
+        // 32-bit RGB words are B, G, R, A in memory on little-endian hosts only.
+        const bool words = Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32);
+        if (format != QImage::Format_RGBA8888 && !words && format != QImage::Format_RGB888) {
             m_image = image.convertToFormat(QImage::Format_RGBA8888);
         }
     }
 
     bool isNull() const { return m_image.isNull(); }
+
+    // Where R, G, B and A lie in a pixel of the rows as stored, and its
+    // size; an alpha of -1 is opaque. Lets a reader take the bytes in place.
+    struct Layout {
+        int bytes = 4;
+        int channel[4] = {0, 1, 2, 3};
+    };
+    Layout layout() const
+    {
+        switch (m_image.format()) {
+        case QImage::Format_RGB32:
+            return {4, {2, 1, 0, -1}};
+        case QImage::Format_ARGB32:
+            return {4, {2, 1, 0, 3}};
+        case QImage::Format_RGB888:
+            return {3, {0, 1, 2, -1}};
+        default:
+            return {};
+        }
+    }
+    const uchar* stored(int y) const { return m_image.constScanLine(y); }
 
     // Pixels first .. first + width - 1 of row y.
     const uchar* row(int y, std::vector<uchar>& buffer, int first, int width) const
@@ -321,28 +344,29 @@ cv::Mat reduceThroughWeights(const RgbaRows& page, const std::vector<Weights>& a
         lastRow = std::max(lastRow, w.last());
     }
     const int rowCount = lastRow - firstRow + 1;
-    int firstColumn = across.front().first;
-    int lastColumn = across.front().last();
-    for (const Weights& w : across) {
-        firstColumn = std::min(firstColumn, w.first);
-        lastColumn = std::max(lastColumn, w.last());
-    }
     cv::Mat reduced(rowCount, width, CV_32FC4);
     const float* unit = unitBytes().data();
     forEachRowRange(rowCount, [&](int begin, int end) {
-        std::vector<uchar> buffer;
+        // The bytes are read where they are stored: an opaque pixel's alpha
+        // is 1.0, which is what 255 / 255 gives.
+        const RgbaRows::Layout layout = page.layout();
+        const int red = layout.channel[0];
+        const int green = layout.channel[1];
+        const int blue = layout.channel[2];
+        const int alpha = layout.channel[3];
         for (int r = begin; r < end; ++r) {
-            const uchar* line = page.row(firstRow + r, buffer, firstColumn, lastColumn - firstColumn + 1);
+            const uchar* line = page.stored(firstRow + r);
             auto* dst = reduced.ptr<cv::Vec4f>(r);
             for (int x = 0; x < width; ++x) {
                 const Weights& w = across[size_t(x)];
                 float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                const uchar* px = line + qsizetype(w.first - firstColumn) * 4;
+                const uchar* px = line + qsizetype(w.first) * layout.bytes;
                 for (const float weight : w.values) {
-                    for (int ch = 0; ch < 4; ++ch) {
-                        sum[ch] += weight * unit[px[ch]];
-                    }
-                    px += 4;
+                    sum[0] += weight * unit[px[red]];
+                    sum[1] += weight * unit[px[green]];
+                    sum[2] += weight * unit[px[blue]];
+                    sum[3] += weight * (alpha < 0 ? 1.0f : unit[px[alpha]]);
+                    px += layout.bytes;
                 }
                 dst[x] = cv::Vec4f(sum[0], sum[1], sum[2], sum[3]);
             }
