@@ -510,6 +510,8 @@ cv::Mat areaInput(const QImage& image, int width, int height)
         }
     }
     const float samples = float(ny * nx);
+    const uchar* const bits = input.constBits();
+    const qsizetype stride = input.bytesPerLine();
 
     forEachRowRange(height, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
@@ -527,8 +529,8 @@ cv::Mat areaInput(const QImage& image, int width, int height)
                 Quad sum = quad(0.0f);
                 for (int ky = 0; ky < ny; ++ky) {
                     const Tap& ty = rowTaps[size_t(y) * ny + ky];
-                    const uchar* row0 = input.constScanLine(ty.i0);
-                    const uchar* row1 = input.constScanLine(ty.i1);
+                    const uchar* row0 = bits + ty.i0 * stride;
+                    const uchar* row1 = bits + ty.i1 * stride;
                     for (int kx = 0; kx < nx; ++kx) {
                         sum = sum + blend(row0, row1, columnTaps[size_t(x) * nx + kx], ty.f);
                     }
@@ -669,6 +671,9 @@ QImage renderRegion(const QImage& window, const QPoint& origin, const QSize& can
     const int hp = canvasSize.height();
     const int lastColumn = input.width() - 1;
     const int lastRow = input.height() - 1;
+    // Rows addressed directly: constScanLine is a call, twice a pixel.
+    const uchar* const bits = input.constBits();
+    const qsizetype stride = input.bytesPerLine();
     // A column's grid step is the same on every row.
     std::vector<GridStep> columnSteps(size_t(outputSize.width()));
     for (int x = 0; x < outputSize.width(); ++x) {
@@ -694,7 +699,7 @@ QImage renderRegion(const QImage& window, const QPoint& origin, const QSize& can
                 tx.i1 = std::clamp(tx.i1 - origin.x(), 0, lastColumn);
                 ty.i0 = std::clamp(ty.i0 - origin.y(), 0, lastRow);
                 ty.i1 = std::clamp(ty.i1 - origin.y(), 0, lastRow);
-                storePixel(blend(input.constScanLine(ty.i0), input.constScanLine(ty.i1), tx, ty.f), px);
+                storePixel(blend(bits + ty.i0 * stride, bits + ty.i1 * stride, tx, ty.f), px);
             }
         }
     });
