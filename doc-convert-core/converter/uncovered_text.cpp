@@ -36,8 +36,28 @@ constexpr double kRuleAcross = 0.7;      // of a table's width: a rule, frame or
 constexpr double kInkShare = 185.0 / 255.0;
 constexpr int kLightestDarkPaper = 100;
 
-// Lines of one block (stacked, overlapping across, less than a line apart)
-// or pieces of one line (side by side, a few letters apart).
+// Rules are longer than this (a stroke of 24 pt type is shorter) and no
+// thicker than kRuleThickness on average.
+constexpr double kRuleAcrossLength = 0.5;
+constexpr double kRuleDownLength = 0.25;
+constexpr double kRuleThickness = 0.05;
+
+// Characters of one label printed down a column: a piece about as wide as
+// tall under or over another such piece or the column's characters joined
+// so far, of like width on one centre line, under two characters apart.
+bool stackedCharacters(const Box& a, const Box& b)
+{
+    const double size = std::max(a.width, b.width);
+    const auto square = [](const Box& box) { return box.width <= 1.6 * box.height && box.height <= 1.6 * box.width; };
+    const auto column = [](const Box& box) { return box.width <= 1.6 * box.height; };
+    const double gap = std::max(b.y - boxBottom(a), a.y - boxBottom(b));
+    return ((square(a) && column(b)) || (column(a) && square(b))) && size <= 1.4 * std::min(a.width, b.width) &&
+           std::fabs((a.x + a.width / 2.0) - (b.x + b.width / 2.0)) <= 0.3 * size && gap <= 2.0 * size;
+}
+
+// Lines of one block (stacked, overlapping across, less than a line apart),
+// pieces of one line (side by side, a few letters apart) or the characters
+// of a label down a column.
 bool belongTogether(const Box& a, const Box& b)
 {
     const double low = std::min(a.height, b.height);
@@ -47,7 +67,62 @@ bool belongTogether(const Box& a, const Box& b)
     if (across > 0.0 && down > -0.9 * low) {
         return true;
     }
-    return down >= 0.5 * low && across > -1.5 * high;
+    return (down >= 0.5 * low && across > -1.5 * high) || stackedCharacters(a, b);
+}
+
+// The rules among inked cells: runs across or down longer than any stroke
+// of a letter and thin. A form's labels stand a few letters from its box's
+// rules, and joined to them they would be one piece as tall as the box,
+// which is no text; with the rules gone they are lines like any other.
+cv::Mat rulesOf(const cv::Mat& cells, double cellsPerInch)
+{
+    cv::Mat rules = cv::Mat::zeros(cells.size(), CV_8U);
+    const auto thin = [&](const cv::Mat& runs, bool acrossRuns) {
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats(runs, labels, stats, centroids, 8, CV_32S);
+        for (int label = 1; label < count; ++label) {
+            const double length = stats.at<int>(label, acrossRuns ? cv::CC_STAT_WIDTH : cv::CC_STAT_HEIGHT);
+            if (stats.at<int>(label, cv::CC_STAT_AREA) <= std::max(1.0, kRuleThickness * cellsPerInch) * length) {
+                rules.setTo(255, labels == label);
+            }
+        }
+    };
+    const int acrossLength = std::max(3, static_cast<int>(std::lround(kRuleAcrossLength * cellsPerInch)));
+    const int downLength = std::max(3, static_cast<int>(std::lround(kRuleDownLength * cellsPerInch)));
+    cv::Mat runs;
+    cv::morphologyEx(cells, runs, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(acrossLength, 1)));
+    thin(runs, true);
+    cv::morphologyEx(cells, runs, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, downLength)));
+    thin(runs, false);
+    return rules;
+}
+
+// Whether a rule runs between two pieces (page pixels), through the rows
+// they share when side by side, the columns when stacked: a form's boxes
+// part their texts.
+bool ruleBetween(const cv::Mat& rules, int cell, const Box& a, const Box& b)
+{
+    if (rules.empty()) {
+        return false;
+    }
+    const double left = std::min(boxRight(a), boxRight(b));
+    const double right = std::max(a.x, b.x);
+    const double top = std::min(boxBottom(a), boxBottom(b));
+    const double bottom = std::max(a.y, b.y);
+    cv::Rect gap;
+    if (right > left && top > bottom) {
+        gap = cv::Rect(cv::Point(static_cast<int>(left / cell), static_cast<int>(bottom / cell)),
+                       cv::Point(static_cast<int>(std::ceil(right / cell)), static_cast<int>(std::ceil(top / cell))));
+    } else if (bottom > top && left > right) {
+        gap = cv::Rect(cv::Point(static_cast<int>(right / cell), static_cast<int>(top / cell)),
+                       cv::Point(static_cast<int>(std::ceil(left / cell)), static_cast<int>(std::ceil(bottom / cell))));
+    } else {
+        return false;
+    }
+    gap &= cv::Rect(0, 0, rules.cols, rules.rows);
+    return !gap.empty() && cv::countNonZero(rules(gap)) > 0;
 }
 
 // Ink of a page rectangle, cut relative to its own paper; empty when the
@@ -591,6 +666,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     cv::resize(ink, cells, cv::Size((page.width + cell - 1) / cell, (page.height + cell - 1) / cell), 0, 0,
                cv::INTER_AREA);
     cv::threshold(cells, cells, 0, 255, cv::THRESH_BINARY);
+    const cv::Mat rules = rulesOf(cells, dpi / cell);
+    cells.setTo(0, rules);
     const int reach = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi / cell / 2.0)));
     cv::Mat joined;
     cv::dilate(cells, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
@@ -689,7 +766,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         for (bool grew = !gone[i]; grew;) {
             grew = false;
             for (std::size_t j = 0; j < pieces.size(); ++j) {
-                if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j])) {
+                if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j]) ||
+                    ruleBetween(rules, cell, pieces[i], pieces[j])) {
                     continue;
                 }
                 // Two pieces of one line grown out of a table's box both

@@ -187,6 +187,42 @@ TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
     }
 }
 
+// A form's box the layout left out: its labels stand a few letters from the
+// box's rules, its title is printed a letter a line down a narrow column
+// ruled off to the left. The labels and their values come back as one
+// block, the column's letters as another, and no block reaches over a rule:
+// joined to the rules, the labels would be one piece as tall as the box.
+TEST(UncoveredTextTest, AFormsLabelsBesideItsRulesAreFound)
+{
+    InchPage drawn(300, 255, 0);
+    const double dpi = drawn.dpi();
+    drawn.frame(1.0, 1.0, 5.0, 1.2);
+    drawn.fill(1.4, 1.0, 0.01, 1.2);
+    Box fields;
+    const char* labels[] = {"Name:", "Tax number:", "Address:", "Bank:"};
+    for (int row = 0; row < 4; ++row) {
+        const double baseline = 1.3 + 0.25 * row;
+        const Box label = drawn.text(labels[row], 1.47, baseline, 11);
+        const Box value = drawn.text("Harbour Trading Company", (label.x + label.width) / dpi + 0.04, baseline, 11);
+        fields = row == 0 ? unite(label, value) : unite(fields, unite(label, value));
+    }
+    Box column;
+    const char* letters[] = {"B", "U", "Y"};
+    for (int row = 0; row < 3; ++row) {
+        const Box letter = drawn.text(letters[row], 1.14, 1.35 + 0.35 * row, 14);
+        column = row == 0 ? letter : unite(column, letter);
+    }
+    std::vector<Box> text;
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {});
+    ASSERT_EQ(found.size(), 2u);
+    const bool columnFirst = found[0].bbox.x < found[1].bbox.x;
+    expectHolds(found[columnFirst ? 0 : 1].bbox, column, dpi);
+    expectHolds(found[columnFirst ? 1 : 0].bbox, fields, dpi);
+    for (const LayoutRegion& region : found) {
+        EXPECT_TRUE(region.bbox.x + region.bbox.width < 1.4 * dpi || region.bbox.x > 1.41 * dpi);
+    }
+}
+
 // A text region that stops short of its line's end, or of the feet of a
 // line on a tilted scan, takes the rest of the line in: no block of its own
 // reads the cut piece a second time. A whole line just below a region stays
