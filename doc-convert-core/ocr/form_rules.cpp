@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace doc::convert {
 
@@ -20,6 +21,8 @@ constexpr int kRuleMargin = 2;         // pixels left out either side of a rule
 constexpr double kBand = 0.15;         // rows left out at the region's top and bottom when looking for rules
 constexpr double kCrossingRule = 0.9;  // rows this much ink across a part are a rule crossing it
 constexpr double kInkPad = 0.15;       // paper kept round a part's ink, in its ink's height
+constexpr double kColumn = 2.5;        // a region this many widths tall is a column of characters
+constexpr double kCharacter = 1.15;    // the tallest a character of a column is, in the column's width
 
 bool upright(const TextRegion& region)
 {
@@ -183,6 +186,73 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
                 ++x;
             }
             start = x + kRuleMargin;
+        }
+    }
+    return out;
+}
+
+std::vector<TextRegion> partColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return regions;
+    }
+    std::vector<TextRegion> out;
+    out.reserve(regions.size());
+    std::vector<uint8_t> levels;
+    for (TextRegion& region : regions) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
+        const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(region.x + region.width)));
+        const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(region.y + region.height)));
+        const int width = x1 - x0;
+        if (!upright(region) || width < 8 || y1 - y0 < kColumn * width) {
+            out.push_back(std::move(region));
+            continue;
+        }
+        levels.clear();
+        for (int y = y0; y < y1; y += 2) {
+            for (int x = x0; x < x1; x += 2) {
+                levels.push_back(darkest(rgb, x, y));
+            }
+        }
+        std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
+        const int ink = static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+        // Runs of rows with ink, then runs joined while they fit in one
+        // character's height.
+        std::vector<std::pair<int, int>> characters;
+        bool inked = false;
+        for (int y = y0; y <= y1; ++y) {
+            bool any = false;
+            for (int x = x0; y < y1 && x < x1 && !any; ++x) {
+                any = darkest(rgb, x, y) < ink;
+            }
+            if (any && !inked) {
+                if (!characters.empty() && y + 1 - characters.back().first <= kCharacter * width) {
+                    characters.back().second = y + 1;
+                } else {
+                    characters.emplace_back(y, y + 1);
+                }
+            } else if (any) {
+                characters.back().second = y + 1;
+            }
+            if (!any && inked && characters.back().second - characters.back().first > kCharacter * width) {
+                characters.clear();
+                break;  // ink running on down the column: no column of characters
+            }
+            inked = any;
+        }
+        std::vector<TextRegion> parts;
+        for (const auto& [top, bottom] : characters) {
+            if (std::optional<TextRegion> part = piece(region, rgb, x0, x1, top, bottom, ink)) {
+                parts.push_back(std::move(*part));
+            }
+        }
+        if (parts.size() < 2) {
+            out.push_back(std::move(region));
+            continue;
+        }
+        for (TextRegion& part : parts) {
+            out.push_back(std::move(part));
         }
     }
     return out;
