@@ -35,6 +35,7 @@ constexpr double kRuleAcross = 0.7;      // of a table's width: a rule, frame or
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;
 constexpr int kLightestDarkPaper = 100;
+constexpr double kPaperReach = 0.12;  // inches: wider than a letter's strokes are apart
 
 // Rules are longer than this (a stroke of 24 pt type is shorter) and no
 // thicker than kRuleThickness on average.
@@ -140,6 +141,37 @@ cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
     }
     cv::Mat ink;
     cv::threshold(grey, ink, std::floor(kInkShare * paper), 255, cv::THRESH_BINARY_INV);
+    return ink;
+}
+
+// The page's ink cut relative to the paper round each stroke: a
+// photograph's paper darkens towards a shadow or the page's edge, and cut
+// against the whole page's paper that grey reads as ink, which joins a
+// form's labels to its rules. The paper near a pixel is the lightest grey
+// within a letter's reach, smoothed; on even paper this is the page's cut.
+// Empty as inkOf is.
+cv::Mat inkAgainstNearPaper(const PageImage& page, double dpi)
+{
+    const cv::Mat grey = pageGreyImage(page, cv::Rect(0, 0, page.width, page.height));
+    if (grey.empty() || medianGrey(grey, 256, {}, 4) < kLightestDarkPaper) {
+        return {};
+    }
+    // Worked out at a quarter of the size: the paper changes slowly.
+    constexpr int kShrink = 4;
+    cv::Mat small;
+    cv::resize(grey, small, cv::Size((grey.cols + kShrink - 1) / kShrink, (grey.rows + kShrink - 1) / kShrink), 0, 0,
+               cv::INTER_AREA);
+    const int reach = std::max(1, static_cast<int>(std::lround(kPaperReach * dpi / kShrink)));
+    cv::Mat paper;
+    cv::dilate(small, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    cv::blur(paper, paper, cv::Size(2 * reach + 1, 2 * reach + 1));
+    cv::resize(paper, paper, grey.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat cut;
+    paper.convertTo(cut, CV_32F, kInkShare);
+    cv::Mat level;
+    grey.convertTo(level, CV_32F);
+    cv::Mat ink;
+    cv::compare(level, cut, ink, cv::CMP_LE);
     return ink;
 }
 
@@ -635,7 +667,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
         return found;
     }
-    cv::Mat ink = inkOf(page, cv::Rect(0, 0, page.width, page.height));
+    cv::Mat ink = inkAgainstNearPaper(page, dpi);
     if (ink.empty()) {
         return found;
     }
