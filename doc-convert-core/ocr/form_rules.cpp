@@ -41,6 +41,35 @@ uint8_t darkest(const cv::Mat& rgb, int x, int y)
     return std::min({p[0], p[1], p[2]});
 }
 
+// A region's whole pixels on the page, from x0, y0 up to x1, y1.
+struct Span {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+};
+
+Span spanOf(const cv::Mat& rgb, const TextRegion& region)
+{
+    return {std::max(0, static_cast<int>(std::floor(region.x))), std::max(0, static_cast<int>(std::floor(region.y))),
+            std::min(rgb.cols, static_cast<int>(std::ceil(region.x + region.width))),
+            std::min(rgb.rows, static_cast<int>(std::ceil(region.y + region.height)))};
+}
+
+// The darkest-channel level under which a pixel of the span is ink, from
+// the paper's level: most of a line's box is paper. `levels` is scratch.
+int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& levels)
+{
+    levels.clear();
+    for (int y = span.y0; y < span.y1; y += 2) {
+        for (int x = span.x0; x < span.x1; x += 2) {
+            levels.push_back(darkest(rgb, x, y));
+        }
+    }
+    std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
+    return static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+}
+
 // The part of a region between two columns, its rows cut to the part's own
 // ink (rows all ink are a crossing rule, not ink of the part): the part of
 // a line that ran into a label's character is as high as the character, so
@@ -97,24 +126,14 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
     out.reserve(regions.size());
     std::vector<uint8_t> levels;
     for (TextRegion& region : regions) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
-        const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(region.x + region.width)));
-        const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(region.y + region.height)));
+        const Span span = spanOf(rgb, region);
+        const auto [x0, y0, x1, y1] = span;
         const int height = y1 - y0;
         if (!upright(region) || height < 6 || x1 - x0 < height) {
             out.push_back(std::move(region));
             continue;
         }
-        levels.clear();
-        for (int y = y0; y < y1; y += 2) {
-            for (int x = x0; x < x1; x += 2) {
-                levels.push_back(darkest(rgb, x, y));
-            }
-        }
-        // The paper's level: most of a line's box is paper.
-        std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
-        const int ink = static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+        const int ink = inkLevelOf(rgb, span, levels);
         const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
         const int above0 = std::max(0, y0 - beyond);
         const int below1 = std::min(rgb.rows, y1 + beyond);
@@ -200,23 +219,14 @@ std::vector<TextRegion> partColumnsIntoCharacters(const cv::Mat& rgb, std::vecto
     out.reserve(regions.size());
     std::vector<uint8_t> levels;
     for (TextRegion& region : regions) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
-        const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(region.x + region.width)));
-        const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(region.y + region.height)));
+        const Span span = spanOf(rgb, region);
+        const auto [x0, y0, x1, y1] = span;
         const int width = x1 - x0;
         if (!upright(region) || width < 8 || y1 - y0 < kColumn * width) {
             out.push_back(std::move(region));
             continue;
         }
-        levels.clear();
-        for (int y = y0; y < y1; y += 2) {
-            for (int x = x0; x < x1; x += 2) {
-                levels.push_back(darkest(rgb, x, y));
-            }
-        }
-        std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
-        const int ink = static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+        const int ink = inkLevelOf(rgb, span, levels);
         // Runs of rows with ink, then runs joined while they fit in one
         // character's height.
         std::vector<std::pair<int, int>> characters;
