@@ -115,9 +115,141 @@ std::optional<TextRegion> piece(const TextRegion& region, const cv::Mat& rgb, in
     return out;
 }
 
-} // namespace
+// A region parted at the rules crossing it; nothing when it is kept whole.
+std::optional<std::vector<TextRegion>> partAtRules(const cv::Mat& rgb, const TextRegion& region, const Span& span,
+                                                   std::vector<uint8_t>& levels)
+{
+    const auto [x0, y0, x1, y1] = span;
+    const int height = y1 - y0;
+    if (!upright(region) || height < 6 || x1 - x0 < height) {
+        return std::nullopt;
+    }
+    const int ink = inkLevelOf(rgb, span, levels);
+    const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
+    const int above0 = std::max(0, y0 - beyond);
+    const int below1 = std::min(rgb.rows, y1 + beyond);
+    const auto covered = [&](int x, int from, int to) {
+        int dark = 0;
+        for (int y = from; y < to; ++y) {
+            dark += darkest(rgb, x, y) < ink ? 1 : 0;
+        }
+        return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
+    };
+    // The region's box may reach past the end of a rule (a frame's top)
+    // by a few pixels: the rule must cross its middle rows.
+    const int band = static_cast<int>(kBand * height);
+    std::vector<int> going(static_cast<std::size_t>(x1 - x0), 0); // 1 above, 2 below, 3 both
+    for (int x = x0; x < x1; ++x) {
+        if (covered(x, y0 + band, y1 - band) < kInside) {
+            continue;
+        }
+        const bool above = y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered;
+        const bool below = below1 - y1 >= beyond && covered(x, y1, below1) >= kBeyondCovered;
+        going[static_cast<std::size_t>(x - x0)] = (above ? 1 : 0) | (below ? 2 : 0);
+    }
+    // A rule is a thin run of such columns with paper beside it where it
+    // goes on; a shadow's edge or a dark block is wide, and the strokes
+    // of figures set one under another in a column have none of that.
+    std::vector<bool> rule(static_cast<std::size_t>(x1 - x0), false);
+    bool any = false;
+    const int thickest = std::max(4, static_cast<int>(kThickest * height));
+    for (int x = x0; x < x1;) {
+        if (going[static_cast<std::size_t>(x - x0)] == 0) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        int sides = 0;
+        while (end < x1 && going[static_cast<std::size_t>(end - x0)] != 0) {
+            sides |= going[static_cast<std::size_t>(end - x0)];
+            ++end;
+        }
+        const int left = x - kBesideGap;
+        const int right = end - 1 + kBesideGap;
+        const auto paperBeside = [&](int from, int to) {
+            return (left < 0 || covered(left, from, to) < kBeside) && (right >= rgb.cols || covered(right, from, to) < kBeside);
+        };
+        const bool alone = ((sides & 1) != 0 && paperBeside(above0, y0)) || ((sides & 2) != 0 && paperBeside(y1, below1));
+        if (end - x <= thickest && alone) {
+            std::fill(rule.begin() + (x - x0), rule.begin() + (end - x0), true);
+            any = true;
+        }
+        x = end;
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    std::vector<TextRegion> out;
+    const int thinnest = std::max(2, static_cast<int>(kPieceHeights * height));
+    int start = x0;
+    for (int x = x0; x <= x1; ++x) {
+        if (x < x1 && !rule[static_cast<std::size_t>(x - x0)]) {
+            continue;
+        }
+        const int end = x < x1 ? x - kRuleMargin : x1;
+        if (end - start >= thinnest) {
+            if (std::optional<TextRegion> part = piece(region, rgb, start, end, y0, y1, ink)) {
+                out.push_back(std::move(*part));
+            }
+        }
+        while (x < x1 && rule[static_cast<std::size_t>(x - x0)]) {
+            ++x;
+        }
+        start = x + kRuleMargin;
+    }
+    return out;
+}
 
-std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions)
+// A column parted into its characters; nothing when it is kept whole.
+std::optional<std::vector<TextRegion>> partIntoCharacters(const cv::Mat& rgb, const TextRegion& region,
+                                                          const Span& span, std::vector<uint8_t>& levels)
+{
+    const auto [x0, y0, x1, y1] = span;
+    const int width = x1 - x0;
+    if (!upright(region) || width < 8 || y1 - y0 < kColumn * width) {
+        return std::nullopt;
+    }
+    const int ink = inkLevelOf(rgb, span, levels);
+    // Runs of rows with ink, then runs joined while they fit in one
+    // character's height.
+    std::vector<std::pair<int, int>> characters;
+    bool inked = false;
+    for (int y = y0; y <= y1; ++y) {
+        bool any = false;
+        for (int x = x0; y < y1 && x < x1 && !any; ++x) {
+            any = darkest(rgb, x, y) < ink;
+        }
+        if (any && !inked) {
+            if (!characters.empty() && y + 1 - characters.back().first <= kCharacter * width) {
+                characters.back().second = y + 1;
+            } else {
+                characters.emplace_back(y, y + 1);
+            }
+        } else if (any) {
+            characters.back().second = y + 1;
+        }
+        if (!any && inked && characters.back().second - characters.back().first > kCharacter * width) {
+            characters.clear();
+            break;  // ink running on down the column: no column of characters
+        }
+        inked = any;
+    }
+    std::vector<TextRegion> parts;
+    for (const auto& [top, bottom] : characters) {
+        if (std::optional<TextRegion> part = piece(region, rgb, x0, x1, top, bottom, ink)) {
+            parts.push_back(std::move(*part));
+        }
+    }
+    if (parts.size() < 2) {
+        return std::nullopt;
+    }
+    return parts;
+}
+
+// Each region replaced by the parts `part` cuts it into, or kept when it
+// gives none; `part` is given the region's pixels and a scratch list.
+template <typename Part>
+std::vector<TextRegion> partEach(const cv::Mat& rgb, std::vector<TextRegion> regions, Part part)
 {
     if (rgb.empty() || rgb.type() != CV_8UC3) {
         return regions;
@@ -126,146 +258,28 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
     out.reserve(regions.size());
     std::vector<uint8_t> levels;
     for (TextRegion& region : regions) {
-        const Span span = spanOf(rgb, region);
-        const auto [x0, y0, x1, y1] = span;
-        const int height = y1 - y0;
-        if (!upright(region) || height < 6 || x1 - x0 < height) {
+        std::optional<std::vector<TextRegion>> parts = part(rgb, region, spanOf(rgb, region), levels);
+        if (!parts) {
             out.push_back(std::move(region));
             continue;
         }
-        const int ink = inkLevelOf(rgb, span, levels);
-        const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
-        const int above0 = std::max(0, y0 - beyond);
-        const int below1 = std::min(rgb.rows, y1 + beyond);
-        const auto covered = [&](int x, int from, int to) {
-            int dark = 0;
-            for (int y = from; y < to; ++y) {
-                dark += darkest(rgb, x, y) < ink ? 1 : 0;
-            }
-            return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
-        };
-        // The region's box may reach past the end of a rule (a frame's top)
-        // by a few pixels: the rule must cross its middle rows.
-        const int band = static_cast<int>(kBand * height);
-        std::vector<int> going(static_cast<std::size_t>(x1 - x0), 0); // 1 above, 2 below, 3 both
-        for (int x = x0; x < x1; ++x) {
-            if (covered(x, y0 + band, y1 - band) < kInside) {
-                continue;
-            }
-            const bool above = y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered;
-            const bool below = below1 - y1 >= beyond && covered(x, y1, below1) >= kBeyondCovered;
-            going[static_cast<std::size_t>(x - x0)] = (above ? 1 : 0) | (below ? 2 : 0);
-        }
-        // A rule is a thin run of such columns with paper beside it where it
-        // goes on; a shadow's edge or a dark block is wide, and the strokes
-        // of figures set one under another in a column have none of that.
-        std::vector<bool> rule(static_cast<std::size_t>(x1 - x0), false);
-        bool any = false;
-        const int thickest = std::max(4, static_cast<int>(kThickest * height));
-        for (int x = x0; x < x1;) {
-            if (going[static_cast<std::size_t>(x - x0)] == 0) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            int sides = 0;
-            while (end < x1 && going[static_cast<std::size_t>(end - x0)] != 0) {
-                sides |= going[static_cast<std::size_t>(end - x0)];
-                ++end;
-            }
-            const int left = x - kBesideGap;
-            const int right = end - 1 + kBesideGap;
-            const auto paperBeside = [&](int from, int to) {
-                return (left < 0 || covered(left, from, to) < kBeside) && (right >= rgb.cols || covered(right, from, to) < kBeside);
-            };
-            const bool alone = ((sides & 1) != 0 && paperBeside(above0, y0)) || ((sides & 2) != 0 && paperBeside(y1, below1));
-            if (end - x <= thickest && alone) {
-                std::fill(rule.begin() + (x - x0), rule.begin() + (end - x0), true);
-                any = true;
-            }
-            x = end;
-        }
-        if (!any) {
-            out.push_back(std::move(region));
-            continue;
-        }
-        const int thinnest = std::max(2, static_cast<int>(kPieceHeights * height));
-        int start = x0;
-        for (int x = x0; x <= x1; ++x) {
-            if (x < x1 && !rule[static_cast<std::size_t>(x - x0)]) {
-                continue;
-            }
-            const int end = x < x1 ? x - kRuleMargin : x1;
-            if (end - start >= thinnest) {
-                if (std::optional<TextRegion> part = piece(region, rgb, start, end, y0, y1, ink)) {
-                    out.push_back(std::move(*part));
-                }
-            }
-            while (x < x1 && rule[static_cast<std::size_t>(x - x0)]) {
-                ++x;
-            }
-            start = x + kRuleMargin;
+        for (TextRegion& piece : *parts) {
+            out.push_back(std::move(piece));
         }
     }
     return out;
 }
 
+} // namespace
+
+std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions)
+{
+    return partEach(rgb, std::move(regions), partAtRules);
+}
+
 std::vector<TextRegion> partColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions)
 {
-    if (rgb.empty() || rgb.type() != CV_8UC3) {
-        return regions;
-    }
-    std::vector<TextRegion> out;
-    out.reserve(regions.size());
-    std::vector<uint8_t> levels;
-    for (TextRegion& region : regions) {
-        const Span span = spanOf(rgb, region);
-        const auto [x0, y0, x1, y1] = span;
-        const int width = x1 - x0;
-        if (!upright(region) || width < 8 || y1 - y0 < kColumn * width) {
-            out.push_back(std::move(region));
-            continue;
-        }
-        const int ink = inkLevelOf(rgb, span, levels);
-        // Runs of rows with ink, then runs joined while they fit in one
-        // character's height.
-        std::vector<std::pair<int, int>> characters;
-        bool inked = false;
-        for (int y = y0; y <= y1; ++y) {
-            bool any = false;
-            for (int x = x0; y < y1 && x < x1 && !any; ++x) {
-                any = darkest(rgb, x, y) < ink;
-            }
-            if (any && !inked) {
-                if (!characters.empty() && y + 1 - characters.back().first <= kCharacter * width) {
-                    characters.back().second = y + 1;
-                } else {
-                    characters.emplace_back(y, y + 1);
-                }
-            } else if (any) {
-                characters.back().second = y + 1;
-            }
-            if (!any && inked && characters.back().second - characters.back().first > kCharacter * width) {
-                characters.clear();
-                break;  // ink running on down the column: no column of characters
-            }
-            inked = any;
-        }
-        std::vector<TextRegion> parts;
-        for (const auto& [top, bottom] : characters) {
-            if (std::optional<TextRegion> part = piece(region, rgb, x0, x1, top, bottom, ink)) {
-                parts.push_back(std::move(*part));
-            }
-        }
-        if (parts.size() < 2) {
-            out.push_back(std::move(region));
-            continue;
-        }
-        for (TextRegion& part : parts) {
-            out.push_back(std::move(part));
-        }
-    }
-    return out;
+    return partEach(rgb, std::move(regions), partIntoCharacters);
 }
 
 bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom)
