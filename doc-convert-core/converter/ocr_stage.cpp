@@ -381,15 +381,15 @@ void dropLinesOnDenseInk(const PageImage& page, std::vector<OcrLine>& lines, std
 
 // Two regions whose boxes meet inside a printed line (a title's box over
 // the top of the field beside it, a block that starts inside a label) each
-// read their piece of it, and a piece cut through its letters reads wrong
+// read their share of it, and a share cut through its letters reads wrong
 // ("卅崇日期" for the foot of "开票日期", "识别号" for "纳税人识别号").
-// Pieces of two regions, one at least reaching its crop's side where they
+// Readings of two regions, one at least reaching its crop's side where they
 // meet, that lie on one line (side by side on its rows) or on one band of
 // its height (one over the other, the two as high as a line together) are
 // read again as one line from the page, and that reading stands for both
 // when it is no less sure than the doubtful of them.
-constexpr double kAtCropSide = 2.0;     // pixels: a piece this close to its crop's side reaches it
-constexpr double kCutLineTaller = 1.8;  // most the two pieces stand, in the taller one's height
+constexpr double kAtCropSide = 2.0;     // pixels: a reading this close to its crop's side reaches it
+constexpr double kCutLineTaller = 1.8;  // most the two readings stand, in the taller one's height
 
 bool meetCut(const OcrLine& a, const Box& cropA, const OcrLine& b, const Box& cropB)
 {
@@ -453,7 +453,7 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
         rasters.push_back(std::move(crop.image));
     }
     std::vector<OcrLine> reread;
-    // An engine that reads no single lines leaves the pieces as they are.
+    // An engine that reads no single lines leaves the readings as they are.
     if (!ocr.recognizeLines(rasters, &reread).ok() || reread.size() != pairs.size()) {
         return;
     }

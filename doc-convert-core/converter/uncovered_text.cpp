@@ -43,8 +43,8 @@ constexpr double kRuleAcrossLength = 0.5;
 constexpr double kRuleDownLength = 0.25;
 constexpr double kRuleThickness = 0.05;
 
-// Characters of one label printed down a column: a piece about as wide as
-// tall under or over another such piece or the column's characters joined
+// Characters of one label printed down a column: ink about as wide as
+// tall under or over another such character or the column's characters joined
 // so far, of like width on one centre line, under two characters apart.
 bool stackedCharacters(const Box& a, const Box& b)
 {
@@ -73,7 +73,7 @@ bool belongTogether(const Box& a, const Box& b)
 
 // The rules among inked cells: runs across or down longer than any stroke
 // of a letter and thin. A form's labels stand a few letters from its box's
-// rules, and joined to them they would be one piece as tall as the box,
+// rules, and joined to them they would be one blob as tall as the box,
 // which is no text; with the rules gone they are lines like any other.
 cv::Mat rulesOf(const cv::Mat& cells, double cellsPerInch)
 {
@@ -100,9 +100,9 @@ cv::Mat rulesOf(const cv::Mat& cells, double cellsPerInch)
     return rules;
 }
 
-// Whether a rule runs between two pieces (page pixels), through the rows
+// Whether a rule runs between two boxes of ink (page pixels), through the rows
 // they share when side by side, the columns when stacked: a form's boxes
-// part their texts.
+// keep their texts apart.
 bool ruleBetween(const cv::Mat& rules, int cell, const Box& a, const Box& b)
 {
     if (rules.empty()) {

@@ -19,9 +19,9 @@ bool capitalAt(const std::string& text, std::size_t at)
     if (at + kCharBytes > text.size()) {
         return false;
     }
-    const std::string_view piece(text.data() + at, kCharBytes);
+    const std::string_view character(text.data() + at, kCharBytes);
     for (const std::string_view capital : kCapitals) {
-        if (piece == capital) {
+        if (character == capital) {
             return true;
         }
     }

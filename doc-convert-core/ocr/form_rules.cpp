@@ -116,7 +116,7 @@ std::optional<TextRegion> piece(const TextRegion& region, const cv::Mat& rgb, in
 }
 
 // A region parted at the rules crossing it; nothing when it is kept whole.
-std::optional<std::vector<TextRegion>> partAtRules(const cv::Mat& rgb, const TextRegion& region, const Span& span,
+std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const TextRegion& region, const Span& span,
                                                    std::vector<uint8_t>& levels)
 {
     const auto [x0, y0, x1, y1] = span;
@@ -188,8 +188,8 @@ std::optional<std::vector<TextRegion>> partAtRules(const cv::Mat& rgb, const Tex
         }
         const int end = x < x1 ? x - kRuleMargin : x1;
         if (end - start >= thinnest) {
-            if (std::optional<TextRegion> part = piece(region, rgb, start, end, y0, y1, ink)) {
-                out.push_back(std::move(*part));
+            if (std::optional<TextRegion> cut = piece(region, rgb, start, end, y0, y1, ink)) {
+                out.push_back(std::move(*cut));
             }
         }
         while (x < x1 && rule[static_cast<std::size_t>(x - x0)]) {
@@ -201,7 +201,7 @@ std::optional<std::vector<TextRegion>> partAtRules(const cv::Mat& rgb, const Tex
 }
 
 // A column parted into its characters; nothing when it is kept whole.
-std::optional<std::vector<TextRegion>> partIntoCharacters(const cv::Mat& rgb, const TextRegion& region,
+std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, const TextRegion& region,
                                                           const Span& span, std::vector<uint8_t>& levels)
 {
     const auto [x0, y0, x1, y1] = span;
@@ -234,22 +234,22 @@ std::optional<std::vector<TextRegion>> partIntoCharacters(const cv::Mat& rgb, co
         }
         inked = any;
     }
-    std::vector<TextRegion> parts;
+    std::vector<TextRegion> glyphs;
     for (const auto& [top, bottom] : characters) {
-        if (std::optional<TextRegion> part = piece(region, rgb, x0, x1, top, bottom, ink)) {
-            parts.push_back(std::move(*part));
+        if (std::optional<TextRegion> glyph = piece(region, rgb, x0, x1, top, bottom, ink)) {
+            glyphs.push_back(std::move(*glyph));
         }
     }
-    if (parts.size() < 2) {
+    if (glyphs.size() < 2) {
         return std::nullopt;
     }
-    return parts;
+    return glyphs;
 }
 
-// Each region replaced by the parts `part` cuts it into, or kept when it
-// gives none; `part` is given the region's pixels and a scratch list.
-template <typename Part>
-std::vector<TextRegion> partEach(const cv::Mat& rgb, std::vector<TextRegion> regions, Part part)
+// Each region replaced by the regions `cut` divides it into, or kept when
+// it gives none; `cut` is given the region's pixels and a scratch list.
+template <typename Cut>
+std::vector<TextRegion> cutEach(const cv::Mat& rgb, std::vector<TextRegion> regions, Cut cut)
 {
     if (rgb.empty() || rgb.type() != CV_8UC3) {
         return regions;
@@ -258,13 +258,13 @@ std::vector<TextRegion> partEach(const cv::Mat& rgb, std::vector<TextRegion> reg
     out.reserve(regions.size());
     std::vector<uint8_t> levels;
     for (TextRegion& region : regions) {
-        std::optional<std::vector<TextRegion>> parts = part(rgb, region, spanOf(rgb, region), levels);
-        if (!parts) {
+        std::optional<std::vector<TextRegion>> cuts = cut(rgb, region, spanOf(rgb, region), levels);
+        if (!cuts) {
             out.push_back(std::move(region));
             continue;
         }
-        for (TextRegion& piece : *parts) {
-            out.push_back(std::move(piece));
+        for (TextRegion& each : *cuts) {
+            out.push_back(std::move(each));
         }
     }
     return out;
@@ -274,12 +274,12 @@ std::vector<TextRegion> partEach(const cv::Mat& rgb, std::vector<TextRegion> reg
 
 std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions)
 {
-    return partEach(rgb, std::move(regions), partAtRules);
+    return cutEach(rgb, std::move(regions), cutAtRules);
 }
 
-std::vector<TextRegion> partColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions)
+std::vector<TextRegion> splitColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions)
 {
-    return partEach(rgb, std::move(regions), partIntoCharacters);
+    return cutEach(rgb, std::move(regions), cutIntoCharacters);
 }
 
 bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom)

@@ -23,11 +23,11 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
 // Regions much taller than wide parted into their characters: a label
 // printed a character a line down a form's column that the detector found
 // as one tall box, which the recogniser, reading left to right, cannot
-// read. The column is cut where paper rows part its ink, into pieces about
-// a character high (the strokes of "二" stay one piece); the pieces are
-// then found as a stack of characters and read top to bottom. A region
-// that gives fewer than two pieces is kept as it is.
-std::vector<TextRegion> partColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions);
+// read. The column is cut where paper rows divide its ink, into boxes about
+// a character high (the strokes of "二" stay in one); these are then found
+// as a stack of characters and read top to bottom. A region that gives
+// fewer than two is kept as it is.
+std::vector<TextRegion> splitColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions);
 
 // Whether a rule as above stands between left and right over the rows top
 // to bottom: a thin column of ink across them that goes on above or below.

@@ -113,16 +113,16 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
 
 // A label printed a character a line down a column, found as one tall box,
 // comes back as its characters, top to bottom; a character of strokes
-// apart ("二") stays one piece. A column whose ink runs on, and a box not
+// apart ("二") stays one box. A column whose ink runs on, and a box not
 // tall for its width, are kept as found.
-TEST(FormRulesTest, AColumnOfCharactersIsPartedIntoThem)
+TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
 {
     const cv::Scalar brown(60, 53, 203);
     struct Case {
         const char* label;
         std::vector<std::pair<int, int>> strokes;  // rows of ink, 30 wide
         TextRegion found;
-        std::vector<std::pair<int, int>> parts;    // rows of each part's ink
+        std::vector<std::pair<int, int>> rows;     // rows of each character's ink
     };
     const std::vector<Case> cases = {
         {"three characters a character apart", {{100, 130}, {160, 190}, {220, 250}}, region(50, 96, 40, 158),
@@ -138,19 +138,19 @@ TEST(FormRulesTest, AColumnOfCharactersIsPartedIntoThem)
         for (const auto& [top, bottom] : c.strokes) {
             cv::rectangle(page, cv::Rect(55, top, 30, bottom - top), brown, cv::FILLED);
         }
-        const std::vector<TextRegion> out = partColumnsIntoCharacters(page, {c.found});
-        if (c.parts.empty()) {
+        const std::vector<TextRegion> out = splitColumnsIntoCharacters(page, {c.found});
+        if (c.rows.empty()) {
             ASSERT_EQ(out.size(), 1u);
             EXPECT_DOUBLE_EQ(out[0].y, c.found.y);
             EXPECT_DOUBLE_EQ(out[0].height, c.found.height);
             continue;
         }
-        ASSERT_EQ(out.size(), c.parts.size());
+        ASSERT_EQ(out.size(), c.rows.size());
         for (std::size_t i = 0; i < out.size(); ++i) {
-            EXPECT_LE(out[i].y, c.parts[i].first);
-            EXPECT_GE(out[i].y, c.parts[i].first - 6);
-            EXPECT_GE(out[i].y + out[i].height, c.parts[i].second);
-            EXPECT_LE(out[i].y + out[i].height, c.parts[i].second + 6);
+            EXPECT_LE(out[i].y, c.rows[i].first);
+            EXPECT_GE(out[i].y, c.rows[i].first - 6);
+            EXPECT_GE(out[i].y + out[i].height, c.rows[i].second);
+            EXPECT_LE(out[i].y + out[i].height, c.rows[i].second + 6);
             EXPECT_NEAR(out[i].x, 55.0, 6.0);
             EXPECT_EQ(out[i].score, c.found.score);
         }
