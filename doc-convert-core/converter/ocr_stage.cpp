@@ -5,6 +5,7 @@
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/frame_words.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/core.hpp>
@@ -378,6 +379,119 @@ void dropLinesOnDenseInk(const PageImage& page, std::vector<OcrLine>& lines, std
     dropLinesIf(lines, regionOf, [&](std::size_t i) { return liesOnDenseInk(page, lines[i]); });
 }
 
+// Two regions whose boxes meet inside a printed line (a title's box over
+// the top of the field beside it, a block that starts inside a label) each
+// read their share of it, and a share cut through its letters reads wrong
+// ("卅崇日期" for the foot of "开票日期", "识别号" for "纳税人识别号").
+// Readings of two regions, one at least reaching its crop's side where they
+// meet, that lie on one line (side by side on its rows) or on one band of
+// its height (one over the other, the two as high as a line together) are
+// read again as one line from the page, and that reading stands for both
+// when it is no less sure than the doubtful of them.
+constexpr double kAtCropSide = 2.0;     // pixels: a reading this close to its crop's side reaches it
+constexpr double kCutLineTaller = 1.8;  // most the two readings stand, in the taller one's height
+
+bool meetCut(const OcrLine& a, const Box& cropA, const OcrLine& b, const Box& cropB)
+{
+    const double high = std::max(a.height, b.height);
+    const double low = std::min(a.height, b.height);
+    const double across = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const double down = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    const auto atSide = [](double edge, double side) { return std::abs(edge - side) <= kAtCropSide; };
+    const OcrLine& upper = a.y <= b.y ? a : b;
+    const OcrLine& lower = a.y <= b.y ? b : a;
+    const Box& upperCrop = a.y <= b.y ? cropA : cropB;
+    const Box& lowerCrop = a.y <= b.y ? cropB : cropA;
+    const double top = upper.y;
+    const double bottom = std::max(a.y + a.height, b.y + b.height);
+    if (across >= 0.6 * std::min(a.width, b.width) && down > -0.3 * high && bottom - top <= kCutLineTaller * high &&
+        bottom - top < std::min(a.width, b.width)) {
+        return atSide(upper.y + upper.height, upperCrop.y + upperCrop.height) || atSide(lower.y, lowerCrop.y);
+    }
+    const OcrLine& left = a.x <= b.x ? a : b;
+    const OcrLine& right = a.x <= b.x ? b : a;
+    const Box& leftCrop = a.x <= b.x ? cropA : cropB;
+    const Box& rightCrop = a.x <= b.x ? cropB : cropA;
+    if (down >= 0.6 * low && across > -0.3 * high && across < 0.5 * std::min(a.width, b.width)) {
+        return atSide(left.x + left.width, leftCrop.x + leftCrop.width) || atSide(right.x, rightCrop.x);
+    }
+    return false;
+}
+
+void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLine>& lines,
+                       std::vector<std::size_t>& regionOf, std::vector<double>& cutOff, const std::vector<Box>& crops)
+{
+    struct Pair {
+        std::size_t a;
+        std::size_t b;
+        Box whole;
+    };
+    std::vector<Pair> pairs;
+    std::vector<bool> taken(lines.size(), false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (std::size_t j = i + 1; j < lines.size() && !taken[i]; ++j) {
+            if (taken[j] || regionOf[i] == regionOf[j] || !hasSize({lines[i].x, lines[i].y, lines[i].width, lines[i].height}) ||
+                !hasSize({lines[j].x, lines[j].y, lines[j].width, lines[j].height}) ||
+                !meetCut(lines[i], crops[i], lines[j], crops[j])) {
+                continue;
+            }
+            Box whole{lines[i].x, lines[i].y, lines[i].width, lines[i].height};
+            uniteBox(whole, {lines[j].x, lines[j].y, lines[j].width, lines[j].height});
+            pairs.push_back({i, j, whole});
+            taken[i] = taken[j] = true;
+        }
+    }
+    if (pairs.empty()) {
+        return;
+    }
+    std::vector<PageImage> rasters;
+    std::vector<Point2d> origins;
+    for (const Pair& pair : pairs) {
+        const int paper = std::max(1, static_cast<int>(std::lround(0.15 * pair.whole.height)));
+        PageCrop crop = cropPageImage(page, pair.whole, "#line", paper);
+        origins.push_back({crop.originX, crop.originY});
+        rasters.push_back(std::move(crop.image));
+    }
+    std::vector<OcrLine> reread;
+    // An engine that reads no single lines leaves the readings as they are.
+    if (!ocr.recognizeLines(rasters, &reread).ok() || reread.size() != pairs.size()) {
+        return;
+    }
+    std::vector<bool> drop(lines.size(), false);
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const Pair& pair = pairs[k];
+        OcrLine& line = reread[k];
+        if (line.text.empty() || line.confidence < std::min(lines[pair.a].confidence, lines[pair.b].confidence) ||
+            line.confidence < 0.5) {
+            continue;
+        }
+        const Box& whole = pair.whole;
+        line.x = whole.x;
+        line.y = whole.y;
+        line.width = whole.width;
+        line.height = whole.height;
+        line.quad = {{whole.x, whole.y}, {whole.x + whole.width, whole.y}, {whole.x + whole.width, whole.y + whole.height},
+                     {whole.x, whole.y + whole.height}};
+        line.words = {{line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence}};
+        // The line belongs to the region holding more of it.
+        const auto areaA = lines[pair.a].width * lines[pair.a].height;
+        const auto areaB = lines[pair.b].width * lines[pair.b].height;
+        const std::size_t keep = areaA >= areaB ? pair.a : pair.b;
+        const std::size_t gone = keep == pair.a ? pair.b : pair.a;
+        lines[keep] = std::move(line);
+        cutOff[keep] = 0.0;
+        drop[gone] = true;
+    }
+    std::vector<double> keptCutOff;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!drop[i]) {
+            keptCutOff.push_back(cutOff[i]);
+        }
+    }
+    dropLinesIf(lines, &regionOf, [&](std::size_t i) { return drop[i]; });
+    cutOff = std::move(keptCutOff);
+}
+
 } // namespace
 
 void dropRepeatedLines(std::vector<OcrLine>& lines)
@@ -436,6 +550,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     std::vector<OcrLine> found;
     std::vector<std::size_t> regionOf;
     std::vector<double> cutOff;
+    std::vector<Box> lineCrops;
     for (std::size_t k = 0; k < crops.size(); ++k) {
         const Point2d origin = origins[k];
         const Box bounds{origin.x + paper, origin.y + paper, crops[k].width - 2.0 * paper,
@@ -447,10 +562,12 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
             shiftLine(line, origin.x, origin.y);
             cutOff.push_back(shareCutOff(line, bounds));
             clampLine(line, bounds);
+            lineCrops.push_back(bounds);
             found.push_back(std::move(line));
             regionOf.push_back(cropRegion[k]);
         }
     }
+    readCutLinesWhole(page, ocr, found, regionOf, cutOff, lineCrops);
     dropCutSlivers(found, regionOf, cutOff);
     dropLinesOnDenseInk(page, found, &regionOf);
     // Sorted by index so each line keeps the region it was read from.

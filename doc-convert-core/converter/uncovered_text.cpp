@@ -35,9 +35,30 @@ constexpr double kRuleAcross = 0.7;      // of a table's width: a rule, frame or
 // program uses elsewhere, taken relative to this page's paper.
 constexpr double kInkShare = 185.0 / 255.0;
 constexpr int kLightestDarkPaper = 100;
+constexpr double kPaperReach = 0.12;  // inches: wider than a letter's strokes are apart
 
-// Lines of one block (stacked, overlapping across, less than a line apart)
-// or pieces of one line (side by side, a few letters apart).
+// Rules are longer than this (a stroke of 24 pt type is shorter) and no
+// thicker than kRuleThickness on average.
+constexpr double kRuleAcrossLength = 0.5;
+constexpr double kRuleDownLength = 0.25;
+constexpr double kRuleThickness = 0.05;
+
+// Characters of one label printed down a column: ink about as wide as
+// tall under or over another such character or the column's characters joined
+// so far, of like width on one centre line, under two characters apart.
+bool stackedCharacters(const Box& a, const Box& b)
+{
+    const double size = std::max(a.width, b.width);
+    const auto square = [](const Box& box) { return box.width <= 1.6 * box.height && box.height <= 1.6 * box.width; };
+    const auto column = [](const Box& box) { return box.width <= 1.6 * box.height; };
+    const double gap = std::max(b.y - boxBottom(a), a.y - boxBottom(b));
+    return ((square(a) && column(b)) || (column(a) && square(b))) && size <= 1.4 * std::min(a.width, b.width) &&
+           std::fabs((a.x + a.width / 2.0) - (b.x + b.width / 2.0)) <= 0.3 * size && gap <= 2.0 * size;
+}
+
+// Lines of one block (stacked, overlapping across, less than a line apart),
+// pieces of one line (side by side, a few letters apart) or the characters
+// of a label down a column.
 bool belongTogether(const Box& a, const Box& b)
 {
     const double low = std::min(a.height, b.height);
@@ -47,7 +68,62 @@ bool belongTogether(const Box& a, const Box& b)
     if (across > 0.0 && down > -0.9 * low) {
         return true;
     }
-    return down >= 0.5 * low && across > -1.5 * high;
+    return (down >= 0.5 * low && across > -1.5 * high) || stackedCharacters(a, b);
+}
+
+// The rules among inked cells: runs across or down longer than any stroke
+// of a letter and thin. A form's labels stand a few letters from its box's
+// rules, and joined to them they would be one blob as tall as the box,
+// which is no text; with the rules gone they are lines like any other.
+cv::Mat rulesOf(const cv::Mat& cells, double cellsPerInch)
+{
+    cv::Mat rules = cv::Mat::zeros(cells.size(), CV_8U);
+    const auto thin = [&](const cv::Mat& runs, bool acrossRuns) {
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats(runs, labels, stats, centroids, 8, CV_32S);
+        for (int label = 1; label < count; ++label) {
+            const double length = stats.at<int>(label, acrossRuns ? cv::CC_STAT_WIDTH : cv::CC_STAT_HEIGHT);
+            if (stats.at<int>(label, cv::CC_STAT_AREA) <= std::max(1.0, kRuleThickness * cellsPerInch) * length) {
+                rules.setTo(255, labels == label);
+            }
+        }
+    };
+    const int acrossLength = std::max(3, static_cast<int>(std::lround(kRuleAcrossLength * cellsPerInch)));
+    const int downLength = std::max(3, static_cast<int>(std::lround(kRuleDownLength * cellsPerInch)));
+    cv::Mat runs;
+    cv::morphologyEx(cells, runs, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(acrossLength, 1)));
+    thin(runs, true);
+    cv::morphologyEx(cells, runs, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, downLength)));
+    thin(runs, false);
+    return rules;
+}
+
+// Whether a rule runs between two boxes of ink (page pixels), through the rows
+// they share when side by side, the columns when stacked: a form's boxes
+// keep their texts apart.
+bool ruleBetween(const cv::Mat& rules, int cell, const Box& a, const Box& b)
+{
+    if (rules.empty()) {
+        return false;
+    }
+    const double left = std::min(boxRight(a), boxRight(b));
+    const double right = std::max(a.x, b.x);
+    const double top = std::min(boxBottom(a), boxBottom(b));
+    const double bottom = std::max(a.y, b.y);
+    cv::Rect gap;
+    if (right > left && top > bottom) {
+        gap = cv::Rect(cv::Point(static_cast<int>(left / cell), static_cast<int>(bottom / cell)),
+                       cv::Point(static_cast<int>(std::ceil(right / cell)), static_cast<int>(std::ceil(top / cell))));
+    } else if (bottom > top && left > right) {
+        gap = cv::Rect(cv::Point(static_cast<int>(right / cell), static_cast<int>(top / cell)),
+                       cv::Point(static_cast<int>(std::ceil(left / cell)), static_cast<int>(std::ceil(bottom / cell))));
+    } else {
+        return false;
+    }
+    gap &= cv::Rect(0, 0, rules.cols, rules.rows);
+    return !gap.empty() && cv::countNonZero(rules(gap)) > 0;
 }
 
 // Ink of a page rectangle, cut relative to its own paper; empty when the
@@ -65,6 +141,37 @@ cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
     }
     cv::Mat ink;
     cv::threshold(grey, ink, std::floor(kInkShare * paper), 255, cv::THRESH_BINARY_INV);
+    return ink;
+}
+
+// The page's ink cut relative to the paper round each stroke: a
+// photograph's paper darkens towards a shadow or the page's edge, and cut
+// against the whole page's paper that grey reads as ink, which joins a
+// form's labels to its rules. The paper near a pixel is the lightest grey
+// within a letter's reach, smoothed; on even paper this is the page's cut.
+// Empty as inkOf is.
+cv::Mat inkAgainstNearPaper(const PageImage& page, double dpi)
+{
+    const cv::Mat grey = pageGreyImage(page, cv::Rect(0, 0, page.width, page.height));
+    if (grey.empty() || medianGrey(grey, 256, {}, 4) < kLightestDarkPaper) {
+        return {};
+    }
+    // Worked out at a quarter of the size: the paper changes slowly.
+    constexpr int kShrink = 4;
+    cv::Mat small;
+    cv::resize(grey, small, cv::Size((grey.cols + kShrink - 1) / kShrink, (grey.rows + kShrink - 1) / kShrink), 0, 0,
+               cv::INTER_AREA);
+    const int reach = std::max(1, static_cast<int>(std::lround(kPaperReach * dpi / kShrink)));
+    cv::Mat paper;
+    cv::dilate(small, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    cv::blur(paper, paper, cv::Size(2 * reach + 1, 2 * reach + 1));
+    cv::resize(paper, paper, grey.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat cut;
+    paper.convertTo(cut, CV_32F, kInkShare);
+    cv::Mat level;
+    grey.convertTo(level, CV_32F);
+    cv::Mat ink;
+    cv::compare(level, cut, ink, cv::CMP_LE);
     return ink;
 }
 
@@ -560,7 +667,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
         return found;
     }
-    cv::Mat ink = inkOf(page, cv::Rect(0, 0, page.width, page.height));
+    cv::Mat ink = inkAgainstNearPaper(page, dpi);
     if (ink.empty()) {
         return found;
     }
@@ -591,6 +698,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     cv::resize(ink, cells, cv::Size((page.width + cell - 1) / cell, (page.height + cell - 1) / cell), 0, 0,
                cv::INTER_AREA);
     cv::threshold(cells, cells, 0, 255, cv::THRESH_BINARY);
+    const cv::Mat rules = rulesOf(cells, dpi / cell);
+    cells.setTo(0, rules);
     const int reach = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi / cell / 2.0)));
     cv::Mat joined;
     cv::dilate(cells, joined, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
@@ -689,7 +798,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         for (bool grew = !gone[i]; grew;) {
             grew = false;
             for (std::size_t j = 0; j < pieces.size(); ++j) {
-                if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j])) {
+                if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j]) ||
+                    ruleBetween(rules, cell, pieces[i], pieces[j])) {
                     continue;
                 }
                 // Two pieces of one line grown out of a table's box both

@@ -5,6 +5,7 @@
 
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
+#include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
@@ -671,6 +672,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
             const double height = crops[i]->height;
             OcrLine& line = lines[i];
             line.text = result.text;
+            mendAmountInWords(line.text);
             line.confidence = result.confidence;
             line.width = width;
             line.height = height;
@@ -754,7 +756,7 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
     }
     // A form's cells the detector ran together are parted at their
     // rules first; the labels down its columns are found among the parts.
-    read.regions = partTextRegionsAtRules(read.source, std::move(read.regions));
+    read.regions = splitColumnsIntoCharacters(read.source, partTextRegionsAtRules(read.source, std::move(read.regions)));
     for (TextRegion& region : read.regions) {
         region.glyphStack = -1;
     }
@@ -873,6 +875,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
             if (!result.text.empty()) {
                 OcrLine line;
                 line.text = result.text;
+                mendAmountInWords(line.text);
                 line.x = region.x;
                 line.y = region.y;
                 line.width = region.width;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace doc::convert {
 
@@ -20,6 +21,8 @@ constexpr int kRuleMargin = 2;         // pixels left out either side of a rule
 constexpr double kBand = 0.15;         // rows left out at the region's top and bottom when looking for rules
 constexpr double kCrossingRule = 0.9;  // rows this much ink across a part are a rule crossing it
 constexpr double kInkPad = 0.15;       // paper kept round a part's ink, in its ink's height
+constexpr double kColumn = 2.5;        // a region this many widths tall is a column of characters
+constexpr double kCharacter = 1.15;    // the tallest a character of a column is, in the column's width
 
 bool upright(const TextRegion& region)
 {
@@ -36,6 +39,35 @@ uint8_t darkest(const cv::Mat& rgb, int x, int y)
 {
     const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x;
     return std::min({p[0], p[1], p[2]});
+}
+
+// A region's whole pixels on the page, from x0, y0 up to x1, y1.
+struct Span {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+};
+
+Span spanOf(const cv::Mat& rgb, const TextRegion& region)
+{
+    return {std::max(0, static_cast<int>(std::floor(region.x))), std::max(0, static_cast<int>(std::floor(region.y))),
+            std::min(rgb.cols, static_cast<int>(std::ceil(region.x + region.width))),
+            std::min(rgb.rows, static_cast<int>(std::ceil(region.y + region.height)))};
+}
+
+// The darkest-channel level under which a pixel of the span is ink, from
+// the paper's level: most of a line's box is paper. `levels` is scratch.
+int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& levels)
+{
+    levels.clear();
+    for (int y = span.y0; y < span.y1; y += 2) {
+        for (int x = span.x0; x < span.x1; x += 2) {
+            levels.push_back(darkest(rgb, x, y));
+        }
+    }
+    std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
+    return static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
 }
 
 // The part of a region between two columns, its rows cut to the part's own
@@ -83,9 +115,141 @@ std::optional<TextRegion> piece(const TextRegion& region, const cv::Mat& rgb, in
     return out;
 }
 
-} // namespace
+// A region parted at the rules crossing it; nothing when it is kept whole.
+std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const TextRegion& region, const Span& span,
+                                                   std::vector<uint8_t>& levels)
+{
+    const auto [x0, y0, x1, y1] = span;
+    const int height = y1 - y0;
+    if (!upright(region) || height < 6 || x1 - x0 < height) {
+        return std::nullopt;
+    }
+    const int ink = inkLevelOf(rgb, span, levels);
+    const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
+    const int above0 = std::max(0, y0 - beyond);
+    const int below1 = std::min(rgb.rows, y1 + beyond);
+    const auto covered = [&](int x, int from, int to) {
+        int dark = 0;
+        for (int y = from; y < to; ++y) {
+            dark += darkest(rgb, x, y) < ink ? 1 : 0;
+        }
+        return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
+    };
+    // The region's box may reach past the end of a rule (a frame's top)
+    // by a few pixels: the rule must cross its middle rows.
+    const int band = static_cast<int>(kBand * height);
+    std::vector<int> going(static_cast<std::size_t>(x1 - x0), 0); // 1 above, 2 below, 3 both
+    for (int x = x0; x < x1; ++x) {
+        if (covered(x, y0 + band, y1 - band) < kInside) {
+            continue;
+        }
+        const bool above = y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered;
+        const bool below = below1 - y1 >= beyond && covered(x, y1, below1) >= kBeyondCovered;
+        going[static_cast<std::size_t>(x - x0)] = (above ? 1 : 0) | (below ? 2 : 0);
+    }
+    // A rule is a thin run of such columns with paper beside it where it
+    // goes on; a shadow's edge or a dark block is wide, and the strokes
+    // of figures set one under another in a column have none of that.
+    std::vector<bool> rule(static_cast<std::size_t>(x1 - x0), false);
+    bool any = false;
+    const int thickest = std::max(4, static_cast<int>(kThickest * height));
+    for (int x = x0; x < x1;) {
+        if (going[static_cast<std::size_t>(x - x0)] == 0) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        int sides = 0;
+        while (end < x1 && going[static_cast<std::size_t>(end - x0)] != 0) {
+            sides |= going[static_cast<std::size_t>(end - x0)];
+            ++end;
+        }
+        const int left = x - kBesideGap;
+        const int right = end - 1 + kBesideGap;
+        const auto paperBeside = [&](int from, int to) {
+            return (left < 0 || covered(left, from, to) < kBeside) && (right >= rgb.cols || covered(right, from, to) < kBeside);
+        };
+        const bool alone = ((sides & 1) != 0 && paperBeside(above0, y0)) || ((sides & 2) != 0 && paperBeside(y1, below1));
+        if (end - x <= thickest && alone) {
+            std::fill(rule.begin() + (x - x0), rule.begin() + (end - x0), true);
+            any = true;
+        }
+        x = end;
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    std::vector<TextRegion> out;
+    const int thinnest = std::max(2, static_cast<int>(kPieceHeights * height));
+    int start = x0;
+    for (int x = x0; x <= x1; ++x) {
+        if (x < x1 && !rule[static_cast<std::size_t>(x - x0)]) {
+            continue;
+        }
+        const int end = x < x1 ? x - kRuleMargin : x1;
+        if (end - start >= thinnest) {
+            if (std::optional<TextRegion> cut = piece(region, rgb, start, end, y0, y1, ink)) {
+                out.push_back(std::move(*cut));
+            }
+        }
+        while (x < x1 && rule[static_cast<std::size_t>(x - x0)]) {
+            ++x;
+        }
+        start = x + kRuleMargin;
+    }
+    return out;
+}
 
-std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions)
+// A column parted into its characters; nothing when it is kept whole.
+std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, const TextRegion& region,
+                                                          const Span& span, std::vector<uint8_t>& levels)
+{
+    const auto [x0, y0, x1, y1] = span;
+    const int width = x1 - x0;
+    if (!upright(region) || width < 8 || y1 - y0 < kColumn * width) {
+        return std::nullopt;
+    }
+    const int ink = inkLevelOf(rgb, span, levels);
+    // Runs of rows with ink, then runs joined while they fit in one
+    // character's height.
+    std::vector<std::pair<int, int>> characters;
+    bool inked = false;
+    for (int y = y0; y <= y1; ++y) {
+        bool any = false;
+        for (int x = x0; y < y1 && x < x1 && !any; ++x) {
+            any = darkest(rgb, x, y) < ink;
+        }
+        if (any && !inked) {
+            if (!characters.empty() && y + 1 - characters.back().first <= kCharacter * width) {
+                characters.back().second = y + 1;
+            } else {
+                characters.emplace_back(y, y + 1);
+            }
+        } else if (any) {
+            characters.back().second = y + 1;
+        }
+        if (!any && inked && characters.back().second - characters.back().first > kCharacter * width) {
+            characters.clear();
+            break;  // ink running on down the column: no column of characters
+        }
+        inked = any;
+    }
+    std::vector<TextRegion> glyphs;
+    for (const auto& [top, bottom] : characters) {
+        if (std::optional<TextRegion> glyph = piece(region, rgb, x0, x1, top, bottom, ink)) {
+            glyphs.push_back(std::move(*glyph));
+        }
+    }
+    if (glyphs.size() < 2) {
+        return std::nullopt;
+    }
+    return glyphs;
+}
+
+// Each region replaced by the regions `cut` divides it into, or kept when
+// it gives none; `cut` is given the region's pixels and a scratch list.
+template <typename Cut>
+std::vector<TextRegion> cutEach(const cv::Mat& rgb, std::vector<TextRegion> regions, Cut cut)
 {
     if (rgb.empty() || rgb.type() != CV_8UC3) {
         return regions;
@@ -94,98 +258,28 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
     out.reserve(regions.size());
     std::vector<uint8_t> levels;
     for (TextRegion& region : regions) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
-        const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(region.x + region.width)));
-        const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(region.y + region.height)));
-        const int height = y1 - y0;
-        if (!upright(region) || height < 6 || x1 - x0 < height) {
+        std::optional<std::vector<TextRegion>> cuts = cut(rgb, region, spanOf(rgb, region), levels);
+        if (!cuts) {
             out.push_back(std::move(region));
             continue;
         }
-        levels.clear();
-        for (int y = y0; y < y1; y += 2) {
-            for (int x = x0; x < x1; x += 2) {
-                levels.push_back(darkest(rgb, x, y));
-            }
-        }
-        // The paper's level: most of a line's box is paper.
-        std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
-        const int ink = static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
-        const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
-        const int above0 = std::max(0, y0 - beyond);
-        const int below1 = std::min(rgb.rows, y1 + beyond);
-        const auto covered = [&](int x, int from, int to) {
-            int dark = 0;
-            for (int y = from; y < to; ++y) {
-                dark += darkest(rgb, x, y) < ink ? 1 : 0;
-            }
-            return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
-        };
-        // The region's box may reach past the end of a rule (a frame's top)
-        // by a few pixels: the rule must cross its middle rows.
-        const int band = static_cast<int>(kBand * height);
-        std::vector<int> going(static_cast<std::size_t>(x1 - x0), 0); // 1 above, 2 below, 3 both
-        for (int x = x0; x < x1; ++x) {
-            if (covered(x, y0 + band, y1 - band) < kInside) {
-                continue;
-            }
-            const bool above = y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered;
-            const bool below = below1 - y1 >= beyond && covered(x, y1, below1) >= kBeyondCovered;
-            going[static_cast<std::size_t>(x - x0)] = (above ? 1 : 0) | (below ? 2 : 0);
-        }
-        // A rule is a thin run of such columns with paper beside it where it
-        // goes on; a shadow's edge or a dark block is wide, and the strokes
-        // of figures set one under another in a column have none of that.
-        std::vector<bool> rule(static_cast<std::size_t>(x1 - x0), false);
-        bool any = false;
-        const int thickest = std::max(4, static_cast<int>(kThickest * height));
-        for (int x = x0; x < x1;) {
-            if (going[static_cast<std::size_t>(x - x0)] == 0) {
-                ++x;
-                continue;
-            }
-            int end = x;
-            int sides = 0;
-            while (end < x1 && going[static_cast<std::size_t>(end - x0)] != 0) {
-                sides |= going[static_cast<std::size_t>(end - x0)];
-                ++end;
-            }
-            const int left = x - kBesideGap;
-            const int right = end - 1 + kBesideGap;
-            const auto paperBeside = [&](int from, int to) {
-                return (left < 0 || covered(left, from, to) < kBeside) && (right >= rgb.cols || covered(right, from, to) < kBeside);
-            };
-            const bool alone = ((sides & 1) != 0 && paperBeside(above0, y0)) || ((sides & 2) != 0 && paperBeside(y1, below1));
-            if (end - x <= thickest && alone) {
-                std::fill(rule.begin() + (x - x0), rule.begin() + (end - x0), true);
-                any = true;
-            }
-            x = end;
-        }
-        if (!any) {
-            out.push_back(std::move(region));
-            continue;
-        }
-        const int thinnest = std::max(2, static_cast<int>(kPieceHeights * height));
-        int start = x0;
-        for (int x = x0; x <= x1; ++x) {
-            if (x < x1 && !rule[static_cast<std::size_t>(x - x0)]) {
-                continue;
-            }
-            const int end = x < x1 ? x - kRuleMargin : x1;
-            if (end - start >= thinnest) {
-                if (std::optional<TextRegion> part = piece(region, rgb, start, end, y0, y1, ink)) {
-                    out.push_back(std::move(*part));
-                }
-            }
-            while (x < x1 && rule[static_cast<std::size_t>(x - x0)]) {
-                ++x;
-            }
-            start = x + kRuleMargin;
+        for (TextRegion& each : *cuts) {
+            out.push_back(std::move(each));
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions)
+{
+    return cutEach(rgb, std::move(regions), cutAtRules);
+}
+
+std::vector<TextRegion> splitColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions)
+{
+    return cutEach(rgb, std::move(regions), cutIntoCharacters);
 }
 
 bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom)

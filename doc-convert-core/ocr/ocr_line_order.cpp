@@ -248,8 +248,40 @@ bool startsWithClosingPunctuation(const OcrLine& line)
     return startsWithClosingPunctuation(line.text);
 }
 
+namespace {
+
+// A label's box that reaches over the first figures of its value reads
+// them twice, once after the colon ("机器编号：9" and "949444121731"): the
+// few letters or figures after the last colon go when the value starts
+// with them and its box starts under them.
+constexpr std::size_t kMostLabelOverreach = 3;
+
+void dropValuesStartFromLabel(std::string& label, const OcrLine& labelLine, const OcrLine& value)
+{
+    const std::size_t ascii = label.rfind(':');
+    const std::size_t wide = label.rfind("\xEF\xBC\x9A");
+    const std::size_t colonEnd = ascii != std::string::npos && (wide == std::string::npos || ascii > wide) ? ascii + 1
+                                 : wide != std::string::npos                                             ? wide + 3
+                                                                                                         : std::string::npos;
+    if (colonEnd == std::string::npos || colonEnd == label.size() || label.size() - colonEnd > kMostLabelOverreach ||
+        value.text.size() <= label.size() - colonEnd || !hasPositiveBox(labelLine) || !hasPositiveBox(value)) {
+        return;
+    }
+    const std::string tail = label.substr(colonEnd);
+    if (!std::all_of(tail.begin(), tail.end(), isAsciiAlphanumeric) || !value.text.starts_with(tail)) {
+        return;
+    }
+    const double letter = value.width / static_cast<double>(value.text.size());
+    if (rightEdge(labelLine) - value.x >= 0.5 * letter * static_cast<double>(tail.size())) {
+        label.resize(colonEnd);
+    }
+}
+
+} // namespace
+
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 {
+    dropValuesStartFromLabel(last.text, last, piece);
     // Only a colon at the seam takes the value straight after it: a colon
     // earlier in the line must not fuse the numbers of a row's later cells
     // ("五、38" and "1,284.17" into "五、381,284.17").

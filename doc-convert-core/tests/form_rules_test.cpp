@@ -111,6 +111,52 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
     EXPECT_EQ(kept.front().quad[1].y, turned.quad[1].y);
 }
 
+// A label printed a character a line down a column, found as one tall box,
+// comes back as its characters, top to bottom; a character of strokes
+// apart ("二") stays one box. A column whose ink runs on, and a box not
+// tall for its width, are kept as found.
+TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
+{
+    const cv::Scalar brown(60, 53, 203);
+    struct Case {
+        const char* label;
+        std::vector<std::pair<int, int>> strokes;  // rows of ink, 30 wide
+        TextRegion found;
+        std::vector<std::pair<int, int>> rows;     // rows of each character's ink
+    };
+    const std::vector<Case> cases = {
+        {"three characters a character apart", {{100, 130}, {160, 190}, {220, 250}}, region(50, 96, 40, 158),
+         {{100, 130}, {160, 190}, {220, 250}}},
+        {"a character of two strokes", {{100, 108}, {122, 130}, {160, 190}}, region(50, 96, 40, 104),
+         {{100, 130}, {160, 190}}},
+        {"ink running down the column", {{100, 250}}, region(50, 96, 40, 158), {}},
+        {"a box as wide as a line", {{100, 130}, {160, 190}}, region(50, 96, 200, 98), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        cv::Mat page(320, 400, CV_8UC3, cv::Scalar(255, 255, 255));
+        for (const auto& [top, bottom] : c.strokes) {
+            cv::rectangle(page, cv::Rect(55, top, 30, bottom - top), brown, cv::FILLED);
+        }
+        const std::vector<TextRegion> out = splitColumnsIntoCharacters(page, {c.found});
+        if (c.rows.empty()) {
+            ASSERT_EQ(out.size(), 1u);
+            EXPECT_DOUBLE_EQ(out[0].y, c.found.y);
+            EXPECT_DOUBLE_EQ(out[0].height, c.found.height);
+            continue;
+        }
+        ASSERT_EQ(out.size(), c.rows.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_LE(out[i].y, c.rows[i].first);
+            EXPECT_GE(out[i].y, c.rows[i].first - 6);
+            EXPECT_GE(out[i].y + out[i].height, c.rows[i].second);
+            EXPECT_LE(out[i].y + out[i].height, c.rows[i].second + 6);
+            EXPECT_NEAR(out[i].x, 55.0, 6.0);
+            EXPECT_EQ(out[i].score, c.found.score);
+        }
+    }
+}
+
 TEST(FormRulesTest, ARuleIsFoundBetweenTwoPiecesOfARowOnlyWhereTheFormDrewOne)
 {
     // Two pieces of a row, ink rows 50 to 70, one ending at 150 and the next

@@ -279,6 +279,54 @@ TEST(OcrStageTest, SliversOfTheNextRegionsLineAreDropped)
     }
 }
 
+// A title's box that reaches over the top of the field beside it, and the
+// field's own box under it: each crop reads its piece of the field's line,
+// cut through its letters. The two pieces are read again as one line from
+// the page, and that reading stands for both; an engine that reads no
+// single lines leaves the pieces as they were read.
+TEST(OcrStageTest, ALineTwoRegionsCutApartIsReadWhole)
+{
+    const PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
+    const LayoutRegion title = regionAt({900, 80, 600, 60});
+    const LayoutRegion field = regionAt({900, 140, 300, 40});
+    struct Case {
+        const char* name;
+        bool readsLines;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"read again whole", true, {"增值税专用发票", "开票日期："}},
+        {"no single lines", false, {"增值税专用发票", "1荆1t", "卅崇日期："}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOcrEngine ocr;
+        ocr.answer = [&](const PageImage&) {
+            if (ocr.rasters.size() == 1) {
+                // The field's top, to the foot of the title's crop.
+                return inCrop(title, {ocrLine("增值税专用发票", 960, 88, 480, 36, 0.98),
+                                      ocrLine("1荆1t", 905, 128, 250, 14, 0.47)});
+            }
+            return inCrop(field, {ocrLine("卅崇日期：", 905, 138, 250, 28, 0.69)});
+        };
+        if (c.readsLines) {
+            ocr.lineAnswer = [](const PageImage& crop) {
+                return ocrLine("开票日期：", 0, 0, crop.width, crop.height, 0.95);
+            };
+        }
+        std::vector<OcrLine> lines;
+        ASSERT_EQ(recognizeTextRegions(page, {title, field}, false, ocr, lines, nullptr).code, 0);
+        expectTexts(lines, c.texts);
+        if (c.readsLines) {
+            ASSERT_EQ(ocr.lineCrops.size(), 1u);
+            // The line read again holds both pieces.
+            EXPECT_LE(lines[1].y, 128.0);
+            EXPECT_GE(lines[1].y + lines[1].height, 166.0);
+            EXPECT_GE(ocr.lineCrops[0].height, 38);
+        }
+    }
+}
+
 // The letters and digits of a text, lower case: what a reading must keep
 // whatever it makes of spaces.
 std::string essentials(const std::string& text)

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QRectF>
 #include <QTransform>
@@ -47,6 +48,17 @@ public:
     {
         QPainter painter(&m_image);
         painter.fillRect(QRectF(x * m_dpi, y * m_dpi, w * m_dpi, h * m_dpi), m_ink);
+    }
+
+    // The paper darkening from `to` inches leftwards to `darkest` at `from`,
+    // as a photograph's shadow lies over a page; drawn before the ink.
+    void shade(double from, double to, int darkest)
+    {
+        QPainter painter(&m_image);
+        QLinearGradient light(from * m_dpi, 0.0, to * m_dpi, 0.0);
+        light.setColorAt(0.0, QColor(darkest, darkest, darkest));
+        light.setColorAt(1.0, m_paper);
+        painter.fillRect(QRectF(0.0, 0.0, to * m_dpi, m_image.height()), light);
     }
 
     // A rectangle's outline, strokes of a hundredth of an inch.
@@ -184,6 +196,50 @@ TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
     expectHolds(found[1].bbox, right, drawn.dpi());
     for (const LayoutRegion& region : found) {
         EXPECT_FALSE(overlaps(region.bbox, covered));
+    }
+}
+
+// A form's box the layout left out: its labels stand a few letters from the
+// box's rules, its title is printed a letter a line down a narrow column
+// ruled off to the left. The labels and their values come back as one
+// block, the column's letters as another, and no block reaches over a rule:
+// joined to the rules, the labels would be one piece as tall as the box.
+// Under a photograph's shadow, whose paper is darker than the page's ink
+// cut, the same.
+TEST(UncoveredTextTest, AFormsLabelsBesideItsRulesAreFound)
+{
+    for (const bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow);
+        InchPage drawn(300, 255, 0);
+        const double dpi = drawn.dpi();
+        if (shadow) {
+            drawn.shade(0.5, 4.0, 140);
+        }
+        drawn.frame(1.0, 1.0, 5.0, 1.2);
+        drawn.fill(1.4, 1.0, 0.01, 1.2);
+        Box fields;
+        const char* labels[] = {"Name:", "Tax number:", "Address:", "Bank:"};
+        for (int row = 0; row < 4; ++row) {
+            const double baseline = 1.3 + 0.25 * row;
+            const Box label = drawn.text(labels[row], 1.47, baseline, 11);
+            const Box value = drawn.text("Harbour Trading Company", (label.x + label.width) / dpi + 0.04, baseline, 11);
+            fields = row == 0 ? unite(label, value) : unite(fields, unite(label, value));
+        }
+        Box column;
+        const char* letters[] = {"B", "U", "Y"};
+        for (int row = 0; row < 3; ++row) {
+            const Box letter = drawn.text(letters[row], 1.14, 1.35 + 0.35 * row, 14);
+            column = row == 0 ? letter : unite(column, letter);
+        }
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {});
+        ASSERT_EQ(found.size(), 2u);
+        const bool columnFirst = found[0].bbox.x < found[1].bbox.x;
+        expectHolds(found[columnFirst ? 0 : 1].bbox, column, dpi);
+        expectHolds(found[columnFirst ? 1 : 0].bbox, fields, dpi);
+        for (const LayoutRegion& region : found) {
+            EXPECT_TRUE(region.bbox.x + region.bbox.width < 1.4 * dpi || region.bbox.x > 1.41 * dpi);
+        }
     }
 }
 
