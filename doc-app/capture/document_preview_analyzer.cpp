@@ -92,8 +92,12 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
             return result;
         }
         const bool keepFrameOrientation = true;
+        // The live outline is redrawn every frame: one look keeps the preview
+        // at frame rate; the shot itself gets the closer second look.
+        doc::imaging::PageGeometryOptions previewOptions;
+        previewOptions.secondLook = false;
         const doc::imaging::PageGeometryResult geometry =
-            doc::imaging::inferPageGeometry(frame, modelDirectory, keepFrameOrientation);
+            doc::imaging::inferPageGeometry(frame, modelDirectory, keepFrameOrientation, previewOptions);
         result.inferenceMs = geometry.inferenceMs;
         if (geometry.status == doc::imaging::PageGeometryApplied && geometry.boundary.size() == 96) {
             result.boundary = geometry.boundary;
