@@ -5,6 +5,7 @@
 #include "doc-app/document/page_recognition_pipeline.h"
 
 #include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/core/usable_processors.h"
 #include "doc-convert-core/core/wide_path.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/memory/heap_reuse.h"
@@ -26,7 +27,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -304,18 +304,25 @@ bool isDualFormat(const QString& id)
     return id == QLatin1String("dual_pdf") || id == QLatin1String("dual_ofd");
 }
 
-// Pages of a dual-layer output recognised at once: the cores this process
-// may use, shared out by the inference threads each page's recognition
-// takes, at most four. A user who chose the low-memory profile gets one
-// page at a time, as each further page holds a converter and a page image.
+// Pages of a dual-layer output recognised at once. Each page's recognition
+// runs on every core this process may use, so a second page only fills what
+// the first leaves idle, and each further one holds a page and its models'
+// working memory for little more speed. The low-memory profile reads one.
 std::size_t defaultRecognitionWorkers()
 {
     const AppConfig& config = AppConfig::instance();
     if (config.inferenceResourceProfile() == AppConfig::InferenceResourceProfile::LowMemory) {
         return 1;
     }
-    const int cores = std::max(1, QThread::idealThreadCount());
-    return std::size_t(std::clamp(cores / std::max(1, config.inferenceThreads()), 1, 4));
+    return std::size_t(std::min(2, doc::convert::usableProcessorCount()));
+}
+
+// Every page worker asks for the same threads, so all share one set of
+// loaded models and their thread pools; the pages read at once split the
+// line readers between them.
+int dualInferenceThreads()
+{
+    return doc::convert::usableProcessorCount();
 }
 
 // One page of a dual-layer output: recognised on its own, so its text layer
@@ -411,7 +418,8 @@ DocEngine::PositionedPageProvider recognisedPages(const std::vector<doc::convert
                                                   const OwnTextPages* own, const ModelSkipped& skipped)
 {
     doc::convert::DocumentConverter* converter = converters.front();
-    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85, skipped);
+    doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85, skipped);
+    options.inferenceThreads = dualInferenceThreads();
     std::shared_ptr<doc::app::PageRecognitionPipeline> pipeline;
     if (converters.size() > 1 && pageCount > 1) {
         pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress, own);
