@@ -1,11 +1,11 @@
 #include "doc-app/document/core_structured_source_exporter.h"
 
+#include "doc-app/document/dual_layer_recognition.h"
 #include "doc-app/document/missing_models.h"
 #include "doc-app/document/own_text_pages.h"
 #include "doc-app/document/page_recognition_pipeline.h"
 
 #include "doc-convert-core/converter/document_converter.h"
-#include "doc-convert-core/core/usable_processors.h"
 #include "doc-convert-core/core/wide_path.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/memory/heap_reuse.h"
@@ -304,27 +304,6 @@ bool isDualFormat(const QString& id)
     return id == QLatin1String("dual_pdf") || id == QLatin1String("dual_ofd");
 }
 
-// Pages of a dual-layer output recognised at once. Each page's recognition
-// runs on every core this process may use, so a second page only fills what
-// the first leaves idle, and each further one holds a page and its models'
-// working memory for little more speed. The low-memory profile reads one.
-std::size_t defaultRecognitionWorkers()
-{
-    const AppConfig& config = AppConfig::instance();
-    if (config.inferenceResourceProfile() == AppConfig::InferenceResourceProfile::LowMemory) {
-        return 1;
-    }
-    return std::size_t(std::min(2, doc::convert::usableProcessorCount()));
-}
-
-// Every page worker asks for the same threads, so all share one set of
-// loaded models and their thread pools; the pages read at once split the
-// line readers between them.
-int dualInferenceThreads()
-{
-    return doc::convert::usableProcessorCount();
-}
-
 // One page of a dual-layer output: recognised on its own, so its text layer
 // does not depend on the pages around it, and checked before it is written.
 doc::convert::Status recognisePage(doc::convert::DocumentConverter& converter, std::size_t index,
@@ -419,7 +398,7 @@ DocEngine::PositionedPageProvider recognisedPages(const std::vector<doc::convert
 {
     doc::convert::DocumentConverter* converter = converters.front();
     doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85, skipped);
-    options.inferenceThreads = dualInferenceThreads();
+    options.inferenceThreads = dualLayerRecognition().threads;
     std::shared_ptr<doc::app::PageRecognitionPipeline> pipeline;
     if (converters.size() > 1 && pageCount > 1) {
         pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress, own);
@@ -724,7 +703,7 @@ std::vector<doc::convert::DocumentConverter*> CoreStructuredSourceExporter::conv
 {
     std::size_t workers = 1;
     if (isDualFormat(request.format.id) && request.pageCount > 1) {
-        workers = recognitionWorkers_ > 0 ? std::size_t(recognitionWorkers_) : defaultRecognitionWorkers();
+        workers = recognitionWorkers_ > 0 ? std::size_t(recognitionWorkers_) : dualLayerRecognition().pages;
         workers = std::min(workers, std::size_t(request.pageCount));
     }
     // Extra converters stay loaded for the exporter's next output.
