@@ -128,7 +128,7 @@ serial=$(elapsed ours-serial env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE
     QUILLO_HOLDOUT_TARGET="$work/ours-serial.pdf" taskset -c "$cores" "$tests" \
     --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
 # The same export with the settings' high-performance inference profile,
-# which may use the four cores as OCRmyPDF's four jobs do.
+# which keeps the runtime's memory plans between pages.
 high=$(elapsed ours-high env QT_QPA_PLATFORM=offscreen QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" QUILLO_HOLDOUT_PROFILE=high \
     QUILLO_HOLDOUT_TARGET="$work/ours-high.pdf" taskset -c "$cores" "$tests" \
     --gtest_filter='HoldoutChild.ExportsADualLayerPdf')

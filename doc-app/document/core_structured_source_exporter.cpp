@@ -1,5 +1,6 @@
 #include "doc-app/document/core_structured_source_exporter.h"
 
+#include "doc-app/document/dual_layer_recognition.h"
 #include "doc-app/document/missing_models.h"
 #include "doc-app/document/own_text_pages.h"
 #include "doc-app/document/page_recognition_pipeline.h"
@@ -26,7 +27,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -304,20 +304,6 @@ bool isDualFormat(const QString& id)
     return id == QLatin1String("dual_pdf") || id == QLatin1String("dual_ofd");
 }
 
-// Pages of a dual-layer output recognised at once: the cores this process
-// may use, shared out by the inference threads each page's recognition
-// takes, at most four. A user who chose the low-memory profile gets one
-// page at a time, as each further page holds a converter and a page image.
-std::size_t defaultRecognitionWorkers()
-{
-    const AppConfig& config = AppConfig::instance();
-    if (config.inferenceResourceProfile() == AppConfig::InferenceResourceProfile::LowMemory) {
-        return 1;
-    }
-    const int cores = std::max(1, QThread::idealThreadCount());
-    return std::size_t(std::clamp(cores / std::max(1, config.inferenceThreads()), 1, 4));
-}
-
 // One page of a dual-layer output: recognised on its own, so its text layer
 // does not depend on the pages around it, and checked before it is written.
 doc::convert::Status recognisePage(doc::convert::DocumentConverter& converter, std::size_t index,
@@ -411,7 +397,8 @@ DocEngine::PositionedPageProvider recognisedPages(const std::vector<doc::convert
                                                   const OwnTextPages* own, const ModelSkipped& skipped)
 {
     doc::convert::DocumentConverter* converter = converters.front();
-    const doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85, skipped);
+    doc::convert::ConversionOptions options = optionsFor(cancel, progress, 5, 85, skipped);
+    options.inferenceThreads = dualLayerRecognition().threads;
     std::shared_ptr<doc::app::PageRecognitionPipeline> pipeline;
     if (converters.size() > 1 && pageCount > 1) {
         pipeline = recognitionPipeline(converters, pageCount, pageProvider, options, cancel, progress, own);
@@ -716,7 +703,7 @@ std::vector<doc::convert::DocumentConverter*> CoreStructuredSourceExporter::conv
 {
     std::size_t workers = 1;
     if (isDualFormat(request.format.id) && request.pageCount > 1) {
-        workers = recognitionWorkers_ > 0 ? std::size_t(recognitionWorkers_) : defaultRecognitionWorkers();
+        workers = recognitionWorkers_ > 0 ? std::size_t(recognitionWorkers_) : dualLayerRecognition().pages;
         workers = std::min(workers, std::size_t(request.pageCount));
     }
     // Extra converters stay loaded for the exporter's next output.

@@ -10,10 +10,11 @@ namespace {
 // How often a waiting writer asks whether the export was cancelled.
 constexpr std::chrono::milliseconds kCancelPoll{40};
 
-// Pages fetched beyond one per worker. Pages take unequal time: without
-// spares, a worker done with a short page waits until the writer has the
-// longer page before it; each spare holds one decoded page.
-constexpr std::size_t kSparePages = 2;
+// Pages fetched beyond one per worker. Pages take unequal time: without a
+// spare, a worker done with a short page waits until the writer has the
+// longer page before it. Each spare holds one decoded page, and with every
+// page using all the cores one spare keeps the workers fed.
+constexpr std::size_t kSparePages = 1;
 
 const doc::convert::Status kCancelled = doc::convert::Status::cancelled();
 

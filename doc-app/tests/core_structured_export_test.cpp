@@ -736,9 +736,9 @@ TEST(HoldoutChild, ExportsADualLayerPdf)
     if (source.isEmpty()) {
         GTEST_SKIP() << "run by doc-app/bench/holdout_dual_pdf.sh";
     }
-    // The inference profile a user can pick in the settings: "high" lets
-    // the recognition use up to four threads (the automatic choice gives a
-    // machine of four cores one).
+    // The inference profile a user can pick in the settings: "high" keeps
+    // the runtime's memory plans between pages (every profile's pages use
+    // all the cores the process may run on).
     if (qEnvironmentVariable("QUILLO_HOLDOUT_PROFILE") == QLatin1String("high")) {
         AppConfig::instance().setInferenceResourceProfile(AppConfig::InferenceResourceProfile::HighPerformance);
     }

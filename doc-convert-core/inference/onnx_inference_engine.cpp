@@ -206,20 +206,15 @@ std::unique_ptr<Ort::Session> blockedLayoutSession(Ort::Env& environment, const 
     }
 }
 
-// Sessions that run on the calling thread alone, by model file and
-// settings. Each recognition worker loads the same models; the runtime lets
-// several threads run one session at once, and with no thread pool of its own
-// such a session runs each caller's inference on that caller's thread, as a
-// session of its own would. So the model is loaded, fused and optimised once
-// for all workers and held in memory once. Kept while an engine holds it.
+// Sessions by model file and settings. Each recognition worker loads the
+// same models, and the runtime lets several threads run one session at once:
+// each caller's inference runs on its own thread and on the session's
+// thread pool, which the callers then share instead of each bringing a pool
+// of their own. So the model is loaded, fused and optimised once for all
+// workers and held in memory once. Kept while an engine holds it.
 class SharedSessions {
 public:
     using Load = std::function<std::unique_ptr<Ort::Session>()>;
-
-    static bool shareable(const InferenceOptions& options)
-    {
-        return options.intraOpThreads == 1 && options.interOpThreads <= 1;
-    }
 
     static std::shared_ptr<Ort::Session> session(const fs::path& modelFile, const InferenceOptions& options,
                                                  const Load& load)
@@ -242,9 +237,8 @@ private:
     };
 
     // A model file replaced on disk is loaded anew. The inter-op threads
-    // and spinning set thread pools such a session does not have, so owners
-    // that differ only in them (the editor's reader and the exporters') share
-    // one session.
+    // set a pool that sequential execution never starts, so owners that
+    // differ only in them share one session.
     static std::string keyOf(const fs::path& modelFile, const InferenceOptions& options)
     {
         std::error_code ec;
@@ -255,7 +249,7 @@ private:
              {static_cast<long long>(size), static_cast<long long>(written),
               static_cast<long long>(options.intraOpThreads), static_cast<long long>(options.graphOptimization),
               static_cast<long long>(options.cpuMemArena), static_cast<long long>(options.memoryPattern),
-              static_cast<long long>(options.disableKleidiAi)}) {
+              static_cast<long long>(options.disableKleidiAi), static_cast<long long>(options.allowSpinning)}) {
             key += '|' + std::to_string(value);
         }
         return key;
@@ -401,9 +395,7 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
             const Ort::SessionOptions plainOptions = sessionOptions(level);
             return std::make_unique<Ort::Session>(m_state->environment, bytes.data(), bytes.size(), plainOptions);
         };
-        std::shared_ptr<Ort::Session> session = SharedSessions::shareable(options)
-            ? SharedSessions::session(modelFile, options, load)
-            : std::shared_ptr<Ort::Session>(load());
+        std::shared_ptr<Ort::Session> session = SharedSessions::session(modelFile, options, load);
         std::wstring absolutePath = widePath(modelFile);
         m_state->session.swap(session);
         m_state->modelPath = std::move(absolutePath);

@@ -4,6 +4,7 @@
 #include "doc-convert-core/core/wide_path.h"
 
 #include "doc-convert-core/core/page_raster.h"
+#include "doc-convert-core/core/parallel_tasks.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
@@ -328,64 +329,6 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
     }
 }
 
-// Runs tasks 0..n-1 on `workers` threads (the caller's among them), the
-// largest first so no thread is left with a long one at the end. Every task
-// is independent and its runs see exactly the numbers they would see one
-// after another, so the results do not depend on the number of threads.
-// Tasks after one that failed are skipped: the call stops there anyway.
-// The first exception is rethrown once all threads are done.
-void runLargestFirst(std::size_t count, std::size_t workers, const std::function<std::size_t(std::size_t)>& size,
-                     const std::function<bool(std::size_t)>& task)
-{
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size(a) > size(b); });
-
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> firstFailed{count};
-    std::mutex errorMutex;
-    std::exception_ptr error;
-    const auto run = [&] {
-        for (std::size_t taken = next++; taken < order.size(); taken = next++) {
-            const std::size_t index = order[taken];
-            if (index > firstFailed.load()) {
-                continue;
-            }
-            bool failed = false;
-            try {
-                failed = !task(index);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(errorMutex);
-                if (!error) {
-                    error = std::current_exception();
-                }
-                failed = true;
-            }
-            if (failed) {
-                std::size_t seen = firstFailed.load();
-                while (index < seen && !firstFailed.compare_exchange_weak(seen, index)) {
-                }
-            }
-        }
-    };
-
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < std::min(workers, count); ++i) {
-        try {
-            helpers.emplace_back(run);
-        } catch (const std::system_error&) {
-            break; // fewer threads, same results
-        }
-    }
-    run();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-}
-
 // The outcome of recognising a set of crops: per crop its result (null for
 // an empty crop) and the size it was cut to.
 struct CropRecognitions {
@@ -633,6 +576,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
     if (!isReady()) {
         return {3, "OCR engine is not initialized"};
     }
+    const ThreadShare share(m_state->recognitionThreads);
     try {
         std::vector<cv::Mat> rgb(crops.size());
         std::vector<int> tensorWidths(crops.size(), 0);
@@ -654,8 +598,8 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
         PerfStageTotal decodeTotal("ocr.recognize_lines.decode");
         CropRecognitions read;
         recognizeCrops(m_state->recognitionEngine, m_state->dictionary, tensorWidths, widthOrder(tensorWidths),
-                       recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())),
-                       m_state->recognitionThreads, failOnCrop, [&](std::size_t i) { return rgb[i]; },
+                       recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())), share.threads(),
+                       failOnCrop, [&](std::size_t i) { return rgb[i]; },
                        {&prepareTotal, &inferTotal, &decodeTotal}, cropTotal, inferTotal, read);
         for (std::size_t i = 0; i < crops.size(); ++i) {
             if (read.results[i] == nullptr) {
@@ -698,13 +642,14 @@ Status CoreOnnxOcrEngine::readRasters(const std::vector<const PageImage*>& pages
             return {1, "invalid page image"};
         }
     }
+    const ThreadShare share(m_state->recognitionThreads);
     try {
         // Several rasters are searched for text side by side: a small one
         // (a table's cell) keeps the detector's own threads poorly busy.
         std::vector<RasterRead> reads(pages.size());
         std::vector<Status> detected(pages.size());
         runLargestFirst(
-            pages.size(), m_state->recognitionThreads,
+            pages.size(), share.threads(),
             [&](std::size_t p) { return static_cast<std::size_t>(pages[p]->width) * pages[p]->height; },
             [&](std::size_t p) {
                 reads[p].page = pages[p];
@@ -716,7 +661,7 @@ Status CoreOnnxOcrEngine::readRasters(const std::vector<const PageImage*>& pages
                 return status;
             }
         }
-        return recognizeRasterRegions(reads, lineLists, candidateLists);
+        return recognizeRasterRegions(reads, share.threads(), lineLists, candidateLists);
     } catch (const std::exception& error) {
         // OpenCV and allocation failures stay inside the engine.
         return {4, std::string("OCR recognition exception: ") + error.what()};
@@ -765,7 +710,7 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
     return {};
 }
 
-Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& reads,
+Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& reads, std::size_t threads,
                                                  std::vector<std::vector<OcrLine>>& lineLists,
                                                  std::vector<std::vector<OcrCandidate>>& candidateLists)
 {
@@ -812,8 +757,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
             order = widthOrder(tensorWidths);
         }
         recognizeCrops(m_state->recognitionEngine, m_state->dictionary, tensorWidths, order,
-                       recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())),
-                       m_state->recognitionThreads, true,
+                       recognitionBatchSize(static_cast<unsigned>(usableProcessorCount())), threads, true,
                        [&](std::size_t i) { return lineCrop(reads[items[i].raster].source, regionOf(items[i])); },
                        {&prepareTotal, &inferTotal, &decodeTotal}, cropTotal, inferTotal, read);
         // A failed crop is reported before any crop it left unread.

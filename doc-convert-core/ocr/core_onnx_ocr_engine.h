@@ -44,7 +44,8 @@ private:
     Status readRasters(const std::vector<const PageImage*>& pages, std::vector<std::vector<OcrLine>>& lineLists,
                        std::vector<std::vector<OcrCandidate>>& candidateLists);
     Status detectRegions(RasterRead& read) const;
-    Status recognizeRasterRegions(const std::vector<RasterRead>& reads, std::vector<std::vector<OcrLine>>& lineLists,
+    Status recognizeRasterRegions(const std::vector<RasterRead>& reads, std::size_t threads,
+                                  std::vector<std::vector<OcrLine>>& lineLists,
                                   std::vector<std::vector<OcrCandidate>>& candidateLists);
     // With failOnCrop, the first crop that cannot be read fails the call.
     Status readLines(const std::vector<const PageImage*>& crops, std::vector<OcrLine>& lines, bool failOnCrop);

@@ -99,13 +99,19 @@ TEST(OnnxInferenceEngineTest, SessionOptionsAreAccepted)
     EXPECT_EQ(result.outputs.at(0).floatData, (std::vector<float>{4, 3, 2}));
 }
 
-// Engines of the same model on one thread each (the recognition workers')
-// share its session: each keeps working whatever the others do, and runs at
-// once from several threads give what one engine alone gives.
-TEST(OnnxInferenceEngineTest, SingleThreadedEnginesOfOneModelShareItSafely)
+// Engines of the same model and settings (the recognition workers') share
+// its session and, with several threads, its thread pool: each keeps
+// working whatever the others do, and runs at once from several threads give
+// what one engine alone gives.
+class SharedSessionTest : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Threads, SharedSessionTest, ::testing::Values(1, 3));
+
+TEST_P(SharedSessionTest, EnginesOfOneModelShareItSafely)
 {
     InferenceOptions options;
-    options.intraOpThreads = 1;
+    options.intraOpThreads = GetParam();
+    options.allowSpinning = false;
     const std::wstring sub = testDataPath("engine_sub.onnx").wstring();
     const std::vector<InferenceTensor> inputs{floatTensor("x", {1, 3}, {10, 20, 30}), floatTensor("y", {1, 3}, {1, 2, 3})};
     const std::vector<float> expected{9, 18, 27};
