@@ -13,7 +13,7 @@ above one half), a graph through the program's ONNX Runtime (above 0.05).
 --sweep (validation only) also scores the checkpoint's chance at other
 thresholds: the one with the best worst band is the calibration export.py
 keeps in the graph.
-The set is drawn once into ../.cache/hand_occlusion/ and checked against
+The set is drawn once into ../.cache/hand_occlusion/<set>_<seed>.npz and checked against
 the labels' digest in sets.json.
 """
 import argparse
@@ -67,7 +67,8 @@ def digest(labels):
 
 
 def load_set(name):
-    path = os.path.join(CACHE, f"{name}.npz")
+    # Named by its seed: a set drawn again under new seeds never meets the old drawing.
+    path = os.path.join(CACHE, f"{name}_{definition(name)['seed']}.npz")
     if not os.path.exists(path):
         os.makedirs(CACHE, exist_ok=True)
         x, y, bands = draw_set(name)

@@ -17,11 +17,17 @@ import cv2
 import numpy as np
 
 # Band centres (sRGB) of lit skin, from very light to very dark, and the
-# spread drawn around each; the bands do not overlap in lightness.
+# spread drawn around each; the bands do not overlap in lightness. The page
+# is drawn at its paper's own reflectance, so skin is drawn at the CIELAB
+# colour skin is measured at: the three pale bands sit in the ITA classes
+# of their names (very light above 55 degrees at L* about 81 and a* 9,
+# light 41-55, intermediate 28-41). Very light skin is well darker and
+# redder than white paper; drawn near paper white it would be a colour no
+# hand has, and a finger found by that would not be found in a photo.
 BANDS = {
-    "very_light": (np.float32([246, 224, 208]), 7),
-    "light": (np.float32([232, 190, 160]), 9),
-    "medium": (np.float32([204, 150, 112]), 10),
+    "very_light": (np.float32([228, 195, 175]), 6),
+    "light": (np.float32([211, 169, 145]), 6),
+    "medium": (np.float32([192, 143, 112]), 8),
     "tan": (np.float32([168, 114, 78]), 10),
     "dark": (np.float32([118, 78, 54]), 9),
     "very_dark": (np.float32([70, 46, 34]), 7),

@@ -20,6 +20,16 @@ def luminance(rgb):
     return rgb @ np.float32([0.299, 0.587, 0.114])
 
 
+def cielab(rgb):
+    """CIELAB (D65) of sRGB 8-bit colours."""
+    c = np.asarray(rgb, np.float64) / 255
+    lin = np.where(c <= 0.04045, c / 12.92, ((c + 0.055) / 1.055) ** 2.4)
+    xyz = lin @ np.array([[0.4124, 0.2126, 0.0193], [0.3576, 0.7152, 0.1192], [0.1805, 0.0722, 0.9505]])
+    xyz /= (0.95047, 1.0, 1.08883)
+    f = np.where(xyz > (6 / 29) ** 3, np.cbrt(xyz), xyz / (3 * (6 / 29) ** 2) + 4 / 29)
+    return np.stack([116 * f[..., 1] - 16, 500 * (f[..., 0] - f[..., 1]), 200 * (f[..., 1] - f[..., 2])], -1)
+
+
 def drawn(seed, band, edges, h=420, w=300, paper=(250, 250, 250)):
     """Digits over a flat page, without blur or a shadow over the hand."""
     rng = np.random.default_rng(seed)
@@ -66,6 +76,23 @@ class Labels(unittest.TestCase):
         ranges = [[luminance(hands.skin_colour(rng, b)) for _ in range(300)] for b in hands.BAND_NAMES]
         for lighter, darker in zip(ranges, ranges[1:]):
             self.assertGreater(min(lighter), max(darker))
+
+    def test_pale_bands_are_the_colour_of_measured_skin(self):
+        # The page is drawn at its paper's reflectance, so lit skin must be
+        # at measured skin colour: the ITA class (arctan((L* - 50) / b*)) the
+        # band is named after, very light no paler than the fairest skin is
+        # (L* about 81 at the lit top of a finger) and with blood's redness;
+        # drawn near paper white it is a colour no hand has.
+        rng = np.random.default_rng(4)
+        classes = {"very_light": (55, 90), "light": (41, 55), "medium": (28, 41)}
+        for band, (low, high) in classes.items():
+            with self.subTest(band=band):
+                lab = cielab([hands.skin_colour(rng, band) for _ in range(400)])
+                ita = np.degrees(np.arctan2(lab[:, 0] - 50, lab[:, 2]))
+                self.assertTrue(low < np.median(ita) < high, np.median(ita))
+                if band == "very_light":
+                    self.assertLess(np.percentile(lab[:, 0], 95), 86)
+                    self.assertGreater(np.median(lab[:, 1]), 6)
 
     def test_sample_labels_follow_the_digits(self):
         pool = PagePool(None, size=1)

@@ -11,7 +11,9 @@
 # a seventh of 2 000 from the fifth's weight average in a net of width 12
 # with a stage at the proxy's own size (--widen: it starts computing what
 # the fifth computed; a fresh optimiser, the same share), an eighth of 1 000
-# from the seventh's weights and optimiser (peak 5e-4), the validation
+# from the seventh's weights and optimiser (peak 5e-4), a ninth of 1 800
+# from the eighth's weights and optimiser (peak 5e-4; the pale skin bands at
+# measured skin colour since then, hands.py), the validation
 # score with the threshold sweep, and the export with the threshold the
 # sweep chose (the calibration kept in the graph) and its parity check.
 # The test set (../SETS.md) is scored by hand, once per shipped graph:
@@ -19,7 +21,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 . ../common/recipe.sh
-fresh runs/last.pt runs/phase{2,3,4,5,7,8}/last.pt
+fresh runs/last.pt runs/phase{2,3,4,5,7,8,9}/last.pt
 sources
 # A stop is resumed by running the same command again: batches are fixed by
 # their place in the run, so the run draws on as if unbroken.
@@ -38,6 +40,9 @@ OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py --init runs/phase5/
 OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py --init runs/phase7/last.pt --init-optimiser --width 12 \
     --fine --start 16200 --steps 17200 --lr 5e-4 --per-page-dice --band-share 3,2,2,1,1,1.5 --threads 2 --workers 2 \
     --out runs/phase8
-/usr/bin/python3 evaluate.py --set val runs/phase8/last.pt evaluation.json --sweep
+OMP_WAIT_POLICY=PASSIVE nice -n 10 /usr/bin/python3 train.py --init runs/phase8/last.pt --init-optimiser --width 12 \
+    --fine --start 17200 --steps 19000 --lr 5e-4 --per-page-dice --band-share 3,2,2,1,1,1.5 --threads 2 --workers 2 \
+    --out runs/phase9
+/usr/bin/python3 evaluate.py --set val runs/phase9/last.pt evaluation.json --sweep
 threshold=$(/usr/bin/python3 -c "import json; s = json.load(open('evaluation.json'))['sweep']; print(max(s, key=lambda t: (s[t]['min_band_iou'], s[t]['mean_iou'])))")
-/usr/bin/python3 export.py runs/phase8/last.pt --threshold "$threshold"
+/usr/bin/python3 export.py runs/phase9/last.pt --threshold "$threshold"
