@@ -119,9 +119,24 @@ def truth(plain, mask, labels):
     return out
 
 
-def scaled(doc, rng):
-    """The page with its body type scaled by 0.85 to 1.15."""
-    factor = float(rng.uniform(0.85, 1.15))
+def renumbered(doc, rng):
+    """The page with every digit of its body's text (not of its markup or style sheet) drawn anew."""
+    head, tag, body = doc.partition("<body>")
+    return head + tag + re.sub(r">([^<]*)<", lambda m: ">" + re.sub(r"\d", lambda d: str(int(rng.integers(10))),
+                                                                m.group(1)) + "<", ">" + body)[1:]
+
+
+def changed_cells(doc, scored):
+    """The share of the page's table cells whose text is not the scored page's."""
+    cells = re.compile(r"<t[dh]\b[^>]*>(.*?)</t[dh]>", re.S)
+    mine, theirs = cells.findall(doc), cells.findall(scored)
+    if len(mine) != len(theirs) or not mine:
+        return 1.0
+    return sum(a != b for a, b in zip(mine, theirs)) / len(mine)
+
+
+def scaled(doc, factor):
+    """The page with its body type scaled by `factor`."""
     return re.sub(r"font-size: ([\d.]+)pt;", lambda m: f"font-size: {float(m.group(1)) * factor:.1f}pt;", doc, count=1)
 
 
@@ -132,6 +147,8 @@ def write_documents(seeds):
     os.makedirs(docs, exist_ok=True)
     names = []
     with tempfile.TemporaryDirectory() as work:
+        scored = {page: open(os.path.join(work, page + ".html")).read()
+                  for page in office_pages.make_pages(work, SCORED_SEED)}
         for seed in seeds:
             if seed == SCORED_SEED:
                 raise ValueError("seed 7 draws the pages the Excel figure scores")
@@ -139,7 +156,16 @@ def write_documents(seeds):
             rng = np.random.default_rng([FIRST_SEED, seed])
             for page in pages:
                 name = f"{page}-{seed}"
-                doc = scaled(open(os.path.join(work, page + ".html")).read(), rng)
+                plain = open(os.path.join(work, page + ".html")).read()
+                scale = rng.uniform(0.85, 1.15)
+                if plain == scored[page]:
+                    # The seed draws none of this page's text (the invoice, the
+                    # timetable, the form): its figures are drawn here instead.
+                    plain = renumbered(plain, np.random.default_rng([FIRST_SEED, seed, 1]))
+                if changed_cells(plain, scored[page]) < 1 / 3:
+                    # Mostly the scored page's own cells (the form): never trained on.
+                    continue
+                doc = scaled(plain, scale)
                 for path, text in ((name, doc), (name + "-fill", filled(doc))):
                     target = os.path.join(docs, path + ".html")
                     if not os.path.exists(target) or open(target).read() != text:
@@ -172,13 +198,13 @@ def pages_of(pdf):
 
 
 def draw(name):
-    """Renders one set page and writes its truth; None when it ran past one page."""
+    """Renders one set page and writes its truth; None when it is not set or ran past one page."""
     target = os.path.join(FOLDER, name + ".json")
     if os.path.exists(target):
         return name
     docs = os.path.join(FOLDER, "docs")
     pdf, fill_pdf = os.path.join(docs, name + ".pdf"), os.path.join(docs, name + "-fill.pdf")
-    if pages_of(pdf) != 1 or pages_of(fill_pdf) != 1:
+    if not (os.path.exists(pdf) and os.path.exists(fill_pdf)) or pages_of(pdf) != 1 or pages_of(fill_pdf) != 1:
         return None
     body = open(os.path.join(docs, name + ".html")).read().partition("<body>")[2]
     labels = [b[0] for b in blocks(body)]
@@ -202,11 +228,14 @@ def main():
     args = ap.parse_args()
     names = write_documents(range(FIRST_SEED, FIRST_SEED + args.seeds))
     docs = os.path.join(FOLDER, "docs")
-    todo = [os.path.join(docs, n + suffix + ".html") for n in names for suffix in ("", "-fill")
-            if not os.path.exists(os.path.join(docs, n + suffix + ".pdf"))
-            or os.path.getmtime(os.path.join(docs, n + suffix + ".pdf"))
-            < os.path.getmtime(os.path.join(docs, n + suffix + ".html"))]
-    if todo:
+    # Twice at most: LibreOffice now and then leaves a file of a long batch unset.
+    for _ in range(2):
+        todo = [os.path.join(docs, n + suffix + ".html") for n in names for suffix in ("", "-fill")
+                if not os.path.exists(os.path.join(docs, n + suffix + ".pdf"))
+                or os.path.getmtime(os.path.join(docs, n + suffix + ".pdf"))
+                < os.path.getmtime(os.path.join(docs, n + suffix + ".html"))]
+        if not todo:
+            break
         share = [todo[k::args.workers] for k in range(args.workers) if todo[k::args.workers]]
         with multiprocessing.Pool(len(share)) as pool:
             pool.starmap(set_pdfs, [(paths, k) for k, paths in enumerate(share)])
