@@ -2,6 +2,7 @@
 """The office table pages' truth: blocks read off the page's HTML with their
 labels, and each block's box the ink inside its own fill.
     /usr/bin/python3 -m unittest test_office_tables    (from models/layout)"""
+import re
 import unittest
 
 import numpy as np
@@ -29,6 +30,25 @@ class Blocks(unittest.TestCase):
         # The fill comes after a cell's own background, so it wins.
         self.assertIn(f'background:#4472c4;;background:{second};color:{second};', out)
         self.assertEqual(out.count(f"background:{second}"), 2)
+
+
+class Drawn(unittest.TestCase):
+    def test_figures_drawn_anew_in_the_text_only(self):
+        # Digits of the style sheet and of the markup set the page: they stay.
+        doc = ('<html><head><style>body { font-size: 11pt; }</style></head><body>'
+               '<p style="margin:0.3em 0">No. 2026-0412</p><table width="100%"><tr><td>4,800.00</td></tr></table></body></html>')
+        out = office_tables.renumbered(doc, np.random.default_rng(3))
+        keep = lambda text: re.sub(r">[^<]*<", "><", text.partition("<body>")[2])  # noqa: E731
+        self.assertEqual(keep(out), keep(doc))
+        self.assertEqual(out.partition("<body>")[0], doc.partition("<body>")[0])
+        self.assertRegex(out, r">No\. \d{4}-\d{4}<.*>\d,\d{3}\.\d\d<")
+        self.assertNotEqual(out, doc)
+
+    def test_changed_cells(self):
+        scored = "<table><tr><td>a</td><th>b</th><td>c</td></tr></table>"
+        self.assertEqual(office_tables.changed_cells(scored, scored), 0)
+        self.assertAlmostEqual(office_tables.changed_cells(scored.replace(">b<", ">x<"), scored), 1 / 3)
+        self.assertEqual(office_tables.changed_cells("<p>no table</p>", scored), 1.0)
 
 
 class Truth(unittest.TestCase):
