@@ -15,6 +15,7 @@ them, as office_draws.py writes its pages. Resumes where it stopped.
 Needs LibreOffice (soffice) and pdftoppm.
 """
 import argparse
+import importlib.util
 import json
 import multiprocessing
 import os
@@ -29,7 +30,6 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-sys.path.insert(0, os.path.join(HERE, "..", "table_cells"))
 from layouts import CAPTION, DOC_TITLE, HEADING, TABLE, TEXT  # noqa: E402
 
 FOLDER = os.path.join(HERE, "..", ".cache", "blocks", "office_tables")
@@ -140,9 +140,19 @@ def scaled(doc, factor):
     return re.sub(r"font-size: ([\d.]+)pt;", lambda m: f"font-size: {float(m.group(1)) * factor:.1f}pt;", doc, count=1)
 
 
+def scored_pages():
+    """The Excel figure's page maker, loaded from its file: its folder on the
+    path would shadow this folder's modules of the same name (data.py)."""
+    spec = importlib.util.spec_from_file_location("office_pages", os.path.join(HERE, "..", "table_cells",
+                                                                                "office_pages.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
 def write_documents(seeds):
     """Writes each seed's nine pages, plain and filled, into FOLDER/docs; returns the page names."""
-    import office_pages
+    office_pages = scored_pages()
     docs = os.path.join(FOLDER, "docs")
     os.makedirs(docs, exist_ok=True)
     names = []

@@ -36,7 +36,8 @@ class Drawn(unittest.TestCase):
     def test_figures_drawn_anew_in_the_text_only(self):
         # Digits of the style sheet and of the markup set the page: they stay.
         doc = ('<html><head><style>body { font-size: 11pt; }</style></head><body>'
-               '<p style="margin:0.3em 0">No. 2026-0412</p><table width="100%"><tr><td>4,800.00</td></tr></table></body></html>')
+               '<p style="margin:0.3em 0">No. 2026-0412</p>'
+               '<table width="100%"><tr><td>4,800.00</td></tr></table></body></html>')
         out = office_tables.renumbered(doc, np.random.default_rng(3))
         keep = lambda text: re.sub(r">[^<]*<", "><", text.partition("<body>")[2])  # noqa: E731
         self.assertEqual(keep(out), keep(doc))
