@@ -15,7 +15,6 @@ them, as office_draws.py writes its pages. Resumes where it stopped.
 Needs LibreOffice (soffice) and pdftoppm.
 """
 import argparse
-import importlib.util
 import json
 import multiprocessing
 import os
@@ -24,6 +23,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import types
 
 import cv2
 import numpy as np
@@ -81,12 +81,12 @@ def filled(doc):
     for k, (label, start, end, _, _) in enumerate(blocks(body)):
         colour = "#%02x%02x%02x" % FILLS[k]
         fill = f"background:{colour};color:{colour};"
-        piece = body[start:end]
+        chunk = body[start:end]
         if label == TABLE:
-            piece = re.sub(r"<(td|th)\b[^>]*>", lambda m: with_style(m.group(0), fill), piece)
+            chunk = re.sub(r"<(td|th)\b[^>]*>", lambda m: with_style(m.group(0), fill), chunk)
         else:
-            piece = re.sub(r"^<[^>]*>", lambda m: with_style(m.group(0), fill), piece)
-        out += [body[at:start], piece]
+            chunk = re.sub(r"^<[^>]*>", lambda m: with_style(m.group(0), fill), chunk)
+        out += [body[at:start], chunk]
         at = end
     out.append(body[at:])
     return head + "<body>" + "".join(out) + "</body>" + tail
@@ -143,10 +143,11 @@ def scaled(doc, factor):
 def scored_pages():
     """The Excel figure's page maker, loaded from its file: its folder on the
     path would shadow this folder's modules of the same name (data.py)."""
-    spec = importlib.util.spec_from_file_location("office_pages", os.path.join(HERE, "..", "table_cells",
-                                                                                "office_pages.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    path = os.path.join(HERE, "..", "table_cells", "office_pages.py")
+    module = types.ModuleType("office_pages")
+    module.__file__ = path
+    with open(path) as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 
