@@ -45,7 +45,7 @@ FONTS = {
     },
 }
 FONTS["validation"] = FONTS["train"]
-FONTS["test2"] = FONTS["test3"] = FONTS["test4"] = FONTS["test"]
+FONTS["test2"] = FONTS["test3"] = FONTS["test4"] = FONTS["test5"] = FONTS["test"]
 
 # Ink families as hue ranges (degrees), saturation and value; the test split
 # draws hues between the training ones, so its inks are ones no training
@@ -57,7 +57,7 @@ INKS = {
              "blue": ((226, 240), (0.55, 0.85), (0.45, 0.7))},
 }
 INKS["validation"] = INKS["train"]
-INKS["test2"] = INKS["test3"] = INKS["test4"] = INKS["test"]
+INKS["test2"] = INKS["test3"] = INKS["test4"] = INKS["test5"] = INKS["test"]
 
 _fonts = {}
 

@@ -99,6 +99,14 @@ OFFICE_SHARE = 0.0
 # Taken from the generated pages' share, after the office pages'. 0 draws
 # the pages as before (train.py --business).
 BUSINESS_SHARE = 0.0
+# Of the training pages, the share that are office table pages
+# (office_tables.py: the pages the Excel figure of office tables is scored
+# on, drawn from other seeds at other sizes), with their blocks' ink as the
+# truth: a table ruled under its head only, three-rule and striped tables
+# whose box the business pages taught the net to draw otherwise. Taken from
+# the generated pages' share, after the business pages'. 0 draws the pages
+# as before (train.py --office-tables).
+OFFICE_TABLES_SHARE = 0.0
 # Whether training pages say where their truth is silent (common/ignore.py):
 # on a manual page the ink no block holds (figures, drawings, formulas set
 # as pictures) and the classes the manual truth never names are not taught
@@ -728,11 +736,12 @@ class RealPages:
 
 
 class OfficePages(RealPages):
-    """The office documents office_draws.py set: each as likely as any
-    other, their blocks as written (none of the manuals' truths applies)."""
+    """The office documents office_draws.py set (or, in "office_tables",
+    office_tables.py): each as likely as any other, their blocks as written
+    (none of the manuals' truths applies)."""
 
-    def __init__(self):
-        super().__init__("office")
+    def __init__(self, folder="office"):
+        super().__init__(folder)
 
     def weights(self):
         return np.full(len(self.files), 1.0 / max(len(self.files), 1))
@@ -755,6 +764,7 @@ def coarse_only(split):
 
 _real = None
 _office = None
+_office_tables = None
 _business = None
 
 
@@ -778,14 +788,20 @@ def business_page(rng):
 def sample(rng, real_share=REAL_SHARE, side=SIDE):
     """(image [side, side, 3], boxes [N, 4], classes [N]) for training;
     with IGNORE also (boxes [M, 4], classes) the truth is silent on."""
-    global _real, _office
+    global _real, _office, _office_tables
     if _real is None:
         _real = RealPages("train")
         _office = OfficePages()
+        _office_tables = OfficePages("office_tables")
     draw = rng.random()
     business = real_share + OFFICE_SHARE <= draw < real_share + OFFICE_SHARE + BUSINESS_SHARE
+    tables_from = real_share + OFFICE_SHARE + BUSINESS_SHARE
     if OFFICE_SHARE and _office.files and real_share <= draw < real_share + OFFICE_SHARE:
         pages = _office
+    elif OFFICE_TABLES_SHARE and tables_from <= draw < tables_from + OFFICE_TABLES_SHARE:
+        if not _office_tables.files:
+            raise FileNotFoundError("no office table pages: run office_tables.py first")
+        pages = _office_tables
     elif _real.files and draw < real_share:
         pages = _real
     else:

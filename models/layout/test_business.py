@@ -36,12 +36,21 @@ def drawn(kind):
 
 
 class Band(unittest.TestCase):
-    def draws(self, share, count=300):
+    def draws(self, share, count=300, office_tables=0.0):
         with mock.patch.multiple(data, RealPages=Pages, OfficePages=Pages, _real=None, _office=None,
                                  layout_page=drawn(1), table_page=drawn(2), business_page=drawn(3),
                                  augment=lambda rng, img, fast: img + 10, BUSINESS_SHARE=share,
-                                 OFFICE_SHARE=0.1, TABLE_PAGES=0.2):
+                                 OFFICE_SHARE=0.1, TABLE_PAGES=0.2, OFFICE_TABLES_SHARE=office_tables):
             return [data.sample(np.random.default_rng([7, k]), side=32) for k in range(count)]
+
+    def test_office_tables_take_their_band_after_the_business_one(self):
+        before, after = self.draws(0.15), self.draws(0.15, office_tables=0.1)
+        # A page from files is all 1 + 10 after augment; a generated one holds its draw in a corner.
+        moved = [k for k, ((a, _, _), (b, _, _)) in enumerate(zip(before, after)) if not np.array_equal(a, b)]
+        self.assertTrue(10 < len(moved) < 60, len(moved))
+        for k in moved:
+            self.assertFalse((before[k][0] == 11).all())  # a generated page gave way
+            self.assertTrue((after[k][0] == 11).all())  # to a page from files
 
     def test_only_the_band_changes(self):
         before, after = self.draws(0.0), self.draws(0.25)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Trains the layout detector; run again to resume (see models/README.md).
     nice -n 10 /usr/bin/python3 train.py --steps 3000 [--stop-at N] [--truth 3] [--truth5 names] [--listings 0.5]
-        [--tables 0.15] [--doc-tables 0.3] [--office 0.2] [--business 0.25] [--ignore]
+        [--tables 0.15] [--doc-tables 0.3] [--office 0.2] [--business 0.25] [--office-tables 0.1] [--ignore]
 `--truth N` trains on manual truth N (default data.TRUTH); `--truth5 RULES`
 (a comma list) takes only those of truth 5's rules (default data.TRUTH5);
 `--listings SHARE` draws that share of the generated code listings
@@ -14,7 +14,9 @@ SHARE` draws that share of the training pages from the office documents
 office_draws.py set, out of the generated pages' share (default
 data.OFFICE_SHARE); `--business SHARE` draws that share from the business
 documents' train split, after the office share (default
-data.BUSINESS_SHARE); `--ignore` teaches no background where a manual
+data.BUSINESS_SHARE); `--office-tables SHARE` draws that share from the
+office table pages office_tables.py set, after the business share (default
+data.OFFICE_TABLES_SHARE); `--ignore` teaches no background where a manual
 page's truth is silent (data.IGNORE)."""
 import os
 import sys
@@ -41,7 +43,7 @@ if __name__ == "__main__":
         sys.argv.remove("--ignore")
     for option, name in (("--listings", "NUMBERED_LISTINGS"), ("--tables", "TABLE_PAGES"),
                          ("--doc-tables", "DOC_TABLES"), ("--office", "OFFICE_SHARE"),
-                         ("--business", "BUSINESS_SHARE")):
+                         ("--business", "BUSINESS_SHARE"), ("--office-tables", "OFFICE_TABLES_SHARE")):
         if option in sys.argv:
             k = sys.argv.index(option)
             try:
@@ -52,8 +54,8 @@ if __name__ == "__main__":
                 sys.exit(f"{option} takes a share from 0 to 1")
             setattr(data, name, share)
             del sys.argv[k:k + 2]
-    if data.REAL_SHARE + data.OFFICE_SHARE + data.BUSINESS_SHARE > 1.0:
-        sys.exit("the manual, office and business shares come to more than 1")
+    if data.REAL_SHARE + data.OFFICE_SHARE + data.BUSINESS_SHARE + data.OFFICE_TABLES_SHARE > 1.0:
+        sys.exit("the manual, office, business and office table shares come to more than 1")
     # A page without its finer renders is drawn at 100 dpi, which is fine for
     # the odd page pdftoppm could not render; a cache rendered only coarse
     # would quietly train on another mix of resolutions than the recipe's.

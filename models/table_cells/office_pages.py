@@ -92,9 +92,11 @@ def money(value):
     return f'{value:,.2f}'
 
 
-def make_pages(out):
-    """Writes each page's HTML into `out`; returns its tables' truth grids by page name."""
-    random.seed(7)
+def make_pages(out, seed=7):
+    """Writes each page's HTML into `out`; returns its tables' truth grids by
+    page name. The figures are of seed 7's pages; other seeds draw the same
+    pages with other figures in their cells (training pages)."""
+    random.seed(seed)
     pages = {}
 
     # 1. Chinese sales list, ruled, two-level head.
