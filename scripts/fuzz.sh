@@ -43,7 +43,7 @@ for name in "${names[@]}"; do
     targets+=("${name}_fuzz")
 done
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLO_DEBUG_INFO=ON \
     -DQUILLO_BUILD_FUZZERS=ON -DQUILLO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
