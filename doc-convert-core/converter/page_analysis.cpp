@@ -6,6 +6,7 @@
 #include "doc-convert-core/converter/page_paragraphs.h"
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/converter/table_box_fit.h"
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/visual_objects.h"
 #include "doc-convert-core/layout/layout_detector.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace doc::convert {
 
@@ -68,6 +71,27 @@ bool replacesDuplicate(const RecognizedTable& kept, const RecognizedTable& table
         return table.cells.size() > kept.cells.size();
     }
     return table.confidence > kept.confidence;
+}
+
+// A measuring hook: QUILLO_TABLE_BOX_MARGINS="left,top,right,bottom" moves
+// each side of every table box the layout found outwards by that many
+// pixels, to see whether a table reads the same from a box a little off.
+void moveTableBoxSides(std::vector<LayoutRegion>& regions)
+{
+    const char* margins = std::getenv("QUILLO_TABLE_BOX_MARGINS");
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    if (margins == nullptr || std::sscanf(margins, "%lf,%lf,%lf,%lf", &left, &top, &right, &bottom) != 4) {
+        return;
+    }
+    for (LayoutRegion& region : regions) {
+        if (region.type == "table") {
+            const Box& b = region.bbox;
+            region.bbox = {b.x - left, b.y - top, b.width + left + right, b.height + top + bottom};
+        }
+    }
 }
 
 // A weak picture region over nothing but lines of letters is large type the
@@ -231,12 +255,14 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             return analysis;
         }
         std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
+        moveTableBoxSides(regions);
         readTextTakenForPictures(page, regions);
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
             const std::vector<Box> frames = takeInRuledTables(page, regions);
             widenTablesOverCutInk(page, regions, frames);
             keepTablesOffCutLines(page, regions);
+            fitUnruledTablesToTheirRows(page, regions, frames);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/uncovered_text.h"
 
+#include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/planning/layout_ordering.h"
@@ -126,8 +127,8 @@ bool ruleBetween(const cv::Mat& rules, int cell, const Box& a, const Box& b)
     return !gap.empty() && cv::countNonZero(rules(gap)) > 0;
 }
 
-// Ink of a page rectangle, cut relative to its own paper; empty when the
-// paper is too dark to tell ink from it or the page's bytes cannot be read.
+} // namespace
+
 cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
 {
     const cv::Mat grey = pageGreyImage(page, rect);
@@ -143,6 +144,8 @@ cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
     cv::threshold(grey, ink, std::floor(kInkShare * paper), 255, cv::THRESH_BINARY_INV);
     return ink;
 }
+
+namespace {
 
 // The page's ink cut relative to the paper round each stroke: a
 // photograph's paper darkens towards a shadow or the page's edge, and cut
@@ -175,12 +178,15 @@ cv::Mat inkAgainstNearPaper(const PageImage& page, double dpi)
     return ink;
 }
 
-// The whole pixels a box covers on the page.
+} // namespace
+
 cv::Rect pixelsOf(const PageImage& page, const Box& box)
 {
     const PageRect r = pageRectOfBox(page, box);
     return r.empty() ? cv::Rect() : cv::Rect(r.left, r.top, r.width(), r.height());
 }
+
+namespace {
 
 bool intersects(const Box& a, const Box& b)
 {

@@ -3,6 +3,7 @@
 // the next, and a column or a row must not come and go with it.
 
 #include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/converter/table_box_fit.h"
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-convert-core/table/table_cell_detection.h"
@@ -47,6 +48,7 @@ std::string readGrid(CoreOnnxTableRecognizer& recognizer, const PageImage& page,
         const std::vector<Box> frames = takeInRuledTables(page, regions);
         widenTablesOverCutInk(page, regions, frames);
         keepTablesOffCutLines(page, regions);
+        fitUnruledTablesToTheirRows(page, regions, frames);
     }
     std::vector<RecognizedTable> tables;
     EXPECT_EQ(recognizer.recognize(page, regions, nullptr, &tables).code, 0);
@@ -62,6 +64,46 @@ Box shifted(const Box& box, const int (&by)[4])
     return {box.x + by[0], box.y + by[1], box.width - by[0] + by[2], box.height - by[1] + by[3]};
 }
 
+std::string shiftName(const int (&by)[4])
+{
+    return std::to_string(by[0]) + " " + std::to_string(by[1]) + " " + std::to_string(by[2]) + " " +
+           std::to_string(by[3]);
+}
+
+// A grey test image as an RGB page; empty when it cannot be read.
+PageImage greyPage(const std::string& name, double dpi)
+{
+    const cv::Mat grey = cv::imread(testing::testDataPath(name).string(), cv::IMREAD_GRAYSCALE);
+    if (grey.empty()) {
+        return {};
+    }
+    cv::Mat rgb;
+    cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
+    PageImage page = testing::rasterPage(rgb, dpi);
+    page.ownedPixels.assign(page.pixels, page.pixels + page.pixelBytes);
+    page.pixels = nullptr;
+    page.pixelBytes = 0;
+    return page;
+}
+
+// The grid read from `box` on a grey test image, as `check` wants it, and
+// the same grid from each box `moves` makes of it.
+template <std::size_t N>
+void expectTheSameGridFromMovedBoxes(const std::string& image, double dpi, const Box& box, const int (&moves)[N][4],
+                                     bool adjusted, const std::function<void(const std::string&)>& check)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const PageImage page = greyPage(image, dpi);
+    ASSERT_GT(page.width, 0);
+    const std::string expected = readGrid(recognizer, page, box, adjusted);
+    check(expected);
+    for (const auto& by : moves) {
+        SCOPED_TRACE(shiftName(by));
+        EXPECT_EQ(readGrid(recognizer, page, shifted(box, by), adjusted), expected);
+    }
+}
+
 // A drawn till slip (unruled, 300 dpi) from its line over the dashed rule
 // to its total under the other, read from the box the layout drew around
 // the items and from that box moved or grown by one to eight pixels: the
@@ -71,22 +113,11 @@ Box shifted(const Box& box, const int (&by)[4])
 // was read as a row.
 TEST(TableRegionShiftTest, TillSlipItemsReadTheSameFromABoxAFewPixelsOff)
 {
-    CoreOnnxTableRecognizer recognizer;
-    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
-    const cv::Mat grey = cv::imread(testing::testDataPath("till_slip_items_300.png").string(), cv::IMREAD_GRAYSCALE);
-    ASSERT_FALSE(grey.empty());
-    cv::Mat rgb;
-    cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
-    const PageImage page = testing::rasterPage(rgb, 300.0);
-    const Box box{0, 88, 916, 270};
-    const std::string expected = readGrid(recognizer, page, box, false);
-    EXPECT_EQ(expected.substr(0, 4), "5x4:");
-    EXPECT_EQ(expected.find("x2"), std::string::npos) << expected;
-    for (const auto& by : kShifts) {
-        SCOPED_TRACE(std::to_string(by[0]) + " " + std::to_string(by[1]) + " " + std::to_string(by[2]) + " " +
-                     std::to_string(by[3]));
-        EXPECT_EQ(readGrid(recognizer, page, shifted(box, by), false), expected);
-    }
+    expectTheSameGridFromMovedBoxes("till_slip_items_300.png", 300.0, {0, 88, 916, 270}, kShifts, false,
+                                    [](const std::string& grid) {
+                                        EXPECT_EQ(grid.substr(0, 4), "5x4:");
+                                        EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
+                                    });
 }
 
 // The invoice's line items from a box over the grid moved or grown by up
@@ -103,8 +134,7 @@ TEST(TableRegionShiftTest, InvoiceItemsReadTheSameFromABoxAFewPixelsOff)
         const std::string expected = readGrid(recognizer, invoice.image, box, true);
         ASSERT_EQ(expected.substr(0, 4), "5x6:");
         for (const auto& by : kShifts) {
-            SCOPED_TRACE(std::to_string(by[0]) + " " + std::to_string(by[1]) + " " + std::to_string(by[2]) + " " +
-                         std::to_string(by[3]));
+            SCOPED_TRACE(shiftName(by));
             EXPECT_EQ(readGrid(recognizer, invoice.image, shifted(box, by), true), expected);
         }
         for (const double reach : {0.06, 0.12}) {
@@ -113,6 +143,24 @@ TEST(TableRegionShiftTest, InvoiceItemsReadTheSameFromABoxAFewPixelsOff)
             EXPECT_EQ(readGrid(recognizer, invoice.image, over, true), expected);
         }
     });
+}
+
+// An office invoice's items (set by a word processor at 200 dpi), ruled
+// only under their head, with the subtotal lines set right under the last
+// item no further below it than the items stand apart, read from boxes that
+// run up to 30 pixels past the text on any side (the first two as two
+// layout graphs drew them): always the head and six items, the subtotal no
+// row, and the grid read from the box round the ink alone. The subtotal
+// came in as a row, and the description's last words went to a column of
+// their own, as soon as the box took in more paper.
+TEST(TableRegionShiftTest, UnruledItemsReadTheSameFromABoxGrownOverTheSubtotal)
+{
+    // Left, top, right, bottom moves of the box round the items' ink (head
+    // to last item; the subtotal starts 8 pixels under it).
+    constexpr int kGrown[][4] = {{0, -26, 14, 23},    {2, -15, 26, 26},   {-25, -25, 25, 25},
+                                 {-10, -10, 30, 30}, {-30, -15, 10, 25}, {-4, -4, 4, 4}};
+    expectTheSameGridFromMovedBoxes("office_invoice_items_200.png", 200.0, {158, 92, 1416, 261}, kGrown, true,
+                                    [](const std::string& grid) { EXPECT_EQ(grid.substr(0, 2), "7x") << grid; });
 }
 
 // Synthetic rasters of an unruled table's text as dark bars, rows 40 high.

@@ -11,7 +11,9 @@ and drawn at 200 dpi; each also as a scan (turned 0.4 degrees, blurred, lit
 unevenly, noisy, a 150 dpi JPEG). The cells' truth comes from the HTML. A
 page's table is matched to the workbook's sheet and offset that hold most of
 its cells; text is compared without spaces, in NFKC, figures as numbers.
-    /usr/bin/python3 office_pages.py [--build ../../build] [--models folder] [--work folder]
+    /usr/bin/python3 office_pages.py [--build ../../build] [--models folder] [--work folder] [--table-box L,T,R,B]
+--table-box moves each side of every table box the layout finds out by that
+many pixels, to see how the tables read from a box a little off.
 Needs LibreOffice (soffice) and pdftoppm.
 """
 import argparse
@@ -342,7 +344,11 @@ def main():
     parser.add_argument("--build", default=os.path.join(HERE, "..", "..", "build"))
     parser.add_argument("--models", help="models folder (the build's resources/models unless given)")
     parser.add_argument("--work", default=os.path.join(HERE, "..", ".cache", "office_pages"))
+    parser.add_argument("--table-box", help="left,top,right,bottom pixels to move each table box's sides out by")
     args = parser.parse_args()
+    env = dict(os.environ)
+    if args.table_box:
+        env["QUILLO_TABLE_BOX_MARGINS"] = args.table_box
     build = os.path.abspath(args.build)
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
@@ -361,7 +367,7 @@ def main():
         jobs = []
         for name in pages:
             jobs += [source(name), os.path.join(out, name + suffix + ".xlsx")]
-        subprocess.run([binary, models, str(dpi), *jobs], check=False)
+        subprocess.run([binary, models, str(dpi), *jobs], check=False, env=env)
     totals = {"": [0, 0], "_scan": [0, 0]}
     print(f"{'page':14s} {'straight':>14s} {'scan':>14s}")
     for name, tables in pages.items():

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/layout/box.h"
+
+#include <opencv2/core.hpp>
+
+namespace doc::convert {
+
+// Ink of a page rectangle, cut relative to its own paper; empty when the
+// paper is too dark to tell ink from it or the page's bytes cannot be read.
+cv::Mat inkOf(const PageImage& page, const cv::Rect& rect);
+
+// The whole pixels a box covers on the page.
+cv::Rect pixelsOf(const PageImage& page, const Box& box);
+
+} // namespace doc::convert

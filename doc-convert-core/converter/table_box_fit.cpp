@@ -1,0 +1,184 @@
+#include "doc-convert-core/converter/table_box_fit.h"
+
+#include "doc-convert-core/converter/page_ink.h"
+#include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/raster/page_pixels.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr double kMinLine = 0.035;     // under a 5 pt letter: specks, leaders, rules
+constexpr double kLetterGap = 0.03;    // between the letters of a word, the digits of a figure
+constexpr double kRuleAcross = 0.7;    // of a table's width: a rule across it
+constexpr double kFitMargin = 0.01;    // a blurred scan's letters' edges
+constexpr int kTintStep = 20;          // grey levels under the paper: a fill, not noise
+constexpr double kShadedShare = 0.04;  // of a region's pixels tinted: a shaded table
+constexpr double kGutterShare = 0.2;   // of the rows at most inked in a gutter (a row's odd long word)
+
+// Whether a share of a rectangle's paper (all but its `ink`) is tinted (a striped or shaded
+// table): its fills, not its ink, show where its cells end.
+bool shaded(const PageImage& page, const cv::Rect& rect, const cv::Mat& ink)
+{
+    const cv::Mat grey = pageGreyImage(page, rect);
+    if (grey.empty()) {
+        return false;
+    }
+    const int paper = medianGrey(grey, 256, {}, 4);
+    const cv::Mat tint = (grey < paper - kTintStep) & (ink == 0);
+    return cv::countNonZero(tint) > kShadedShare * static_cast<double>(grey.total());
+}
+
+} // namespace
+
+void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion>& regions,
+                                 const std::vector<Box>& frames)
+{
+    const double dpi = std::max(page.dpiX, page.dpiY);
+    if (!(dpi >= 30.0)) {
+        return;
+    }
+    const int minLine = static_cast<int>(std::lround(kMinLine * dpi));
+    const int join = std::max(1, static_cast<int>(std::lround(kLetterGap * dpi)));
+    const double margin = kFitMargin * dpi;
+    for (LayoutRegion& region : regions) {
+        const auto onFrame = [&](const Box& frame) { return intersectionArea(frame, region.bbox) > 0.0; };
+        if (region.type != "table" || std::any_of(frames.begin(), frames.end(), onFrame)) {
+            continue;
+        }
+        const cv::Rect box = pixelsOf(page, region.bbox);
+        const cv::Mat ink = inkOf(page, box);
+        if (ink.empty() || shaded(page, box, ink)) {
+            continue;
+        }
+        cv::Mat counts;
+        cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
+        // Runs of inked rows (a lone speck's row is none): text lines, and
+        // rules, thinner than a letter, kept apart from them.
+        struct Band {
+            int top;
+            int bottom;
+            bool rule;
+        };
+        std::vector<Band> bands;
+        for (int y = 0; y < counts.rows;) {
+            if (counts.at<int>(y, 0) < 2) {
+                ++y;
+                continue;
+            }
+            const int top = y;
+            int widest = 0;
+            for (; y < counts.rows && counts.at<int>(y, 0) >= 2; ++y) {
+                widest = std::max(widest, counts.at<int>(y, 0));
+            }
+            if (y - top >= minLine || widest >= kRuleAcross * box.width) {
+                bands.push_back({top, y, y - top < minLine});
+            }
+        }
+        // Each text line's columns with ink, its letters and words joined.
+        const auto inkedColumns = [&](const Band& band) {
+            cv::Mat columns;
+            cv::reduce(ink.rowRange(band.top, band.bottom), columns, 0, cv::REDUCE_MAX);
+            cv::dilate(columns, columns, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * join + 1, 1)));
+            return columns;
+        };
+        std::vector<std::size_t> text;
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            if (!bands[i].rule) {
+                text.push_back(i);
+            }
+        }
+        if (text.size() < 3) {
+            continue; // a head and a row at least: a lone line is no table's ink to fit to
+        }
+        std::size_t last = bands.size(); // one past the last band kept
+        for (std::size_t k = text.size() >= 4 ? std::max<std::size_t>(3, text.size() - 3) : text.size();
+             k < text.size(); ++k) {
+            const Band& first = bands[text[k]];
+            const Band& above = bands[text[k - 1]];
+            if (text[k] != text[k - 1] + 1) {
+                continue; // a rule closes the rows: what stands under it is the table's foot
+            }
+            std::vector<int> gaps;
+            for (std::size_t j = 1; j < k; ++j) {
+                gaps.push_back(bands[text[j]].top - bands[text[j - 1]].bottom);
+            }
+            std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+            if (first.top - above.bottom < gaps[gaps.size() / 2] - join) {
+                continue; // closer than the rows: a line run on from the last one
+            }
+            // Gutters: columns blank in the rows under the head, between inked ones.
+            std::vector<int> occupied(box.width, 0);
+            for (std::size_t j = 1; j < k; ++j) {
+                const cv::Mat columns = inkedColumns(bands[text[j]]);
+                for (int x = 0; x < box.width; ++x) {
+                    occupied[x] += columns.at<std::uint8_t>(0, x) != 0;
+                }
+            }
+            const double rows = static_cast<double>(k - 1);
+            std::vector<std::pair<int, int>> gutters;
+            for (int x = 0; x < box.width;) {
+                if (occupied[x] > kGutterShare * rows) {
+                    ++x;
+                    continue;
+                }
+                const int from = x;
+                while (x < box.width && occupied[x] <= kGutterShare * rows) {
+                    ++x;
+                }
+                if (from > 0 && x < box.width && x - from >= 2 * join) {
+                    gutters.emplace_back(from, x);
+                }
+            }
+            const auto crossesAGutter = [&](std::size_t i) {
+                const cv::Mat columns = inkedColumns(bands[i]);
+                return std::any_of(gutters.begin(), gutters.end(), [&](const std::pair<int, int>& g) {
+                    return cv::countNonZero(columns.colRange(g.first, g.second)) >= 0.8 * (g.second - g.first);
+                });
+            };
+            const bool acrossGutters = !gutters.empty() && std::all_of(text.begin() + k, text.end(), crossesAGutter);
+            if (acrossGutters) {
+                last = text[k];
+                break;
+            }
+        }
+        // The ink left, and the margin round it.
+        const int top = bands.front().top;
+        const int bottom = bands[last - 1].bottom;
+        cv::Mat columns;
+        cv::reduce(ink.rowRange(top, bottom) / 255, columns, 0, cv::REDUCE_SUM, CV_32S);
+        int left = 0;
+        int right = columns.cols;
+        while (left < right && columns.at<int>(0, left) < 2) {
+            ++left;
+        }
+        while (right > left && columns.at<int>(0, right - 1) < 2) {
+            --right;
+        }
+        if (right - left < minLine) {
+            continue;
+        }
+        // Past the layout's box by the margin at most, so that every box
+        // round the same ink gives the same one.
+        const double x0 = std::max(0.0, box.x + left - margin);
+        const double y0 = std::max(0.0, box.y + top - margin);
+        const double x1 = std::min<double>(page.width, box.x + right + margin);
+        const double y1 = std::min<double>(page.height, box.y + bottom + margin);
+        if (last < bands.size()) {
+            // The cut ends halfway to the lines left out, not over them.
+            const double cut = box.y + (bands[last - 1].bottom + bands[last].top) / 2.0;
+            region.bbox = {x0, y0, x1 - x0, std::min(y1, cut) - y0};
+        } else {
+            region.bbox = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
+}
+
+} // namespace doc::convert
