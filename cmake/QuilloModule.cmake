@@ -151,6 +151,11 @@ function(quillo_test_executable target)
         endif()
         quillo_precompile_headers(${target} "${set}" <gtest/gtest.h> <gmock/gmock.h> ${T_PCH})
     endif()
+    if(QUILLO_UNITY_TESTS)
+        # Four files a unit: most of the parsing saved, and a failing unit
+        # still points at a handful of files.
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+    endif()
     if(T_PROGRAMS)
         add_dependencies(${target} ${T_PROGRAMS})
     endif()

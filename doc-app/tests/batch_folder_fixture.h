@@ -16,11 +16,15 @@
 #include <QPdfWriter>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QTransform>
 
 #include <cmath>
 
 namespace batch_fixture {
+
+// The grey conversion tool's parameters, the batch runs' usual tool.
+inline const QVariantMap kGray{{QStringLiteral("mode"), QStringLiteral("gray")}};
 
 inline QByteArray digest(const QString& path)
 {

@@ -27,6 +27,7 @@ namespace {
 using namespace doc::app;
 using doc::fileio::PageSourceKind;
 using batch_fixture::digest;
+using batch_fixture::kGray;
 using batch_fixture::leftovers;
 using batch_fixture::pagesOf;
 
@@ -56,8 +57,6 @@ BrowseBatchProcessResult runBatch(const QStringList& files, const QString& toolI
     BrowseBatchProcessor processor(files, toolId, params, formatId, options, overwrite, out, 150, cancel);
     return processor.run(progress);
 }
-
-const QVariantMap kGray{{QStringLiteral("mode"), QStringLiteral("gray")}};
 
 class MixedFolderTest : public ::testing::Test {
 protected:

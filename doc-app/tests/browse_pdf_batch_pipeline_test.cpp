@@ -15,11 +15,11 @@ namespace {
 
 using namespace doc::app;
 using batch_fixture::digest;
+using batch_fixture::kGray;
 using batch_fixture::leftovers;
 using batch_fixture::pagesOf;
 using batch_fixture::pdfPageWidths;
 
-const QVariantMap kGray{{QStringLiteral("mode"), QStringLiteral("gray")}};
 const QList<int> kWidths{300, 340, 380, 420, 460};
 
 bool pageIsGray(const QString& path, int page)

@@ -13,9 +13,6 @@ namespace {
 using doc::domain::ToolScope;
 using doc::domain::ToolType;
 
-constexpr int kReady = static_cast<int>(CapturePageState::Ready);
-constexpr int kPending = static_cast<int>(CapturePageState::Pending);
-
 ToolInvocation rotateRight(bool preview = false, ToolScope scope = ToolScope::SinglePage)
 {
     ToolInvocation tool;

@@ -5,8 +5,6 @@ namespace {
 
 using doc::domain::PageMaterializationState;
 
-constexpr int kPending = static_cast<int>(CapturePageState::Pending);
-constexpr int kReady = static_cast<int>(CapturePageState::Ready);
 constexpr int kFailed = static_cast<int>(CapturePageState::Failed);
 
 int loadState(const WorkspaceSnapshot& snapshot, const PageId& id)

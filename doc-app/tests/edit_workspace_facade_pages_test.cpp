@@ -7,9 +7,6 @@
 namespace facade_test {
 namespace {
 
-constexpr int kReady = static_cast<int>(CapturePageState::Ready);
-constexpr int kPending = static_cast<int>(CapturePageState::Pending);
-
 // A capture workspace of ready pages, so every page has its image at once.
 class FacadePagesTest : public FacadeFixture {
 protected:

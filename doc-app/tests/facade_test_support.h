@@ -58,6 +58,10 @@ using doc::domain::WorkspaceSnapshot;
 using doc::ui::EditUiEvent;
 using State = EditWorkspaceFacade::State;
 
+// Capture page states as the facade's page list reports them.
+constexpr int kReady = static_cast<int>(CapturePageState::Ready);
+constexpr int kPending = static_cast<int>(CapturePageState::Pending);
+
 // Runs the event loop until the condition holds or the time is up.
 inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
 {

@@ -108,7 +108,7 @@ TEST(ScannerSpoolSweep, TheNextStartLeavesNothingOfAKilledScan)
     environment.insert(QStringLiteral("QUILLO_TEST_KEEP_XDG"), QStringLiteral("1"));
     scanner_test::runChildTest(environment, &child);
     ASSERT_TRUE(child.waitForStarted());
-    const bool writing = scanner_test::waitFor([&] { return !stageFiles().isEmpty(); }, 20000);
+    const bool writing = scanner_test::spinUntil([&] { return !stageFiles().isEmpty(); }, 20000);
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     child.waitForFinished();
     ASSERT_TRUE(writing);

@@ -14,6 +14,9 @@
 
 namespace audit_test {
 
+// The device code every binding and request of the tests carries.
+inline const QByteArray kDeviceCode = "ABCD-1234-EF56-7890-AAAA";
+
 inline QString eventId(int n)
 {
     return QUuid::createUuidV5(QUuid(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8")),

@@ -21,8 +21,6 @@ using namespace audit_test;
 
 namespace {
 
-const QByteArray kCode = "ABCD-1234-EF56-7890-AAAA";
-
 class AuditUploaderTest : public ::testing::Test
 {
 protected:
@@ -31,7 +29,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(queue.open(nullptr));
         client.setBaseUrl(server.url());
-        client.setDeviceCode(QString::fromLatin1(kCode));
+        client.setDeviceCode(QString::fromLatin1(kDeviceCode));
         client.setPlainHttpServers({server.url()});
     }
 
@@ -64,7 +62,7 @@ protected:
     QString spool = QDir(folder.path()).filePath(QStringLiteral("spool"));
     AuditQueue queue{queuePath};
     RawDatabase raw{queuePath};
-    FakeDeviceServer server{kCode};
+    FakeDeviceServer server{kDeviceCode};
     DeviceApiClient client;
 };
 
@@ -101,7 +99,7 @@ TEST_F(AuditUploaderTest, EachImageModeSendsItsPartsThenCompletesAndCleansUp)
                 }
                 EXPECT_EQ(names, cases[n - 1].parts);
                 EXPECT_EQ(request.method, "PUT");
-                EXPECT_EQ(request.headers.value("x-device-code"), kCode);
+                EXPECT_EQ(request.headers.value("x-device-code"), kDeviceCode);
             }
         }
         const FormPart width = event.pages.value(1).parts.value("width");

@@ -28,7 +28,6 @@ using namespace audit_test;
 
 namespace {
 
-const QByteArray kCode = "ABCD-1234-EF56-7890-AAAA";
 constexpr int kEvents = 20;
 constexpr int kPagesPerEvent = 3;
 constexpr int kStepMs = 20;
@@ -65,7 +64,7 @@ class WorkstationProcess : public ::testing::Test
         const QString mode = qEnvironmentVariable("QUILLO_AUDIT_CHILD");
         std::unique_ptr<DeviceAuditManager> own;
         if (mode != QLatin1String("exit")) {
-            own = std::make_unique<DeviceAuditManager>([] { return QString::fromLatin1(kCode); });
+            own = std::make_unique<DeviceAuditManager>([] { return QString::fromLatin1(kDeviceCode); });
             own->setUploaderTiming(kStepMs, kRetryScale);
         }
         DeviceAuditManager& manager = own ? *own : DeviceAuditManager::instance();
@@ -205,7 +204,7 @@ protected:
     }
 
     QTemporaryDir sandbox;
-    FakeDeviceServer server{kCode};
+    FakeDeviceServer server{kDeviceCode};
     QString serverUrl;
     QProcess child;
 };

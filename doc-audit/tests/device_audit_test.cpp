@@ -29,7 +29,7 @@ using namespace audit_test;
 
 namespace {
 
-const QString kCode = QStringLiteral("ABCD-1234-EF56-7890-AAAA");
+const QString kCodeText = QString::fromLatin1(kDeviceCode);
 
 // Binding files go to the private XDG folders of the test process and a home
 // folder of its own.
@@ -53,7 +53,7 @@ protected:
             .filePath(QStringLiteral("device-management"));
     }
 
-    std::unique_ptr<DeviceAuditManager> makeManager(const QString& code = kCode)
+    std::unique_ptr<DeviceAuditManager> makeManager(const QString& code = kCodeText)
     {
         auto manager = std::make_unique<DeviceAuditManager>([code] { return code; });
         manager->initialize();
@@ -111,7 +111,7 @@ TEST_F(DeviceAuditTest, BindingFilesRefuseAnythingButTheirOwnMachinesUntouchedCo
     EXPECT_EQ(store.paths().at(2), QDir(home.path()).filePath(QStringLiteral(".quillo_device_binding")));
     // A name whose payload in standard base64 holds "+" or "/", so that form
     // can be told apart from the file's own alphabet.
-    DeviceBinding binding{QStringLiteral("https://audit.example.com"), QStringLiteral("财务部扫描电脑"), kCode,
+    DeviceBinding binding{QStringLiteral("https://audit.example.com"), QStringLiteral("财务部扫描电脑"), kCodeText,
                           QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")};
     for (int extra = 0; extra < 64; ++extra) {
         QJsonObject probe;
@@ -135,7 +135,7 @@ TEST_F(DeviceAuditTest, BindingFilesRefuseAnythingButTheirOwnMachinesUntouchedCo
                                                     QByteArray::Base64UrlEncoding);
 
     DeviceBinding read;
-    ASSERT_TRUE(store.readDeviceBinding(kCode + QStringLiteral("  "), &read));
+    ASSERT_TRUE(store.readDeviceBinding(kCodeText + QStringLiteral("  "), &read));
     EXPECT_EQ(read.deviceName, binding.deviceName);
     EXPECT_EQ(read.installationId, binding.installationId);
     EXPECT_FALSE(store.readDeviceBinding(QStringLiteral("OTHER-MACHINE"), nullptr));
@@ -176,7 +176,7 @@ TEST_F(DeviceAuditTest, BindingFilesRefuseAnythingButTheirOwnMachinesUntouchedCo
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(bytes);
         }
-        EXPECT_FALSE(store.readDeviceBinding(kCode, nullptr)) << what;
+        EXPECT_FALSE(store.readDeviceBinding(kCodeText, nullptr)) << what;
     }
 
     // A damaged first copy: the home copy binds and the first is restored.
@@ -185,11 +185,11 @@ TEST_F(DeviceAuditTest, BindingFilesRefuseAnythingButTheirOwnMachinesUntouchedCo
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write(refused.at(0).second);
     damaged.close();
-    ASSERT_TRUE(store.readDeviceBinding(kCode, &read));
+    ASSERT_TRUE(store.readDeviceBinding(kCodeText, &read));
     DeviceBindingStore fresh;
     QFile::remove(fresh.paths().at(2));
     QFile::remove(fresh.paths().at(1));
-    EXPECT_TRUE(fresh.readDeviceBinding(kCode, nullptr));
+    EXPECT_TRUE(fresh.readDeviceBinding(kCodeText, nullptr));
 
     QString error;
     EXPECT_FALSE(store.writeDeviceBinding(DeviceBinding{}, &error));
@@ -258,7 +258,7 @@ TEST_F(DeviceAuditTest, PlainHttpCarriesThePasswordOnlyWithConsent)
     EXPECT_EQ(enrol.path, "/api/device/v1/devices/enroll");
     EXPECT_EQ(enrol.json().value(QStringLiteral("accessPassword")).toString(), QStringLiteral("secret-88"));
     EXPECT_EQ(enrol.json().value(QStringLiteral("deviceName")).toString(), QStringLiteral("财务部扫描电脑"));
-    EXPECT_EQ(enrol.json().value(QStringLiteral("deviceCode")).toString(), kCode);
+    EXPECT_EQ(enrol.json().value(QStringLiteral("deviceCode")).toString(), kCodeText);
     EXPECT_FALSE(enrol.headers.contains("x-device-code"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f-]{36}$"))
                     .match(enrol.json().value(QStringLiteral("installationId")).toString())
@@ -274,7 +274,7 @@ TEST_F(DeviceAuditTest, PlainHttpCarriesThePasswordOnlyWithConsent)
     // The heartbeat that follows carries the device code and brings it online.
     ASSERT_TRUE(QTest::qWaitFor([&] { return manager->state() == DeviceAuditManager::Online; }, 5000));
     EXPECT_EQ(server.requests.last().path, "/api/device/v1/heartbeat");
-    EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kCode.toUtf8());
+    EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kDeviceCode);
     EXPECT_TRUE(manager->lastHeartbeatAt().isValid());
 
     // A new manager on the same machine finds the binding again.
@@ -420,7 +420,7 @@ TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
     DeviceServerStub server;
     DeviceApiClient client;
     client.setBaseUrl(server.url());
-    client.setDeviceCode(QStringLiteral("  ") + kCode);
+    client.setDeviceCode(QStringLiteral("  ") + kCodeText);
     client.setPlainHttpServers({server.url()});
     QSignalSpy heartbeats(&client, &DeviceApiClient::heartbeatFinished);
     QSignalSpy rejected(&client, &DeviceApiClient::authorizationInvalid);
@@ -452,7 +452,7 @@ TEST_F(DeviceAuditTest, RepliesAreReadByTheEnvelopeRules)
         EXPECT_EQ(heartbeats.at(0).at(1).toString(), QString::fromUtf8(c.message));
         EXPECT_EQ(rejected.count(), c.authorization ? 1 : 0) << c.message;
     }
-    EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kCode.toUtf8());
+    EXPECT_EQ(server.requests.last().headers.value("x-device-code"), kDeviceCode);
 
     // A body that never ends is cut off as a failure long before its end.
     heartbeats.clear();
@@ -481,7 +481,7 @@ TEST_F(DeviceAuditTest, ASavedAddressThatNoLongerPassesIsAnError)
 {
     DeviceBindingStore store;
     ASSERT_TRUE(store.writeDeviceBinding(
-        {QStringLiteral("https://audit.example.com/admin"), QStringLiteral("名称"), kCode, QStringLiteral("id-1")},
+        {QStringLiteral("https://audit.example.com/admin"), QStringLiteral("名称"), kCodeText, QStringLiteral("id-1")},
         nullptr));
     auto manager = makeManager();
     EXPECT_EQ(manager->state(), DeviceAuditManager::Error);
@@ -614,10 +614,10 @@ TEST_F(DeviceAuditTest, SubmissionsAreAdmittedWithinTheQueueBudget)
 // page images goes out unencrypted.
 TEST_F(DeviceAuditTest, PlainHttpCarriesDeviceTrafficOnlyToAnAllowedServer)
 {
-    FakeDeviceServer server(kCode.toUtf8());
+    FakeDeviceServer server(kDeviceCode);
     DeviceApiClient client;
     client.setBaseUrl(server.url());
-    client.setDeviceCode(kCode);
+    client.setDeviceCode(kCodeText);
     QSignalSpy heartbeats(&client, &DeviceApiClient::heartbeatFinished);
     QSignalSpy pages(&client, &DeviceApiClient::pageUploadFinished);
     QSignalSpy upserts(&client, &DeviceApiClient::eventUpsertFinished);
@@ -647,17 +647,17 @@ TEST_F(DeviceAuditTest, TheBindingChecksumPrefixIsASettingWithTheFormerDefault)
     EXPECT_EQ(deviceBindingChecksum(inner),
               QString::fromLatin1(
                   QCryptographicHash::hash("Quillo.DeviceBinding.v1\n" + inner, QCryptographicHash::Sha256).toHex()));
-    const DeviceBinding binding{QStringLiteral("https://audit.example.com"), QStringLiteral("名称"), kCode,
+    const DeviceBinding binding{QStringLiteral("https://audit.example.com"), QStringLiteral("名称"), kCodeText,
                                 QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")};
     ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(binding, nullptr));
 
     deviceManagementSettings()->setValue(QStringLiteral("deviceManagement/bindingChecksumPrefix"),
                                          QStringLiteral("Site.Prefix.2\n"));
     DeviceBindingStore site;
-    EXPECT_FALSE(site.readDeviceBinding(kCode, nullptr));
+    EXPECT_FALSE(site.readDeviceBinding(kCodeText, nullptr));
     ASSERT_TRUE(site.writeDeviceBinding(binding, nullptr));
     DeviceBinding read;
-    EXPECT_TRUE(DeviceBindingStore().readDeviceBinding(kCode, &read));
+    EXPECT_TRUE(DeviceBindingStore().readDeviceBinding(kCodeText, &read));
     EXPECT_EQ(read.installationId, binding.installationId);
 }
 
@@ -668,7 +668,7 @@ TEST_F(DeviceAuditTest, AQueueThatOpensLateRecordsButDoesNotSync)
 {
     DeviceServerStub server;
     ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(
-        {server.url(), QStringLiteral("名称"), kCode, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
+        {server.url(), QStringLiteral("名称"), kCodeText, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
     writePlainHttpServers(*deviceManagementSettings(), {server.url()});
     QDir().mkpath(QFileInfo(auditFolder()).absolutePath());
     QFile blocker(auditFolder());
@@ -733,7 +733,7 @@ TEST_F(DeviceAuditTest, OpeningTheQueueRemovesOrphanedSpoolFoldersOnly)
 
     DeviceServerStub server;
     ASSERT_TRUE(DeviceBindingStore().writeDeviceBinding(
-        {server.url(), QStringLiteral("名称"), kCode, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
+        {server.url(), QStringLiteral("名称"), kCodeText, QStringLiteral("8b0e6c7c-1f5e-4d47-9a36-0c2ad0e6a111")}, nullptr));
     writePlainHttpServers(*deviceManagementSettings(), {server.url()});
     auto manager = makeManager();
     ASSERT_TRUE(manager->isBound());

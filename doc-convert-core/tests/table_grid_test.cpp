@@ -11,24 +11,24 @@
 namespace doc::convert {
 namespace {
 
-struct Placed {
+struct ClaimedSlot {
     int row, col, rowSpan, colSpan, sourceIndex;
-    bool operator==(const Placed&) const = default;
+    bool operator==(const ClaimedSlot&) const = default;
 };
 
-std::vector<Placed> placementsOf(const TableGridResult& grid)
+std::vector<ClaimedSlot> placementsOf(const TableGridResult& grid)
 {
-    std::vector<Placed> placed;
+    std::vector<ClaimedSlot> placed;
     for (const TableGridCell& c : grid.cells) {
         placed.push_back({c.row, c.col, c.rowSpan, c.colSpan, c.sourceIndex});
     }
     return placed;
 }
 
-std::string describe(const std::vector<Placed>& cells)
+std::string describe(const std::vector<ClaimedSlot>& cells)
 {
     std::string text;
-    for (const Placed& c : cells) {
+    for (const ClaimedSlot& c : cells) {
         text += "(" + std::to_string(c.row) + "," + std::to_string(c.col) + " " + std::to_string(c.rowSpan) + "x" +
                 std::to_string(c.colSpan) + " #" + std::to_string(c.sourceIndex) + ")";
     }
@@ -38,7 +38,7 @@ std::string describe(const std::vector<Placed>& cells)
 // A 100 x 100 region at (0, 0): with 2 x 2 slots, each slot is 50 x 50.
 const Box kRegion{0, 0, 100, 100};
 
-TableCellCandidate cell(double x, double y, double w, double h, int row, int col, int rowSpan = 1, int colSpan = 1)
+TableCellCandidate boxCell(double x, double y, double w, double h, int row, int col, int rowSpan = 1, int colSpan = 1)
 {
     return {x, y, w, h, row, col, rowSpan, colSpan};
 }
@@ -49,30 +49,30 @@ TEST(TableGridTest, SlotClaims)
         const char* name;
         std::vector<TableCellCandidate> candidates;
         int rows, cols;
-        std::vector<Placed> expected;
+        std::vector<ClaimedSlot> expected;
     };
     const std::vector<Case> cases = {
         {"no cells", {}, 2, 2, {}},
-        {"no rows", {cell(0, 0, 50, 50, 0, 0)}, 0, 2, {}},
-        {"outside the grid", {cell(0, 0, 50, 50, 2, 0), cell(0, 0, 50, 50, -3, 0, 2, 1), cell(0, 0, 50, 50, 0, 0)},
+        {"no rows", {boxCell(0, 0, 50, 50, 0, 0)}, 0, 2, {}},
+        {"outside the grid", {boxCell(0, 0, 50, 50, 2, 0), boxCell(0, 0, 50, 50, -3, 0, 2, 1), boxCell(0, 0, 50, 50, 0, 0)},
          2, 2, {{0, 0, 1, 1, 2}}},
         {"the better cover wins",
-         {cell(0, 0, 20, 50, 0, 0), cell(0, 0, 50, 50, 0, 0)}, 2, 2, {{0, 0, 1, 1, 1}}},
+         {boxCell(0, 0, 20, 50, 0, 0), boxCell(0, 0, 50, 50, 0, 0)}, 2, 2, {{0, 0, 1, 1, 1}}},
         {"equal cover: the smaller span wins",
-         {cell(0, 0, 100, 50, 0, 0, 1, 2), cell(0, 0, 50, 50, 0, 0)}, 2, 2, {{0, 0, 1, 1, 1}, {0, 1, 1, 1, 0}}},
+         {boxCell(0, 0, 100, 50, 0, 0, 1, 2), boxCell(0, 0, 50, 50, 0, 0)}, 2, 2, {{0, 0, 1, 1, 1}, {0, 1, 1, 1, 0}}},
         {"equal cover and span: the first keeps it",
-         {cell(0, 0, 50, 50, 0, 0), cell(0, 0, 50, 50, 0, 0)}, 2, 2, {{0, 0, 1, 1, 0}}},
+         {boxCell(0, 0, 50, 50, 0, 0), boxCell(0, 0, 50, 50, 0, 0)}, 2, 2, {{0, 0, 1, 1, 0}}},
         {"a span reaches slots its box misses",
-         {cell(0, 0, 50, 50, 0, 0, 2, 1)}, 2, 2, {{0, 0, 2, 1, 0}}},
+         {boxCell(0, 0, 50, 50, 0, 0, 2, 1)}, 2, 2, {{0, 0, 2, 1, 0}}},
         // The 2 x 2 cell loses (0, 1) to a cell covering it fully and splits in two.
         {"split by a lost slot",
-         {cell(0, 0, 100, 60, 0, 0, 2, 2), cell(50, 0, 50, 50, 0, 1)}, 2, 2,
+         {boxCell(0, 0, 100, 60, 0, 0, 2, 2), boxCell(50, 0, 50, 50, 0, 1)}, 2, 2,
          {{0, 0, 1, 1, 0}, {0, 1, 1, 1, 1}, {1, 0, 1, 2, 0}}},
         // Rows 0 and 2 kept, row 1 lost: one cell per block.
         {"separate blocks",
-         {cell(0, 0, 50, 99, 0, 0, 3, 1), cell(0, 100.0 / 3, 50, 100.0 / 3, 1, 0)}, 3, 2,
+         {boxCell(0, 0, 50, 99, 0, 0, 3, 1), boxCell(0, 100.0 / 3, 50, 100.0 / 3, 1, 0)}, 3, 2,
          {{0, 0, 1, 1, 0}, {1, 0, 1, 1, 1}, {2, 0, 1, 1, 0}}},
-        {"spans below 1 count as 1", {cell(0, 0, 50, 50, 0, 0, 0, -2)}, 2, 2, {{0, 0, 1, 1, 0}}},
+        {"spans below 1 count as 1", {boxCell(0, 0, 50, 50, 0, 0, 0, -2)}, 2, 2, {{0, 0, 1, 1, 0}}},
     };
     for (const Case& c : cases) {
         const TableGridResult grid = resolveTableGrid(c.candidates, c.rows, c.cols, kRegion, {}, {});
@@ -86,7 +86,7 @@ TEST(TableGridTest, SlotClaims)
 
 TEST(TableGridTest, BoxesFollowUsableLines)
 {
-    const std::vector<TableCellCandidate> candidates{cell(3, 4, 40, 40, 0, 0), cell(60, 60, 30, 30, 1, 1)};
+    const std::vector<TableCellCandidate> candidates{boxCell(3, 4, 40, 40, 0, 0), boxCell(60, 60, 30, 30, 1, 1)};
     const std::vector<double> columns{0, 30, 100};
     const std::vector<double> rows{0, 50, 100};
 
@@ -129,7 +129,7 @@ TEST(TableGridTest, BoxesFollowUsableLines)
 
 TEST(TableGridTest, OversizedGridIsDeclined)
 {
-    const std::vector<TableCellCandidate> candidates{cell(0, 0, 10, 10, 0, 0)};
+    const std::vector<TableCellCandidate> candidates{boxCell(0, 0, 10, 10, 0, 0)};
     const int side = static_cast<int>(std::sqrt(static_cast<double>(kMaxTableGridSlots))) + 1;
     const TableGridResult grid = resolveTableGrid(candidates, side, side, kRegion, {}, {});
     EXPECT_TRUE(grid.cells.empty());
@@ -174,8 +174,8 @@ TEST(TableLineClusterTest, RunningMeanClusters)
 
 TEST(TableLineClusterTest, CandidatesSortByRowThenColumn)
 {
-    std::vector<TableCellCandidate> candidates{cell(0, 0, 1, 1, 1, 0), cell(1, 0, 1, 1, 0, 2), cell(2, 0, 1, 1, 0, 1),
-                                               cell(3, 0, 1, 1, 0, 1)};
+    std::vector<TableCellCandidate> candidates{boxCell(0, 0, 1, 1, 1, 0), boxCell(1, 0, 1, 1, 0, 2), boxCell(2, 0, 1, 1, 0, 1),
+                                               boxCell(3, 0, 1, 1, 0, 1)};
     sortCandidatesByGrid(candidates);
     EXPECT_DOUBLE_EQ(candidates[0].x, 2);
     EXPECT_DOUBLE_EQ(candidates[1].x, 3);

@@ -59,9 +59,9 @@ TEST_F(AssetReferences, RetainCountsOnlyVerifiedAssetsAndReleaseDeletesAtZero)
     auto store = makeStore();
     const ImageAssetRef ref = store->put(patternImage(10, 10), {}).ref;
     const QString thumbs = thumbnailDirectory(ref);
-    writeBytes(thumbs + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-200x320-0-1--1.png"), "t");
-    writeBytes(thumbs + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-320x320-0-1-75.jpg"), "t");
-    writeBytes(thumbs + QStringLiteral("/other-v1-1.png"), "t");
+    placeBytes(thumbs + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-200x320-0-1--1.png"), "t");
+    placeBytes(thumbs + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-320x320-0-1-75.jpg"), "t");
+    placeBytes(thumbs + QStringLiteral("/other-v1-1.png"), "t");
 
     ASSERT_TRUE(store->retain(ref));
     EXPECT_EQ(store->referenceCount(ref), 2);
@@ -88,7 +88,7 @@ TEST_F(AssetReferences, ReleaseOfAGoneFileSucceedsAndStillClearsThumbnails)
     auto store = makeStore();
     const ImageAssetRef ref = store->put(patternImage(10, 10, 3), {}).ref;
     const QString thumbnail = thumbnailDirectory(ref) + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-x.jpg");
-    writeBytes(thumbnail, "t");
+    placeBytes(thumbnail, "t");
     ASSERT_TRUE(QFile::remove(ref.path));
     EXPECT_TRUE(store->release(ref));
     EXPECT_FALSE(QFile::exists(thumbnail));
@@ -113,7 +113,7 @@ TEST_F(AssetReferences, ThumbnailDirectoryBehindALinkIsLeftAlone)
     const ImageAssetRef ref = store->put(patternImage(10, 10, 5), {}).ref;
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     const QString victim = elsewhere + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-a.png");
-    writeBytes(victim, "keep me");
+    placeBytes(victim, "keep me");
     ASSERT_TRUE(QFile::link(elsewhere, thumbnailDirectory(ref)));
     ASSERT_TRUE(store->release(ref));
     EXPECT_TRUE(QFile::exists(victim));
@@ -144,7 +144,7 @@ TEST_F(AssetReferences, AdoptExistingChecksOnlyTheHeader)
     foreign.size = QSize(8, 8);
     EXPECT_TRUE(store->adoptExisting(foreign, &error));
 
-    writeBytes(foreignPath, "garbage");
+    placeBytes(foreignPath, "garbage");
     EXPECT_FALSE(store->adoptExisting(foreign, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("图像资产头无效 %1：").arg(foreignPath)));
     QFile::remove(foreignPath);
@@ -284,7 +284,7 @@ TEST_F(AssetSweep, OtherProcessesAssetsAndStageFilesSurvive)
         foreign = other->put(patternImage(10, 10, 10), {}).ref;
     }
     const QString foreignStage = QDir(root()).filePath(QStringLiteral(".asset-stage-0d0e7f1a-0000-4000-8000-000000000000.tmp"));
-    writeBytes(foreignStage, "in flight elsewhere");
+    placeBytes(foreignStage, "in flight elsewhere");
 
     auto store = makeStore();
     const ImageAssetRef mine = store->put(patternImage(10, 10, 11), {}).ref;
@@ -321,7 +321,7 @@ TEST_F(AssetSweep, OwnStageFileThatCouldNotBeDeletedIsSweptButNotOneBeingWritten
     hook.failAt(-1);
     ASSERT_FALSE(stuckStage.isEmpty());
     ASSERT_TRUE(QDir(stuckStage).removeRecursively());
-    writeBytes(stuckStage, "left behind");
+    placeBytes(stuckStage, "left behind");
 
     // Meanwhile another put of this process is between stage and publish.
     hook.holdAt(1);
@@ -408,9 +408,9 @@ TEST_F(AssetSweep, PublishedPageThatCouldNotBeDeletedIsSweptLater)
     EXPECT_EQ(blocked.removedAssets, 0);
 
     ASSERT_TRUE(QDir(ref.path).removeRecursively());
-    writeBytes(ref.path, "left behind");
+    placeBytes(ref.path, "left behind");
     const QString thumbnail = thumbnailDirectory(ref) + QLatin1Char('/') + ref.hash + QStringLiteral("-v1-a.jpg");
-    writeBytes(thumbnail, "t");
+    placeBytes(thumbnail, "t");
     const doc::fileio::ImageAssetSweepResult swept = store->sweepUnreferenced();
     EXPECT_TRUE(swept.error.isEmpty()) << swept.error.toStdString();
     EXPECT_EQ(swept.removedAssets, 1);
@@ -433,14 +433,14 @@ TEST_F(AssetSweep, LeftoversOfEndedRunsGoWhenThisProcessIsTheOnlyUser)
     }
     const QString leftoverThumbnail =
         thumbnailDirectory(leftover) + QLatin1Char('/') + leftover.hash + QStringLiteral("-v1-b.png");
-    writeBytes(leftoverThumbnail, "t");
+    placeBytes(leftoverThumbnail, "t");
     const QString rootStage = QDir(root()).filePath(QStringLiteral(".asset-stage-11111111-0000-4000-8000-000000000000.tmp"));
     const QString fanOutStage = QFileInfo(kept.path).absolutePath() +
                                 QStringLiteral("/.asset-stage-22222222-0000-4000-8000-000000000000.tmp");
-    writeBytes(rootStage, "interrupted");
-    writeBytes(fanOutStage, "interrupted");
+    placeBytes(rootStage, "interrupted");
+    placeBytes(fanOutStage, "interrupted");
     const QString misplaced = QDir(root()).filePath(QStringLiteral("elsewhere/") + leftover.hash + QStringLiteral(".png"));
-    writeBytes(misplaced, "not in its fan-out folder");
+    placeBytes(misplaced, "not in its fan-out folder");
     for (const QString& path : {leftover.path, kept.path, rootStage, fanOutStage, misplaced}) {
         makeOlderThanThisProcess(path);
     }

@@ -170,7 +170,7 @@ TEST_F(AssetStorePut, RefusedInputs)
     EXPECT_EQ(rootless.sweepUnreferenced().error, QStringLiteral("图像资产根目录为空"));
 
     // A file where the root should be cannot become a directory.
-    writeBytes(dir.filePath(QStringLiteral("blocked")), "x");
+    placeBytes(dir.filePath(QStringLiteral("blocked")), "x");
     ContentAddressedImageAssetStore blocked(dir.filePath(QStringLiteral("blocked/assets")), {}, kCacheBytes, 5,
                                             kCacheBytes);
     EXPECT_TRUE(blocked.put(patternImage(4, 4), {}).error.startsWith(QStringLiteral("无法创建图像资产根目录：")));
@@ -188,7 +188,7 @@ TEST_F(AssetStorePut, ForeignContentAtTheTargetIsRefusedAndLeftAlone)
         path = result.ref.path;
         ASSERT_TRUE(probe->release(result.ref));
     }
-    writeBytes(path, "something else entirely");
+    placeBytes(path, "something else entirely");
 
     auto store = makeStore();
     const ImageAssetPutResult result = store->put(image, {});
@@ -244,7 +244,7 @@ TEST_F(AssetStoreRead, CorruptedFileIsRefusedOnReadAndRetain)
         bytes = file.readAll();
     }
     bytes[bytes.size() / 2] = static_cast<char>(bytes.at(bytes.size() / 2) ^ 0x55);
-    writeBytes(ref.path, bytes);
+    placeBytes(ref.path, bytes);
 
     // A new run of the program: nothing is counted or cached.
     auto store = makeStore();
@@ -285,7 +285,7 @@ TEST_F(AssetStoreRead, DamageWhereTheDecoderDoesNotLookIsStillRefused)
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             bytes = file.readAll();
         }
-        writeBytes(ref.path, bytes + QByteArray(300'000, 'x'));
+        placeBytes(ref.path, bytes + QByteArray(300'000, 'x'));
 
         auto store = makeStore();
         QString error;
@@ -302,7 +302,7 @@ TEST_F(AssetStoreRead, UndecodableContentWithTheRightHash)
     const QByteArray garbage("not an image at all");
     const QString hash = QString::fromLatin1(QCryptographicHash::hash(garbage, QCryptographicHash::Sha256).toHex());
     const QString path = QDir(root()).filePath(hash.left(2) + QLatin1Char('/') + hash + QStringLiteral(".png"));
-    writeBytes(path, garbage);
+    placeBytes(path, garbage);
     ImageAssetRef ref;
     ref.hash = hash;
     QString error;

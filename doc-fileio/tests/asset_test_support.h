@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
+#include "doc-fileio/tests/test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -77,12 +78,11 @@ inline std::set<QString> filesBelow(const QString& root)
     return files;
 }
 
-inline void writeBytes(const QString& path, const QByteArray& bytes)
+// Writes a file, making its folder first.
+inline void placeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    ASSERT_TRUE(doc::fileio::test::writeBytes(path, bytes));
 }
 
 // Drives the store's fault-injection hook: it can fail a stage, or hold the

@@ -34,7 +34,7 @@ cv::Mat paper(cv::Scalar colour = cv::Scalar(250, 250, 250), cv::Size size = kPa
     return cv::Mat(size, CV_8UC3, colour);
 }
 
-QImage toImage(const cv::Mat& bgr)
+QImage bgrToImage(const cv::Mat& bgr)
 {
     return CvEngine::matToQImage(bgr);
 }
@@ -120,38 +120,38 @@ TEST(BlankPageAnalysis, SeparatesBlankFromContentPages)
         {"red stamp", stamp, 0, BlankPageDecision::Content},
     };
     for (const Case& c : cases) {
-        const BlankPageAnalysis analysis = analyzeBlankPage(toImage(c.page), c.strength);
+        const BlankPageAnalysis analysis = analyzeBlankPage(bgrToImage(c.page), c.strength);
         EXPECT_TRUE(analysis.analyzed) << c.name;
         EXPECT_EQ(analysis.decision, c.decision) << c.name << " " << ::testing::PrintToString(analysis);
-        EXPECT_EQ(isBlankPage(toImage(c.page), c.strength), c.decision == BlankPageDecision::Blank) << c.name;
+        EXPECT_EQ(isBlankPage(bgrToImage(c.page), c.strength), c.decision == BlankPageDecision::Blank) << c.name;
     }
 }
 
 TEST(BlankPageAnalysis, MeasuresOfKnownPages)
 {
-    const BlankPageAnalysis white = analyzeBlankPage(toImage(paper(cv::Scalar::all(255))), 0);
+    const BlankPageAnalysis white = analyzeBlankPage(bgrToImage(paper(cv::Scalar::all(255))), 0);
     EXPECT_EQ(white.grayMedian, 255);
     EXPECT_EQ(white.grayP95, 255);
     EXPECT_EQ(white.inkPercent, 0.0);
     EXPECT_EQ(white.edgePercent, 0.0);
     EXPECT_EQ(white.componentCount, 0);
 
-    const BlankPageAnalysis black = analyzeBlankPage(toImage(paper(cv::Scalar::all(0))), 0);
+    const BlankPageAnalysis black = analyzeBlankPage(bgrToImage(paper(cv::Scalar::all(0))), 0);
     EXPECT_LT(black.grayP95, 48);
 
     // A dark 2 px rule across the page, clear of the border: one line-like
     // component, which keeps the page from the quiet rules.
     cv::Mat ruled = paper();
     cv::rectangle(ruled, cv::Rect(150, 540, 550, 4), cv::Scalar(20, 20, 20), cv::FILLED);
-    const BlankPageAnalysis rule = analyzeBlankPage(toImage(ruled), 0);
+    const BlankPageAnalysis rule = analyzeBlankPage(bgrToImage(ruled), 0);
     EXPECT_EQ(rule.componentCount, 1);
     EXPECT_EQ(rule.lineComponentCount, 1);
     EXPECT_GT(rule.strongInkPercent, 0.0);
 
     // The border is never a component; below strength 16 its pixels still
     // count, from 16 on they are erased from every mask.
-    const BlankPageAnalysis kept = analyzeBlankPage(toImage(borderOnlyPage()), 0);
-    const BlankPageAnalysis erased = analyzeBlankPage(toImage(borderOnlyPage()), 16);
+    const BlankPageAnalysis kept = analyzeBlankPage(bgrToImage(borderOnlyPage()), 0);
+    const BlankPageAnalysis erased = analyzeBlankPage(bgrToImage(borderOnlyPage()), 16);
     EXPECT_EQ(kept.componentCount, 0);
     EXPECT_EQ(erased.componentCount, 0);
     EXPECT_GT(kept.strongInkPercent, 1.0);
@@ -162,7 +162,7 @@ TEST(BlankPageAnalysis, MeasuresOfKnownPages)
     const BlankPageAnalysis stamp = [] {
         cv::Mat page = paper();
         cv::circle(page, cv::Point(420, 560), 90, cv::Scalar(60, 60, 220), 6, cv::LINE_AA);
-        return analyzeBlankPage(toImage(page), 0);
+        return analyzeBlankPage(bgrToImage(page), 0);
     }();
     EXPECT_GT(stamp.colorPercent, 0.5);
 }
@@ -206,7 +206,7 @@ TEST(BlankPageAnalysis, EveryPixelFormatGivesTheSameAnswer)
         }
         cv::circle(page, cv::Point(600, 900), 60, cv::Scalar(40, 40, 200), 5);
         page = withNoise(page, 4.0, 2);
-        const QImage rgb = toImage(page);
+        const QImage rgb = bgrToImage(page);
         const std::string reference = ::testing::PrintToString(analyzeBlankPage(rgb, 0));
         // Converted whole by the generic road: a format with no direct layout.
         EXPECT_EQ(::testing::PrintToString(analyzeBlankPage(rgb.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0)), reference)

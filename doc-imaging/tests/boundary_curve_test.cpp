@@ -97,7 +97,7 @@ TEST(PageGeometryCalibration, KeysOfTheRightTypeReplaceTheirDefaults)
 
 // ---- Book geometry validity ------------------------------------------------------
 
-BookGeometry spreadGeometry()
+BookGeometry validSpreadGeometry()
 {
     BookGeometry g;
     g.spine = QPolygonF{{500, 100}, {500, 900}};
@@ -159,7 +159,7 @@ TEST(BookGeometryValidity, StructureAndImageChecks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BookGeometry g = spreadGeometry();
+        BookGeometry g = validSpreadGeometry();
         if (c.edit) {
             c.edit(g);
         }
@@ -169,7 +169,7 @@ TEST(BookGeometryValidity, StructureAndImageChecks)
 
 TEST(BookGeometryValidity, MappedMovesEveryPointAndKeepsTheRest)
 {
-    BookGeometry g = spreadGeometry();
+    BookGeometry g = validSpreadGeometry();
     g.confidence = 0.7;
     g.manuallyAdjusted = true;
     const BookGeometry m = g.mapped(QTransform::fromScale(2.0, 3.0));

@@ -29,7 +29,7 @@ namespace {
 
 const QString kFolder = QStringLiteral("/ONNX/book_cleanup_v1/");
 
-bool shipped(const char* name)
+bool cleanupGraphShipped(const char* name)
 {
     return QFileInfo::exists(shippedRoot() + kFolder + QLatin1String(name));
 }
@@ -41,7 +41,7 @@ public:
     ShippedRoot()
     {
         QString hands = shippedRoot() + kFolder;
-        if (!shipped("hand_occlusion_v1.onnx")) {
+        if (!cleanupGraphShipped("hand_occlusion_v1.onnx")) {
             hands = runModelGenerator(
                 QStringLiteral(QUILLO_TEST_SOURCE_DIR "/doc-imaging/tests/tools/make_book_models.py"),
                 QStringLiteral(QUILLO_TEST_BINARY_DIR "/doc-imaging-book-models"));
@@ -142,7 +142,7 @@ cv::Mat fingerShare(const QImage& over, int value)
 
 TEST(ShippedBookCleanup, ContentIsSureOnPrintAndNeverOnTheHand)
 {
-    if (!shipped("page_content_v1.onnx")) {
+    if (!cleanupGraphShipped("page_content_v1.onnx")) {
         GTEST_SKIP() << "no shipped page content graph";
     }
     const BookPage& page = bookPage();
@@ -185,7 +185,7 @@ TEST(ShippedBookCleanup, ContentIsSureOnPrintAndNeverOnTheHand)
 
 TEST(ShippedBookCleanup, FingersGoAndNoPrintIsInventedOnPaper)
 {
-    if (!shipped("page_content_v1.onnx") || !shipped("page_repair_v1.onnx")) {
+    if (!cleanupGraphShipped("page_content_v1.onnx") || !cleanupGraphShipped("page_repair_v1.onnx")) {
         GTEST_SKIP() << "no shipped page content and repair graphs";
     }
     const ShippedRoot root;

@@ -65,7 +65,7 @@ cv::Mat handLight(cv::Size size)
     return light;
 }
 
-QImage toImage(const cv::Mat& rgb)
+QImage rgbToImage(const cv::Mat& rgb)
 {
     cv::Mat bytes;
     rgb.convertTo(bytes, CV_8UC3);
@@ -78,7 +78,7 @@ QImage photograph(const cv::Mat& page, const cv::Mat& light)
     cv::Mat light3;
     cv::merge(std::vector<cv::Mat>{light, light, light}, light3);
     cv::multiply(page, light3, lit);
-    return toImage(lit);
+    return rgbToImage(lit);
 }
 
 // Pixels of the drawn page that are plain paper, away from any ink edge.
@@ -132,7 +132,7 @@ QString shippedModel(const char* name)
     return shippedRoot() + QStringLiteral("/ONNX/document_pipeline_v1/") + QLatin1String(name);
 }
 
-bool shipped()
+bool enhanceGraphShipped()
 {
     return QFileInfo::exists(shippedModel("document_enhance_v1.onnx"));
 }
@@ -160,7 +160,7 @@ double meanLuma(const QImage& image, const cv::Mat& mask)
 
 TEST(ShippedEnhancement, EvensOutAPageUnderAHandsShadow)
 {
-    if (!shipped()) {
+    if (!enhanceGraphShipped()) {
         GTEST_SKIP() << "no shipped illumination graph";
     }
     const cv::Mat page = drawPage(0.0);
@@ -214,13 +214,13 @@ TEST(ShippedBlackLevel, LiftsWashedOutInkOnly)
     cv::Mat ink;
     cv::inRange(dark, cv::Scalar::all(0.0), cv::Scalar::all(100.0), ink);
     ASSERT_GT(cv::countNonZero(ink), 10000);
-    const SmartDocumentEnhanceResult printed = SmartDocumentEnhancer::process(toImage(dark), root.path(), true);
+    const SmartDocumentEnhanceResult printed = SmartDocumentEnhancer::process(rgbToImage(dark), root.path(), true);
     ASSERT_EQ(printed.status, 0) << printed.message.toStdString();
     EXPECT_FALSE(printed.blackApplied) << "score " << printed.blackScore;
     const double printedInk = meanLuma(printed.image, ink);
 
     for (const double lift : {0.3, 0.45}) {
-        const QImage photo = toImage(drawPrint(lift));
+        const QImage photo = rgbToImage(drawPrint(lift));
         const SmartDocumentEnhanceResult washed = SmartDocumentEnhancer::process(photo, root.path(), false);
         const SmartDocumentEnhanceResult lifted = SmartDocumentEnhancer::process(photo, root.path(), true);
         ASSERT_EQ(lifted.status, 0) << lift << ": " << lifted.message.toStdString();
@@ -238,7 +238,7 @@ TEST(ShippedBlackLevel, LiftsWashedOutInkOnly)
 // and leaves a page of dark print alone.
 TEST(ShippedEnhancement, BlackLevelLiftsWashedOutInkOnly)
 {
-    if (!shipped()) {
+    if (!enhanceGraphShipped()) {
         GTEST_SKIP() << "no shipped illumination graph";
     }
     struct Case {

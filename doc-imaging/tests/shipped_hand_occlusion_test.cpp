@@ -26,7 +26,7 @@ QDir cleanupFolder()
     return QDir(shippedRoot() + QStringLiteral("/ONNX/book_cleanup_v1"));
 }
 
-bool shipped()
+bool fingerMaskShipped()
 {
     return QFileInfo::exists(cleanupFolder().filePath(QStringLiteral("hand_occlusion_v1.onnx")));
 }
@@ -85,7 +85,7 @@ cv::Mat truthOf(const QImage& drawn)
 
 TEST(ShippedHandOcclusion, FingersOverTheMarginsAreMasked)
 {
-    if (!shipped()) {
+    if (!fingerMaskShipped()) {
         GTEST_SKIP() << "no shipped finger mask";
     }
     struct Case {
@@ -131,7 +131,7 @@ TEST(ShippedHandOcclusion, FingersOverTheMarginsAreMasked)
 
 TEST(ShippedHandOcclusion, APageWithoutFingersIsLeftAlone)
 {
-    if (!shipped()) {
+    if (!fingerMaskShipped()) {
         GTEST_SKIP() << "no shipped finger mask";
     }
     const cv::Mat answer = occlusion(bookPage());

@@ -27,7 +27,7 @@ using doc::imaging::testing::shippedRoot;
 
 namespace {
 
-bool shipped()
+bool straightenerShipped()
 {
     return QFileInfo::exists(shippedRoot() + QStringLiteral("/ONNX/document_pipeline_v1/page_straighten_v1.onnx"));
 }
@@ -66,7 +66,7 @@ cv::Mat bend(const cv::Mat& page, const Displacement& shift)
     return bent;
 }
 
-QImage toImage(const cv::Mat& grey)
+QImage greyToImage(const cv::Mat& grey)
 {
     return QImage(grey.data, grey.cols, grey.rows, int(grey.step), QImage::Format_Grayscale8)
         .convertToFormat(QImage::Format_RGB888);
@@ -132,7 +132,7 @@ int spread(const std::vector<int>& shifts)
 
 TEST(ShippedStraightener, LevelsTheLinesOfABentPage)
 {
-    if (!shipped()) {
+    if (!straightenerShipped()) {
         GTEST_SKIP() << "no shipped straightening graph";
     }
     struct Case {
@@ -155,7 +155,7 @@ TEST(ShippedStraightener, LevelsTheLinesOfABentPage)
         const int before = spread(bandShifts(bent, flat));
         ASSERT_GE(before, flat.rows / 60) << c.name;
 
-        const DocumentStraightenResult result = DocumentStraightener::process(toImage(bent), 1, shippedRoot());
+        const DocumentStraightenResult result = DocumentStraightener::process(greyToImage(bent), 1, shippedRoot());
         ASSERT_EQ(result.status, 0) << c.name << ": " << result.message.toStdString();
         const int after = spread(bandShifts(toGrey(result.image), flat));
         // Lines level within 1 % of the height (the card's figure is 0.5 % of
@@ -166,7 +166,7 @@ TEST(ShippedStraightener, LevelsTheLinesOfABentPage)
 
 TEST(ShippedStraightener, LeavesAFlatPageAsItIs)
 {
-    if (!shipped()) {
+    if (!straightenerShipped()) {
         GTEST_SKIP() << "no shipped straightening graph";
     }
     // The model's own answer on the flat page, read through the loader the
@@ -174,7 +174,7 @@ TEST(ShippedStraightener, LeavesAFlatPageAsItIs)
     QString error;
     const auto session = acquireReadyModelSession(shippedRoot(), QStringLiteral("page_straighten_v1.onnx"), error);
     ASSERT_TRUE(session) << error.toStdString();
-    const QImage page = toImage(flatPage());
+    const QImage page = greyToImage(flatPage());
     std::vector<doc::convert::InferenceTensor> inputs = detail::makeContractInputs();
     cv::Mat contract = detail::contractView(inputs.front());
     const detail::ContractRaster raster = detail::prepareContractRaster(page);

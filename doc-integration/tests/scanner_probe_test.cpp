@@ -92,7 +92,7 @@ protected:
                          });
         client.begin(7, operation, QStringLiteral("key"), device);
         EXPECT_FALSE(done);
-        EXPECT_TRUE(waitFor([&] { return done; }));
+        EXPECT_TRUE(spinUntil([&] { return done; }));
         return outcome;
     }
 
@@ -162,15 +162,15 @@ TEST_F(ScannerProbeClientTest, CanceledRequestsEndTheirProbesAndReportNothing)
     QSignalSpy finished(&client, &ScannerProbeClient::operationFinished);
     client.begin(1, WiaEnumerate, QStringLiteral("wia"), QString());
     client.begin(1, TwainEnumerate, QStringLiteral("twain"), QString());
-    ASSERT_TRUE(waitFor([&] { return QDir(pids.path()).entryList(QDir::Files).size() == 2; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return QDir(pids.path()).entryList(QDir::Files).size() == 2; }, 5000));
     client.cancel();
     // Ended and reaped well before the fake would have answered.
     const QStringList started = QDir(pids.path()).entryList(QDir::Files);
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(spinUntil([&] {
         return std::none_of(started.cbegin(), started.cend(),
                             [](const QString& pid) { return QFileInfo::exists(QStringLiteral("/proc/") + pid); });
     }, 600));
-    waitFor([] { return false; }, 1500);
+    spinUntil([] { return false; }, 1500);
     qunsetenv("QUILLO_FAKE_PROBE_PID_DIR");
     EXPECT_EQ(finished.count(), 0);
 }

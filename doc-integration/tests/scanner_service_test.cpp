@@ -88,7 +88,7 @@ protected:
         QObject::connect(&backend, &ScannerServiceBackend::deviceRefreshFinished, &context,
                          [&discovery](const QString& error) { discovery.finished.append(error); });
         backend.enumerateDevices(1);
-        EXPECT_TRUE(waitFor([&discovery] { return !discovery.finished.isEmpty(); }));
+        EXPECT_TRUE(spinUntil([&discovery] { return !discovery.finished.isEmpty(); }));
         return discovery;
     }
 
@@ -180,7 +180,7 @@ TEST_F(ScannerDiscoveryTest, AHangingProbeIsCutAtTheDeadline)
     QSignalSpy updated(&backend, &ScannerServiceBackend::devicesUpdated);
     QSignalSpy finished(&backend, &ScannerServiceBackend::deviceRefreshFinished);
     backend.enumerateDevices(1);
-    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }, 3500));
+    ASSERT_TRUE(spinUntil([&] { return !finished.isEmpty(); }, 3500));
     EXPECT_EQ(finished.value(0).value(0).toString(),
               QStringLiteral("扫描仪查找超过 1.5 秒，已停止等待无响应的驱动；可以继续使用已发现的设备。"));
     // SANE's test devices, found before the deadline, stay listed.
@@ -366,7 +366,7 @@ TEST(ScannerDiscoveryWithoutScanners, NothingFoundIsNoErrorAndStartsNoProbe)
     QSignalSpy found(&backend, &ScannerServiceBackend::devicesFound);
     QSignalSpy finished(&backend, &ScannerServiceBackend::deviceRefreshFinished);
     backend.enumerateDevices(1);
-    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !finished.isEmpty(); }));
     EXPECT_EQ(finished.value(0).value(0).toString(), QString());
     EXPECT_TRUE(found.value(0).value(0).value<QList<ScannerDevice>>().isEmpty());
     QThread::msleep(300);

@@ -36,7 +36,7 @@ inline QString fakeTwainDsm()
 }
 
 // Spins the event loop until `done` or the time is up.
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000)
+inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 15000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -130,7 +130,7 @@ inline ServiceScan scanThrough(ScannerService& service, const QString& backend, 
     });
     service.openDevice(backend, deviceId);
     service.startScan(settings);
-    waitFor([&scan] { return scan.ended; }, 30000);
+    spinUntil([&scan] { return scan.ended; }, 30000);
     return scan;
 }
 

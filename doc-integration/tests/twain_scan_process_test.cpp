@@ -74,7 +74,7 @@ TEST_F(TwainScanProcessTest, BrokenStreamsEndTheRunWithTheirReason)
         ScanRun run;
         run.watch(process);
         ASSERT_TRUE(process.start(QStringLiteral("dev"), ScannerScanSettings()));
-        ASSERT_TRUE(waitFor([&] { return run.finished > 0; })) << row.error;
+        ASSERT_TRUE(spinUntil([&] { return run.finished > 0; })) << row.error;
         EXPECT_EQ(run.error, QString::fromUtf8(row.error));
         EXPECT_EQ(run.pages.size(), row.pages) << row.error;
     }
@@ -88,7 +88,7 @@ TEST_F(TwainScanProcessTest, ATruncatedRawPageDoesNotLoad)
     ScanRun run;
     run.watch(process);
     ASSERT_TRUE(process.start(QStringLiteral("dev"), ScannerScanSettings()));
-    ASSERT_TRUE(waitFor([&] { return run.finished > 0; }));
+    ASSERT_TRUE(spinUntil([&] { return run.finished > 0; }));
     ASSERT_EQ(run.pages.size(), 1);
     QFile::resize(run.pages[0].file->path, run.pages[0].byteCount - 1);
     QString error;
@@ -113,7 +113,7 @@ TEST_F(TwainScanProcessTest, StartRefusesWhatCannotRunAndGivesTheLeaseBackWhenDr
     // The abandoned child is killed; the device is free again once it is gone,
     // not before (it may still be talking to the scanner).
     process.reset();
-    EXPECT_TRUE(waitFor([] { return !QFile::exists(captureLockFilePath()); }));
+    EXPECT_TRUE(spinUntil([] { return !QFile::exists(captureLockFilePath()); }));
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using testing::ModelsRoot;
 using testing::TinyTensor;
 using testing::ocrLine;
 
-QImage page(int width, int height)
+QImage whitePage(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(Qt::white);
@@ -57,7 +57,7 @@ TEST(StructureSystemTest, ConstantLayoutGivesRegionsBlocksAndTwoColumns)
     ASSERT_TRUE(system->initialize(root.path()));
     EXPECT_TRUE(system->isReady());
 
-    const StructuredDocumentResult result = system->analyzePage(page(800, 800));
+    const StructuredDocumentResult result = system->analyzePage(whitePage(800, 800));
     ASSERT_EQ(result.layoutRegions.size(), 5);
     ASSERT_EQ(result.structuredRegions.size(), 5);
     // Reading order: title, left column, right column, seal, footer.
@@ -93,13 +93,13 @@ TEST(StructureSystemTest, EmptyInputsAndSwitchedOffStages)
 {
     auto system = StructureSystem::create(true, false, false, true, true, true);
     EXPECT_FALSE(system->statusJson().value(QStringLiteral("ready")).toBool());
-    EXPECT_TRUE(system->analyzePage(page(10, 10)).structuredRegions.isEmpty()) << "before initialize";
+    EXPECT_TRUE(system->analyzePage(whitePage(10, 10)).structuredRegions.isEmpty()) << "before initialize";
 
     ModelsRoot root;
     auto off = StructureSystem::create(false, false, false, false, false, false);
     ASSERT_TRUE(off->initialize(root.path()));
     EXPECT_FALSE(off->isReady());
-    const StructuredDocumentResult nothing = off->analyzePage(page(10, 10));
+    const StructuredDocumentResult nothing = off->analyzePage(whitePage(10, 10));
     EXPECT_TRUE(nothing.layoutRegions.isEmpty());
     EXPECT_TRUE(nothing.structuredRegions.isEmpty());
     EXPECT_TRUE(nothing.fullText.isEmpty());
@@ -117,7 +117,7 @@ TEST(StructureSystemTest, WithoutLayoutTheOcrStageReadsTheWholePage)
     EXPECT_FALSE(system->isReady()) << "no layout model";
     system->setOcrProvider(&provider);
 
-    const StructuredDocumentResult result = system->analyzePage(page(200, 200));
+    const StructuredDocumentResult result = system->analyzePage(whitePage(200, 200));
     EXPECT_TRUE(result.layoutRegions.isEmpty());
     ASSERT_EQ(result.structuredRegions.size(), 1);
     EXPECT_EQ(result.structuredRegions[0].type, QStringLiteral("text"));

@@ -17,7 +17,7 @@ namespace {
 using namespace doc::integration;
 using namespace scanner_page_test;
 using doc::app::CaptureItem;
-using scanner_test::waitFor;
+using scanner_test::spinUntil;
 
 // A retake keeps its page until the replacement has arrived: every way a
 // retake can stop without a page leaves the queue and the session as they
@@ -48,8 +48,8 @@ TEST_F(ScannerCapturePageTest, ARetakeNeverLosesItsPage)
             emit page.service()->scanPageReady(spooledPage());
         }
         emit page.service()->scanCompleted(QString());
-        ASSERT_TRUE(waitFor([&] { return rows(page).size() == 3 && page.queueCount() == 3; })) << c.what;
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(spinUntil([&] { return rows(page).size() == 3 && page.queueCount() == 3; })) << c.what;
+        ASSERT_TRUE(spinUntil([&] {
             return page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text() == QStringLiteral("开始扫描");
         })) << c.what;
         const auto before = rows(page);
@@ -83,10 +83,10 @@ TEST_F(ScannerCapturePageTest, ARetakeNeverLosesItsPage)
             emit page.service()->scanCompleted(QStringLiteral("没有扫描到页面，请确认已放好纸张后重试。"));
         }
         auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
-        ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
+        ASSERT_TRUE(spinUntil([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
         // The open failure and the replacement arrive from the pool.
-        waitFor([] { return false; }, c.stop == Stop::Replaced ? 1500 : 300);
-        ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
+        spinUntil([] { return false; }, c.stop == Stop::Replaced ? 1500 : 300);
+        ASSERT_TRUE(spinUntil([&] { return scan->text() == QStringLiteral("开始扫描"); })) << c.what;
         if (c.stop == Stop::SessionGone) {
             QDir(manifest).removeRecursively();
         }
@@ -124,7 +124,7 @@ TEST_F(ScannerCapturePageTest, AScanIsRefusedWhenTheOutputFolderCannotBeMade)
     EXPECT_EQ(path->toolTip(), expected);
     EXPECT_TRUE(path->styleSheet().contains(QStringLiteral("#B42318")));
     EXPECT_EQ(page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text(), QStringLiteral("开始扫描"));
-    waitFor([] { return false; }, 300);
+    spinUntil([] { return false; }, 300);
     EXPECT_EQ(pages.count(), 0);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ScannerCapturePageTest, AChosenSourceTheDeviceLacksIsRefusedNotSwapped)
     QSignalSpy pages(page.service(), &ScannerService::scanPageReady);
     page.refreshDevices(true);
     auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
+    ASSERT_TRUE(spinUntil([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
     devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
     for (const char* source : {"flatbed", "adf_front"}) {
         EXPECT_FALSE(scanOption(page, "ScannerSourceBox", QString::fromLatin1(source))->isChecked()) << source;
@@ -174,7 +174,7 @@ TEST_F(ScannerCapturePageTest, AChosenSourceTheDeviceLacksIsRefusedNotSwapped)
     EXPECT_EQ(page.currentScanSettings().source, QStringLiteral("adf_duplex"));
     page.toggleScan();
     auto* scan = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
-    ASSERT_TRUE(waitFor([&] { return scan->text() == QStringLiteral("开始扫描"); }));
+    ASSERT_TRUE(spinUntil([&] { return scan->text() == QStringLiteral("开始扫描"); }));
     EXPECT_EQ(page.statusText(), QStringLiteral("当前扫描仪没有所选的扫描来源，请选择设备实际支持的来源。"));
     EXPECT_EQ(pages.count(), 0);
     config.resetGroups(AppConfig::ResetScope::ScannerCapture);

@@ -35,7 +35,7 @@ namespace {
 using namespace doc::integration;
 using namespace scanner_page_test;
 using doc::app::CaptureItem;
-using scanner_test::waitFor;
+using scanner_test::spinUntil;
 
 TEST(ScannerRunSummaryTest, TheEndOfARunCountsOnlyStoredPages)
 {
@@ -150,7 +150,7 @@ TEST_F(ScannerCapturePageTest, TheRunEndCountsAndAuditsOnlyTheStoredPages)
     for (int i = 0; i < 3; ++i) {
         emit page.service()->scanPageReady(spooledPage());
     }
-    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描中断")); }, 30000))
+    ASSERT_TRUE(spinUntil([&] { return page.statusText().startsWith(QStringLiteral("扫描中断")); }, 30000))
         << page.statusText().toStdString();
     EXPECT_EQ(page.statusText(), QStringLiteral("扫描中断：页面处理失败。已保存已采集的 3 页"));
     EXPECT_EQ(page.queueCount(), 3);
@@ -186,7 +186,7 @@ TEST_F(ScannerCapturePageTest, PagesKeepTheirScanningOrderWhenProcessingFinishes
     QSignalSpy finished(page.coordinator(), &CaptureSessionCoordinator::jobFinished);
     emit page.service()->scanPageReady(spooledPage());
     emit page.service()->scanPageReady(spooledPage());
-    ASSERT_TRUE(waitFor([&] { return finished.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return finished.size() == 2; }));
     const doc::app::CaptureSessionRepository::Session stored =
         repository->sessionSnapshot(page.currentSession().sessionId);
     ASSERT_EQ(stored.pages.size(), 2);
@@ -205,7 +205,7 @@ TEST_F(ScannerCapturePageTest, AHandedOverSessionIsFrozenOnceTheRunIsOver)
     page.handleSessionHandedOver(id);
     EXPECT_FALSE(repository->sessionSnapshot(id).frozen);
     emit page.service()->scanCompleted(QString());
-    ASSERT_TRUE(waitFor([&] { return repository->sessionSnapshot(id).frozen; }));
+    ASSERT_TRUE(spinUntil([&] { return repository->sessionSnapshot(id).frozen; }));
     const doc::app::CaptureSessionRepository::Session stored = repository->sessionSnapshot(id);
     ASSERT_EQ(stored.pages.size(), 1);
     EXPECT_TRUE(stored.pages[0].imageAsset.isValid());
@@ -216,7 +216,7 @@ TEST_F(ScannerCapturePageTest, ARefusedSheetIsNamedAndTheScanStops)
     ScannerCapturePage page(nullptr, repository);
     page.coordinator()->setJobProcessor(pagesPerSequence({}));
     emit page.service()->scanPageReady(spooledPage());
-    ASSERT_TRUE(waitFor([&] { return page.queueCount() == 1 && page.currentSession().revision > 1; }));
+    ASSERT_TRUE(spinUntil([&] { return page.queueCount() == 1 && page.currentSession().revision > 1; }));
     // The second sheet cannot be admitted: it is larger than the spool's room.
     QFile file(dir.filePath(QStringLiteral("huge.drs")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -240,7 +240,7 @@ TEST_F(ScannerCapturePageTest, OnePageOfTheQueueOpensInTheEditorOrGoesAlone)
     emit page.service()->scanPageReady(spooledPage());
     emit page.service()->scanPageReady(spooledPage());
     const auto stored = [&] { return repository->sessionSnapshot(page.currentSession().sessionId).pages; };
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         const QList<CaptureItem> items = page.queue()->items();
         return items.size() == 3 && std::none_of(items.cbegin(), items.cend(), [](const CaptureItem& item) {
                    return item.pending;
@@ -366,7 +366,7 @@ TEST_F(ScannerCapturePageTest, TheLastDeviceIsOfferedAndAGreyDeviceScansWithAuto
     EXPECT_TRUE(presets[0]->isChecked());
     EXPECT_EQ(config.captureValue(QStringLiteral("scannerCapture/colorMode")).toString(), QStringLiteral("enhance"));
     emit page.service()->scanPageReady(spooledPage());
-    ASSERT_TRUE(waitFor([&] { return requests.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return requests.size() == 1; }));
     EXPECT_EQ(requests[0].colorMode, 8);
 
     devices->setCurrentIndex(devices->findData(QStringLiteral("sane:colour"), kDeviceKeyRole));
@@ -374,7 +374,7 @@ TEST_F(ScannerCapturePageTest, TheLastDeviceIsOfferedAndAGreyDeviceScansWithAuto
     EXPECT_TRUE(presets[2]->isEnabled());
     EXPECT_TRUE(presets[2]->isChecked());
     emit page.service()->scanPageReady(spooledPage());
-    ASSERT_TRUE(waitFor([&] { return requests.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return requests.size() == 2; }));
     EXPECT_EQ(requests[1].colorMode, 1);
 }
 
@@ -387,7 +387,7 @@ TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoes
     QSignalSpy opened(&page, &ScannerCapturePage::openCapturedSessionRequested);
     ASSERT_TRUE(chooseSaneFlatbed(page));
     page.toggleScan();
-    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成")); }, 30000))
+    ASSERT_TRUE(spinUntil([&] { return page.statusText().startsWith(QStringLiteral("扫描完成")); }, 30000))
         << page.statusText().toStdString();
     EXPECT_EQ(page.queueCount(), 1);
     EXPECT_FALSE(updated.isEmpty());
@@ -399,7 +399,7 @@ TEST_F(ScannerCapturePageTest, SanesTestDeviceScansIntoTheQueueAndTheSessionGoes
     EXPECT_EQ(stored.pages[0].summary.dpi, 200);
 
     // The run was saved as the template names it, into the chosen folder.
-    ASSERT_TRUE(waitFor([&] { return !page.outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !page.outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
     const QString file = page.outputBar()->sessionOutputFiles().first();
     EXPECT_TRUE(file.startsWith(dir.filePath(QStringLiteral("out")))) << file.toStdString();
     EXPECT_TRUE(file.endsWith(QStringLiteral("/page-001.jpg"))) << file.toStdString();
@@ -424,7 +424,7 @@ TEST_F(ScannerCapturePageTest, FinishAndNewWaitsForTheSaveThenStartsAFreshSessio
     // The save may begin before the page has taken in the last processed
     // page; until then the run is still going and the page ignores the ask.
     const auto* scanButton = page->findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"));
-    ASSERT_TRUE(waitFor([&] { return !started.isEmpty() && scanButton->text() == QStringLiteral("开始扫描"); }))
+    ASSERT_TRUE(spinUntil([&] { return !started.isEmpty() && scanButton->text() == QStringLiteral("开始扫描"); }))
         << page->statusText().toStdString();
     // Asked while the run's save is still writing: the page waits for it.
     QStringList seen;
@@ -437,7 +437,7 @@ TEST_F(ScannerCapturePageTest, FinishAndNewWaitsForTheSaveThenStartsAFreshSessio
         EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("scannerFinishNewButton"))->text(),
                   QStringLiteral("保存后确认…"));
     }
-    ASSERT_TRUE(waitFor([&] { return page->currentSession().sessionId != first; }, 20000))
+    ASSERT_TRUE(spinUntil([&] { return page->currentSession().sessionId != first; }, 20000))
         << page->statusText().toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("采集文件已保存")));
     EXPECT_EQ(page->statusText(), QStringLiteral("已保留上一份文件，继续扫描会生成新的输出文件。"));
@@ -455,7 +455,7 @@ TEST_F(ScannerCapturePageTest, FinishAndNewWaitsForTheSaveThenStartsAFreshSessio
 
     // The next scan goes into the new session and a document of its own.
     scanPages(*page, 1);
-    ASSERT_TRUE(waitFor([&] { return !page->outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !page->outputBar()->sessionOutputFiles().isEmpty(); }, 20000));
     EXPECT_EQ(repository->sessionSnapshot(page->currentSession().sessionId).pages.size(), 1);
     EXPECT_EQ(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
@@ -471,10 +471,10 @@ TEST_F(ScannerCapturePageTest, AFailedSaveKeepsTheQueueAndTheSession)
     page.coordinator()->setJobProcessor(pagesPerSequence({}));
     const QUuid id = page.currentSession().sessionId;
     scanPages(page, 2);
-    ASSERT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("保存失败：")); }, 20000))
+    ASSERT_TRUE(spinUntil([&] { return page.statusText().startsWith(QStringLiteral("保存失败：")); }, 20000))
         << page.statusText().toStdString();
     // Once the run is over, finishing refuses: nothing was saved.
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(spinUntil([&] {
         page.startNewOutputFile();
         return page.statusText() == QStringLiteral("当前采集尚未成功保存，请先检查保存位置。");
     }));
@@ -533,7 +533,7 @@ TEST_F(ScannerCapturePageTest, ProcessingChoicesAreStoredAndReachTheNextPage)
     EXPECT_EQ(stored("colorMode").toString(), QStringLiteral("bw"));
 
     emit page->service()->scanPageReady(spooledPage());
-    ASSERT_TRUE(waitFor([&] { return requests.size() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return requests.size() == 1; }));
     EXPECT_FALSE(requests[0].postProcess.detectBlank);
     EXPECT_FALSE(requests[0].custom.deleteBlank);
     EXPECT_EQ(requests[0].colorMode, 2);
@@ -587,7 +587,7 @@ TEST_F(ScannerCapturePageTest, ClearingStartsAnEmptySessionAndDeletesTheSavedFil
     const QUuid old = page.currentSession().sessionId;
     QSignalSpy started(page.coordinator(), &CaptureSessionCoordinator::saveStarted);
     scanPages(page, 2);
-    ASSERT_TRUE(waitFor([&] { return !started.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !started.isEmpty(); }));
     // While the run's save writes, the page refuses to ask.
     if (page.coordinator()->outputFiles().isEmpty()) {
         page.requestClearSession();
@@ -595,7 +595,7 @@ TEST_F(ScannerCapturePageTest, ClearingStartsAnEmptySessionAndDeletesTheSavedFil
         EXPECT_EQ(page.statusText(), QStringLiteral("仍有扫描、处理或保存任务，请完成后再清空。"));
     }
     // Asked again once the saves are done, the window is asked to confirm.
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(spinUntil([&] {
         page.requestClearSession();
         return requested.size() == 1;
     }, 20000));
@@ -857,7 +857,7 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     });
     page.refreshDevices(true);
     auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    ASSERT_TRUE(waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
+    ASSERT_TRUE(spinUntil([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; }));
     devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));
     // Only the test device's own sources and modes are offered.
     EXPECT_EQ(optionValues(page, "ScannerSourceBox"), (QStringList{QStringLiteral("flatbed"), QStringLiteral("adf_front")}));
@@ -867,7 +867,7 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     feeder->click();
     page.findChild<QComboBox*>(QStringLiteral("ScannerDpiCombo"))->setCurrentIndex(0);
     page.toggleScan();
-    const bool written = waitFor([&] { return !page.outputBar()->sessionOutputFiles().isEmpty(); }, 20000);
+    const bool written = spinUntil([&] { return !page.outputBar()->sessionOutputFiles().isEmpty(); }, 20000);
     const bool stillRunning = page.findChild<QPushButton*>(QStringLiteral("ScannerPrimaryAction"))->text()
                               != QStringLiteral("开始扫描");
     const QStringList early = page.outputBar()->sessionOutputFiles();
@@ -879,10 +879,10 @@ TEST_F(ScannerCapturePageTest, PageFilesAppearWhileTheRunGoesOn)
     EXPECT_TRUE(QFile::exists(early[0]));
 
     // The feeder of the test device runs dry after its pages.
-    ASSERT_TRUE(waitFor([&] { return page.outputBar()->sessionOutputFiles().size() == page.queueCount(); }, 30000))
+    ASSERT_TRUE(spinUntil([&] { return page.outputBar()->sessionOutputFiles().size() == page.queueCount(); }, 30000))
         << page.statusText().toStdString();
     EXPECT_EQ(page.queueCount(), 10);
     // The empty feeder is the run's normal end, not a warning.
-    EXPECT_TRUE(waitFor([&] { return page.statusText().startsWith(QStringLiteral("扫描完成，共 10 页，已自动保存")); }))
+    EXPECT_TRUE(spinUntil([&] { return page.statusText().startsWith(QStringLiteral("扫描完成，共 10 页，已自动保存")); }))
         << page.statusText().toStdString();
 }

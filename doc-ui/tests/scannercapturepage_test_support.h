@@ -22,7 +22,7 @@
 namespace scanner_page_test {
 
 using namespace doc::integration;
-using scanner_test::waitFor;
+using scanner_test::spinUntil;
 
 // One small raw page in the scanner spool, as the scanner delivers it.
 inline ScannerPageDescriptor spooledPage()
@@ -62,7 +62,7 @@ inline bool chooseSaneFlatbed(ScannerCapturePage& page)
 {
     page.refreshDevices(true);
     auto* devices = page.findChild<QComboBox*>(QStringLiteral("scannerDeviceCombo"));
-    if (!waitFor([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; })) {
+    if (!spinUntil([&] { return devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole) >= 0; })) {
         return false;
     }
     devices->setCurrentIndex(devices->findData(QStringLiteral("sane:test:0"), kDeviceKeyRole));

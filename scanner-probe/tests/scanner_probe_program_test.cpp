@@ -143,7 +143,7 @@ TEST_F(ScannerProbeProgramTest, ADuplexBatchArrivesPageByPageDespiteAChattyDrive
         ScanRun run;
         run.watch(process);
         ASSERT_TRUE(process.start(kSource, settings));
-        ASSERT_TRUE(waitFor([&] { return run.finished > 0; })) << mechanism;
+        ASSERT_TRUE(spinUntil([&] { return run.finished > 0; })) << mechanism;
         EXPECT_EQ(run.error, QString()) << mechanism;
         EXPECT_EQ(run.pageCount, 6);
         EXPECT_EQ(run.phases.first(), QStringLiteral("headless"));
@@ -175,10 +175,10 @@ TEST_F(ScannerProbeProgramTest, ACancelLineStopsTheScanAfterAWholeSheet)
     ScanRun run;
     run.watch(process);
     ASSERT_TRUE(process.start(kSource, ScannerScanSettings()));
-    ASSERT_TRUE(waitFor([&] { return run.pages.size() >= 3; }));
+    ASSERT_TRUE(spinUntil([&] { return run.pages.size() >= 3; }));
     process.cancel();
     process.cancel();
-    ASSERT_TRUE(waitFor([&] { return run.finished > 0; }));
+    ASSERT_TRUE(spinUntil([&] { return run.finished > 0; }));
     EXPECT_TRUE(run.canceled);
     EXPECT_EQ(run.error, QStringLiteral("扫描已取消"));
     EXPECT_LT(run.pages.size(), 20);
@@ -194,7 +194,7 @@ TEST_F(ScannerProbeProgramTest, TheServiceFindsAndScansTheSourceThroughTheProbe)
     QSignalSpy refreshed(&backend, &ScannerServiceBackend::deviceRefreshFinished);
     QSignalSpy found(&backend, &ScannerServiceBackend::devicesFound);
     backend.enumerateDevices(1);
-    ASSERT_TRUE(waitFor([&] { return !refreshed.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !refreshed.isEmpty(); }));
     QStringList keys;
     for (const ScannerDevice& device : found.value(0).value(0).value<QList<ScannerDevice>>()) {
         keys.append(device.key);
@@ -208,7 +208,7 @@ TEST_F(ScannerProbeProgramTest, TheServiceFindsAndScansTheSourceThroughTheProbe)
     backend.openDevice(QStringLiteral("twain"), kSource);
     backend.startScan(ScannerScanSettings());
     backend.startScan(ScannerScanSettings());
-    ASSERT_TRUE(waitFor([&] { return !completed.isEmpty() || !errors.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !completed.isEmpty() || !errors.isEmpty(); }));
     EXPECT_EQ(completed.value(0).value(0).toString(), QString());
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(pages.count(), 6);
