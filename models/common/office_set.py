@@ -102,6 +102,15 @@ def page_count(pdf):
     return int(found.group(1)) if found else 0
 
 
+def render_first_page(pdf, folder, name, dpi, finer):
+    """The PDF's first page as folder/name.png at dpi, and at each finer dpi in its own subfolder."""
+    for d in (dpi, *finer):
+        out = folder if d == dpi else os.path.join(folder, str(d))
+        os.makedirs(out, exist_ok=True)
+        subprocess.run(["pdftoppm", "-r", str(d), "-png", "-singlefile", "-f", "1", "-l", "1", pdf,
+                        os.path.join(out, name)], check=True)
+
+
 def letters(text):
     """The letters and digits of a text, NFKC, case folded: what is compared."""
     return [c for c in unicodedata.normalize("NFKC", text).casefold() if c.isalnum()]

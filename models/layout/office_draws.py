@@ -17,7 +17,6 @@ import argparse
 import json
 import multiprocessing
 import os
-import subprocess
 import sys
 
 import numpy as np
@@ -25,8 +24,8 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from layouts import DOC_TITLE, FOOTER, HEADER, HEADING, NUMBER, TEXT  # noqa: E402
-from office_set import (PartlyFound, block, columns, items, letters, page_count, pdf_words, set_documents,  # noqa: E402
-                        truth_blocks, truth_boxes)
+from office_set import (PartlyFound, block, columns, items, letters, page_count, pdf_words,  # noqa: E402
+                        render_first_page, set_documents, truth_blocks, truth_boxes)
 from pages import chinese_text, latin_text  # noqa: E402
 
 FOLDER = os.path.join(HERE, "..", ".cache", "blocks", "office")
@@ -294,11 +293,7 @@ def draw(name):
         boxes = truth_boxes(doc, pdf)
     except PartlyFound:
         return None
-    for dpi in (DPI, *FINER):
-        folder = FOLDER if dpi == DPI else os.path.join(FOLDER, str(dpi))
-        os.makedirs(folder, exist_ok=True)
-        subprocess.run(["pdftoppm", "-r", str(dpi), "-png", "-singlefile", "-f", "1", "-l", "1", pdf,
-                        os.path.join(folder, name)], check=True)
+    render_first_page(pdf, FOLDER, name, DPI, FINER)
     with open(target, "w") as f:
         json.dump([[int(label), *[round(v * DPI / 72.0, 1) for v in box]] for label, *box in boxes], f)
     return name

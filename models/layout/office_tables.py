@@ -31,6 +31,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from layouts import CAPTION, DOC_TITLE, HEADING, TABLE, TEXT  # noqa: E402
+from office_set import page_count, render_first_page  # noqa: E402
 
 FOLDER = os.path.join(HERE, "..", ".cache", "blocks", "office_tables")
 DPI = 100
@@ -203,11 +204,6 @@ def render(pdf, dpi):
         return cv2.cvtColor(cv2.imread(os.path.join(work, "page.png")), cv2.COLOR_BGR2RGB)
 
 
-def pages_of(pdf):
-    info = subprocess.run(["pdfinfo", pdf], check=True, capture_output=True, text=True).stdout
-    return int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
-
-
 def draw(name):
     """Renders one set page and writes its truth; None when it is not set or ran past one page."""
     target = os.path.join(FOLDER, name + ".json")
@@ -215,18 +211,14 @@ def draw(name):
         return name
     docs = os.path.join(FOLDER, "docs")
     pdf, fill_pdf = os.path.join(docs, name + ".pdf"), os.path.join(docs, name + "-fill.pdf")
-    if not (os.path.exists(pdf) and os.path.exists(fill_pdf)) or pages_of(pdf) != 1 or pages_of(fill_pdf) != 1:
+    if not (os.path.exists(pdf) and os.path.exists(fill_pdf)) or page_count(pdf) != 1 or page_count(fill_pdf) != 1:
         return None
     body = open(os.path.join(docs, name + ".html")).read().partition("<body>")[2]
     labels = [b[0] for b in blocks(body)]
     boxes = truth(render(pdf, DPI), render(fill_pdf, DPI), labels)
     if len(boxes) != len(labels):
         return None
-    for dpi in (DPI, *FINER):
-        folder = FOLDER if dpi == DPI else os.path.join(FOLDER, str(dpi))
-        os.makedirs(folder, exist_ok=True)
-        subprocess.run(["pdftoppm", "-r", str(dpi), "-png", "-singlefile", "-f", "1", "-l", "1", pdf,
-                        os.path.join(folder, name)], check=True)
+    render_first_page(pdf, FOLDER, name, DPI, FINER)
     with open(target, "w") as f:
         json.dump(boxes, f)
     return name
