@@ -155,6 +155,9 @@ function(quillo_test_executable target)
         # Four files a unit: most of the parsing saved, and a failing unit
         # still points at a handful of files.
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+        # A fixture in a file's unnamed namespace is fine once the file is
+        # included into its unit; GCC warns of it there all the same.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
     if(T_PROGRAMS)
         add_dependencies(${target} ${T_PROGRAMS})
