@@ -16,7 +16,7 @@ most 1.5 photo pixels), the photo's border carried on, no rounding to bytes.
 The column "program" keeps the first look where the cut would not enlarge
 the page (zoom <= 1), as the program does.
 
-    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--set val] [--out rows.json] [--against old_rows.json]
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--again] [--set val] [--out rows.json] [--against old_rows.json]
 """
 import argparse
 import json
@@ -65,12 +65,13 @@ def canvas_grid_of(net, x, mirrors=False):
     return flipped_back(g).mean(0) if mirrors else g[0]
 
 
-def looks(net, image, fill, from_input=False, mirrors=False, box=False):
+def looks(net, image, fill, from_input=False, mirrors=False, box=False, again=False):
     """The first look's grid and the second's, both in photo pixels, and the
     zoom of the second (first-look canvas pixels per second-look pixel).
     from_input: the second look cuts from the first look's 144 x 192 input
     instead of the photo (what a second look inside the graph could see).
-    mirrors: both looks average their four mirrored inputs."""
+    mirrors: both looks average their four mirrored inputs. again: a third
+    look cut as the program cuts around the second's outline replaces it."""
     h, w = image.shape[:2]
     x = data.model_input(image)
     first = canvas_grid_of(net, x, mirrors)
@@ -86,6 +87,9 @@ def looks(net, image, fill, from_input=False, mirrors=False, box=False):
         canvas, back, side = crop_around(source, at, fill)
         second = canvas_grid_of(net, data.model_input(canvas), mirrors)
     p2 = data.photo_grid(second, data.CANVAS_W, data.CANVAS_H) @ back[:, :2].T + back[:, 2]
+    if again and not from_input:
+        cut, back3, _ = data.cut_box(image, p2, fill)
+        p2 = data.photo_grid(canvas_grid_of(net, cut, mirrors), data.CANVAS_W, data.CANVAS_H) @ back3[:, :2].T + back3[:, 2]
     if from_input:
         p2 = data.photo_grid(data.canvas_grid(p2, data.CANVAS_W, data.CANVAS_H), w, h)
         return p1, p2, 1 / side
@@ -100,6 +104,7 @@ def main():
     ap.add_argument("--from-input", action="store_true", help="cut the second look from the first look's input")
     ap.add_argument("--mirrors", action="store_true", help="each look the mean of its four mirrored inputs")
     ap.add_argument("--box", action="store_true", help="cut the second look as the program does (box means)")
+    ap.add_argument("--again", action="store_true", help="the second look's figure from a third, cut around the second outline")
     ap.add_argument("--set", default="val", help="the evaluation set (sets.py); the test set once per shipped graph")
     ap.add_argument("--out")
     ap.add_argument("--against", help="rows.json of another model: the paired change of the program's figure")
@@ -112,7 +117,7 @@ def main():
         h, w = image.shape[:2]
         truth = data.canvas_grid(grid, w, h)
         diag = 144 * 0.5 * (np.linalg.norm(truth[0, 0] - truth[-1, -1]) + np.linalg.norm(truth[0, -1] - truth[-1, 0]))
-        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors, args.box)
+        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors, args.box, args.again)
         rows.append(dict(kind=kind, diag_px=float(diag), zoom=float(zoom),
                          first=float(evaluate.outline_error(p1, grid)), second=float(evaluate.outline_error(p2, grid))))
     for r in rows:
@@ -140,7 +145,7 @@ def main():
         print(f"{kind or 'all':9s} {band} {len(r):3d}  {np.median([x['zoom'] for x in r]):5.2f}  {figures}"
               + "   ".join(f"{100 * d:+6.2f} ({100 * sd:4.2f})" for d, sd in changes))
     if args.out:
-        json.dump(dict(model=args.model, set=args.set, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, box=args.box, rows=rows), open(args.out, "w"), indent=0)
+        json.dump(dict(model=args.model, set=args.set, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, box=args.box, again=args.again, rows=rows), open(args.out, "w"), indent=0)
 
 
 if __name__ == "__main__":
