@@ -218,15 +218,19 @@ def turned_page_coords(u, v, turns):
 MAP_H, MAP_W = 48, 36
 
 
-def dense_labels(scene):
+def dense_labels(scene, back=None):
     """What the network's 48 x 36 map should say: the page point (u, v)
     each map cell shows, and which cells count (inside the photo, on the
-    page or near it)."""
+    page or near it). back: the 2 x 3 map from a cut's canvas pixels to
+    photo pixels (cut_box) when the input is that cut."""
     h, w = scene.image.shape[:2]
     cu = (np.arange(MAP_W) + 0.5) / MAP_W - 0.5
     cv = ((np.arange(MAP_H) + 0.5) / MAP_H - 0.5) / 0.75
     gu, gv = np.meshgrid(cu, cv)
-    photo = photo_grid(np.stack([gu, gv], -1), w, h)
+    if back is None:
+        photo = photo_grid(np.stack([gu, gv], -1), w, h)
+    else:
+        photo = photo_grid(np.stack([gu, gv], -1), CANVAS_W, CANVAS_H) @ back[:, :2].T + back[:, 2]
     x, y = photo[..., 0], photo[..., 1]
     with np.errstate(all="ignore"):
         u, v = scene.inverse(x, y)
@@ -474,3 +478,90 @@ def outline(grid):
     """The closed outline of a grid, its border points clockwise from the top left."""
     return np.concatenate([grid[0, :-1], grid[:-1, -1], grid[-1, :0:-1], grid[:0:-1, 0]])
 
+
+
+# ---------------------------------------------------------------- the second look
+
+SECOND_LOOK_FILL = 0.8  # the program's cut: the first outline's box spans this share of the canvas
+
+
+def _axis_weights(start, side, count, extent):
+    """The cut's weights along one axis: row i for canvas pixel i, whose
+    centre is photo pixel start + side i; bilinear at 1.5 photo pixels or
+    less, else the mean over a box of the canvas pixel's size, the border
+    carried on."""
+    w = np.zeros((count, extent))
+    for i in range(count):
+        c = start + side * i
+        if side <= 1.5:
+            k = np.floor(c)
+            for line, weight in ((k, 1 - (c - k)), (k + 1, c - k)):
+                w[i, int(np.clip(line, 0, extent - 1))] += weight
+            continue
+        a, b = c - side / 2, c + side / 2
+        for k in np.arange(np.floor(a + 0.5), np.floor(b + 0.5) + 1):
+            overlap = min(b, k + 0.5) - max(a, k - 0.5)
+            if overlap > 0:
+                w[i, int(np.clip(k, 0, extent - 1))] += overlap / side
+    return w
+
+
+def cut_frame(lo, hi, fill=SECOND_LOOK_FILL):
+    """Where the program cuts around a first outline whose box runs from lo
+    to hi (photo pixels): the 2 x 3 map from the cut's canvas pixels to
+    photo pixels and the photo pixels a canvas pixel spans."""
+    centre, size = (lo + hi) / 2, np.maximum(hi - lo, 1.0)
+    side = max(size[0] / CANVAS_W, size[1] / CANVAS_H) / fill
+    origin = centre - side * (np.float64([CANVAS_W, CANVAS_H]) - 1) / 2
+    return np.float64([[side, 0, origin[0]], [0, side, origin[1]]]), side
+
+
+def cut_box(image, photo, fill=SECOND_LOOK_FILL):
+    """The second look's input as the program cuts it around a first grid
+    (photo pixels, [25, 25, 2]) from an RGB photo: a float 192 x 144 x 4
+    array (alpha 1), the map back to photo pixels and its side."""
+    pts = photo.reshape(-1, 2)
+    back, side = cut_frame(pts.min(0), pts.max(0), fill)
+    h, w = image.shape[:2]
+    wx = _axis_weights(back[0, 2], side, CANVAS_W, w)
+    wy = _axis_weights(back[1, 2], side, CANVAS_H, h)
+    src = image.astype(np.float64) / 255.0
+    rgb = np.stack([wy @ src[..., ch] @ wx.T for ch in range(3)], -1).astype(np.float32)
+    return np.concatenate([rgb, np.ones(rgb.shape[:2] + (1,), np.float32)], -1), back, side
+
+
+def first_look_side(w, h):
+    """Photo pixels a canvas pixel of the first look spans: a cut with a
+    side at or above it would not enlarge the page, and the program looks
+    once."""
+    return pad_geometry(w, h)[2] / CANVAS_W
+
+
+def missed_box(rng, grid, misses):
+    """A first outline's box as a first look finds it: the true grid's box
+    (photo pixels) moved and scaled by one of `misses` (rows of centre
+    shift over the box's size and log size ratio, x then y, measured on
+    training scenes), chosen at random. Returns lo, hi."""
+    pts = grid.reshape(-1, 2).astype(np.float64)
+    lo, hi = pts.min(0), pts.max(0)
+    size = np.maximum(hi - lo, 1.0)
+    dx, dy, gx, gy = misses[rng.integers(len(misses))]
+    centre = (lo + hi) / 2 + np.float64([dx, dy]) * size
+    half = size * np.exp([gx, gy]) / 2
+    return centre - half, centre + half
+
+
+def second_look(scene, lo, hi):
+    """The program's second look at a scene around a first outline's box:
+    the cut, its grid label in the cut's normalised frame and its map
+    labels, or None where the program would look once (the cut would not
+    enlarge the page)."""
+    h, w = scene.image.shape[:2]
+    back, side = cut_frame(lo, hi)
+    if not side < first_look_side(w, h):
+        return None
+    corners = np.stack([lo, hi])
+    image, back, side = cut_box(scene.image, corners[None], SECOND_LOOK_FILL)
+    cut_pixels = (scene.grid.astype(np.float64) - back[:, 2]) / side
+    uv, near = dense_labels(scene, back)
+    return image, canvas_grid(cut_pixels, CANVAS_W, CANVAS_H), uv, near

@@ -71,6 +71,29 @@ class GridLabel(unittest.TestCase):
                 self.assertLessEqual(np.median(errors), 0.6 if kind in ("card", "receipt") else 0.25)
                 self.assertGreaterEqual(np.mean(np.array(errors) <= 1.0), 0.6)
 
+    def test_dots_lie_at_their_grid_points_in_the_second_look(self):
+        # The cut around a missed box, its label in the cut's own frame.
+        page = dotted_page()
+        pool = PagePool(None)
+        miss = [[0.03, -0.02, 0.06, -0.04]]
+        for k, kind in enumerate(("flat", "card", "book")):
+            errors, i = [], 0
+            while len(errors) < 12:
+                s = data.geometry_scene(np.random.default_rng([12, k, i]), 320, pool, kind, page=page)
+                i += 1
+                look = data.second_look(s, *data.missed_box(np.random.default_rng(0), s.grid, miss))
+                if look is None:  # the program would look once
+                    continue
+                image, grid = look[0][..., :3] * 255, data.photo_grid(look[1], data.CANVAS_W, data.CANVAS_H)
+                for r in NODES:
+                    for c in NODES:
+                        centre = dark_centre(image, grid[r, c], radius=4)
+                        if centre is not None:
+                            errors.append(np.linalg.norm(centre - grid[r, c]))
+            with self.subTest(kind=kind):
+                # A slip of the cut's origin or scale moves every dot alike.
+                self.assertLessEqual(np.median(errors), 0.35)
+
     def test_frame_conversion_and_mirror(self):
         rng = np.random.default_rng(3)
         s = data.geometry_scene(rng, 320, PagePool(None), "curved")
@@ -86,7 +109,13 @@ class GridLabel(unittest.TestCase):
 
 
     def test_true_map_reads_back_as_the_grid(self):
-        scenes = train.Scenes(4 * len(data.KINDS))
+        # With second looks, half of each scene's inputs are cuts.
+        misses = {kind: [[0.02, 0.01, -0.03, 0.04]] for kind in data.KINDS}
+        for second in (None, misses):
+            with self.subTest(second_looks=second is not None):
+                self.check_true_map(train.Scenes(4 * len(data.KINDS), second))
+
+    def check_true_map(self, scenes):
         rng = np.random.default_rng(5)
         images, grids, maps, nears, _ = scenes(rng, PagePool(None), 0)
         # The near-page logit of a sure map: +-20.
@@ -96,9 +125,10 @@ class GridLabel(unittest.TestCase):
                 read = GeometryNet(linear=linear).grid_from(dense).reshape(grids.shape)
                 error = ((read - grids).abs().sum(-1) * 144).mean((1, 2)).numpy()  # canvas pixels
                 self.assertLess(error.max(), 0.6)
-                # The four flips of a scene read back alike.
-                np.testing.assert_allclose(error.reshape(-1, 4), error.reshape(-1, 4)[:, :1].repeat(4, 1),
-                                           atol=0.05)
+                # The four flips of a scene read back alike (the two of each look).
+                flips = error.reshape(-1, 4)
+                np.testing.assert_allclose(flips[:, 3], flips[:, 0], atol=0.05)
+                np.testing.assert_allclose(flips[:, 2], flips[:, 1], atol=0.05)
         # The outline is what the photo is cut along: the weighted mean is
         # drawn inwards where the page meets the photo's border (up to 2 %
         # of the page diagonal); the local fits keep every outline well

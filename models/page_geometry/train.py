@@ -20,6 +20,7 @@ that computes what it computed (net.widened), with fresh moments and so
 with a warm-up.
 """
 import argparse
+import json
 import os
 import sys
 
@@ -33,7 +34,7 @@ sys.path.insert(0, HERE)
 import data  # noqa: E402
 from net import GeometryNet, widened  # noqa: E402
 from pages import PagePool, PdfPages  # noqa: E402
-from training import Run, Stream, same_lr_schedule, stream_start  # noqa: E402
+from training import Run, Stream, same_lr_schedule, same_options, stream_start  # noqa: E402
 
 SEED = 95
 LONG_SIDE = 320
@@ -43,8 +44,12 @@ CHUNK = 1000  # a data lane's batches drawn from one seed
 
 
 class Scenes:
-    def __init__(self, batch):
+    def __init__(self, batch, misses=None):
+        """misses: per kind, rows of how a first look misses the page's box
+        (tools/first_look_misses.py); with them each scene is also looked at
+        a second time, cut as the program cuts around such a box."""
         self.batch = batch
+        self.misses = misses
 
     def begin(self, rng):
         torch.set_num_threads(1)
@@ -57,15 +62,19 @@ class Scenes:
         for _ in range(self.batch // 4):
             s = data.geometry_scene(rng, LONG_SIDE, pool)
             h, w = s.image.shape[:2]
-            image, grid = data.model_input(s.image), data.canvas_grid(s.grid, w, h)
-            uv, near = data.dense_labels(s)
+            first = (data.model_input(s.image), data.canvas_grid(s.grid, w, h)) + data.dense_labels(s)
+            second = None
+            if self.misses:
+                second = data.second_look(s, *data.missed_box(rng, s.grid, self.misses[s.kind]))
             # Each scene four times, mirrored across and upside down: drawing
             # is what costs. The canvas is centred, so a mirror negates u or
             # v of the frame; reversing the columns (rows) keeps the grid's
             # first column on the page's left (its first row at the top), and
-            # the map's page coordinates turn with it.
+            # the map's page coordinates turn with it. A scene with a second
+            # look gives two mirrors of each look.
             for flip_x in (False, True):
                 for flip_y in (False, True):
+                    image, grid, uv, near = first if second is None or flip_x == flip_y else second
                     im, g, m, n = image, grid, uv, near
                     if flip_x:
                         im, g, n = im[:, ::-1], g[:, ::-1] * np.float32([-1, 1]), n[:, ::-1]
@@ -172,6 +181,8 @@ def parse_args(argv=None):
     ap.add_argument("--init-optimizer", action="store_true", help="take the optimiser's moments from --init too")
     ap.add_argument("--widen", type=float, default=None,
                     help="a new phase starts from --init's weight average widened this many times")
+    ap.add_argument("--second-looks", default="",
+                    help="first_look_misses.py's rows: half of each scene's inputs are the program's second look")
     ap.add_argument("--scene-loss", action="store_true",
                     help="each scene's loss as a share of its own page (see loss_terms)")
     return ap.parse_args(argv)
@@ -206,7 +217,8 @@ def main():
         run.state["batches"] = -(-run.state.get("batches", run.step) // span) * span
     # Phases from here on keep their schedule: a resume must still end annealed at the phase's last step.
     schedule = same_lr_schedule(run, peak=args.lr, steps=args.steps, start=args.start, warmup=args.warmup)
-    scenes = Scenes(args.batch)
+    same_options(run, second_looks=os.path.basename(args.second_looks))
+    scenes = Scenes(args.batch, json.load(open(args.second_looks))["misses"] if args.second_looks else None)
     stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
                     chunk=CHUNK)
     loader = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,

@@ -19,4 +19,10 @@ run --init runs/phase4/last.pt --start 15200 --steps 18400 --widen 1.5 --linear 
     --lr 7e-4 --workers 2 --threads 3 --out runs/phase6
 run --init runs/phase6/last.pt --start 18400 --steps 21800 --linear --scene-loss --init-optimizer --warmup 0 \
     --lr 5e-4 --workers 2 --threads 4 --out runs/phase7
-nice -n 10 /usr/bin/python3 export.py runs/phase7/last.pt
+# The program looks a second time at the page cut out around the first
+# outline: phase 8 trains on such cuts too, around boxes missed as phase 7's
+# first look misses them on training scenes.
+nice -n 10 /usr/bin/python3 tools/first_look_misses.py runs/phase7/last.pt first_look_misses.json --per-kind 150
+run --init runs/phase7/last.pt --start 21800 --steps 25800 --linear --scene-loss --init-optimizer --warmup 100 \
+    --lr 4e-4 --second-looks first_look_misses.json --workers 2 --threads 3 --out runs/phase8
+nice -n 10 /usr/bin/python3 export.py runs/phase8/last.pt

@@ -10,11 +10,13 @@ of small pages were, it would not. By kind and page-size band (diagonal in
 canvas pixels of the first look), with bootstrap se and the paired change.
 
 With --box the second look is cut as the program cuts it
-(documentRaster::cutAreaInput): each canvas pixel the mean of the photo over
-a box of the canvas pixel's size (bilinear where that is at most 1.5 photo
-pixels), the photo's border carried on, no rounding to bytes.
+(documentRaster::cutAreaInput, data.cut_box): each canvas pixel the mean of
+the photo over a box of the canvas pixel's size (bilinear where that is at
+most 1.5 photo pixels), the photo's border carried on, no rounding to bytes.
+The column "program" keeps the first look where the cut would not enlarge
+the page (zoom <= 1), as the program does.
 
-    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--out rows.json]
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--again] [--set val] [--out rows.json] [--against old_rows.json]
 """
 import argparse
 import json
@@ -54,41 +56,6 @@ def crop_around(image, photo, fill):
     return canvas, back, side
 
 
-def axis_weights(start, side, count, extent):
-    """cutAreaInput's weights along one axis: row i for canvas pixel i, whose
-    centre is photo pixel start + side i."""
-    w = np.zeros((count, extent))
-    for i in range(count):
-        c = start + side * i
-        if side <= 1.5:
-            k = np.floor(c)
-            for line, weight in ((k, 1 - (c - k)), (k + 1, c - k)):
-                w[i, int(np.clip(line, 0, extent - 1))] += weight
-            continue
-        a, b = c - side / 2, c + side / 2
-        for k in np.arange(np.floor(a + 0.5), np.floor(b + 0.5) + 1):
-            overlap = min(b, k + 0.5) - max(a, k - 0.5)
-            if overlap > 0:
-                w[i, int(np.clip(k, 0, extent - 1))] += overlap / side
-    return w
-
-
-def cut_box(image, photo, fill):
-    """crop_around as the program cuts: a float 192 x 144 x 4 input (alpha 1),
-    the same map back and side."""
-    lo, hi = photo.reshape(-1, 2).min(0), photo.reshape(-1, 2).max(0)
-    centre, size = (lo + hi) / 2, np.maximum(hi - lo, 1.0)
-    side = max(size[0] / data.CANVAS_W, size[1] / data.CANVAS_H) / fill
-    origin = centre - side * (np.float64([data.CANVAS_W, data.CANVAS_H]) - 1) / 2
-    back = np.float64([[side, 0, origin[0]], [0, side, origin[1]]])
-    h, w = image.shape[:2]
-    wx = axis_weights(origin[0], side, data.CANVAS_W, w)
-    wy = axis_weights(origin[1], side, data.CANVAS_H, h)
-    src = image.astype(np.float64) / 255.0
-    rgb = np.stack([wy @ src[..., ch] @ wx.T for ch in range(3)], -1).astype(np.float32)
-    return np.concatenate([rgb, np.ones(rgb.shape[:2] + (1,), np.float32)], -1), back, side
-
-
 def canvas_grid_of(net, x, mirrors=False):
     """The network's grid for input x; with mirrors, the mean of the grids of
     x as it is, mirrored across, upside down and both (each mirrored back)."""
@@ -98,12 +65,13 @@ def canvas_grid_of(net, x, mirrors=False):
     return flipped_back(g).mean(0) if mirrors else g[0]
 
 
-def looks(net, image, fill, from_input=False, mirrors=False, box=False):
+def looks(net, image, fill, from_input=False, mirrors=False, box=False, again=False):
     """The first look's grid and the second's, both in photo pixels, and the
     zoom of the second (first-look canvas pixels per second-look pixel).
     from_input: the second look cuts from the first look's 144 x 192 input
     instead of the photo (what a second look inside the graph could see).
-    mirrors: both looks average their four mirrored inputs."""
+    mirrors: both looks average their four mirrored inputs. again: a third
+    look cut as the program cuts around the second's outline replaces it."""
     h, w = image.shape[:2]
     x = data.model_input(image)
     first = canvas_grid_of(net, x, mirrors)
@@ -113,12 +81,15 @@ def looks(net, image, fill, from_input=False, mirrors=False, box=False):
     else:
         source, at = image, p1
     if box:
-        cut, back, side = cut_box(source, at, fill)
+        cut, back, side = data.cut_box(source, at, fill)
         second = canvas_grid_of(net, cut, mirrors)
     else:
         canvas, back, side = crop_around(source, at, fill)
         second = canvas_grid_of(net, data.model_input(canvas), mirrors)
     p2 = data.photo_grid(second, data.CANVAS_W, data.CANVAS_H) @ back[:, :2].T + back[:, 2]
+    if again and not from_input:
+        cut, back3, _ = data.cut_box(image, p2, fill)
+        p2 = data.photo_grid(canvas_grid_of(net, cut, mirrors), data.CANVAS_W, data.CANVAS_H) @ back3[:, :2].T + back3[:, 2]
     if from_input:
         p2 = data.photo_grid(data.canvas_grid(p2, data.CANVAS_W, data.CANVAS_H), w, h)
         return p1, p2, 1 / side
@@ -133,34 +104,48 @@ def main():
     ap.add_argument("--from-input", action="store_true", help="cut the second look from the first look's input")
     ap.add_argument("--mirrors", action="store_true", help="each look the mean of its four mirrored inputs")
     ap.add_argument("--box", action="store_true", help="cut the second look as the program does (box means)")
+    ap.add_argument("--again", action="store_true", help="the second look's figure from a third, cut around the second outline")
+    ap.add_argument("--set", default="val", help="the evaluation set (sets.py); the test set once per shipped graph")
     ap.add_argument("--out")
+    ap.add_argument("--against", help="rows.json of another model: the paired change of the program's figure")
     args = ap.parse_args()
     torch.set_num_threads(2)
     cv2.setNumThreads(2)
     net = from_checkpoint(torch.load(args.model))
     rows = []
-    for kind, image, grid, _ in evaluate.draw_set("val"):
+    for kind, image, grid, _ in evaluate.draw_set(args.set):
         h, w = image.shape[:2]
         truth = data.canvas_grid(grid, w, h)
         diag = 144 * 0.5 * (np.linalg.norm(truth[0, 0] - truth[-1, -1]) + np.linalg.norm(truth[0, -1] - truth[-1, 0]))
-        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors, args.box)
+        p1, p2, zoom = looks(net, image, args.fill, args.from_input, args.mirrors, args.box, args.again)
         rows.append(dict(kind=kind, diag_px=float(diag), zoom=float(zoom),
                          first=float(evaluate.outline_error(p1, grid)), second=float(evaluate.outline_error(p2, grid))))
+    for r in rows:
+        r["program"] = r["second"] if r["zoom"] > 1 else r["first"]
+    against = None
+    if args.against:
+        against = json.load(open(args.against))["rows"]
+        if len(against) != len(rows):
+            raise SystemExit(f"{args.against} scored another set")
+        for r, o in zip(rows, against):
+            r["before"] = o.get("program", o["second"] if o["zoom"] > 1 else o["first"])
     rng = np.random.default_rng(0)
-    print(f"kind      band(px)   n   zoom   first look          second look         change (se)")
+    print("kind      band(px)   n   zoom   first look        second look       program           program - first"
+          + ("   program - before" if against else ""))
     groups = [(k, lo, hi) for k in data.KINDS for lo, hi in zip(BANDS[:-1], BANDS[1:])]
     groups += [(k, 0, BANDS[-1]) for k in data.KINDS + (None,)]
     for kind, lo, hi in groups:
         r = [x for x in rows if kind in (None, x["kind"]) and lo <= x["diag_px"] < hi]
         if len(r) < 5:
             continue
-        (m1, s1), (m2, s2) = (bootstrap(r, lambda x, k=k: x[k], rng) for k in ("first", "second"))
-        d, sd = paired(r, "first", "second", rng)
+        figures = "".join(f"{100 * m:6.2f} % ({100 * s:4.2f})  " for m, s in
+                          (bootstrap(r, lambda x, k=k: x[k], rng) for k in ("first", "second", "program")))
+        changes = [paired(r, "first", "program", rng)] + ([paired(r, "before", "program", rng)] if against else [])
         band = "all     " if (lo, hi) == (0, BANDS[-1]) else f"{lo:3d}-{hi:<4d}"
-        print(f"{kind or 'all':9s} {band} {len(r):3d}  {np.median([x['zoom'] for x in r]):5.2f}  "
-              f"{100 * m1:6.2f} % ({100 * s1:4.2f})   {100 * m2:6.2f} % ({100 * s2:4.2f})   {100 * d:+6.2f} ({100 * sd:4.2f})")
+        print(f"{kind or 'all':9s} {band} {len(r):3d}  {np.median([x['zoom'] for x in r]):5.2f}  {figures}"
+              + "   ".join(f"{100 * d:+6.2f} ({100 * sd:4.2f})" for d, sd in changes))
     if args.out:
-        json.dump(dict(model=args.model, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, box=args.box, rows=rows), open(args.out, "w"), indent=0)
+        json.dump(dict(model=args.model, set=args.set, fill=args.fill, from_input=args.from_input, mirrors=args.mirrors, box=args.box, again=args.again, rows=rows), open(args.out, "w"), indent=0)
 
 
 if __name__ == "__main__":
