@@ -62,7 +62,7 @@ bool TextlineOrientationVote::isReady() const
     return m_impl->ready && m_impl->detector.isReady() && m_impl->classifier.isLoaded();
 }
 
-TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
+TextlineVotes TextlineOrientationVote::vote(const PageImage& page, const PageImage* search) const
 {
     TextlineVotes votes;
     if (!isReady()) {
@@ -72,18 +72,35 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
     // The detector's coarser input for pages under 300 dpi loses small type
     // standing on end (9 pt at 150 dpi): the vote reads every page at the
     // input a 300 dpi page gets.
+    const PageImage& searched = search ? *search : page;
     PageImage seen;
-    seen.width = page.width;
-    seen.height = page.height;
-    seen.pixelFormat = page.pixelFormat;
-    seen.stride = page.stride;
-    seen.pixels = pixelData(page);
-    seen.pixelBytes = pixelDataSize(page);
+    seen.width = searched.width;
+    seen.height = searched.height;
+    seen.pixelFormat = searched.pixelFormat;
+    seen.stride = searched.stride;
+    seen.pixels = pixelData(searched);
+    seen.pixelBytes = pixelDataSize(searched);
     seen.dpiX = std::max(page.dpiX, kDetectionDpi);
     seen.dpiY = std::max(page.dpiY, kDetectionDpi);
     std::vector<TextRegion> regions;
-    if (!m_impl->detector.detect(seen, &regions, {}).ok()) {
+    if (seen.width < 1 || seen.height < 1 || !m_impl->detector.detect(seen, &regions, {}).ok()) {
         return votes;
+    }
+    if (search) {
+        // Back to the page's pixels, where the size of a line is judged and
+        // its piece cut.
+        const double sx = static_cast<double>(page.width) / search->width;
+        const double sy = static_cast<double>(page.height) / search->height;
+        for (TextRegion& region : regions) {
+            region.x *= sx;
+            region.y *= sy;
+            region.width *= sx;
+            region.height *= sy;
+            for (Point2d& corner : region.quad) {
+                corner.x *= sx;
+                corner.y *= sy;
+            }
+        }
     }
     // Lines, not words or marks: at least three times as long as high.
     std::vector<const TextRegion*> lines;
@@ -150,7 +167,8 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
     return votes;
 }
 
-TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& page, int correction) const
+TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& page, int correction,
+                                                              const PageImage* search) const
 {
     Check result;
     correction = ((correction % 360) + 360) % 360;
@@ -158,7 +176,16 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     if (!isReady()) {
         return result;
     }
-    const TextlineVotes votes = vote(correction == 0 ? page : rotatePageImage(page, correction));
+    // The search image turns with the page.
+    const auto turned = [&](int angle) {
+        const PageImage turnedPage = rotatePageImage(page, angle);
+        if (!search) {
+            return vote(turnedPage);
+        }
+        const PageImage turnedSearch = rotatePageImage(*search, angle);
+        return vote(turnedPage, &turnedSearch);
+    };
+    const TextlineVotes votes = correction == 0 ? vote(page, search) : turned(correction);
     result.detail = "textlines=" + std::to_string(votes.upright) + "/" + std::to_string(votes.upsideDown);
     const auto share = [](const TextlineVotes& v, bool upright) {
         const int all = v.upright + v.upsideDown;
@@ -169,7 +196,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     // where the page as it came does not read as clearly as a page of lines,
     // with as many lying down.
     if (correction % 180 != 0) {
-        const TextlineVotes given = vote(page);
+        const TextlineVotes given = vote(page, search);
         result.detail += " given=" + std::to_string(given.upright) + "/" + std::to_string(given.upsideDown);
         const bool clear = readsUpright(given) || readsUpsideDown(given);
         if (clear && !readsSideways(given) && given.lying >= kPageOfLines && given.lying >= votes.lying &&
@@ -199,7 +226,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     // page of lines shows.
     if (readsSideways(votes) || votes.lying < 4) {
         const int quarterTurn = (correction + 90) % 360;
-        const TextlineVotes quarter = vote(rotatePageImage(page, quarterTurn));
+        const TextlineVotes quarter = turned(quarterTurn);
         result.detail += " quarter=" + std::to_string(quarter.upright) + "/" + std::to_string(quarter.upsideDown);
         const bool clear = readsUpright(quarter) || readsUpsideDown(quarter);
         if (clear && (readsSideways(votes) || quarter.lying >= kPageOfLines)) {

@@ -38,7 +38,10 @@ public:
     bool isReady() const;
 
     // No votes when the page shows no line long enough or a model fails.
-    TextlineVotes vote(const PageImage& page) const;
+    // With `search`, the page's area at a smaller size (as the detector reads
+    // a larger image the page is part of), the detector finds the lines on
+    // it and their pieces are read at the page's own resolution.
+    TextlineVotes vote(const PageImage& page, const PageImage* search = nullptr) const;
 
     // What the page's lines make of a page model's turn (`correction`, the
     // clockwise turn that makes the page upright): they keep it when they
@@ -59,7 +62,7 @@ public:
         double share = 0.0; // of the pieces that read the decided way
         std::string detail;
     };
-    Check check(const PageImage& page, int correction) const;
+    Check check(const PageImage& page, int correction, const PageImage* search = nullptr) const;
 
 private:
     struct Impl;

@@ -301,8 +301,14 @@ AutoOrientResult failure(const QString& method)
     return AutoOrientResult{0, 0.0, method};
 }
 
-AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
+// Under this share of the views' vote the page's own lines are asked (every
+// wrong decision measured had a vote under 0.6); a sure vote skips the text
+// detector's tenth of a second.
+constexpr double kCheckLinesBelow = 0.75;
+
+AutoOrientResult voteWithModel(const QImage& source, const QString& modelRoot, bool* asksLines)
 {
+    *asksLines = false;
     AutoOrientModelState& state = modelState();
     QElapsedTimer timer;
     timer.start();
@@ -445,43 +451,6 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(detectedAngle)
                              .arg(result.correctionAngle)
                              .arg(QString::number(result.confidence, 'f', 4), details);
-    // The views show a page at low resolution, where margins can outweigh
-    // letters: upright pages of plain text came out upside down, always with
-    // the vote under 0.6. Where the vote is not sure, the page's own lines,
-    // as the vote would turn it, have the last word if they are clear; a
-    // sure vote skips the text detector's tenth of a second. The detector
-    // takes the image as an A4 sheet for its scale.
-    constexpr double kCheckLinesBelow = 0.75;
-    if (result.confidence < kCheckLinesBelow && state.lines.isReady()) {
-        const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-        doc::convert::PageImage page;
-        page.width = rgb.width();
-        page.height = rgb.height();
-        page.pixelFormat = doc::convert::Rgb24;
-        page.stride = int(rgb.bytesPerLine());
-        page.pixels = rgb.constBits();
-        page.pixelBytes = std::size_t(rgb.sizeInBytes());
-        page.dpiX = page.dpiY = std::max(rgb.width(), rgb.height()) / 11.69;
-        const doc::convert::TextlineOrientationVote::Check lines = state.lines.check(page, result.correctionAngle);
-        if (lines.decided) {
-            result.confidence = lines.changed ? lines.share : std::max(result.confidence, lines.share);
-            result.correctionAngle = lines.correction;
-        } else if (lines.unclear) {
-            // Lines there are, read too unclearly (blurred type) to overrule
-            // the views: their turn stands by its own vote and the floor.
-        } else {
-            // No clear lines behind an unsure vote: a page without text (a
-            // black scan, a photograph, an empty sheet), where the vote is
-            // near chance, stays as it came.
-            result.correctionAngle = 0;
-            result.confidence = 0.0;
-        }
-        qInfo().noquote() << QStringLiteral("[auto-orient] text lines %1 decided=%2 correctionAngle=%3 confidence=%4")
-                                 .arg(QString::fromStdString(lines.detail))
-                                 .arg(lines.decided ? 1 : 0)
-                                 .arg(result.correctionAngle)
-                                 .arg(QString::number(result.confidence, 'f', 4));
-    }
     // sampleMs and tensorMs add up the pool's work on the views, which
     // overlaps the classifier's runs, so the parts may exceed totalMs.
     qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 sampleMs=%4 tensorMs=%5 "
@@ -495,6 +464,68 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(timer.elapsed())
                              .arg(state.options.intraOpThreads)
                              .arg(state.options.allowSpinning ? 1 : 0);
+    *asksLines = result.confidence < kCheckLinesBelow && state.lines.isReady();
+    return result;
+}
+
+// An RGB888 image as the conversion core reads it, taken for an A4 sheet.
+doc::convert::PageImage pageOf(const QImage& rgb)
+{
+    doc::convert::PageImage page;
+    page.width = rgb.width();
+    page.height = rgb.height();
+    page.pixelFormat = doc::convert::Rgb24;
+    page.stride = int(rgb.bytesPerLine());
+    page.pixels = rgb.constBits();
+    page.pixelBytes = std::size_t(rgb.sizeInBytes());
+    page.dpiX = page.dpiY = std::max(rgb.width(), rgb.height()) / 11.69;
+    return page;
+}
+
+// The views show a page at low resolution, where margins can outweigh
+// letters: upright pages of plain text came out upside down, always with
+// the vote under 0.6. Where the vote is not sure, the page's own lines, as
+// the vote would turn it, have the last word if they are clear. The
+// detector takes the image as an A4 sheet for its scale.
+AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelRoot, AutoOrientResult result,
+                                     const QImage& search)
+{
+    AutoOrientModelState& state = modelState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    const QString root = modelRoot.isEmpty() ? cachedModelDirectory() : modelRoot;
+    if (source.isNull() || !ensureModel(state, root) || !state.lines.isReady()) {
+        return result;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    const QImage searchRgb = search.convertToFormat(QImage::Format_RGB888);
+    const doc::convert::PageImage page = pageOf(rgb);
+    const doc::convert::PageImage searched = pageOf(searchRgb);
+    const doc::convert::TextlineOrientationVote::Check lines =
+        state.lines.check(page, result.correctionAngle, searchRgb.isNull() ? nullptr : &searched);
+    if (lines.decided) {
+        result.confidence = lines.changed ? lines.share : std::max(result.confidence, lines.share);
+        result.correctionAngle = lines.correction;
+    } else if (lines.unclear) {
+        // Lines there are, read too unclearly (blurred type) to overrule
+        // the views: their turn stands by its own vote and the floor.
+    } else {
+        // No clear lines behind an unsure vote: a page without text (a
+        // black scan, a photograph, an empty sheet), where the vote is
+        // near chance, stays as it came.
+        result.correctionAngle = 0;
+        result.confidence = 0.0;
+    }
+    qInfo().noquote() << QStringLiteral("[auto-orient] text lines %1 decided=%2 correctionAngle=%3 confidence=%4 "
+                                        "source=%5x%6 totalMs=%7")
+                             .arg(QString::fromStdString(lines.detail))
+                             .arg(lines.decided ? 1 : 0)
+                             .arg(result.correctionAngle)
+                             .arg(QString::number(result.confidence, 'f', 4))
+                             .arg(source.width())
+                             .arg(source.height())
+                             .arg(timer.elapsed());
     return result;
 }
 
@@ -535,11 +566,38 @@ AutoOrientResult AutoOrient::detect(const QImage& source, Strategy strategy) con
                              .arg(strategyName(strategy));
     // Callers on worker threads rely on a result, never an exception.
     try {
-        return detectWithModel(source, modelRoot);
+        bool asksLines = false;
+        const AutoOrientResult vote = voteWithModel(source, modelRoot, &asksLines);
+        return asksLines ? checkLinesWithModel(source, modelRoot, vote, QImage()) : vote;
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("[auto-orient] detect failed: %1").arg(QString::fromUtf8(e.what()));
     }
     return failure(QStringLiteral("model-error"));
+}
+
+AutoOrientResult AutoOrient::detectByViews(const QImage& source, bool* asksLines) const
+{
+    *asksLines = false;
+    if (source.isNull()) {
+        return {};
+    }
+    try {
+        return voteWithModel(source, modelRoot, asksLines);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[auto-orient] detect failed: %1").arg(QString::fromUtf8(e.what()));
+    }
+    *asksLines = false;
+    return failure(QStringLiteral("model-error"));
+}
+
+AutoOrientResult AutoOrient::checkLines(const QImage& text, const AutoOrientResult& vote, const QImage& search) const
+{
+    try {
+        return checkLinesWithModel(text, modelRoot, vote, search);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[auto-orient] text line check failed: %1").arg(QString::fromUtf8(e.what()));
+    }
+    return vote;
 }
 
 QImage AutoOrient::orientImage(const QImage& source, double minConfidence, Strategy strategy,

@@ -32,6 +32,14 @@ public:
     AutoOrient(const QString& modelRoot, QObject* parent);
 
     AutoOrientResult detect(const QImage& source, Strategy strategy) const;
+    // detect() in its two steps, for a caller that knows where on the
+    // source the text is: the six views' vote, with *asksLines set when the
+    // vote is unsure and the text line models are installed; then the vote
+    // after the text lines of `text`, the source or the part of it holding
+    // the page, in the source's orientation. With `search` (the same area,
+    // smaller) the lines are found on it and read on `text`.
+    AutoOrientResult detectByViews(const QImage& source, bool* asksLines) const;
+    AutoOrientResult checkLines(const QImage& text, const AutoOrientResult& vote, const QImage& search = QImage()) const;
     // Turns the page only on a decision of at least minConfidence and never
     // below kMinTurnConfidence.
     QImage orientImage(const QImage& source, double minConfidence, Strategy strategy,
