@@ -62,13 +62,50 @@ bool TextlineOrientationVote::isReady() const
     return m_impl->ready && m_impl->detector.isReady() && m_impl->classifier.isLoaded();
 }
 
-TextlineVotes TextlineOrientationVote::vote(const PageImage& page, const PageImage* search) const
+namespace {
+
+// A point of an image turned clockwise by `turn` (0, 90, 180 or 270), in the
+// pixels of the image as it was, `width` x `height`.
+Point2d unturned(const Point2d& p, int turn, int width, int height)
+{
+    switch (turn) {
+    case 90:
+        return {p.y, height - 1 - p.x};
+    case 180:
+        return {width - 1 - p.x, height - 1 - p.y};
+    case 270:
+        return {width - 1 - p.y, p.x};
+    default:
+        return p;
+    }
+}
+
+} // namespace
+
+TextlineVotes TextlineOrientationVote::vote(const PageImage& given, const PageImage* givenSearch, int turn) const
 {
     TextlineVotes votes;
     if (!isReady()) {
         return votes;
     }
     PerfStage stage("preprocess.textline_vote");
+    turn = ((turn % 360) + 360) % 360;
+    // Without a search image the page itself is turned; with one only the
+    // small copy is, and the pieces are cut from the page where they lie.
+    PageImage turnedPage;
+    PageImage turnedSearch;
+    const PageImage* pageRead = &given;
+    const PageImage* search = givenSearch;
+    if (turn != 0 && !search) {
+        turnedPage = rotatePageImage(given, turn);
+        pageRead = &turnedPage;
+    } else if (turn != 0) {
+        turnedSearch = rotatePageImage(*search, turn);
+        search = &turnedSearch;
+    }
+    const PageImage& page = *pageRead;
+    const int pieceTurn = search ? turn : 0;
+    const bool across = pieceTurn % 180 != 0;
     // The detector's coarser input for pages under 300 dpi loses small type
     // standing on end (9 pt at 150 dpi): the vote reads every page at the
     // input a 300 dpi page gets.
@@ -82,25 +119,16 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page, const PageIma
     seen.pixelBytes = pixelDataSize(searched);
     seen.dpiX = std::max(page.dpiX, kDetectionDpi);
     seen.dpiY = std::max(page.dpiY, kDetectionDpi);
-    std::vector<TextRegion> regions;
-    if (seen.width < 1 || seen.height < 1 || !m_impl->detector.detect(seen, &regions, {}).ok()) {
-        return votes;
-    }
+    // A search image's lines come back in the page's pixels, where the size
+    // of a line is judged and its piece cut.
+    TextDetectionOptions options;
     if (search) {
-        // Back to the page's pixels, where the size of a line is judged and
-        // its piece cut.
-        const double sx = static_cast<double>(page.width) / search->width;
-        const double sy = static_cast<double>(page.height) / search->height;
-        for (TextRegion& region : regions) {
-            region.x *= sx;
-            region.y *= sy;
-            region.width *= sx;
-            region.height *= sy;
-            for (Point2d& corner : region.quad) {
-                corner.x *= sx;
-                corner.y *= sy;
-            }
-        }
+        options.sourceWidth = across ? page.height : page.width;
+        options.sourceHeight = across ? page.width : page.height;
+    }
+    std::vector<TextRegion> regions;
+    if (seen.width < 1 || seen.height < 1 || !m_impl->detector.detect(seen, &regions, options).ok()) {
+        return votes;
     }
     // Lines, not words or marks: at least three times as long as high.
     std::vector<const TextRegion*> lines;
@@ -133,7 +161,11 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page, const PageIma
     batch.elementType = TensorElementType::Float32;
     batch.shape = {static_cast<int64_t>(2 * lines.size()), 3, kInputHeight, kInputWidth};
     for (const TextRegion* line : lines) {
-        const cv::Mat crop = cropTextRegion(raster, *line);
+        TextRegion where = *line;
+        for (Point2d& corner : where.quad) {
+            corner = unturned(corner, pieceTurn, page.width, page.height);
+        }
+        const cv::Mat crop = cropTextRegion(raster, where);
         if (crop.empty()) {
             return votes;
         }
@@ -176,16 +208,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     if (!isReady()) {
         return result;
     }
-    // The search image turns with the page.
-    const auto turned = [&](int angle) {
-        const PageImage turnedPage = rotatePageImage(page, angle);
-        if (!search) {
-            return vote(turnedPage);
-        }
-        const PageImage turnedSearch = rotatePageImage(*search, angle);
-        return vote(turnedPage, &turnedSearch);
-    };
-    const TextlineVotes votes = correction == 0 ? vote(page, search) : turned(correction);
+    const TextlineVotes votes = vote(page, search, correction);
     result.detail = "textlines=" + std::to_string(votes.upright) + "/" + std::to_string(votes.upsideDown);
     const auto share = [](const TextlineVotes& v, bool upright) {
         const int all = v.upright + v.upsideDown;
@@ -226,7 +249,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     // page of lines shows.
     if (readsSideways(votes) || votes.lying < 4) {
         const int quarterTurn = (correction + 90) % 360;
-        const TextlineVotes quarter = turned(quarterTurn);
+        const TextlineVotes quarter = vote(page, search, quarterTurn);
         result.detail += " quarter=" + std::to_string(quarter.upright) + "/" + std::to_string(quarter.upsideDown);
         const bool clear = readsUpright(quarter) || readsUpsideDown(quarter);
         if (clear && (readsSideways(votes) || quarter.lying >= kPageOfLines)) {

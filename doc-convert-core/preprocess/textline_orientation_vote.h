@@ -38,10 +38,12 @@ public:
     bool isReady() const;
 
     // No votes when the page shows no line long enough or a model fails.
-    // With `search`, the page's area at a smaller size (as the detector reads
-    // a larger image the page is part of), the detector finds the lines on
-    // it and their pieces are read at the page's own resolution.
-    TextlineVotes vote(const PageImage& page, const PageImage* search = nullptr) const;
+    // The page is read turned clockwise by `turn`. With `search`, the page
+    // at a smaller size (as the detector reduces a larger page), the
+    // detector finds the lines on it, turned, and their pieces are cut from
+    // the page at its own resolution where they lie, so the large page is
+    // never turned.
+    TextlineVotes vote(const PageImage& page, const PageImage* search = nullptr, int turn = 0) const;
 
     // What the page's lines make of a page model's turn (`correction`, the
     // clockwise turn that makes the page upright): they keep it when they

@@ -179,12 +179,30 @@ TEST(TextlineOrientationVoteTest, LinesFoundOnAReducedCopyAreReadAtThePagesResol
     search.ownedPixels.assign(small.data, small.data + small.step * small.rows);
     EXPECT_EQ(vote.vote(upright, &search).lying, vote.vote(search).lying);
     EXPECT_GE(vote.vote(upright, &search).lying, 12);
-    for (const int turn : {0, 90, 180}) {
-        SCOPED_TRACE("turned " + std::to_string(turn));
+    // Read turned, the pieces cut where the lines lie on the page as it is
+    // read the same as on the page turned.
+    for (const int turn : {90, 180, 270}) {
         const PageImage turnedSearch = rotatePageImage(search, turn);
-        const TextlineOrientationVote::Check read = vote.check(rotatePageImage(upright, turn), 0, &turnedSearch);
+        const TextlineVotes inPlace = vote.vote(upright, &search, turn);
+        const TextlineVotes turned = vote.vote(rotatePageImage(upright, turn), &turnedSearch);
+        EXPECT_EQ(inPlace.upright, turned.upright) << turn;
+        EXPECT_EQ(inPlace.upsideDown, turned.upsideDown) << turn;
+        EXPECT_EQ(inPlace.lying, turned.lying) << turn;
+    }
+    // The page fed turned, its copy with it: read as the page model proposes
+    // (the right turn, or none), only the copy is turned for the detector
+    // and each piece is cut from the fed page where its line lies.
+    struct Case {
+        int turn;
+        int proposed;
+    };
+    for (const Case c : {Case{0, 0}, Case{180, 0}, Case{180, 180}, Case{90, 270}, Case{270, 90}}) {
+        SCOPED_TRACE("turned " + std::to_string(c.turn) + ", proposed " + std::to_string(c.proposed));
+        const PageImage fed = rotatePageImage(upright, c.turn);
+        const PageImage fedSearch = rotatePageImage(search, c.turn);
+        const TextlineOrientationVote::Check read = vote.check(fed, c.proposed, &fedSearch);
         EXPECT_TRUE(read.decided) << read.detail;
-        EXPECT_EQ(read.correction, (360 - turn) % 360) << read.detail;
+        EXPECT_EQ(read.correction, (360 - c.turn) % 360) << read.detail;
         EXPECT_GE(read.share, 0.9) << read.detail;
     }
 }

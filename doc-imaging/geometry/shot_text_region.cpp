@@ -1,5 +1,7 @@
 #include "doc-imaging/geometry/shot_text_region.h"
 
+#include "doc-imaging/orientation/auto_orient.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -43,15 +45,6 @@ QImage toRgb888(const cv::Mat& pixels, QImage::Format format)
 
 } // namespace
 
-double shotTextScale(const QSize& shot)
-{
-    // The orientation check takes a shot for an A4 sheet, and the detector
-    // reads such a sheet's long side at 960 pixels, at 1216 from 600 dpi.
-    const int longSide = std::max(shot.width(), shot.height());
-    const int detected = longSide / 11.69 >= 600.0 ? 1216 : 960;
-    return longSide > detected ? double(detected) / longSide : 1.0;
-}
-
 ShotText shotText(const QImage& shot, const QRectF& pageBox)
 {
     if (shot.isNull() || !pageBox.isValid()) {
@@ -62,7 +55,7 @@ ShotText shotText(const QImage& shot, const QRectF& pageBox)
         return {};
     }
     // The reduced shot as the detector makes it of the whole shot.
-    const double scale = shotTextScale(shot.size());
+    const double scale = AutoOrient::textDetectionScale(shot.size());
     const cv::Mat whole = wrap(pixels);
     cv::Mat reduced = whole;
     if (scale < 1.0) {

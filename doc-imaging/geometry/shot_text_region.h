@@ -20,7 +20,4 @@ struct ShotText {
 
 ShotText shotText(const QImage& shot, const QRectF& pageBox);
 
-// The scale at which the detector reads a whole shot of this size.
-double shotTextScale(const QSize& shot);
-
 } // namespace doc::imaging

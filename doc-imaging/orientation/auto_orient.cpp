@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -499,7 +501,19 @@ AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelR
     QElapsedTimer timer;
     timer.start();
     const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    const QImage searchRgb = search.convertToFormat(QImage::Format_RGB888);
+    QImage searchRgb = search.convertToFormat(QImage::Format_RGB888);
+    const double scale = AutoOrient::textDetectionScale(rgb.size());
+    if (searchRgb.isNull() && scale < 1.0) {
+        // The detector would reduce the image the same way for every turn
+        // the check reads: reduced once here, only the small copy is turned
+        // for the detector, and the pieces are cut from the full image.
+        searchRgb = QImage(std::max(1, int(std::round(rgb.width() * scale))),
+                           std::max(1, int(std::round(rgb.height() * scale))), QImage::Format_RGB888);
+        const cv::Mat from(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                           size_t(rgb.bytesPerLine()));
+        cv::Mat to(searchRgb.height(), searchRgb.width(), CV_8UC3, searchRgb.bits(), size_t(searchRgb.bytesPerLine()));
+        cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
+    }
     const doc::convert::PageImage page = pageOf(rgb);
     const doc::convert::PageImage searched = pageOf(searchRgb);
     const doc::convert::TextlineOrientationVote::Check lines =
@@ -540,6 +554,13 @@ AutoOrient::AutoOrient(const QString& modelRoot, QObject* parent)
     : QObject(parent)
     , modelRoot(modelRoot)
 {
+}
+
+double AutoOrient::textDetectionScale(const QSize& size)
+{
+    const int longSide = std::max(size.width(), size.height());
+    const int detected = longSide / 11.69 >= 600.0 ? 1216 : 960;
+    return longSide > detected ? double(detected) / longSide : 1.0;
 }
 
 QString AutoOrient::strategyName(Strategy strategy)

@@ -57,6 +57,11 @@ public:
 
     static QString strategyName(Strategy strategy);
 
+    // The scale at which the text line check's detector reads an image of
+    // this size (taken for an A4 sheet: its long side at 960 pixels, at 1216
+    // from 600 dpi; never enlarged).
+    static double textDetectionScale(const QSize& size);
+
 private:
     QString modelRoot;
 };

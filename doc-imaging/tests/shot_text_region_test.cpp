@@ -1,4 +1,5 @@
 #include "doc-imaging/geometry/shot_text_region.h"
+#include "doc-imaging/orientation/auto_orient.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ cv::Mat detectorView(const QImage& image)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const cv::Mat whole(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()), rgb.bytesPerLine());
-    const double scale = shotTextScale(image.size());
+    const double scale = AutoOrient::textDetectionScale(image.size());
     cv::Mat reduced;
     cv::resize(whole, reduced, cv::Size(int(std::round(rgb.width() * scale)), int(std::round(rgb.height() * scale))), 0,
                0, cv::INTER_AREA);
@@ -36,9 +37,9 @@ cv::Mat detectorView(const QImage& image)
 
 TEST(ShotText, ThePageAreaAtFullSizeAndAsTheDetectorSeesTheWholeShot)
 {
-    EXPECT_DOUBLE_EQ(shotTextScale(QSize(4000, 3000)), 960.0 / 4000.0);
-    EXPECT_DOUBLE_EQ(shotTextScale(QSize(800, 600)), 1.0);
-    EXPECT_DOUBLE_EQ(shotTextScale(QSize(6000, 8000)), 1216.0 / 8000.0);
+    EXPECT_DOUBLE_EQ(AutoOrient::textDetectionScale(QSize(4000, 3000)), 960.0 / 4000.0);
+    EXPECT_DOUBLE_EQ(AutoOrient::textDetectionScale(QSize(800, 600)), 1.0);
+    EXPECT_DOUBLE_EQ(AutoOrient::textDetectionScale(QSize(6000, 8000)), 1216.0 / 8000.0);
     const QRectF page(1000, 500, 1600, 2000);
     const cv::Mat seen = detectorView(shot(QImage::Format_RGB888));
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888,
