@@ -1,15 +1,13 @@
 // The orientation decisions on a folder of desk photographs whose page
 // stands upright (models/page_geometry/tools/orientation_shots.py), each
-// turned the four ways: the whole-shot decision (AutoOrient::detect on the
-// shot) beside the one page geometry makes, which reads the text lines on
-// the page's area alone. One line a shot and turn goes to the file
-// QUILLO_ORIENTATION_DECISIONS: name, turn, the right correction, each
-// decision's angle, confidence and milliseconds. QUILLO_ORIENTATION_SCALE
-// enlarges the shots first (2: a 2000-pixel shot at the camera's 4000);
-// QUILLO_ORIENTATION_WHOLE=0 leaves the whole-shot decision out (angle -1).
-// The models root is QUILLO_SHIPPED_MODELS_DIR.
+// turned the four ways, as page geometry asks for them (AutoOrient::detect
+// on the whole shot). One line a shot and turn goes to the file
+// QUILLO_ORIENTATION_DECISIONS: name, turn, the right correction, the
+// decision's angle, its confidence and milliseconds; two such files (two
+// builds) are compared by models/page_geometry/tools/orientation_decisions.py.
+// QUILLO_ORIENTATION_SCALE enlarges the shots first (2: a 2000-pixel shot at
+// the camera's 4000). The models root is QUILLO_SHIPPED_MODELS_DIR.
 
-#include "doc-imaging/geometry/page_geometry.h"
 #include "doc-imaging/orientation/auto_orient.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +33,6 @@ void BM_OrientationShots(benchmark::State& state)
     const double scale = qEnvironmentVariableIsSet("QUILLO_ORIENTATION_SCALE")
         ? qEnvironmentVariable("QUILLO_ORIENTATION_SCALE").toDouble()
         : 1.0;
-    const bool whole = qEnvironmentVariable("QUILLO_ORIENTATION_WHOLE") != QLatin1String("0");
     QFile file(out);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         state.SkipWithError("cannot write the decisions file");
@@ -43,8 +40,6 @@ void BM_OrientationShots(benchmark::State& state)
     }
     QTextStream lines(&file);
     const AutoOrient orienter(root, nullptr);
-    doc::imaging::PageGeometryOptions options;
-    options.secondLook = false;
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     int shots = 0;
     for (auto _ : state) {
@@ -61,16 +56,11 @@ void BM_OrientationShots(benchmark::State& state)
                 const QImage shot = turn == 0 ? upright : upright.transformed(QTransform().rotate(turn));
                 QElapsedTimer timer;
                 timer.start();
-                const AutoOrientResult shotDecision =
-                    whole ? orienter.detect(shot, AutoOrient::Auto) : AutoOrientResult{-1, 0.0, QStringLiteral("model")};
-                const qint64 wholeMs = timer.elapsed();
-                const doc::imaging::PageGeometryResult geometry =
-                    doc::imaging::inferPageGeometry(shot, root, false, options);
-                const int wholeAngle = shotDecision.method == QLatin1String("model") ? shotDecision.correctionAngle : 0;
-                lines << name << '\t' << turn << '\t' << (360 - turn) % 360 << '\t' << wholeAngle << '\t'
-                      << shotDecision.confidence << '\t' << wholeMs << '\t' << geometry.orientationAngle << '\t'
-                      << geometry.orientationConfidence << '\t' << geometry.orientationMs << '\t'
-                      << (geometry.status == doc::imaging::PageGeometryApplied ? 1 : 0) << '\n';
+                const AutoOrientResult decision = orienter.detect(shot, AutoOrient::Auto);
+                const qint64 ms = timer.elapsed();
+                const int angle = decision.method == QLatin1String("model") ? decision.correctionAngle : 0;
+                lines << name << '\t' << turn << '\t' << (360 - turn) % 360 << '\t' << angle << '\t'
+                      << decision.confidence << '\t' << ms << '\n';
                 lines.flush();
                 ++shots;
             }

@@ -3,7 +3,6 @@
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-imaging/document_model_session.h"
 #include "doc-imaging/geometry/document_raster.h"
-#include "doc-imaging/geometry/shot_text_region.h"
 #include "doc-imaging/orientation/auto_orient.h"
 
 #include <QColorSpace>
@@ -232,79 +231,6 @@ cv::Mat lookCloser(detail::DocumentModelSession& session, const QImage& upright,
     return grid;
 }
 
-// The shot turned by `angle` and the network's first look at it.
-struct FirstLook {
-    QImage upright;
-    PadGeometry pad;
-    CheckedGrid checked;
-    QString failure;
-};
-
-FirstLook lookFirst(detail::DocumentModelSession& session, const QImage& image, int angle)
-{
-    FirstLook look;
-    std::optional<doc::convert::PerfStage> stage(std::in_place, "geometry.rotate");
-    // Upright already, the page is read in place: a copy of a 12-megapixel
-    // shot costs more than the network.
-    look.upright = angle == 0 ? image : AutoOrient().rotateImage(image, angle);
-    const ImageCheck uprightCheck = checkImage(look.upright);
-    if (!uprightCheck.ok) {
-        look.failure = uprightCheck.message;
-        return look;
-    }
-    stage.emplace("geometry.model_input");
-    look.pad = modelPadGeometry(look.upright.size());
-    // The input is read off the page without making the whole canvas, which
-    // for a 12-megapixel shot is 21 megapixels that the network never sees.
-    const cv::Mat input = detail::documentRaster::paddedAreaInput(look.upright, look.pad.paddedSize, look.pad.scaleX,
-                                                                  look.pad.scaleY, kPageGeometryCanvasWidth,
-                                                                  kPageGeometryCanvasHeight);
-    if (input.empty()) {
-        look.failure = QStringLiteral("page input allocation failed");
-        return look;
-    }
-    qInfo().noquote() << QStringLiteral("[document-geometry] infer source=%1x%2")
-                             .arg(look.upright.width())
-                             .arg(look.upright.height());
-    stage.emplace("geometry.network");
-    cv::Mat rawGrid;
-    look.failure = runNetwork(session, input, rawGrid);
-    stage.emplace("geometry.grid_checks");
-    if (look.failure.isEmpty()) {
-        look.checked = checkGrid(rawGrid, look.pad, look.upright.size());
-        look.failure = look.checked.failure;
-    }
-    return look;
-}
-
-// The box of a first look's page in the pixels of the shot it was turned from.
-QRectF pageBoxInShot(const FirstLook& look, const QSize& shot, int angle)
-{
-    const QTransform shotFromUpright = QImage::trueMatrix(QTransform().rotate(angle), shot.width(), shot.height()).inverted();
-    const cv::Mat& pixels = look.checked.pixels;
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    for (int r = 0; r < kGridSide; ++r) {
-        for (int c = 0; c < kGridSide; ++c) {
-            const cv::Point2f& p = pixels.at<cv::Point2f>(r, c);
-            const QPointF q = shotFromUpright.map(QPointF(p.x + 0.5, p.y + 0.5)) - QPointF(0.5, 0.5);
-            const bool first = r == 0 && c == 0;
-            left = first ? q.x() : std::min(left, q.x());
-            right = first ? q.x() : std::max(right, q.x());
-            top = first ? q.y() : std::min(top, q.y());
-            bottom = first ? q.y() : std::max(bottom, q.y());
-        }
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
-int turnOf(const AutoOrientResult& orientation)
-{
-    return orientation.method == QLatin1String("model") ? ((orientation.correctionAngle % 360) + 360) % 360 : 0;
-}
-
 void runModelSteps(PageGeometryInference& inference, const QImage& image, const QString& modelRoot,
                    bool keepSourceOrientation, const PageGeometryOptions& options)
 {
@@ -313,76 +239,65 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     orientationTimer.start();
     std::optional<doc::convert::PerfStage> stage(std::in_place, "geometry.orientation");
     const AutoOrient orienter(modelRoot, nullptr);
-    bool asksLines = false;
-    AutoOrientResult orientation = orienter.detectByViews(image, &asksLines);
+    const AutoOrientResult orientation = orienter.detect(image, AutoOrient::Auto);
+    stage.emplace("geometry.rotate");
+    int angle = 0;
+    if (orientation.method == QLatin1String("model")) {
+        angle = ((orientation.correctionAngle % 360) + 360) % 360;
+    }
+    // Upright already, the page is read in place: a copy of a 12-megapixel
+    // shot costs more than the network.
+    const QImage upright = angle == 0 ? image : orienter.rotateImage(image, angle);
+    result.orientationAngle = angle;
+    result.orientationConfidence = orientation.confidence;
+    result.orientationMethod = orientation.method;
+    result.orientationMs = orientationTimer.elapsed();
     stage.reset();
-    qint64 orientationMs = orientationTimer.elapsed();
-    const auto recordOrientation = [&] {
-        result.orientationAngle = turnOf(orientation);
-        result.orientationConfidence = orientation.confidence;
-        result.orientationMethod = orientation.method;
-        result.orientationMs = orientationMs;
-    };
-    // An unsure vote is settled by the page's own text lines. Once the first
-    // look has found the page they are read on the page's area alone, found
-    // at the scale they are found on the whole shot; without a page, on the
-    // shot. Returns the milliseconds it took.
-    const auto checkLines = [&](const FirstLook* look, int angle) -> qint64 {
-        QElapsedTimer timer;
-        timer.start();
-        stage.emplace("geometry.orientation_lines");
-        const ShotText text = look && look->failure.isEmpty()
-            ? shotText(image, pageBoxInShot(*look, image.size(), angle))
-            : ShotText();
-        orientation = text.page.isNull() ? orienter.checkLines(image, orientation)
-                                         : orienter.checkLines(text.page, orientation, text.search);
-        stage.reset();
-        asksLines = false;
-        const qint64 ms = timer.elapsed();
-        orientationMs += ms;
-        recordOrientation();
-        return ms;
-    };
-    recordOrientation();
 
-    std::shared_ptr<detail::DocumentModelSession> session;
-    if (isPageGeometryModelPresent(modelRoot)) {
-        session = detail::acquireDocumentModelSession(
-            documentPipelineModelPath(modelRoot, QStringLiteral("page_geometry_v1.onnx")));
+    const ImageCheck uprightCheck = checkImage(upright);
+    if (!uprightCheck.ok) {
+        return failWith(inference, uprightCheck.message);
     }
-    if (!session || !session->isReady()) {
-        if (asksLines) {
-            checkLines(nullptr, 0);
-        }
-        if (!isPageGeometryModelPresent(modelRoot)) {
-            return failWith(inference, QStringLiteral("page geometry model is missing"));
-        }
-        return failWith(inference, session ? session->lastError() : QStringLiteral("model session failed"));
+    if (!isPageGeometryModelPresent(modelRoot)) {
+        return failWith(inference, QStringLiteral("page geometry model is missing"));
+    }
+    const QString modelPath = documentPipelineModelPath(modelRoot, QStringLiteral("page_geometry_v1.onnx"));
+    const std::shared_ptr<detail::DocumentModelSession> session = detail::acquireDocumentModelSession(modelPath);
+    if (!session) {
+        return failWith(inference, QStringLiteral("model session failed"));
+    }
+    if (!session->isReady()) {
+        return failWith(inference, session->lastError());
     }
 
-    // The network's time leaves out the line check between its runs.
+    stage.emplace("geometry.model_input");
+    const PadGeometry pad = modelPadGeometry(upright.size());
+    // The input is read off the page without making the whole canvas, which
+    // for a 12-megapixel shot is 21 megapixels that the network never sees.
+    const cv::Mat input = detail::documentRaster::paddedAreaInput(upright, pad.paddedSize, pad.scaleX, pad.scaleY,
+                                                                  kPageGeometryCanvasWidth, kPageGeometryCanvasHeight);
+    if (input.empty()) {
+        return failWith(inference, QStringLiteral("page input allocation failed"));
+    }
+
     QElapsedTimer inferenceTimer;
     inferenceTimer.start();
-    qint64 linesMs = 0;
-    int angle = turnOf(orientation);
-    FirstLook look = lookFirst(*session, image, angle);
-    if (asksLines) {
-        linesMs = checkLines(&look, angle);
-        if (turnOf(orientation) != angle) {
-            angle = turnOf(orientation);
-            look = lookFirst(*session, image, angle);
-        }
-    }
     const auto fail = [&](const QString& message) {
-        result.inferenceMs = inferenceTimer.elapsed() - linesMs;
+        result.inferenceMs = inferenceTimer.elapsed();
         failWith(inference, message);
     };
-    if (!look.failure.isEmpty()) {
-        return fail(look.failure);
+    qInfo().noquote() << QStringLiteral("[document-geometry] infer source=%1x%2").arg(upright.width()).arg(upright.height());
+    stage.emplace("geometry.network");
+    cv::Mat rawGrid;
+    const QString runFailure = runNetwork(*session, input, rawGrid);
+    stage.emplace("geometry.grid_checks");
+    if (!runFailure.isEmpty()) {
+        return fail(runFailure);
     }
-    const QImage& upright = look.upright;
-    const PadGeometry& pad = look.pad;
-    CheckedGrid checked = std::move(look.checked);
+    CheckedGrid checked = checkGrid(rawGrid, pad, upright.size());
+    if (!checked.failure.isEmpty()) {
+        return fail(checked.failure);
+    }
     result.looks = 1;
     if (options.secondLook) {
         stage.emplace("geometry.second_look");
@@ -436,7 +351,7 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     for (int r = 24; r >= 1; --r) {
         result.boundary.append(node(r, 0));
     }
-    result.inferenceMs = inferenceTimer.elapsed() - linesMs;
+    result.inferenceMs = inferenceTimer.elapsed();
 }
 
 } // namespace

@@ -484,13 +484,21 @@ doc::convert::PageImage pageOf(const QImage& rgb)
     return page;
 }
 
+// The scale at which the detector reads an image of this size taken for an
+// A4 sheet: its long side at 960 pixels, at 1216 from 600 dpi.
+double textDetectionScale(const QSize& size)
+{
+    const int longSide = std::max(size.width(), size.height());
+    const int detected = longSide / 11.69 >= 600.0 ? 1216 : 960;
+    return longSide > detected ? double(detected) / longSide : 1.0;
+}
+
 // The views show a page at low resolution, where margins can outweigh
 // letters: upright pages of plain text came out upside down, always with
 // the vote under 0.6. Where the vote is not sure, the page's own lines, as
 // the vote would turn it, have the last word if they are clear. The
 // detector takes the image as an A4 sheet for its scale.
-AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelRoot, AutoOrientResult result,
-                                     const QImage& search)
+AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelRoot, AutoOrientResult result)
 {
     AutoOrientModelState& state = modelState();
     const std::lock_guard<std::mutex> lock(state.mutex);
@@ -501,9 +509,9 @@ AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelR
     QElapsedTimer timer;
     timer.start();
     const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    QImage searchRgb = search.convertToFormat(QImage::Format_RGB888);
-    const double scale = AutoOrient::textDetectionScale(rgb.size());
-    if (searchRgb.isNull() && scale < 1.0) {
+    QImage searchRgb;
+    const double scale = textDetectionScale(rgb.size());
+    if (scale < 1.0) {
         // The detector would reduce the image the same way for every turn
         // the check reads: reduced once here, only the small copy is turned
         // for the detector, and the pieces are cut from the full image.
@@ -556,13 +564,6 @@ AutoOrient::AutoOrient(const QString& modelRoot, QObject* parent)
 {
 }
 
-double AutoOrient::textDetectionScale(const QSize& size)
-{
-    const int longSide = std::max(size.width(), size.height());
-    const int detected = longSide / 11.69 >= 600.0 ? 1216 : 960;
-    return longSide > detected ? double(detected) / longSide : 1.0;
-}
-
 QString AutoOrient::strategyName(Strategy strategy)
 {
     switch (strategy) {
@@ -589,36 +590,11 @@ AutoOrientResult AutoOrient::detect(const QImage& source, Strategy strategy) con
     try {
         bool asksLines = false;
         const AutoOrientResult vote = voteWithModel(source, modelRoot, &asksLines);
-        return asksLines ? checkLinesWithModel(source, modelRoot, vote, QImage()) : vote;
+        return asksLines ? checkLinesWithModel(source, modelRoot, vote) : vote;
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("[auto-orient] detect failed: %1").arg(QString::fromUtf8(e.what()));
     }
     return failure(QStringLiteral("model-error"));
-}
-
-AutoOrientResult AutoOrient::detectByViews(const QImage& source, bool* asksLines) const
-{
-    *asksLines = false;
-    if (source.isNull()) {
-        return {};
-    }
-    try {
-        return voteWithModel(source, modelRoot, asksLines);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("[auto-orient] detect failed: %1").arg(QString::fromUtf8(e.what()));
-    }
-    *asksLines = false;
-    return failure(QStringLiteral("model-error"));
-}
-
-AutoOrientResult AutoOrient::checkLines(const QImage& text, const AutoOrientResult& vote, const QImage& search) const
-{
-    try {
-        return checkLinesWithModel(text, modelRoot, vote, search);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("[auto-orient] text line check failed: %1").arg(QString::fromUtf8(e.what()));
-    }
-    return vote;
 }
 
 QImage AutoOrient::orientImage(const QImage& source, double minConfidence, Strategy strategy,

@@ -32,14 +32,6 @@ public:
     AutoOrient(const QString& modelRoot, QObject* parent);
 
     AutoOrientResult detect(const QImage& source, Strategy strategy) const;
-    // detect() in its two steps, for a caller that knows where on the
-    // source the text is: the six views' vote, with *asksLines set when the
-    // vote is unsure and the text line models are installed; then the vote
-    // after the text lines of `text`, the source or the part of it holding
-    // the page, in the source's orientation. With `search` (the same area,
-    // smaller) the lines are found on it and read on `text`.
-    AutoOrientResult detectByViews(const QImage& source, bool* asksLines) const;
-    AutoOrientResult checkLines(const QImage& text, const AutoOrientResult& vote, const QImage& search = QImage()) const;
     // Turns the page only on a decision of at least minConfidence and never
     // below kMinTurnConfidence.
     QImage orientImage(const QImage& source, double minConfidence, Strategy strategy,
@@ -56,11 +48,6 @@ public:
     QImage rotateImage(const QImage& image, int angle) const;
 
     static QString strategyName(Strategy strategy);
-
-    // The scale at which the text line check's detector reads an image of
-    // this size (taken for an A4 sheet: its long side at 960 pixels, at 1216
-    // from 600 dpi; never enlarged).
-    static double textDetectionScale(const QSize& size);
 
 private:
     QString modelRoot;
