@@ -2,7 +2,8 @@
 """Compares two decisions files of BM_OrientationShots (doc-imaging-bench),
 the same shots through two builds: per kind, how many shots each turned
 upright (n, share, se), the paired change in that share (se), the shots
-whose decision changed, and the mean milliseconds of each.
+whose turn changed, how far the confidences moved, and the mean
+milliseconds of each.
     /usr/bin/python3 tools/orientation_decisions.py before.tsv after.tsv"""
 import collections
 import math
@@ -17,12 +18,14 @@ def main():
     before, after = read(sys.argv[1]), read(sys.argv[2])
     kinds = collections.defaultdict(list)
     changed = []
+    moved = []
     for key in sorted(before.keys() & after.keys()):
         a, b = before[key], after[key]
         name, turn, right = a[0], a[1], int(a[2])
         ok_a, ok_b = int(a[3]) == right, int(b[3]) == right
         kinds[name.split("_")[0]].append((ok_a, ok_b, float(a[5]), float(b[5])))
-        if a[3] != b[3] or abs(float(a[4]) - float(b[4])) > 1e-4:
+        moved.append(abs(float(a[4]) - float(b[4])))
+        if a[3] != b[3]:
             verdict = "better" if ok_b and not ok_a else "worse" if ok_a and not ok_b else "same verdict"
             changed.append(f"{name} turned {turn}: right {right}, before {a[3]} ({float(a[4]):.2f}), "
                            f"after {b[3]} ({float(b[4]):.2f}) {verdict}")
@@ -48,7 +51,8 @@ def main():
             everything.extend(v)
         print(f"| {kind} | {share([x[0] for x in v])} | {share([x[1] for x in v])} | {change(v)} | "
               f"{sum(x[2] for x in v) / len(v):.0f} | {sum(x[3] for x in v) / len(v):.0f} |")
-    print(f"\n{len(changed)} changed:")
+    print(f"\nconfidence moved on {sum(m > 1e-4 for m in moved)} of {len(moved)}, at most {max(moved):.4f}")
+    print(f"{len(changed)} turns changed:")
     for line in changed:
         print(" ", line)
 
