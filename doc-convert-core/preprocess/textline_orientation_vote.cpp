@@ -162,8 +162,20 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& given, const PageIm
     batch.shape = {static_cast<int64_t>(2 * lines.size()), 3, kInputHeight, kInputWidth};
     for (const TextRegion* line : lines) {
         TextRegion where = *line;
-        for (Point2d& corner : where.quad) {
-            corner = unturned(corner, pieceTurn, page.width, page.height);
+        if (pieceTurn != 0 && !where.quad.empty()) {
+            double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+            for (std::size_t i = 0; i < where.quad.size(); ++i) {
+                Point2d& corner = where.quad[i];
+                corner = unturned(corner, pieceTurn, page.width, page.height);
+                minX = i == 0 ? corner.x : std::min(minX, corner.x);
+                maxX = i == 0 ? corner.x : std::max(maxX, corner.x);
+                minY = i == 0 ? corner.y : std::min(minY, corner.y);
+                maxY = i == 0 ? corner.y : std::max(maxY, corner.y);
+            }
+            where.x = minX;
+            where.y = minY;
+            where.width = maxX - minX;
+            where.height = maxY - minY;
         }
         const cv::Mat crop = cropTextRegion(raster, where);
         if (crop.empty()) {
