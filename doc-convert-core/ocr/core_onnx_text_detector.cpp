@@ -351,6 +351,10 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
         if (input.values.empty()) {
             return {1, "failed to prepare OCR detection input"};
         }
+        if (options.sourceWidth > 0 && options.sourceHeight > 0) {
+            input.sourceWidth = options.sourceWidth;
+            input.sourceHeight = options.sourceHeight;
+        }
         std::vector<InferenceTensor> inputs(1);
         InferenceTensor& tensor = inputs.front();
         tensor.name = "x";

@@ -16,6 +16,11 @@ struct TextDetectionOptions {
     // the lines beside them (see markGlyphStacks); for reading the page, not
     // for judging its turn from its lines.
     bool keepLabelColumns = false;
+    // When set, the image detected is a reduced copy of a page this size,
+    // and the regions come back in that page's pixels, as they would from
+    // the page itself once the detector had reduced it to the same size.
+    int sourceWidth = 0;
+    int sourceHeight = 0;
 };
 
 // One detected text region in source page pixels. The quad runs top-left,

@@ -62,27 +62,72 @@ bool TextlineOrientationVote::isReady() const
     return m_impl->ready && m_impl->detector.isReady() && m_impl->classifier.isLoaded();
 }
 
-TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
+namespace {
+
+// A point of an image turned clockwise by `turn` (0, 90, 180 or 270), in the
+// pixels of the image as it was, `width` x `height`.
+Point2d unturned(const Point2d& p, int turn, int width, int height)
+{
+    switch (turn) {
+    case 90:
+        return {p.y, height - 1 - p.x};
+    case 180:
+        return {width - 1 - p.x, height - 1 - p.y};
+    case 270:
+        return {width - 1 - p.y, p.x};
+    default:
+        return p;
+    }
+}
+
+} // namespace
+
+TextlineVotes TextlineOrientationVote::vote(const PageImage& given, const PageImage* givenSearch, int turn) const
 {
     TextlineVotes votes;
     if (!isReady()) {
         return votes;
     }
     PerfStage stage("preprocess.textline_vote");
+    turn = ((turn % 360) + 360) % 360;
+    // Without a search image the page itself is turned; with one only the
+    // small copy is, and the pieces are cut from the page where they lie.
+    PageImage turnedPage;
+    PageImage turnedSearch;
+    const PageImage* pageRead = &given;
+    const PageImage* search = givenSearch;
+    if (turn != 0 && !search) {
+        turnedPage = rotatePageImage(given, turn);
+        pageRead = &turnedPage;
+    } else if (turn != 0) {
+        turnedSearch = rotatePageImage(*search, turn);
+        search = &turnedSearch;
+    }
+    const PageImage& page = *pageRead;
+    const int pieceTurn = search ? turn : 0;
+    const bool across = pieceTurn % 180 != 0;
     // The detector's coarser input for pages under 300 dpi loses small type
     // standing on end (9 pt at 150 dpi): the vote reads every page at the
     // input a 300 dpi page gets.
+    const PageImage& searched = search ? *search : page;
     PageImage seen;
-    seen.width = page.width;
-    seen.height = page.height;
-    seen.pixelFormat = page.pixelFormat;
-    seen.stride = page.stride;
-    seen.pixels = pixelData(page);
-    seen.pixelBytes = pixelDataSize(page);
+    seen.width = searched.width;
+    seen.height = searched.height;
+    seen.pixelFormat = searched.pixelFormat;
+    seen.stride = searched.stride;
+    seen.pixels = pixelData(searched);
+    seen.pixelBytes = pixelDataSize(searched);
     seen.dpiX = std::max(page.dpiX, kDetectionDpi);
     seen.dpiY = std::max(page.dpiY, kDetectionDpi);
+    // A search image's lines come back in the page's pixels, where the size
+    // of a line is judged and its piece cut.
+    TextDetectionOptions options;
+    if (search) {
+        options.sourceWidth = across ? page.height : page.width;
+        options.sourceHeight = across ? page.width : page.height;
+    }
     std::vector<TextRegion> regions;
-    if (!m_impl->detector.detect(seen, &regions, {}).ok()) {
+    if (seen.width < 1 || seen.height < 1 || !m_impl->detector.detect(seen, &regions, options).ok()) {
         return votes;
     }
     // Lines, not words or marks: at least three times as long as high.
@@ -116,7 +161,23 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
     batch.elementType = TensorElementType::Float32;
     batch.shape = {static_cast<int64_t>(2 * lines.size()), 3, kInputHeight, kInputWidth};
     for (const TextRegion* line : lines) {
-        const cv::Mat crop = cropTextRegion(raster, *line);
+        TextRegion where = *line;
+        if (pieceTurn != 0 && !where.quad.empty()) {
+            double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+            for (std::size_t i = 0; i < where.quad.size(); ++i) {
+                Point2d& corner = where.quad[i];
+                corner = unturned(corner, pieceTurn, page.width, page.height);
+                minX = i == 0 ? corner.x : std::min(minX, corner.x);
+                maxX = i == 0 ? corner.x : std::max(maxX, corner.x);
+                minY = i == 0 ? corner.y : std::min(minY, corner.y);
+                maxY = i == 0 ? corner.y : std::max(maxY, corner.y);
+            }
+            where.x = minX;
+            where.y = minY;
+            where.width = maxX - minX;
+            where.height = maxY - minY;
+        }
+        const cv::Mat crop = cropTextRegion(raster, where);
         if (crop.empty()) {
             return votes;
         }
@@ -150,7 +211,8 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& page) const
     return votes;
 }
 
-TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& page, int correction) const
+TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& page, int correction,
+                                                              const PageImage* search) const
 {
     Check result;
     correction = ((correction % 360) + 360) % 360;
@@ -158,7 +220,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     if (!isReady()) {
         return result;
     }
-    const TextlineVotes votes = vote(correction == 0 ? page : rotatePageImage(page, correction));
+    const TextlineVotes votes = vote(page, search, correction);
     result.detail = "textlines=" + std::to_string(votes.upright) + "/" + std::to_string(votes.upsideDown);
     const auto share = [](const TextlineVotes& v, bool upright) {
         const int all = v.upright + v.upsideDown;
@@ -169,7 +231,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     // where the page as it came does not read as clearly as a page of lines,
     // with as many lying down.
     if (correction % 180 != 0) {
-        const TextlineVotes given = vote(page);
+        const TextlineVotes given = vote(page, search);
         result.detail += " given=" + std::to_string(given.upright) + "/" + std::to_string(given.upsideDown);
         const bool clear = readsUpright(given) || readsUpsideDown(given);
         if (clear && !readsSideways(given) && given.lying >= kPageOfLines && given.lying >= votes.lying &&
@@ -199,7 +261,7 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     // page of lines shows.
     if (readsSideways(votes) || votes.lying < 4) {
         const int quarterTurn = (correction + 90) % 360;
-        const TextlineVotes quarter = vote(rotatePageImage(page, quarterTurn));
+        const TextlineVotes quarter = vote(page, search, quarterTurn);
         result.detail += " quarter=" + std::to_string(quarter.upright) + "/" + std::to_string(quarter.upsideDown);
         const bool clear = readsUpright(quarter) || readsUpsideDown(quarter);
         if (clear && (readsSideways(votes) || quarter.lying >= kPageOfLines)) {

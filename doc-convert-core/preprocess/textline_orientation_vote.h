@@ -38,7 +38,12 @@ public:
     bool isReady() const;
 
     // No votes when the page shows no line long enough or a model fails.
-    TextlineVotes vote(const PageImage& page) const;
+    // The page is read turned clockwise by `turn`. With `search`, the page
+    // at a smaller size (as the detector reduces a larger page), the
+    // detector finds the lines on it, turned, and their pieces are cut from
+    // the page at its own resolution where they lie, so the large page is
+    // never turned.
+    TextlineVotes vote(const PageImage& page, const PageImage* search = nullptr, int turn = 0) const;
 
     // What the page's lines make of a page model's turn (`correction`, the
     // clockwise turn that makes the page upright): they keep it when they
@@ -59,7 +64,7 @@ public:
         double share = 0.0; // of the pieces that read the decided way
         std::string detail;
     };
-    Check check(const PageImage& page, int correction) const;
+    Check check(const PageImage& page, int correction, const PageImage* search = nullptr) const;
 
 private:
     struct Impl;

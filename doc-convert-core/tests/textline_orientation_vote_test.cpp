@@ -7,6 +7,8 @@
 
 #include <QPen>
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -152,6 +154,56 @@ TEST(TextlineOrientationVoteTest, AQuarterTurnOfAnUprightTablePageIsRefused)
             const TextlineOrientationVote::Check turned = vote.check(rotatePageImage(upright, 360 - proposed), proposed);
             EXPECT_EQ(turned.correction, proposed) << turned.detail;
         }
+    }
+}
+
+// A camera shot's page is read by the detector at the scale of the whole
+// shot, a quarter of the page's own pixels or less, where its type is only a
+// few pixels high: the lines found on the reduced copy are cut from the page
+// at its own resolution, so each piece shows letters, not blur, and a line
+// is judged long and high in the page's pixels.
+TEST(TextlineOrientationVoteTest, LinesFoundOnAReducedCopyAreReadAtThePagesResolution)
+{
+    TextlineOrientationVote vote;
+    const Status ready = testing::initializeWithInstalledModels(vote);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    const PageImage upright = testing::renderTextPage(proseLines(18), "DejaVu Sans", 11, 300).image;
+    const cv::Mat full = pageImageToRgbMat(upright);
+    cv::Mat small;
+    cv::resize(full, small, cv::Size(full.cols / 4, full.rows / 4), 0, 0, cv::INTER_AREA);
+    PageImage search;
+    search.width = small.cols;
+    search.height = small.rows;
+    search.pixelFormat = Rgb24;
+    search.stride = static_cast<int>(small.step);
+    search.ownedPixels.assign(small.data, small.data + small.step * small.rows);
+    EXPECT_EQ(vote.vote(upright, &search).lying, vote.vote(search).lying);
+    EXPECT_GE(vote.vote(upright, &search).lying, 12);
+    // Read turned, the pieces cut where the lines lie on the page as it is
+    // read the same as on the page turned.
+    for (const int turn : {90, 180, 270}) {
+        const PageImage turnedSearch = rotatePageImage(search, turn);
+        const TextlineVotes inPlace = vote.vote(upright, &search, turn);
+        const TextlineVotes turned = vote.vote(rotatePageImage(upright, turn), &turnedSearch);
+        EXPECT_EQ(inPlace.upright, turned.upright) << turn;
+        EXPECT_EQ(inPlace.upsideDown, turned.upsideDown) << turn;
+        EXPECT_EQ(inPlace.lying, turned.lying) << turn;
+    }
+    // The page fed turned, its copy with it: read as the page model proposes
+    // (the right turn, or none), only the copy is turned for the detector
+    // and each piece is cut from the fed page where its line lies.
+    struct Case {
+        int turn;
+        int proposed;
+    };
+    for (const Case c : {Case{0, 0}, Case{180, 0}, Case{180, 180}, Case{90, 270}, Case{270, 90}}) {
+        SCOPED_TRACE("turned " + std::to_string(c.turn) + ", proposed " + std::to_string(c.proposed));
+        const PageImage fed = rotatePageImage(upright, c.turn);
+        const PageImage fedSearch = rotatePageImage(search, c.turn);
+        const TextlineOrientationVote::Check read = vote.check(fed, c.proposed, &fedSearch);
+        EXPECT_TRUE(read.decided) << read.detail;
+        EXPECT_EQ(read.correction, (360 - c.turn) % 360) << read.detail;
+        EXPECT_GE(read.share, 0.9) << read.detail;
     }
 }
 

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -301,8 +303,14 @@ AutoOrientResult failure(const QString& method)
     return AutoOrientResult{0, 0.0, method};
 }
 
-AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
+// Under this share of the views' vote the page's own lines are asked (every
+// wrong decision measured had a vote under 0.6); a sure vote skips the text
+// detector's tenth of a second.
+constexpr double kCheckLinesBelow = 0.75;
+
+AutoOrientResult voteWithModel(const QImage& source, const QString& modelRoot, bool* asksLines)
 {
+    *asksLines = false;
     AutoOrientModelState& state = modelState();
     QElapsedTimer timer;
     timer.start();
@@ -445,43 +453,6 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(detectedAngle)
                              .arg(result.correctionAngle)
                              .arg(QString::number(result.confidence, 'f', 4), details);
-    // The views show a page at low resolution, where margins can outweigh
-    // letters: upright pages of plain text came out upside down, always with
-    // the vote under 0.6. Where the vote is not sure, the page's own lines,
-    // as the vote would turn it, have the last word if they are clear; a
-    // sure vote skips the text detector's tenth of a second. The detector
-    // takes the image as an A4 sheet for its scale.
-    constexpr double kCheckLinesBelow = 0.75;
-    if (result.confidence < kCheckLinesBelow && state.lines.isReady()) {
-        const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-        doc::convert::PageImage page;
-        page.width = rgb.width();
-        page.height = rgb.height();
-        page.pixelFormat = doc::convert::Rgb24;
-        page.stride = int(rgb.bytesPerLine());
-        page.pixels = rgb.constBits();
-        page.pixelBytes = std::size_t(rgb.sizeInBytes());
-        page.dpiX = page.dpiY = std::max(rgb.width(), rgb.height()) / 11.69;
-        const doc::convert::TextlineOrientationVote::Check lines = state.lines.check(page, result.correctionAngle);
-        if (lines.decided) {
-            result.confidence = lines.changed ? lines.share : std::max(result.confidence, lines.share);
-            result.correctionAngle = lines.correction;
-        } else if (lines.unclear) {
-            // Lines there are, read too unclearly (blurred type) to overrule
-            // the views: their turn stands by its own vote and the floor.
-        } else {
-            // No clear lines behind an unsure vote: a page without text (a
-            // black scan, a photograph, an empty sheet), where the vote is
-            // near chance, stays as it came.
-            result.correctionAngle = 0;
-            result.confidence = 0.0;
-        }
-        qInfo().noquote() << QStringLiteral("[auto-orient] text lines %1 decided=%2 correctionAngle=%3 confidence=%4")
-                                 .arg(QString::fromStdString(lines.detail))
-                                 .arg(lines.decided ? 1 : 0)
-                                 .arg(result.correctionAngle)
-                                 .arg(QString::number(result.confidence, 'f', 4));
-    }
     // sampleMs and tensorMs add up the pool's work on the views, which
     // overlaps the classifier's runs, so the parts may exceed totalMs.
     qInfo().noquote() << QStringLiteral("[PERF][auto-orient] samples=%1 waitMs=%2 loadMs=%3 sampleMs=%4 tensorMs=%5 "
@@ -495,6 +466,88 @@ AutoOrientResult detectWithModel(const QImage& source, const QString& modelRoot)
                              .arg(timer.elapsed())
                              .arg(state.options.intraOpThreads)
                              .arg(state.options.allowSpinning ? 1 : 0);
+    *asksLines = result.confidence < kCheckLinesBelow && state.lines.isReady();
+    return result;
+}
+
+// An RGB888 image as the conversion core reads it, taken for an A4 sheet.
+doc::convert::PageImage pageOf(const QImage& rgb)
+{
+    doc::convert::PageImage page;
+    page.width = rgb.width();
+    page.height = rgb.height();
+    page.pixelFormat = doc::convert::Rgb24;
+    page.stride = int(rgb.bytesPerLine());
+    page.pixels = rgb.constBits();
+    page.pixelBytes = std::size_t(rgb.sizeInBytes());
+    page.dpiX = page.dpiY = std::max(rgb.width(), rgb.height()) / 11.69;
+    return page;
+}
+
+// The scale at which the detector reads an image of this size taken for an
+// A4 sheet: its long side at 960 pixels, at 1216 from 600 dpi.
+double textDetectionScale(const QSize& size)
+{
+    const int longSide = std::max(size.width(), size.height());
+    const int detected = longSide / 11.69 >= 600.0 ? 1216 : 960;
+    return longSide > detected ? double(detected) / longSide : 1.0;
+}
+
+// The views show a page at low resolution, where margins can outweigh
+// letters: upright pages of plain text came out upside down, always with
+// the vote under 0.6. Where the vote is not sure, the page's own lines, as
+// the vote would turn it, have the last word if they are clear. The
+// detector takes the image as an A4 sheet for its scale.
+AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelRoot, AutoOrientResult result)
+{
+    AutoOrientModelState& state = modelState();
+    const std::lock_guard<std::mutex> lock(state.mutex);
+    const QString root = modelRoot.isEmpty() ? cachedModelDirectory() : modelRoot;
+    if (source.isNull() || !ensureModel(state, root) || !state.lines.isReady()) {
+        return result;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    QImage searchRgb;
+    const double scale = textDetectionScale(rgb.size());
+    if (scale < 1.0) {
+        // The detector would reduce the image the same way for every turn
+        // the check reads: reduced once here, only the small copy is turned
+        // for the detector, and the pieces are cut from the full image.
+        searchRgb = QImage(std::max(1, int(std::round(rgb.width() * scale))),
+                           std::max(1, int(std::round(rgb.height() * scale))), QImage::Format_RGB888);
+        const cv::Mat from(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                           size_t(rgb.bytesPerLine()));
+        cv::Mat to(searchRgb.height(), searchRgb.width(), CV_8UC3, searchRgb.bits(), size_t(searchRgb.bytesPerLine()));
+        cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
+    }
+    const doc::convert::PageImage page = pageOf(rgb);
+    const doc::convert::PageImage searched = pageOf(searchRgb);
+    const doc::convert::TextlineOrientationVote::Check lines =
+        state.lines.check(page, result.correctionAngle, searchRgb.isNull() ? nullptr : &searched);
+    if (lines.decided) {
+        result.confidence = lines.changed ? lines.share : std::max(result.confidence, lines.share);
+        result.correctionAngle = lines.correction;
+    } else if (lines.unclear) {
+        // Lines there are, read too unclearly (blurred type) to overrule
+        // the views: their turn stands by its own vote and the floor.
+    } else {
+        // No clear lines behind an unsure vote: a page without text (a
+        // black scan, a photograph, an empty sheet), where the vote is
+        // near chance, stays as it came.
+        result.correctionAngle = 0;
+        result.confidence = 0.0;
+    }
+    qInfo().noquote() << QStringLiteral("[auto-orient] text lines %1 decided=%2 correctionAngle=%3 confidence=%4 "
+                                        "source=%5x%6 totalMs=%7")
+                             .arg(QString::fromStdString(lines.detail))
+                             .arg(lines.decided ? 1 : 0)
+                             .arg(result.correctionAngle)
+                             .arg(QString::number(result.confidence, 'f', 4))
+                             .arg(source.width())
+                             .arg(source.height())
+                             .arg(timer.elapsed());
     return result;
 }
 
@@ -535,7 +588,9 @@ AutoOrientResult AutoOrient::detect(const QImage& source, Strategy strategy) con
                              .arg(strategyName(strategy));
     // Callers on worker threads rely on a result, never an exception.
     try {
-        return detectWithModel(source, modelRoot);
+        bool asksLines = false;
+        const AutoOrientResult vote = voteWithModel(source, modelRoot, &asksLines);
+        return asksLines ? checkLinesWithModel(source, modelRoot, vote) : vote;
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("[auto-orient] detect failed: %1").arg(QString::fromUtf8(e.what()));
     }
