@@ -859,9 +859,12 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
         const bool dual = isDualFormat(request.format.id);
         const bool copies = request.format.id == QLatin1String("dual_pdf");
         // PDFium keeps what it read of each page (a scan's whole JPEG) in the
-        // open document until it closes: the file is opened afresh once the
-        // pages read since hold a few scans' worth, so a long file's pages
-        // do not pile up in memory.
+        // open document until it closes: the file is opened afresh after each
+        // scan read from it, and once rendered pages left a few scans' worth
+        // (their fonts are worth keeping for the next page). Scans kept for
+        // a dozen pages were megabytes more at every page count, in blocks
+        // among the pages' working memory that the heap could not give back;
+        // opening the file takes well under a millisecond.
         auto readSinceOpen = std::make_shared<qint64>(0);
         pages.pageProvider = [pdf, path, range, renderDpi, renderReport, dual, copies,
                               readSinceOpen](int index, QString* pageError) {
@@ -888,7 +891,7 @@ bool CoreStructuredSourceExporter::exportFile(const Request& request, QString* e
                 return page;
             }
             if (readScannedPdfPage(*pdf, path, p, &page)) {
-                *readSinceOpen += page.keptJpeg.size();
+                *readSinceOpen = kReopenAfterBytes;
                 renderReport(range, index);
                 return page;
             }

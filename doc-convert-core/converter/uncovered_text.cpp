@@ -169,13 +169,17 @@ cv::Mat inkAgainstNearPaper(const PageImage& page, double dpi)
     cv::dilate(small, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
     cv::blur(paper, paper, cv::Size(2 * reach + 1, 2 * reach + 1));
     cv::resize(paper, paper, grey.size(), 0, 0, cv::INTER_LINEAR);
-    cv::Mat cut;
-    paper.convertTo(cut, CV_32F, kInkShare);
-    cv::Mat level;
-    grey.convertTo(level, CV_32F);
-    cv::Mat ink;
-    cv::compare(level, cut, ink, cv::CMP_LE);
-    return ink;
+    // Ink is a grey no lighter than the paper's share, worked out in float
+    // as it always was; a grey is a whole number, so each paper's cut is a
+    // table of 256 whole greys. No float copies of the page (four bytes a
+    // pixel each, twice), and the cut and the ink reuse the paper's pixels.
+    cv::Mat cut(1, 256, CV_8U);
+    for (int level = 0; level < 256; ++level) {
+        cut.at<uchar>(level) = static_cast<uchar>(std::floor(static_cast<float>(level) * static_cast<float>(kInkShare)));
+    }
+    cv::LUT(paper, cut, paper);
+    cv::compare(grey, paper, paper, cv::CMP_LE);
+    return paper;
 }
 
 } // namespace
