@@ -152,6 +152,18 @@ bool repeats(const OcrLine& kept, const OcrLine& line)
            std::abs(centreY(kept) - centreY(line)) <= 0.75 * hmax && std::abs(kept.x - line.x) <= hmax;
 }
 
+// A piece of a label down a column that another region's crop read again,
+// whole or cut through (the foot of "信" read "司" by a crop whose top
+// crosses it): the column holds it already.
+bool insideGlyphColumn(const OcrLine& column, const OcrLine& piece)
+{
+    constexpr double kInside = 0.7;
+    const double area = piece.width * piece.height;
+    return isGlyphColumn(column) && !isGlyphColumn(piece) && area > 0.0 && piece.width <= 1.5 * column.width &&
+           intersectionArea({column.x, column.y, column.width, column.height},
+                            {piece.x, piece.y, piece.width, piece.height}) >= kInside * area;
+}
+
 enum class Repeat { None, DropNew, ReplaceKept };
 
 // One printed line read by two overlapping region crops comes back with a
@@ -269,8 +281,19 @@ void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
             repeated = apart(k) && repeats(kept[k], line) &&
                        (regions == nullptr || intersectionOverSmaller(kept[k], line) >= kSameInkShare);
         }
+        for (std::size_t k = 0; k < kept.size() && !repeated; ++k) {
+            repeated = apart(k) && insideGlyphColumn(kept[k], line);
+        }
         if (repeated) {
             continue;
+        }
+        for (std::size_t k = kept.size(); k-- > 0;) {
+            if (apart(k) && insideGlyphColumn(line, kept[k])) {
+                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+                if (regions != nullptr) {
+                    keptRegions.erase(keptRegions.begin() + static_cast<std::ptrdiff_t>(k));
+                }
+            }
         }
         Repeat repeat = Repeat::None;
         std::size_t same = 0;

@@ -10,6 +10,7 @@ namespace doc::convert {
 namespace {
 
 constexpr double kLevel = 0.7;         // ink is darker than this share of the paper's level
+constexpr double kRuleLevel = 0.85;    // a rule's ink: a scanned hairline is grey, not as dark as type
 constexpr double kInside = 0.92;       // share of the region's rows a rule covers
 constexpr double kBeyond = 0.6;        // how far past the region a rule is followed, in its height
 constexpr double kBeyondCovered = 0.9; // share of those rows it covers on one side at least
@@ -58,7 +59,7 @@ Span spanOf(const cv::Mat& rgb, const TextRegion& region)
 
 // The darkest-channel level under which a pixel of the span is ink, from
 // the paper's level: most of a line's box is paper. `levels` is scratch.
-int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& levels)
+int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& levels, double share = kLevel)
 {
     levels.clear();
     for (int y = span.y0; y < span.y1; y += 2) {
@@ -67,7 +68,7 @@ int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& level
         }
     }
     std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
-    return static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+    return static_cast<int>(share * levels[levels.size() * 3 / 4]);
 }
 
 // The part of a region between two columns, its rows cut to the part's own
@@ -125,13 +126,14 @@ std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const Text
         return std::nullopt;
     }
     const int ink = inkLevelOf(rgb, span, levels);
+    const int ruleInk = inkLevelOf(rgb, span, levels, kRuleLevel);
     const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
     const int above0 = std::max(0, y0 - beyond);
     const int below1 = std::min(rgb.rows, y1 + beyond);
     const auto covered = [&](int x, int from, int to) {
         int dark = 0;
         for (int y = from; y < to; ++y) {
-            dark += darkest(rgb, x, y) < ink ? 1 : 0;
+            dark += darkest(rgb, x, y) < ruleInk ? 1 : 0;
         }
         return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
     };
@@ -305,7 +307,7 @@ bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, doub
         }
     }
     std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
-    const int ink = static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+    const int ink = static_cast<int>(kRuleLevel * levels[levels.size() * 3 / 4]);
     const auto covered = [&](int x, int from, int to) {
         int dark = 0;
         for (int y = from; y < to; ++y) {

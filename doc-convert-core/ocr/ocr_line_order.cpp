@@ -48,17 +48,6 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// A label down a column is read where its first character stands: before
-// the lines of the box it heads, not among them by its centre.
-Box readingAnchor(const OcrLine& line)
-{
-    if (isGlyphColumn(line)) {
-        const OcrWord& first = line.words.front();
-        return {first.x, first.y, first.width, first.height};
-    }
-    return {line.x, line.y, line.width, line.height};
-}
-
 // The CJK ideographs of a UTF-8 text, and how many there are; "丨" is not
 // counted, being what a form's rules read as.
 std::size_t ideographs(const std::string& text, std::string* kept)
@@ -208,6 +197,15 @@ void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks
         }
     }
     lines.resize(kept);
+}
+
+Box readingAnchor(const OcrLine& line)
+{
+    if (isGlyphColumn(line)) {
+        const OcrWord& first = line.words.front();
+        return {first.x, first.y, first.width, first.height};
+    }
+    return {line.x, line.y, line.width, line.height};
 }
 
 bool ocrLineReadingOrderLess(const OcrLine& a, const OcrLine& b)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "doc-convert-core/core/ocr_types.h"
+#include "doc-convert-core/layout/box.h"
 
 #include <functional>
 #include <string>
@@ -36,6 +37,11 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
 // it: two or more words one under another in a line taller than wide. It is
 // ordered where its first character stands and joins no other line.
 bool isGlyphColumn(const OcrLine& line);
+
+// Where a line stands in reading order and in a form's rows: its box, or a
+// label down a column's first character, so that the label heads the box's
+// first row rather than spanning all of them.
+Box readingAnchor(const OcrLine& line);
 
 // Joins the lines of each stack (stacks[i] >= 0 names line i's stack, see
 // markGlyphStacks) into one line read top to bottom, when each reads one
