@@ -1,9 +1,11 @@
 #include "doc-convert-core/converter/ocr_stage.h"
 
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/planning/frame_words.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
@@ -165,6 +167,29 @@ bool insideGlyphColumn(const OcrLine& column, const OcrLine& piece)
 }
 
 enum class Repeat { None, DropNew, ReplaceKept };
+
+// A lone ideograph, as one character of a label down a column reads.
+bool isLoneIdeograph(const std::string& text)
+{
+    const std::u32string characters = normalizeMatchText(text);
+    if (characters.size() != 1) {
+        return false;
+    }
+    const char32_t c = characters.front();
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// Whether a lone character continues a label down a column, just under its
+// last character or over its first, on the column's centre line.
+bool continuesColumn(const OcrLine& column, const OcrLine& piece, bool below)
+{
+    const OcrWord& end = below ? column.words.back() : column.words.front();
+    const double size = std::max(end.width, end.height);
+    const double gap = below ? piece.y - (end.y + end.height) : end.y - (piece.y + piece.height);
+    return isLoneIdeograph(piece.text) && piece.width >= 0.6 * end.width && piece.width <= 1.6 * end.width &&
+           std::abs((piece.x + piece.width / 2.0) - (end.x + end.width / 2.0)) <= 0.35 * size && gap >= -0.5 * size &&
+           gap <= 1.2 * size;
+}
 
 // One printed line read by two overlapping region crops comes back with a
 // misread letter, other spacing or full-width punctuation, or with a piece
@@ -529,6 +554,70 @@ void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegio
     }
 }
 
+void joinColumnPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions)
+{
+    if (lineRegions.size() != lines.size()) {
+        return;
+    }
+    for (std::size_t c = 0; c < lines.size(); ++c) {
+        if (!isGlyphColumn(lines[c])) {
+            continue;
+        }
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (std::size_t p = 0; p < lines.size() && !grown; ++p) {
+                OcrLine& column = lines[c];
+                const OcrLine& piece = lines[p];
+                const bool below = p != c && continuesColumn(column, piece, true);
+                if (p == c || (!below && !continuesColumn(column, piece, false))) {
+                    continue;
+                }
+                OcrWord word{piece.text, piece.x, piece.y, piece.width, piece.height, piece.quad, piece.confidence};
+                column.text = below ? column.text + piece.text : piece.text + column.text;
+                column.words.insert(below ? column.words.end() : column.words.begin(), std::move(word));
+                const double right = std::max(column.x + column.width, piece.x + piece.width);
+                const double bottom = std::max(column.y + column.height, piece.y + piece.height);
+                column.x = std::min(column.x, piece.x);
+                column.y = std::min(column.y, piece.y);
+                column.width = right - column.x;
+                column.height = bottom - column.y;
+                column.quad = {{column.x, column.y}, {right, column.y}, {right, bottom}, {column.x, bottom}};
+                column.confidence = std::min(column.confidence, piece.confidence);
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p));
+                lineRegions.erase(lineRegions.begin() + static_cast<std::ptrdiff_t>(p));
+                c -= p < c ? 1 : 0;
+                grown = true;
+            }
+        }
+    }
+}
+
+void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines)
+{
+    // A line inside a ring all round, its corners within this many radii.
+    constexpr double kInside = 0.95;
+    if (lines.empty()) {
+        return;
+    }
+    const cv::Mat rgb = pageImageToRgbRaster(page);
+    if (rgb.empty() || !findSealRings(rgb).empty()) {
+        return;
+    }
+    const std::vector<SealRing> rings = findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY));
+    const auto inside = [](const SealRing& ring, double x, double y) {
+        const double dx = (x - ring.centreX) / ring.radiusX;
+        const double dy = (y - ring.centreY) / ring.radiusY;
+        return dx * dx + dy * dy <= kInside * kInside;
+    };
+    std::erase_if(lines, [&](const OcrLine& line) {
+        return std::any_of(rings.begin(), rings.end(), [&](const SealRing& ring) {
+            return inside(ring, line.x, line.y) && inside(ring, line.x + line.width, line.y) &&
+                   inside(ring, line.x, line.y + line.height) &&
+                   inside(ring, line.x + line.width, line.y + line.height);
+        });
+    });
+}
+
 Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegion>& textRegions, bool wholePage,
                             IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates)
 {
@@ -611,6 +700,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     // joined: joined first, each region's reading of a row starts or ends
     // elsewhere and neither line repeats the other.
     dropRepeatedPieces(lines, lineRegions);
+    joinColumnPieces(lines, lineRegions);
     joinLineFragments(lines, page.width, lineRegions);
     dropRepeatedLines(lines);
     return {};

@@ -324,6 +324,9 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             // layout model must not leave a page without text.
             read = recognizeTextRegions(page, textRegions, !layoutRuns, *engines.ocr, lines,
                                         evidence ? &candidates : nullptr);
+            if (read.ok()) {
+                dropDarkSealText(page, lines);
+            }
             if (read.ok() && evidence) {
                 inkBands = measureInkBandCoverage(page, textRegions, lines);
             }
