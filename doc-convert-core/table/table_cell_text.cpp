@@ -371,12 +371,12 @@ std::size_t characterCount(const std::string& text)
     }));
 }
 
-// A line read again takes the place of the detected one when it reads more
-// of it, counted in characters (an ideograph is three bytes: a "家" read
-// for the "*" opening an item's name is no more than the "*"), or as much
-// more surely: the detected line's crop may have cut a mark at its top and
-// read it doubtfully as something else. A lone line is kept when it reads
-// anything with confidence.
+// A line read again, over all its ink, takes the place of the detected one
+// when it reads more of it, counted in characters (an ideograph is three
+// bytes: a "家" read for the "*" opening an item's name is no more than the
+// "*"), or as much more surely: the detected box may have cut a mark and
+// read it as something else. A lone line is kept when it reads anything
+// with confidence.
 void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
 {
     if (read.confidence < kLoneLineConfidence) {
@@ -386,8 +386,8 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
         OcrLine& line = cell.lines[*reread.line];
         const std::size_t readCharacters = characterCount(read.text);
         const std::size_t lineCharacters = characterCount(line.text);
-        if (readCharacters > lineCharacters || (readCharacters == lineCharacters && read.confidence > line.confidence &&
-                                                line.confidence < kLoneLineConfidence)) {
+        if (readCharacters > lineCharacters ||
+            (readCharacters == lineCharacters && read.confidence > line.confidence)) {
             line.text = std::move(read.text);
             line.confidence = read.confidence;
             line.x = reread.box.x;
