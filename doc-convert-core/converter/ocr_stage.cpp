@@ -172,11 +172,7 @@ enum class Repeat { None, DropNew, ReplaceKept };
 bool isLoneIdeograph(const std::string& text)
 {
     const std::u32string characters = normalizeMatchText(text);
-    if (characters.size() != 1) {
-        return false;
-    }
-    const char32_t c = characters.front();
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+    return characters.size() == 1 && isIdeograph(characters.front());
 }
 
 // Whether a lone character continues a label down a column, just under its

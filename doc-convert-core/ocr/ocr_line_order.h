@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -32,6 +33,14 @@ bool startsField(const std::string& text);
 // of up to 8 bytes at the seam once where the two touch or overlap, the
 // united box as the quad, the lower confidence and both lines' words.
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
+
+// Bytes of the UTF-8 character a lead byte opens, and the first character
+// of a UTF-8 text (0 for none).
+std::size_t utf8Length(unsigned char lead);
+char32_t firstCodePoint(std::string_view text);
+
+// A CJK ideograph (the unified ones, extension A and the compatibility ones).
+bool isIdeograph(char32_t code);
 
 // A label set a character a line down a column, as joinGlyphStacks makes
 // it: two or more words one under another in a line taller than wide. It is

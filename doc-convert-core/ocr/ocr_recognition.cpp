@@ -1,5 +1,6 @@
 #include "doc-convert-core/ocr/ocr_recognition.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/perf/perf_stage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -27,26 +28,6 @@ constexpr int kMaxTensorWidth = 3200;
 // lacks, read as the letter nearest it: the circled cross before an amount
 // in words ("ⓧ陆万…") comes out "β陆万…" or "?陆万…".
 constexpr double kDoubtfulLookAlike = 0.5;
-
-char32_t firstCodePoint(const std::string& text)
-{
-    if (text.empty()) {
-        return 0;
-    }
-    const auto lead = static_cast<unsigned char>(text[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length && k < text.size(); ++k) {
-        code = (code << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
-    }
-    return code;
-}
-
-bool isIdeograph(const std::string& text)
-{
-    const char32_t c = firstCodePoint(text);
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
-}
 
 // A Latin or Greek letter, or the question mark, that a symbol outside the
 // dictionary is taken for.
@@ -468,8 +449,8 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
     int emitted = 0;
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const auto [text, probability] = characters[i];
-        const bool ideographBefore = i == 0 || isIdeograph(*characters[i - 1].first);
-        const bool ideographAfter = i + 1 == characters.size() || isIdeograph(*characters[i + 1].first);
+        const bool ideographBefore = i == 0 || isIdeograph(firstCodePoint(*characters[i - 1].first));
+        const bool ideographAfter = i + 1 == characters.size() || isIdeograph(firstCodePoint(*characters[i + 1].first));
         if (characters.size() > 1 && probability < kDoubtfulLookAlike && ideographBefore && ideographAfter &&
             isLookAlikeLetter(*text)) {
             continue;
