@@ -154,16 +154,16 @@ bool repeats(const OcrLine& kept, const OcrLine& line)
            std::abs(centreY(kept) - centreY(line)) <= 0.75 * hmax && std::abs(kept.x - line.x) <= hmax;
 }
 
-// A piece of a label down a column that another region's crop read again,
+// A bit of a label down a column that another region's crop read again,
 // whole or cut through (the foot of "信" read "司" by a crop whose top
 // crosses it): the column holds it already.
-bool insideGlyphColumn(const OcrLine& column, const OcrLine& piece)
+bool insideGlyphColumn(const OcrLine& column, const OcrLine& bit)
 {
     constexpr double kInside = 0.7;
-    const double area = piece.width * piece.height;
-    return isGlyphColumn(column) && !isGlyphColumn(piece) && area > 0.0 && piece.width <= 1.5 * column.width &&
+    const double area = bit.width * bit.height;
+    return isGlyphColumn(column) && !isGlyphColumn(bit) && area > 0.0 && bit.width <= 1.5 * column.width &&
            intersectionArea({column.x, column.y, column.width, column.height},
-                            {piece.x, piece.y, piece.width, piece.height}) >= kInside * area;
+                            {bit.x, bit.y, bit.width, bit.height}) >= kInside * area;
 }
 
 enum class Repeat { None, DropNew, ReplaceKept };
@@ -177,13 +177,13 @@ bool isLoneIdeograph(const std::string& text)
 
 // Whether a lone character continues a label down a column, just under its
 // last character or over its first, on the column's centre line.
-bool continuesColumn(const OcrLine& column, const OcrLine& piece, bool below)
+bool continuesColumn(const OcrLine& column, const OcrLine& glyph, bool below)
 {
     const OcrWord& end = below ? column.words.back() : column.words.front();
     const double size = std::max(end.width, end.height);
-    const double gap = below ? piece.y - (end.y + end.height) : end.y - (piece.y + piece.height);
-    return isLoneIdeograph(piece.text) && piece.width >= 0.6 * end.width && piece.width <= 1.6 * end.width &&
-           std::abs((piece.x + piece.width / 2.0) - (end.x + end.width / 2.0)) <= 0.35 * size && gap >= -0.5 * size &&
+    const double gap = below ? glyph.y - (end.y + end.height) : end.y - (glyph.y + glyph.height);
+    return isLoneIdeograph(glyph.text) && glyph.width >= 0.6 * end.width && glyph.width <= 1.6 * end.width &&
+           std::abs((glyph.x + glyph.width / 2.0) - (end.x + end.width / 2.0)) <= 0.35 * size && gap >= -0.5 * size &&
            gap <= 1.2 * size;
 }
 
@@ -550,7 +550,7 @@ void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegio
     }
 }
 
-void joinColumnPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions)
+void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions)
 {
     if (lineRegions.size() != lines.size()) {
         return;
@@ -563,22 +563,22 @@ void joinColumnPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions
             grown = false;
             for (std::size_t p = 0; p < lines.size() && !grown; ++p) {
                 OcrLine& column = lines[c];
-                const OcrLine& piece = lines[p];
-                const bool below = p != c && continuesColumn(column, piece, true);
-                if (p == c || (!below && !continuesColumn(column, piece, false))) {
+                const OcrLine& glyph = lines[p];
+                const bool below = p != c && continuesColumn(column, glyph, true);
+                if (p == c || (!below && !continuesColumn(column, glyph, false))) {
                     continue;
                 }
-                OcrWord word{piece.text, piece.x, piece.y, piece.width, piece.height, piece.quad, piece.confidence};
-                column.text = below ? column.text + piece.text : piece.text + column.text;
+                OcrWord word{glyph.text, glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence};
+                column.text = below ? column.text + glyph.text : glyph.text + column.text;
                 column.words.insert(below ? column.words.end() : column.words.begin(), std::move(word));
-                const double right = std::max(column.x + column.width, piece.x + piece.width);
-                const double bottom = std::max(column.y + column.height, piece.y + piece.height);
-                column.x = std::min(column.x, piece.x);
-                column.y = std::min(column.y, piece.y);
+                const double right = std::max(column.x + column.width, glyph.x + glyph.width);
+                const double bottom = std::max(column.y + column.height, glyph.y + glyph.height);
+                column.x = std::min(column.x, glyph.x);
+                column.y = std::min(column.y, glyph.y);
                 column.width = right - column.x;
                 column.height = bottom - column.y;
                 column.quad = {{column.x, column.y}, {right, column.y}, {right, bottom}, {column.x, bottom}};
-                column.confidence = std::min(column.confidence, piece.confidence);
+                column.confidence = std::min(column.confidence, glyph.confidence);
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p));
                 lineRegions.erase(lineRegions.begin() + static_cast<std::ptrdiff_t>(p));
                 c -= p < c ? 1 : 0;
@@ -696,7 +696,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     // joined: joined first, each region's reading of a row starts or ends
     // elsewhere and neither line repeats the other.
     dropRepeatedPieces(lines, lineRegions);
-    joinColumnPieces(lines, lineRegions);
+    joinColumnCharacters(lines, lineRegions);
     joinLineFragments(lines, page.width, lineRegions);
     dropRepeatedLines(lines);
     return {};

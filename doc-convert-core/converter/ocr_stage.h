@@ -41,7 +41,7 @@ void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegio
 // another region read the rest of ("销售方信" and "息"): each lone character
 // just under its last character, or over its first, on its centre line
 // joins the column, the regions kept in step with the lines.
-void joinColumnPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions);
+void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions);
 
 // Drops the lines that lie inside a seal stamped in dark ink (or turned grey
 // by a grey scan): the seal's own text ("发票专用章"), which is no text of the

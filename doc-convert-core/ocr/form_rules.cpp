@@ -404,9 +404,9 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
     // the one of the character under it passes for one.
     return cutEach(rgb, std::move(regions),
                    [](const cv::Mat& page, const TextRegion& region, const Span& span, std::vector<uint8_t>& levels) {
-                       std::optional<std::vector<TextRegion>> parts = cutAtRules(page, region, span, levels, kLevel);
+                       std::optional<std::vector<TextRegion>> cut = cutAtRules(page, region, span, levels, kLevel);
                        const bool line = span.x1 - span.x0 >= kHairlineLine * (span.y1 - span.y0);
-                       return parts || !line ? parts : cutAtRules(page, region, span, levels, kHairlineLevel);
+                       return cut || !line ? cut : cutAtRules(page, region, span, levels, kHairlineLevel);
                    });
 }
 

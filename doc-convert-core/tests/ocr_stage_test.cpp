@@ -242,11 +242,11 @@ TEST(OcrStageTest, PiecesReadByTwoOverlappingRegionsAreKeptOnce)
 }
 
 // A label set a character a line ("购买方信息"), read whole as a column by
-// one region, and in part by a region whose top cuts through its fourth
+// one region, and again by a region whose top cuts through its fourth
 // character (the foot of "信" read "司") and which reads its last one again:
-// the column stands alone, before or after those pieces, and the field
+// the column stands alone, before or after those readings, and the field
 // beside it stays.
-TEST(OcrStageTest, PiecesOfALabelDownAColumnReadByAnotherRegionGo)
+TEST(OcrStageTest, CharactersOfALabelDownAColumnReadByAnotherRegionGo)
 {
     OcrLine column = ocrLine("购买方信息", 100, 380, 50, 250);
     const char* glyphs[] = {"购", "买", "方", "信", "息"};
@@ -256,8 +256,8 @@ TEST(OcrStageTest, PiecesOfALabelDownAColumnReadByAnotherRegionGo)
     const Box whole{90, 370, 1200, 270};
     const Box cut{80, 554, 700, 130};
     for (const bool columnFirst : {true, false}) {
-        SCOPED_TRACE(columnFirst ? "column first" : "pieces first");
-        std::vector<OcrLine> pieces = {ocrLine("司", 95, 552, 50, 26, 0.38), ocrLine("息", 103, 584, 44, 48),
+        SCOPED_TRACE(columnFirst ? "column first" : "characters first");
+        std::vector<OcrLine> others = {ocrLine("司", 95, 552, 50, 26, 0.38), ocrLine("息", 103, 584, 44, 48),
                                        ocrLine("项目名称", 300, 660, 140, 27)};
         std::vector<OcrLine> lines;
         std::vector<Box> regions;
@@ -265,8 +265,8 @@ TEST(OcrStageTest, PiecesOfALabelDownAColumnReadByAnotherRegionGo)
             lines.push_back(column);
             regions.push_back(whole);
         }
-        for (OcrLine& piece : pieces) {
-            lines.push_back(std::move(piece));
+        for (OcrLine& other : others) {
+            lines.push_back(std::move(other));
             regions.push_back(cut);
         }
         if (!columnFirst) {
@@ -319,7 +319,7 @@ TEST(OcrStageTest, ALabelDownAColumnTakesInItsLastCharacterReadApart)
                                   ocrLine("项", 1272, 760, 46, 44)};
     std::vector<Box> regions = {{1260, 380, 70, 220}, {1350, 380, 700, 60}, {1260, 590, 900, 130},
                                 {1260, 740, 900, 130}};
-    joinColumnPieces(lines, regions);
+    joinColumnCharacters(lines, regions);
     std::vector<std::string> texts;
     for (const OcrLine& line : lines) {
         texts.push_back(line.text);
