@@ -141,7 +141,8 @@ Paragraph rowParagraph(const PageAnalysis& page, Row& row)
             OcrLine& line = lines[k];
             const Paragraph& source = page.paragraphs[item.paragraph];
             const double start = k == 0 ? item.anchor.x : std::max(item.anchor.x, reach);
-            const double end = k + 1 < row.items.size() ? row.items[k + 1].anchor.x : std::max(right, boxRight(item.anchor));
+            const double end =
+                k + 1 < row.items.size() ? row.items[k + 1].anchor.x : std::max(right, boxRight(item.anchor));
             const double room = std::max(end, start + gap) - start - gap;
             const double own = lineFontSize(line, effectiveFontSize(source));
             double size = 0.0;
@@ -162,14 +163,19 @@ Paragraph rowParagraph(const PageAnalysis& page, Row& row)
         }
         return std::pair{largest, smallest};
     };
-    std::vector<OcrLine> lines;
-    for (const RowItem& item : row.items) {
-        lines.push_back(item.line);
+    // The row's type as set with the label at its own size, on copies.
+    double rowSize = 0.0;
+    if (std::any_of(row.items.begin(), row.items.end(), [](const RowItem& item) { return isGlyphColumn(item.line); })) {
+        std::vector<OcrLine> copies;
+        for (const RowItem& item : row.items) {
+            copies.push_back(item.line);
+        }
+        std::vector<double> tabs;
+        rowSize = layOut(copies, tabs, 0.0).second;
     }
-    std::vector<double> tabs;
-    const double rowSize = layOut(lines, tabs, 0.0).second;
-    for (std::size_t k = 0; k < row.items.size(); ++k) {
-        lines[k] = std::move(row.items[k].line);
+    std::vector<OcrLine> lines;
+    for (RowItem& item : row.items) {
+        lines.push_back(std::move(item.line));
     }
     const double largest = layOut(lines, paragraph.tabStopsPx, rowSize).first;
     paragraph.lines = std::move(lines);
