@@ -1,9 +1,11 @@
 #include "doc-convert-core/converter/ocr_stage.h"
 
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/planning/frame_words.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
@@ -152,7 +154,38 @@ bool repeats(const OcrLine& kept, const OcrLine& line)
            std::abs(centreY(kept) - centreY(line)) <= 0.75 * hmax && std::abs(kept.x - line.x) <= hmax;
 }
 
+// A bit of a label down a column that another region's crop read again,
+// whole or cut through (the foot of "信" read "司" by a crop whose top
+// crosses it): the column holds it already.
+bool insideGlyphColumn(const OcrLine& column, const OcrLine& bit)
+{
+    constexpr double kInside = 0.7;
+    const double area = bit.width * bit.height;
+    return isGlyphColumn(column) && !isGlyphColumn(bit) && area > 0.0 && bit.width <= 1.5 * column.width &&
+           intersectionArea({column.x, column.y, column.width, column.height},
+                            {bit.x, bit.y, bit.width, bit.height}) >= kInside * area;
+}
+
 enum class Repeat { None, DropNew, ReplaceKept };
+
+// A lone ideograph, as one character of a label down a column reads.
+bool isLoneIdeograph(const std::string& text)
+{
+    const std::u32string characters = normalizeMatchText(text);
+    return characters.size() == 1 && isIdeograph(characters.front());
+}
+
+// Whether a lone character continues a label down a column, just under its
+// last character or over its first, on the column's centre line.
+bool continuesColumn(const OcrLine& column, const OcrLine& glyph, bool below)
+{
+    const OcrWord& end = below ? column.words.back() : column.words.front();
+    const double size = std::max(end.width, end.height);
+    const double gap = below ? glyph.y - (end.y + end.height) : end.y - (glyph.y + glyph.height);
+    return isLoneIdeograph(glyph.text) && glyph.width >= 0.6 * end.width && glyph.width <= 1.6 * end.width &&
+           std::abs((glyph.x + glyph.width / 2.0) - (end.x + end.width / 2.0)) <= 0.35 * size && gap >= -0.5 * size &&
+           gap <= 1.2 * size;
+}
 
 // One printed line read by two overlapping region crops comes back with a
 // misread letter, other spacing or full-width punctuation, or with a piece
@@ -269,8 +302,19 @@ void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
             repeated = apart(k) && repeats(kept[k], line) &&
                        (regions == nullptr || intersectionOverSmaller(kept[k], line) >= kSameInkShare);
         }
+        for (std::size_t k = 0; k < kept.size() && !repeated; ++k) {
+            repeated = apart(k) && insideGlyphColumn(kept[k], line);
+        }
         if (repeated) {
             continue;
+        }
+        for (std::size_t k = kept.size(); k-- > 0;) {
+            if (apart(k) && insideGlyphColumn(line, kept[k])) {
+                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+                if (regions != nullptr) {
+                    keptRegions.erase(keptRegions.begin() + static_cast<std::ptrdiff_t>(k));
+                }
+            }
         }
         Repeat repeat = Repeat::None;
         std::size_t same = 0;
@@ -506,6 +550,70 @@ void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegio
     }
 }
 
+void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions)
+{
+    if (lineRegions.size() != lines.size()) {
+        return;
+    }
+    for (std::size_t c = 0; c < lines.size(); ++c) {
+        if (!isGlyphColumn(lines[c])) {
+            continue;
+        }
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (std::size_t p = 0; p < lines.size() && !grown; ++p) {
+                OcrLine& column = lines[c];
+                const OcrLine& glyph = lines[p];
+                const bool below = p != c && continuesColumn(column, glyph, true);
+                if (p == c || (!below && !continuesColumn(column, glyph, false))) {
+                    continue;
+                }
+                OcrWord word{glyph.text, glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence};
+                column.text = below ? column.text + glyph.text : glyph.text + column.text;
+                column.words.insert(below ? column.words.end() : column.words.begin(), std::move(word));
+                const double right = std::max(column.x + column.width, glyph.x + glyph.width);
+                const double bottom = std::max(column.y + column.height, glyph.y + glyph.height);
+                column.x = std::min(column.x, glyph.x);
+                column.y = std::min(column.y, glyph.y);
+                column.width = right - column.x;
+                column.height = bottom - column.y;
+                column.quad = {{column.x, column.y}, {right, column.y}, {right, bottom}, {column.x, bottom}};
+                column.confidence = std::min(column.confidence, glyph.confidence);
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p));
+                lineRegions.erase(lineRegions.begin() + static_cast<std::ptrdiff_t>(p));
+                c -= p < c ? 1 : 0;
+                grown = true;
+            }
+        }
+    }
+}
+
+void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines)
+{
+    // A line inside a ring all round, its corners within this many radii.
+    constexpr double kInside = 0.95;
+    if (lines.empty()) {
+        return;
+    }
+    const cv::Mat rgb = pageImageToRgbRaster(page);
+    if (rgb.empty() || !findSealRings(rgb).empty()) {
+        return;
+    }
+    const std::vector<SealRing> rings = findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY));
+    const auto inside = [](const SealRing& ring, double x, double y) {
+        const double dx = (x - ring.centreX) / ring.radiusX;
+        const double dy = (y - ring.centreY) / ring.radiusY;
+        return dx * dx + dy * dy <= kInside * kInside;
+    };
+    std::erase_if(lines, [&](const OcrLine& line) {
+        return std::any_of(rings.begin(), rings.end(), [&](const SealRing& ring) {
+            return inside(ring, line.x, line.y) && inside(ring, line.x + line.width, line.y) &&
+                   inside(ring, line.x, line.y + line.height) &&
+                   inside(ring, line.x + line.width, line.y + line.height);
+        });
+    });
+}
+
 Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegion>& textRegions, bool wholePage,
                             IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates)
 {
@@ -588,6 +696,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     // joined: joined first, each region's reading of a row starts or ends
     // elsewhere and neither line repeats the other.
     dropRepeatedPieces(lines, lineRegions);
+    joinColumnCharacters(lines, lineRegions);
     joinLineFragments(lines, page.width, lineRegions);
     dropRepeatedLines(lines);
     return {};

@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace doc::convert {
 
@@ -73,23 +71,17 @@ bool replacesDuplicate(const RecognizedTable& kept, const RecognizedTable& table
     return table.confidence > kept.confidence;
 }
 
-// A measuring hook: QUILLO_TABLE_BOX_MARGINS="left,top,right,bottom" moves
-// each side of every table box the layout found outwards by that many
-// pixels, to see whether a table reads the same from a box a little off.
-void moveTableBoxSides(std::vector<LayoutRegion>& regions)
+// Moves each side of every table box the layout found out by the caller's
+// margins (none by default).
+void moveTableBoxSides(const AnalyzeOptions::BoxMargins& m, std::vector<LayoutRegion>& regions)
 {
-    const char* margins = std::getenv("QUILLO_TABLE_BOX_MARGINS");
-    double left = 0.0;
-    double top = 0.0;
-    double right = 0.0;
-    double bottom = 0.0;
-    if (margins == nullptr || std::sscanf(margins, "%lf,%lf,%lf,%lf", &left, &top, &right, &bottom) != 4) {
+    if (m.left == 0.0 && m.top == 0.0 && m.right == 0.0 && m.bottom == 0.0) {
         return;
     }
     for (LayoutRegion& region : regions) {
         if (region.type == "table") {
             const Box& b = region.bbox;
-            region.bbox = {b.x - left, b.y - top, b.width + left + right, b.height + top + bottom};
+            region.bbox = {b.x - m.left, b.y - m.top, b.width + m.left + m.right, b.height + m.top + m.bottom};
         }
     }
 }
@@ -255,7 +247,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             return analysis;
         }
         std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
-        moveTableBoxSides(regions);
+        moveTableBoxSides(options.tableBoxMargins, regions);
         readTextTakenForPictures(page, regions);
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
@@ -332,6 +324,9 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             // layout model must not leave a page without text.
             read = recognizeTextRegions(page, textRegions, !layoutRuns, *engines.ocr, lines,
                                         evidence ? &candidates : nullptr);
+            if (read.ok()) {
+                dropDarkSealText(page, lines);
+            }
             if (read.ok() && evidence) {
                 inkBands = measureInkBandCoverage(page, textRegions, lines);
             }

@@ -59,6 +59,15 @@ struct AnalyzeOptions {
     bool extractSeals = true;
     bool extractVisuals = true;
     bool keepPageImage = true;
+    // Pixels each side (left, top, right, bottom) of every table box the
+    // layout finds is moved out by before its table is read: a measuring
+    // aid, to see whether a table reads the same from a box a little off.
+    struct BoxMargins {
+        double left = 0.0;
+        double top = 0.0;
+        double right = 0.0;
+        double bottom = 0.0;
+    } tableBoxMargins;
     // Off, paragraph text keeps the default colour instead of its measured
     // ink: for outputs that never show it (a text layer under the scan).
     bool measureInkColors = true;

@@ -701,7 +701,8 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
     }
     // A form's cells the detector ran together are parted at their
     // rules first; the labels down its columns are found among the parts.
-    read.regions = splitColumnsIntoCharacters(read.source, partTextRegionsAtRules(read.source, std::move(read.regions)));
+    read.regions = splitColumnsIntoCharacters(
+        read.source, partTextRegionsAtRules(read.source, takeInEndMarks(read.source, std::move(read.regions))));
     for (TextRegion& region : read.regions) {
         region.glyphStack = -1;
     }

@@ -10,6 +10,8 @@ namespace doc::convert {
 namespace {
 
 constexpr double kLevel = 0.7;         // ink is darker than this share of the paper's level
+constexpr double kHairlineLevel = 0.85; // a scan's grey hairline rule, lighter than its type
+constexpr double kHairlineLine = 3.0;   // a region this many heights wide is looked at for hairlines
 constexpr double kInside = 0.92;       // share of the region's rows a rule covers
 constexpr double kBeyond = 0.6;        // how far past the region a rule is followed, in its height
 constexpr double kBeyondCovered = 0.9; // share of those rows it covers on one side at least
@@ -58,7 +60,7 @@ Span spanOf(const cv::Mat& rgb, const TextRegion& region)
 
 // The darkest-channel level under which a pixel of the span is ink, from
 // the paper's level: most of a line's box is paper. `levels` is scratch.
-int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& levels)
+int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& levels, double share = kLevel)
 {
     levels.clear();
     for (int y = span.y0; y < span.y1; y += 2) {
@@ -67,7 +69,7 @@ int inkLevelOf(const cv::Mat& rgb, const Span& span, std::vector<uint8_t>& level
         }
     }
     std::nth_element(levels.begin(), levels.begin() + levels.size() * 3 / 4, levels.end());
-    return static_cast<int>(kLevel * levels[levels.size() * 3 / 4]);
+    return static_cast<int>(share * levels[levels.size() * 3 / 4]);
 }
 
 // The part of a region between two columns, its rows cut to the part's own
@@ -117,7 +119,7 @@ std::optional<TextRegion> piece(const TextRegion& region, const cv::Mat& rgb, in
 
 // A region parted at the rules crossing it; nothing when it is kept whole.
 std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const TextRegion& region, const Span& span,
-                                                   std::vector<uint8_t>& levels)
+                                                   std::vector<uint8_t>& levels, double ruleLevel)
 {
     const auto [x0, y0, x1, y1] = span;
     const int height = y1 - y0;
@@ -125,22 +127,26 @@ std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const Text
         return std::nullopt;
     }
     const int ink = inkLevelOf(rgb, span, levels);
+    const int ruleInk = inkLevelOf(rgb, span, levels, ruleLevel);
     const int beyond = std::max(2, static_cast<int>(std::lround(kBeyond * height)));
     const int above0 = std::max(0, y0 - beyond);
     const int below1 = std::min(rgb.rows, y1 + beyond);
-    const auto covered = [&](int x, int from, int to) {
+    const auto coveredBelow = [&](int level, int x, int from, int to) {
         int dark = 0;
         for (int y = from; y < to; ++y) {
-            dark += darkest(rgb, x, y) < ink ? 1 : 0;
+            dark += darkest(rgb, x, y) < level ? 1 : 0;
         }
         return to > from ? static_cast<double>(dark) / (to - from) : 0.0;
     };
+    const auto covered = [&](int x, int from, int to) { return coveredBelow(ruleInk, x, from, to); };
     // The region's box may reach past the end of a rule (a frame's top)
-    // by a few pixels: the rule must cross its middle rows.
+    // by a few pixels: the rule must cross its middle rows. Looking for a
+    // hairline lighter than the type, what is as dark as the type is none.
     const int band = static_cast<int>(kBand * height);
     std::vector<int> going(static_cast<std::size_t>(x1 - x0), 0); // 1 above, 2 below, 3 both
     for (int x = x0; x < x1; ++x) {
-        if (covered(x, y0 + band, y1 - band) < kInside) {
+        if (covered(x, y0 + band, y1 - band) < kInside ||
+            (ruleInk > ink && coveredBelow(ink, x, y0 + band, y1 - band) >= kInside)) {
             continue;
         }
         const bool above = y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered;
@@ -270,16 +276,155 @@ std::vector<TextRegion> cutEach(const cv::Mat& rgb, std::vector<TextRegion> regi
     return out;
 }
 
+// The region grown over a narrow mark standing alone just past either end
+// of its line, inside the line's rows: the detector leaves out a closing
+// bracket set apart from large type ("电子发票（普通发票）" found without its
+// "）"). A mark whose ink goes on above or below the line is a rule, and ink
+// right after the mark is the next word, not the line's end.
+void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>& levels)
+{
+    constexpr double kGap = 0.5;     // farthest a mark stands from the box, in line heights
+    constexpr double kMark = 0.4;    // widest a mark is
+    constexpr double kClear = 0.4;   // paper past the mark
+    constexpr double kOutside = 0.5; // rows above and below the line looked at for a rule
+    constexpr double kTall = 0.5;    // least height of a mark
+    constexpr double kBow = 0.75;    // pixels a bracket's middle stands out past its ends, at least
+    const Span span = spanOf(rgb, region);
+    const int height = span.y1 - span.y0;
+    if (!upright(region) || height < 8 || span.x1 - span.x0 < height) {
+        return;
+    }
+    const int ink = inkLevelOf(rgb, span, levels);
+    const auto inked = [&](int x, int from, int to) {
+        for (int y = std::max(0, from); y < std::min(rgb.rows, to); ++y) {
+            if (darkest(rgb, x, y) < ink) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const int outside = static_cast<int>(kOutside * height);
+    const int gap = static_cast<int>(kGap * height);
+    const int mark = std::max(2, static_cast<int>(kMark * height));
+    const int clear = std::max(2, static_cast<int>(kClear * height));
+    // step +1 looks right of the box, -1 left of it; the mark's far side.
+    const auto markEnd = [&](int edge, int step) -> std::optional<int> {
+        const auto inside = [&](int x) { return x >= 0 && x < rgb.cols; };
+        int x = edge;
+        int paper = 0;
+        while (inside(x) && paper <= gap && !inked(x, span.y0, span.y1)) {
+            x += step;
+            ++paper;
+        }
+        if (!inside(x) || paper > gap || paper == 0) {
+            return std::nullopt;
+        }
+        const int first = x;
+        int width = 0;
+        int top = span.y1;
+        int bottom = span.y0;
+        for (; inside(x) && inked(x, span.y0, span.y1); x += step, ++width) {
+            if (width >= mark || inked(x, span.y0 - outside, span.y0) || inked(x, span.y1, span.y1 + outside)) {
+                return std::nullopt;
+            }
+            for (int y = span.y0; y < span.y1; ++y) {
+                if (darkest(rgb, x, y) < ink) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        // A bracket runs most of the line's height; a speck of the paper
+        // or a full stop does not.
+        if (bottom - top < kTall * height) {
+            return std::nullopt;
+        }
+        // And it closes the line: its middle bows away from the line, past
+        // its ends (the "（" opening the next field bows towards it, a bar
+        // not at all).
+        double middle = 0.0;
+        double ends = 0.0;
+        int middles = 0;
+        int endings = 0;
+        const int tall = bottom - top;
+        for (int mx = std::min(first, x - step); mx <= std::max(first, x - step); ++mx) {
+            for (int y = top; y < bottom; ++y) {
+                if (darkest(rgb, mx, y) >= ink) {
+                    continue;
+                }
+                const int row = y - top;
+                if (3 * row >= tall && 3 * row < 2 * tall) {
+                    middle += mx;
+                    ++middles;
+                } else if (5 * row < tall || 5 * row >= 4 * tall) {
+                    ends += mx;
+                    ++endings;
+                }
+            }
+        }
+        if (middles == 0 || endings == 0 || step * (middle / middles - ends / endings) < kBow) {
+            return std::nullopt;
+        }
+        for (int k = 0; k < clear; ++k) {
+            if (!inside(x + step * k) || inked(x + step * k, span.y0, span.y1)) {
+                return std::nullopt;
+            }
+        }
+        return x;
+    };
+    // The box and its corners on that side move out over the mark.
+    const int pad = std::max(1, static_cast<int>(kInkPad * height));
+    const bool cornered = region.quad.size() == 4;
+    if (const std::optional<int> end = markEnd(span.x1, 1)) {
+        const double grown = std::min(rgb.cols, *end + pad) - (region.x + region.width);
+        region.width += grown;
+        if (cornered) {
+            region.quad[1].x += grown;
+            region.quad[2].x += grown;
+        }
+    }
+    if (const std::optional<int> start = markEnd(span.x0 - 1, -1)) {
+        const double grown = region.x - std::max(0, *start + 1 - pad);
+        region.x -= grown;
+        region.width += grown;
+        if (cornered) {
+            region.quad[0].x -= grown;
+            region.quad[3].x -= grown;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions)
 {
-    return cutEach(rgb, std::move(regions), cutAtRules);
+    // Rules as dark as the type first; only where none is found, a lighter
+    // hairline, in a line some characters long: at its level a dark rule's
+    // soft edges widen it past a rule, and a character's own stroke over
+    // the one of the character under it passes for one.
+    return cutEach(rgb, std::move(regions),
+                   [](const cv::Mat& page, const TextRegion& region, const Span& span, std::vector<uint8_t>& levels) {
+                       std::optional<std::vector<TextRegion>> cut = cutAtRules(page, region, span, levels, kLevel);
+                       const bool line = span.x1 - span.x0 >= kHairlineLine * (span.y1 - span.y0);
+                       return cut || !line ? cut : cutAtRules(page, region, span, levels, kHairlineLevel);
+                   });
 }
 
 std::vector<TextRegion> splitColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions)
 {
     return cutEach(rgb, std::move(regions), cutIntoCharacters);
+}
+
+std::vector<TextRegion> takeInEndMarks(const cv::Mat& rgb, std::vector<TextRegion> regions)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return regions;
+    }
+    std::vector<uint8_t> levels;
+    for (TextRegion& region : regions) {
+        takeInEndMarks(rgb, region, levels);
+    }
+    return regions;
 }
 
 bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom)

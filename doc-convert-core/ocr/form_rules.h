@@ -29,6 +29,12 @@ std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<T
 // fewer than two is kept as it is.
 std::vector<TextRegion> splitColumnsIntoCharacters(const cv::Mat& rgb, std::vector<TextRegion> regions);
 
+// Regions grown over a narrow mark (a bracket) standing alone just past
+// either end of their line, within its rows, which the detector left out of
+// a line of large type. Marks whose ink goes on above or below the line are
+// a form's rules and stay out.
+std::vector<TextRegion> takeInEndMarks(const cv::Mat& rgb, std::vector<TextRegion> regions);
+
 // Whether a rule as above stands between left and right over the rows top
 // to bottom: a thin column of ink across them that goes on above or below.
 bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom);

@@ -48,31 +48,14 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// A label down a column is read where its first character stands: before
-// the lines of the box it heads, not among them by its centre.
-Box readingAnchor(const OcrLine& line)
-{
-    if (isGlyphColumn(line)) {
-        const OcrWord& first = line.words.front();
-        return {first.x, first.y, first.width, first.height};
-    }
-    return {line.x, line.y, line.width, line.height};
-}
-
 // The CJK ideographs of a UTF-8 text, and how many there are; "丨" is not
 // counted, being what a form's rules read as.
 std::size_t ideographs(const std::string& text, std::string* kept)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (((code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF) ||
-             (code >= 0xF900 && code <= 0xFAFF)) && code != 0x4E28) {
+        const std::size_t length = utf8Length(static_cast<unsigned char>(text[i]));
+        if (const char32_t code = firstCodePoint(std::string_view(text).substr(i)); isIdeograph(code) && code != 0x4E28) {
             ++count;
             if (kept != nullptr) {
                 *kept += text.substr(i, length);
@@ -84,6 +67,31 @@ std::size_t ideographs(const std::string& text, std::string* kept)
 }
 
 } // namespace
+
+std::size_t utf8Length(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+char32_t firstCodePoint(std::string_view text)
+{
+    if (text.empty()) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = utf8Length(lead);
+    char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length && k < text.size(); ++k) {
+        code = (code << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+    }
+    return code;
+}
+
+bool isIdeograph(char32_t code)
+{
+    return (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF) ||
+           (code >= 0xF900 && code <= 0xFAFF);
+}
 
 bool endsWithColon(const std::string& text)
 {
@@ -208,6 +216,15 @@ void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks
         }
     }
     lines.resize(kept);
+}
+
+Box readingAnchor(const OcrLine& line)
+{
+    if (isGlyphColumn(line)) {
+        const OcrWord& first = line.words.front();
+        return {first.x, first.y, first.width, first.height};
+    }
+    return {line.x, line.y, line.width, line.height};
 }
 
 bool ocrLineReadingOrderLess(const OcrLine& a, const OcrLine& b)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "doc-convert-core/core/ocr_types.h"
+#include "doc-convert-core/layout/box.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -32,10 +34,23 @@ bool startsField(const std::string& text);
 // united box as the quad, the lower confidence and both lines' words.
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
 
+// Bytes of the UTF-8 character a lead byte opens, and the first character
+// of a UTF-8 text (0 for none).
+std::size_t utf8Length(unsigned char lead);
+char32_t firstCodePoint(std::string_view text);
+
+// A CJK ideograph (the unified ones, extension A and the compatibility ones).
+bool isIdeograph(char32_t code);
+
 // A label set a character a line down a column, as joinGlyphStacks makes
 // it: two or more words one under another in a line taller than wide. It is
 // ordered where its first character stands and joins no other line.
 bool isGlyphColumn(const OcrLine& line);
+
+// Where a line stands in reading order and in a form's rows: its box, or a
+// label down a column's first character, so that the label heads the box's
+// first row rather than spanning all of them.
+Box readingAnchor(const OcrLine& line);
 
 // Joins the lines of each stack (stacks[i] >= 0 names line i's stack, see
 // markGlyphStacks) into one line read top to bottom, when each reads one

@@ -1,5 +1,6 @@
 #include "doc-convert-core/ocr/ocr_recognition.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/perf/perf_stage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
@@ -21,6 +24,19 @@ namespace {
 
 constexpr int kMinTensorWidth = 320;
 constexpr int kMaxTensorWidth = 3200;
+// Under this probability a letter among ideographs is a mark the dictionary
+// lacks, read as the letter nearest it: the circled cross before an amount
+// in words ("ⓧ陆万…") comes out "β陆万…" or "?陆万…".
+constexpr double kDoubtfulLookAlike = 0.5;
+
+// A Latin or Greek letter, or the question mark, that a symbol outside the
+// dictionary is taken for.
+bool isLookAlikeLetter(const std::string& text)
+{
+    const char32_t c = firstCodePoint(text);
+    return (c < 0x80 && (std::isalpha(static_cast<int>(c)) != 0 || c == '?')) || (c >= 0x370 && c <= 0x3FF) ||
+           c == 0xFF1F;
+}
 
 LineRecognition rejected(const char* reason)
 {
@@ -398,8 +414,7 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
         return decoded;
     }
     int64_t previous = 0;
-    double probabilitySum = 0.0;
-    int emitted = 0;
+    std::vector<std::pair<const std::string*, double>> characters;
     for (int64_t t = 0; t < timeSteps; ++t) {
         const float* row = values + t * classes;
         const CtcRowScan scan = scanCtcRow(row, classes);
@@ -426,11 +441,23 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
         }
 
         if (best > 0 && best != previous && static_cast<std::size_t>(best - 1) < dictionary.size()) {
-            decoded.text += dictionary[static_cast<std::size_t>(best - 1)];
-            probabilitySum += probability;
-            ++emitted;
+            characters.emplace_back(&dictionary[static_cast<std::size_t>(best - 1)], probability);
         }
         previous = best;
+    }
+    double probabilitySum = 0.0;
+    int emitted = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const auto [text, probability] = characters[i];
+        const bool ideographBefore = i == 0 || isIdeograph(firstCodePoint(*characters[i - 1].first));
+        const bool ideographAfter = i + 1 == characters.size() || isIdeograph(firstCodePoint(*characters[i + 1].first));
+        if (characters.size() > 1 && probability < kDoubtfulLookAlike && ideographBefore && ideographAfter &&
+            isLookAlikeLetter(*text)) {
+            continue;
+        }
+        decoded.text += *text;
+        probabilitySum += probability;
+        ++emitted;
     }
     decoded.confidence = emitted > 0 ? probabilitySum / emitted : 0.0;
     return decoded;

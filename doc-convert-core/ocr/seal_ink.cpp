@@ -26,6 +26,10 @@ constexpr int kAngles = 48;            // bins round the ring
 constexpr int kClosedAngles = 40;      // bins the ring's ink must reach
 constexpr double kInkPercentile = 0.2; // the ring's ink level among its pixels
 constexpr double kEraseRadius = 1.05;
+constexpr double kDarkInk = 0.75;          // a dark ring's ink, as a share of the paper's level
+constexpr double kSmallestDarkSeal = 0.5;  // inches across a seal at least
+constexpr double kHeldText = 0.6;          // the inside of a ring, in its radii
+constexpr double kHeldShare = 0.03;        // least ink there, as a share of it
 
 bool redInk(const uint8_t* p)
 {
@@ -81,20 +85,21 @@ uint8_t percentile(std::vector<uint8_t>& values, double share)
     return *at;
 }
 
-} // namespace
-
-std::vector<SealRing> findSealRings(const cv::Mat& rgb)
+// The side of the blocks a page's rings are looked for in: a copy about
+// kLongSide long, where rings are a few pixels thick at any resolution.
+int blockSide(const cv::Mat& rgb)
 {
-    if (rgb.empty() || rgb.type() != CV_8UC3) {
-        return {};
-    }
-    // The share of red ink in each f × f block of the page, on a copy about
-    // kLongSide long: rings are a few pixels thick there at any resolution.
-    const int f = std::max(1, static_cast<int>(std::lround(std::max(rgb.rows, rgb.cols) / kLongSide)));
+    return std::max(1, static_cast<int>(std::lround(std::max(rgb.rows, rgb.cols) / kLongSide)));
+}
+
+// How many pixels of each f x f block of the page are ink as `ink` says.
+// Every page passes through here before its text is found, so the bands of
+// blocks are counted side by side; each writes its own row.
+template <typename Ink>
+cv::Mat inkCounts(const cv::Mat& rgb, int f, Ink ink)
+{
     const int smallWidth = (rgb.cols + f - 1) / f;
     const int smallHeight = (rgb.rows + f - 1) / f;
-    // Every page passes through here before its text is found, so the
-    // bands of blocks are counted side by side; each writes its own row.
     cv::Mat counts(smallHeight, smallWidth, CV_32S, cv::Scalar(0));
     cv::parallel_for_(cv::Range(0, smallHeight), [&](const cv::Range& bands) {
         for (int y = bands.start * f; y < std::min(rgb.rows, bands.end * f); ++y) {
@@ -104,21 +109,23 @@ std::vector<SealRing> findSealRings(const cv::Mat& rgb)
                 const int end = std::min(rgb.cols, (block + 1) * f);
                 int inBlock = 0;
                 for (int x = block * f; x < end; ++x, p += 3) {
-                    inBlock += redInk(p) ? 1 : 0;
+                    inBlock += ink(p) ? 1 : 0;
                 }
                 count[block] += inBlock;
             }
         }
     });
-    const long red = static_cast<long>(cv::sum(counts)[0]);
-    if (red < static_cast<long>(kSmallestRing) * 3 * f * f) {
-        return {};
-    }
-    cv::Mat mask = counts * 4 >= f * f;
+    return counts;
+}
 
+// The rings among the ink of a mask of f x f blocks of the page, at least
+// `smallestRing` blocks across, in page pixels. The mask's pixels are
+// worked on in place.
+std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing)
+{
     // A form's red rules cross a seal's ring and would join it to the
     // boxes; they go first (the ring's flattest stretch is far shorter).
-    const int ruleLength = std::max(2 * kSmallestRing, static_cast<int>(kRuleLength * std::max(smallWidth, smallHeight)));
+    const int ruleLength = std::max(2 * smallestRing, static_cast<int>(kRuleLength * std::max(mask.cols, mask.rows)));
     cv::Mat rules;
     cv::Mat vertical;
     cv::morphologyEx(mask, rules, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {ruleLength, 1}));
@@ -143,11 +150,70 @@ std::vector<SealRing> findSealRings(const cv::Mat& rgb)
     for (int label = 1; label < found; ++label) {
         const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
                            stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
-        if (isRing(labels, label, box, stats.at<int>(label, cv::CC_STAT_AREA))) {
+        if (std::min(box.width, box.height) >= smallestRing &&
+            isRing(labels, label, box, stats.at<int>(label, cv::CC_STAT_AREA))) {
             rings.push_back({(box.x + box.width / 2.0) * f, (box.y + box.height / 2.0) * f, box.width / 2.0 * f,
                              box.height / 2.0 * f});
         }
     }
+    return rings;
+}
+
+} // namespace
+
+std::vector<SealRing> findSealRings(const cv::Mat& rgb)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return {};
+    }
+    // The share of red ink in each f × f block of the page, on a copy about
+    // kLongSide long: rings are a few pixels thick there at any resolution.
+    const int f = blockSide(rgb);
+    const cv::Mat counts = inkCounts(rgb, f, redInk);
+    const long red = static_cast<long>(cv::sum(counts)[0]);
+    if (red < static_cast<long>(kSmallestRing) * 3 * f * f) {
+        return {};
+    }
+    return ringsOfMask(counts * 4 >= f * f, f, kSmallestRing);
+}
+
+std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3 || !(dpi > 0.0)) {
+        return {};
+    }
+    std::vector<uint8_t> levels;
+    for (int y = 0; y < rgb.rows; y += 7) {
+        const uint8_t* p = rgb.ptr<uint8_t>(y);
+        for (int x = 0; x < rgb.cols; x += 7) {
+            levels.push_back(std::min({p[3 * x], p[3 * x + 1], p[3 * x + 2]}));
+        }
+    }
+    const int ink = static_cast<int>(kDarkInk * percentile(levels, 0.5));
+    const int f = blockSide(rgb);
+    const cv::Mat counts = inkCounts(rgb, f, [ink](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) < ink; });
+    const cv::Mat mask = counts * 4 >= f * f;
+    const int smallest = std::max(kSmallestRing, static_cast<int>(kSmallestDarkSeal * dpi / f));
+    std::vector<SealRing> rings = ringsOfMask(mask.clone(), f, smallest);
+    // A seal holds its own name or mark inside the ring; a large letter O
+    // of a heading holds nothing.
+    std::erase_if(rings, [&](const SealRing& ring) {
+        int inside = 0;
+        int inked = 0;
+        const int x0 = std::max(0, static_cast<int>((ring.centreX - ring.radiusX) / f));
+        const int x1 = std::min(mask.cols, static_cast<int>((ring.centreX + ring.radiusX) / f) + 1);
+        const int y0 = std::max(0, static_cast<int>((ring.centreY - ring.radiusY) / f));
+        const int y1 = std::min(mask.rows, static_cast<int>((ring.centreY + ring.radiusY) / f) + 1);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (radius((x + 0.5) * f, (y + 0.5) * f, ring) < kHeldText) {
+                    ++inside;
+                    inked += mask.at<uint8_t>(y, x) != 0 ? 1 : 0;
+                }
+            }
+        }
+        return inked < kHeldShare * inside;
+    });
     return rings;
 }
 

@@ -21,6 +21,13 @@ struct SealRing {
 // without colour. `rgb` is R, G, B bytes.
 std::vector<SealRing> findSealRings(const cv::Mat& rgb);
 
+// Seals stamped in black, or red ones a grey scan turned grey: closed rings
+// of dark ink as above, half an inch across at least at `dpi`, holding ink
+// of their own inside. Printed text cannot be told from a grey stamp by its
+// colour, so their ink is not painted out; what lies inside a ring is the
+// seal's own text.
+std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi);
+
 // Paints out the ink of each seal inside its ring, the ring with it: every
 // pixel no darker than the ring's own ink in each channel, and red as the
 // ring is, becomes the paper round the seal. The page's text under a seal

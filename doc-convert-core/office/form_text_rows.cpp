@@ -1,5 +1,6 @@
 #include "doc-convert-core/office/form_text_rows.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/role_groups.h"
 
 #include <algorithm>
@@ -339,7 +340,10 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
                 insideAnyTable(page, line.x + line.width / 2, line.y + line.height / 2)) {
                 continue;
             }
-            lines.push_back({line.y, line.y + line.height, line.x, line.width, line.text});
+            // A label down a column is placed on the row of its first
+            // character, the row its box heads.
+            const Box anchor = readingAnchor(line);
+            lines.push_back({anchor.y, anchor.y + anchor.height, anchor.x, anchor.width, line.text});
             // A line of a paragraph of three lines or more that is no
             // form's entry is running text.
             runningTextLines += paragraph.lines.size() >= 3 && !isEntry(line.text) ? 1 : 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace doc::convert {
 
@@ -36,16 +37,6 @@ bool overlapsAcross(const Box& a, const Box& b)
     return std::min(boxRight(a), boxRight(b)) > std::max(a.x, b.x);
 }
 
-// A label down a column stands where its first character is, so that it
-// heads the box's first row rather than spanning all of them.
-Box anchorOf(const OcrLine& line)
-{
-    if (isGlyphColumn(line)) {
-        return wordBox(line.words.front());
-    }
-    return lineBox(line);
-}
-
 // The rows of the body's lines: a line joins the row above when it shares
 // half its height with it and no item of the row stands over or under it.
 std::vector<Row> bodyRows(const PageAnalysis& page)
@@ -56,7 +47,7 @@ std::vector<Row> bodyRows(const PageAnalysis& page)
             continue;
         }
         for (const OcrLine& line : page.paragraphs[p].lines) {
-            const Box anchor = anchorOf(line);
+            const Box anchor = readingAnchor(line);
             if (hasSize(anchor) && std::isfinite(anchor.x) && std::isfinite(anchor.y)) {
                 items.push_back({p, line, anchor});
             }
@@ -134,27 +125,60 @@ Paragraph rowParagraph(const PageAnalysis& page, Row& row)
     const double left = page.marginsPx.leftPx;
     const double right = std::max(1, page.width) - page.marginsPx.rightPx;
     paragraph.leftIndentPx = std::max(0.0, row.items.front().anchor.x - left);
-    double largest = 0.0;
     // A little room is kept before the next item's stop.
     const double gap = 0.02 * page.dpiX;
     // Where the item before ends as set: a label printed a character a line
     // is far wider read across than its box, even at the smallest size, and
     // a tab stop it has run past sends the rest of the row to the next one.
-    double reach = left;
-    for (std::size_t k = 0; k < row.items.size(); ++k) {
-        RowItem& item = row.items[k];
-        const Paragraph& source = page.paragraphs[item.paragraph];
-        const double start = k == 0 ? item.anchor.x : std::max(item.anchor.x, reach);
-        const double end = k + 1 < row.items.size() ? row.items[k + 1].anchor.x : std::max(right, boxRight(item.anchor));
-        const double room = std::max(end, start + gap) - start - gap;
-        const double size = fitLine(item.line, lineFontSize(item.line, effectiveFontSize(source)), room, page.dpiX);
-        largest = std::max(largest, size);
-        if (k > 0) {
-            paragraph.tabStopsPx.push_back(std::max(paragraph.leftIndentPx + 1.0, start - left));
+    // Such a label is not fitted to its box but set no larger than the rest
+    // of the row: on the form its characters are the row's type.
+    const auto layOut = [&](std::vector<OcrLine>& lines, std::vector<double>& tabs, double columnSize) {
+        double reach = left;
+        double largest = 0.0;
+        double smallest = 0.0;
+        for (std::size_t k = 0; k < row.items.size(); ++k) {
+            const RowItem& item = row.items[k];
+            OcrLine& line = lines[k];
+            const Paragraph& source = page.paragraphs[item.paragraph];
+            const double start = k == 0 ? item.anchor.x : std::max(item.anchor.x, reach);
+            const double end =
+                k + 1 < row.items.size() ? row.items[k + 1].anchor.x : std::max(right, boxRight(item.anchor));
+            const double room = std::max(end, start + gap) - start - gap;
+            const double own = lineFontSize(line, effectiveFontSize(source));
+            double size = 0.0;
+            if (isGlyphColumn(line)) {
+                size = columnSize > 0.0 ? std::min(own, columnSize) : own;
+                for (OcrWord& word : line.words) {
+                    word.style.fontSizePt = size;
+                }
+            } else {
+                size = fitLine(line, own, room, page.dpiX);
+                smallest = smallest > 0.0 ? std::min(smallest, size) : size;
+            }
+            largest = std::max(largest, size);
+            if (k > 0) {
+                tabs.push_back(std::max(paragraph.leftIndentPx + 1.0, start - left));
+            }
+            reach = start + textWidthPixels(line.text, size, page.dpiX) + gap;
         }
-        reach = start + textWidthPixels(item.line.text, size, page.dpiX) + gap;
-        paragraph.lines.push_back(std::move(item.line));
+        return std::pair{largest, smallest};
+    };
+    // The row's type as set with the label at its own size, on copies.
+    double rowSize = 0.0;
+    if (std::any_of(row.items.begin(), row.items.end(), [](const RowItem& item) { return isGlyphColumn(item.line); })) {
+        std::vector<OcrLine> copies;
+        for (const RowItem& item : row.items) {
+            copies.push_back(item.line);
+        }
+        std::vector<double> tabs;
+        rowSize = layOut(copies, tabs, 0.0).second;
     }
+    std::vector<OcrLine> lines;
+    for (RowItem& item : row.items) {
+        lines.push_back(std::move(item.line));
+    }
+    const double largest = layOut(lines, paragraph.tabStopsPx, rowSize).first;
+    paragraph.lines = std::move(lines);
     paragraph.style.fontSizePt = std::min(effectiveFontSize(model), largest);
     paragraph.lineSpacingPx = std::max(row.box.height, 1.2 * largest * page.dpiY / 72.0);
     return paragraph;

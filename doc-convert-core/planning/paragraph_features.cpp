@@ -1,5 +1,6 @@
 #include "doc-convert-core/planning/paragraph_features.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/paragraph_reconstruction.h"
 #include "doc-convert-core/planning/role_groups.h"
@@ -240,9 +241,11 @@ double inferredFontSize(const Paragraph& paragraph, const ParagraphFeatures& f, 
 double medianParagraphLineHeight(const Paragraph& paragraph)
 {
     std::vector<double> heights;
+    // A label down a column is a line of its characters' height.
     for (const OcrLine& line : paragraph.lines) {
-        if (line.height > 0.0) {
-            heights.push_back(line.height);
+        const double height = readingAnchor(line).height;
+        if (height > 0.0) {
+            heights.push_back(height);
         }
     }
     const Box textBox = paragraphTextBox(paragraph);

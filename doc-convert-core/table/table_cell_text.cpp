@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -362,8 +363,20 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     }
 }
 
-// A line read again takes the place of the detected one when it reads more
-// of it; a lone line is kept when it reads anything with confidence.
+// Characters of a UTF-8 text: bytes that do not continue one.
+std::size_t characterCount(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// A line read again, over all its ink, takes the place of the detected one
+// when it reads more of it, counted in characters (an ideograph is three
+// bytes: a "家" read for the "*" opening an item's name is no more than the
+// "*"), or as much more surely: the detected box may have cut a mark and
+// read it as something else. A lone line is kept when it reads anything
+// with confidence.
 void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
 {
     if (read.confidence < kLoneLineConfidence) {
@@ -371,7 +384,10 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
     }
     if (reread.line) {
         OcrLine& line = cell.lines[*reread.line];
-        if (read.text.size() > line.text.size()) {
+        const std::size_t readCharacters = characterCount(read.text);
+        const std::size_t lineCharacters = characterCount(line.text);
+        if (readCharacters > lineCharacters ||
+            (readCharacters == lineCharacters && read.confidence > line.confidence)) {
             line.text = std::move(read.text);
             line.confidence = read.confidence;
             line.x = reread.box.x;

@@ -122,13 +122,20 @@ TEST(FormRowsTest, FieldsBecomeRowsInReadingOrderThatFitTheirPage)
         }
         const Paragraph& row = page.paragraphs[block.index];
         height += row.spaceBeforePx + row.lineSpacingPx;
-        // Each item starts at its stop and is set no wider than the room
-        // before the next one.
+        // Each item starts at its stop, where it was printed unless the
+        // label down a column before it, set across at its characters' size,
+        // runs past that, and is set no wider than the room before the next.
         ASSERT_EQ(row.tabStopsPx.size() + 1, row.lines.size()) << rowText(row);
         for (std::size_t k = 0; k < row.lines.size(); ++k) {
             const OcrLine& line = row.lines[k];
             const double x = page.marginsPx.leftPx + (k == 0 ? row.leftIndentPx : row.tabStopsPx[k - 1]);
-            EXPECT_NEAR(x, line.words.front().x, 0.5) << line.text;
+            const bool afterColumn = k > 0 && row.lines[k - 1].words.size() > 1;
+            if (afterColumn) {
+                EXPECT_GE(x, line.words.front().x) << line.text;
+                EXPECT_LE(x, line.words.front().x + 0.1 * kDpi) << line.text;
+            } else {
+                EXPECT_NEAR(x, line.words.front().x, 0.5) << line.text;
+            }
             const double end = k + 1 < row.lines.size() ? page.marginsPx.leftPx + row.tabStopsPx[k]
                                                         : kWidth - page.marginsPx.rightPx;
             EXPECT_LE(textWidthPixels(ocrLineText(line), line.words.front().style.fontSizePt, kDpi), end - x)
@@ -178,7 +185,8 @@ TEST(FormRowsTest, PagesOtherThanFormsKeepTheirParagraphs)
 // A label printed a character a line in a box narrower than its text read
 // across, even at the smallest size: the items after it wait for it to end
 // instead of running past their stop, which would send the rest of the row
-// to Word's next default stop.
+// to Word's next default stop. Its characters are the size of the row's
+// type, not shrunk to the box nor grown to the column's height.
 TEST(FormRowsTest, AnItemThatCannotShrinkToItsRoomPushesTheNextOnly)
 {
     PageAnalysis source = formPage(true);
@@ -210,6 +218,9 @@ TEST(FormRowsTest, AnItemThatCannotShrinkToItsRoomPushesTheNextOnly)
     }
     // The seller's name, far to the right, keeps its place.
     EXPECT_NEAR(page.marginsPx.leftPx + row->tabStopsPx[1], 1300.0, 0.5);
+    for (const OcrWord& glyph : row->lines[0].words) {
+        EXPECT_DOUBLE_EQ(glyph.style.fontSizePt, row->lines[1].words.front().style.fontSizePt) << glyph.text;
+    }
 }
 
 } // namespace

@@ -55,6 +55,13 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
              glyphs(p, 270, 396, 50, ink);
          },
          region(40, 44, 360, 32), {{41, 151}, {167, 253}, {267, 389}}},
+        {"a scan's grey hairline, lighter than the type",
+         [](cv::Mat& p, const cv::Scalar&, const cv::Scalar& ink) {
+             glyphs(p, 44, 64, 50, ink);
+             cv::rectangle(p, cv::Rect(80, 30, 2, 170), cv::Scalar(190, 190, 190), cv::FILLED);
+             glyphs(p, 100, 396, 50, ink);
+         },
+         region(40, 44, 360, 32), {{41, 67}, {97, 399}}},
         {"a rule at the region's edge leaves no part of its own",
          [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
              cv::rectangle(p, cv::Rect(42, 0, 2, 200), rule, cv::FILLED);
@@ -154,6 +161,67 @@ TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
             EXPECT_NEAR(out[i].x, 55.0, 6.0);
             EXPECT_EQ(out[i].score, c.found.score);
         }
+    }
+}
+
+// A bracket over rows 50 to 70 from x, bowing right (1) as a closing one
+// does or left (-1), three pixels across at its middle.
+void bracket(cv::Mat& page, int x, int bow, const cv::Scalar& ink)
+{
+    const int middle = bow > 0 ? x + 2 : x;
+    const int ends = bow > 0 ? x : x + 2;
+    cv::rectangle(page, cv::Rect(ends, 50, 1, 4), ink, cv::FILLED);
+    cv::rectangle(page, cv::Rect(x + 1, 53, 1, 4), ink, cv::FILLED);
+    cv::rectangle(page, cv::Rect(middle, 56, 1, 8), ink, cv::FILLED);
+    cv::rectangle(page, cv::Rect(x + 1, 63, 1, 4), ink, cv::FILLED);
+    cv::rectangle(page, cv::Rect(ends, 66, 1, 4), ink, cv::FILLED);
+}
+
+// A line of large type found without the bracket closing it (or opening
+// it) a little apart; a rule, the next word or a speck past its end is no
+// such mark.
+TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
+{
+    const cv::Scalar black(20, 20, 20);
+    struct Case {
+        const char* label;
+        void (*draw)(cv::Mat&, const cv::Scalar&);
+        double left;
+        double right;
+    };
+    // The region the detector found runs from 100 to 400 over ink of rows 50
+    // to 70; what it grows to takes in the mark and 4 pixels of paper.
+    const Case cases[] = {
+        {"a closing bracket", [](cv::Mat& p, const cv::Scalar& ink) { bracket(p, 406, 1, ink); }, 100, 413},
+        {"an opening bracket", [](cv::Mat& p, const cv::Scalar& ink) { bracket(p, 88, -1, ink); }, 84, 400},
+        {"the next field's opening bracket", [](cv::Mat& p, const cv::Scalar& ink) { bracket(p, 406, -1, ink); },
+         100, 400},
+        {"a bar", [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(406, 50, 3, 20), ink, cv::FILLED); },
+         100, 400},
+        {"a rule going on below the line",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(406, 50, 2, 150), ink, cv::FILLED); }, 100,
+         400},
+        {"the next word close after",
+         [](cv::Mat& p, const cv::Scalar& ink) {
+             bracket(p, 406, 1, ink);
+             glyphs(p, 414, 440, 50, ink);
+         },
+         100, 400},
+        {"a speck of the paper",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(406, 66, 3, 3), ink, cv::FILLED); }, 100,
+         400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        cv::Mat page(200, 460, CV_8UC3, cv::Scalar(255, 255, 255));
+        glyphs(page, 104, 396, 50, black);
+        c.draw(page, black);
+        const std::vector<TextRegion> out = takeInEndMarks(page, {region(100, 44, 300, 32)});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].x, c.left);
+        EXPECT_EQ(out[0].x + out[0].width, c.right);
+        EXPECT_EQ(out[0].quad[2].x, c.right);
+        EXPECT_EQ(out[0].y, 44);
     }
 }
 

@@ -52,10 +52,29 @@ Paragraph line(const std::string& text, double x, double y, double width = 300)
     return plannedParagraph(1, {x, y, width, 24}, {text});
 }
 
+// A label printed a character a line down a box as the reader joins it: one
+// line whose words stand one under another, 30 pixels apart.
+Paragraph column(const std::vector<std::string>& glyphs, double x, double y)
+{
+    std::string text;
+    for (const std::string& glyph : glyphs) {
+        text += glyph;
+    }
+    Paragraph paragraph = plannedParagraph(1, {x, y, 24, 30.0 * glyphs.size() - 6}, {text});
+    OcrLine& line = paragraph.lines.front();
+    line.words.clear();
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        line.words.push_back(testing::plannedLine(glyphs[k], {x, y + 30.0 * k, 24, 24}, paragraph.style).words.front());
+    }
+    return paragraph;
+}
+
 // An invoice's page as analysis leaves it: header fields (one with its value
-// read as a line apart), the parties with a box label printed one character
-// a line, the line items' table, the total in
-// words and figures and the signatures on one line, in no particular order.
+// read as a line apart), the parties with box labels printed one character
+// a line (the buyer's read as characters apart, the seller's as one line
+// running down past the box's second row), the line items' table, the total
+// in words and figures and the signatures on one line, in no particular
+// order.
 PageAnalysis invoicePage()
 {
     PageAnalysis page = testing::plannedPage(0);
@@ -68,6 +87,7 @@ PageAnalysis invoicePage()
         line("买", 100, 250, 24),
         line("方", 101, 280, 24),
         line("名称：北京云帆科技有限公司", 130, 220),
+        column({"销", "售", "方", "信", "息"}, 670, 220),
         line("名称：上海青禾信息服务有限公司", 700, 222),
         // Both parties' numbers read as one line, without a space between.
         line("统一社会信用代码/纳税人识别号：91110108MA01ABCD2X统一社会信用代码/纳税人识别号：91310115MA1K4XYZ7Q", 130,
@@ -111,7 +131,7 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
     const std::vector<std::vector<std::string>> expected = {
         {"发票号码", "24112000000012345678"},
         {"开票日期", "2024年10月10日"},
-        {"购买方", "名称", "北京云帆科技有限公司", "名称", "上海青禾信息服务有限公司"},
+        {"购买方", "名称", "北京云帆科技有限公司", "销售方信息", "名称", "上海青禾信息服务有限公司"},
         {"统一社会信用代码/纳税人识别号", "91110108MA01ABCD2X", "统一社会信用代码/纳税人识别号", "91310115MA1K4XYZ7Q"},
         {"项目名称", "金额", "税额"},
         {"*办公用品*打印纸", "250.00", "32.50"},
@@ -121,11 +141,11 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
         {"开票日期", "2024年10月10日", "机器编号", "499099774421"},
     };
     ASSERT_EQ(sheet.rows, static_cast<int>(expected.size()));
-    EXPECT_EQ(sheet.cols, 5);
-    ASSERT_EQ(sheet.columnWidths.size(), 5u);
+    EXPECT_EQ(sheet.cols, 6);
+    ASSERT_EQ(sheet.columnWidths.size(), 6u);
     ASSERT_EQ(sheet.rowHeights.size(), expected.size());
     const auto texts = cellTexts(sheet);
-    EXPECT_EQ(texts.size(), 34u);
+    EXPECT_EQ(texts.size(), 35u);
     for (std::size_t r = 0; r < expected.size(); ++r) {
         for (std::size_t c = 0; c < expected[r].size(); ++c) {
             const auto found = texts.find({static_cast<int>(r), static_cast<int>(c)});

@@ -66,6 +66,47 @@ TEST(CtcDecodingTest, GreedyDecodingTable)
     EXPECT_EQ(decodeCtcGreedy(beyond.data(), 3, 8, kDictionary).text, "aa");
 }
 
+// A mark the dictionary lacks (the circled cross before an amount in
+// words) comes out as the letter nearest it, doubtfully: among ideographs
+// such a letter is left out. A sure letter stays, and so does a doubtful
+// one beside letters or alone, and doubtful punctuation.
+TEST(CtcDecodingTest, ADoubtfulLetterAmongIdeographsIsLeftOut)
+{
+    const std::vector<std::string> dictionary{"β", "陆", "万", "A", "?", "，"};
+    constexpr int kClasses = 7;
+    struct Case {
+        std::vector<std::pair<int, float>> steps; // class and its probability
+        std::string text;
+        double confidence;
+    };
+    const Case cases[] = {
+        {{{1, 0.3f}, {2, 0.9f}, {3, 0.9f}}, "陆万", 0.9},
+        {{{5, 0.2f}, {2, 0.9f}, {3, 0.9f}}, "陆万", 0.9},
+        {{{2, 0.9f}, {4, 0.3f}, {3, 0.9f}}, "陆万", 0.9},
+        {{{1, 0.9f}, {2, 0.9f}, {3, 0.9f}}, "β陆万", 0.9},
+        {{{4, 0.3f}, {4, 0.0f}, {4, 0.3f}, {2, 0.9f}}, "AA陆", 0.5},
+        {{{1, 0.3f}}, "β", 0.3},
+        {{{2, 0.9f}, {6, 0.3f}, {3, 0.9f}}, "陆，万", 0.7},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> rows;
+        for (const auto& [cls, p] : c.steps) {
+            // A step of probability 0 is the blank between two of one class;
+            // the rest of a row is shared by the other characters.
+            std::vector<float> row(kClasses, p == 0.0f ? 0.0f : (1.0f - p) / (kClasses - 2));
+            row[0] = p == 0.0f ? 1.0f : 0.0f;
+            if (p > 0.0f) {
+                row[static_cast<std::size_t>(cls)] = p;
+            }
+            rows.insert(rows.end(), row.begin(), row.end());
+        }
+        const CtcDecoded decoded =
+            decodeCtcGreedy(rows.data(), static_cast<int64_t>(c.steps.size()), kClasses, dictionary);
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_NEAR(decoded.confidence, c.confidence, 1e-5) << c.text;
+    }
+}
+
 TEST(CtcDecodingTest, ProbabilityRowsAndLogitRows)
 {
     // A row summing to 1 in 0..1 is used as it stands.

@@ -241,6 +241,95 @@ TEST(OcrStageTest, PiecesReadByTwoOverlappingRegionsAreKeptOnce)
     expectTexts(lines, {"Gnat per gram 13.65", "1 1", "1 1"});
 }
 
+// A label set a character a line ("购买方信息"), read whole as a column by
+// one region, and again by a region whose top cuts through its fourth
+// character (the foot of "信" read "司") and which reads its last one again:
+// the column stands alone, before or after those readings, and the field
+// beside it stays.
+TEST(OcrStageTest, CharactersOfALabelDownAColumnReadByAnotherRegionGo)
+{
+    OcrLine column = ocrLine("购买方信息", 100, 380, 50, 250);
+    const char* glyphs[] = {"购", "买", "方", "信", "息"};
+    for (int k = 0; k < 5; ++k) {
+        column.words.push_back({glyphs[k], 102, 382 + 50.0 * k, 46, 46, {}, 0.99});
+    }
+    const Box whole{90, 370, 1200, 270};
+    const Box cut{80, 554, 700, 130};
+    for (const bool columnFirst : {true, false}) {
+        SCOPED_TRACE(columnFirst ? "column first" : "characters first");
+        std::vector<OcrLine> others = {ocrLine("司", 95, 552, 50, 26, 0.38), ocrLine("息", 103, 584, 44, 48),
+                                       ocrLine("项目名称", 300, 660, 140, 27)};
+        std::vector<OcrLine> lines;
+        std::vector<Box> regions;
+        if (columnFirst) {
+            lines.push_back(column);
+            regions.push_back(whole);
+        }
+        for (OcrLine& other : others) {
+            lines.push_back(std::move(other));
+            regions.push_back(cut);
+        }
+        if (!columnFirst) {
+            lines.push_back(column);
+            regions.push_back(whole);
+        }
+        dropRepeatedPieces(lines, regions);
+        std::vector<std::string> texts;
+        for (const OcrLine& line : lines) {
+            texts.push_back(line.text);
+        }
+        EXPECT_EQ(texts, (columnFirst ? std::vector<std::string>{"购买方信息", "项目名称"}
+                                      : std::vector<std::string>{"项目名称", "购买方信息"}));
+        EXPECT_EQ(regions.size(), lines.size());
+    }
+}
+
+// A grey scan's seal: the lines inside its ring are its own text and go; a
+// line it is stamped over runs out of it and stays, and a page with no seal
+// keeps all its lines.
+TEST(OcrStageTest, TheTextOfADarkSealIsNoLineOfThePage)
+{
+    cv::Mat rgb(1400, 2400, CV_8UC3, cv::Scalar(225, 225, 225));
+    const std::vector<OcrLine> read = {ocrLine("发票专用章", 930, 470, 170, 32),
+                                       ocrLine("开票人：杨超静", 600, 640, 500, 40)};
+    std::vector<OcrLine> plain = read;
+    dropDarkSealText(testing::rasterPage(rgb), plain);
+    EXPECT_EQ(plain.size(), 2u);
+
+    cv::ellipse(rgb, {1000, 520}, {230, 155}, 0, 0, 360, cv::Scalar(120, 120, 120), 6, cv::LINE_AA);
+    cv::putText(rgb, "SEAL 91A2", {880, 530}, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(120, 120, 120), 3,
+                cv::LINE_AA);
+    std::vector<OcrLine> stamped = read;
+    dropDarkSealText(testing::rasterPage(rgb), stamped);
+    ASSERT_EQ(stamped.size(), 1u);
+    EXPECT_EQ(stamped[0].text, "开票人：杨超静");
+}
+
+// A column one region read up to its last character, which another region
+// read alone: the character joins the column at its foot; a character of a
+// field beside the column, or one further down, does not.
+TEST(OcrStageTest, ALabelDownAColumnTakesInItsLastCharacterReadApart)
+{
+    OcrLine column = ocrLine("销售方信", 1270, 392, 48, 200);
+    const char* glyphs[] = {"销", "售", "方", "信"};
+    for (int k = 0; k < 4; ++k) {
+        column.words.push_back({glyphs[k], 1272, 392 + 50.0 * k, 46, 46, {}, 0.99});
+    }
+    std::vector<OcrLine> lines = {column, ocrLine("名", 1363, 397, 40, 41), ocrLine("息", 1271, 600, 47, 43),
+                                  ocrLine("项", 1272, 760, 46, 44)};
+    std::vector<Box> regions = {{1260, 380, 70, 220}, {1350, 380, 700, 60}, {1260, 590, 900, 130},
+                                {1260, 740, 900, 130}};
+    joinColumnCharacters(lines, regions);
+    std::vector<std::string> texts;
+    for (const OcrLine& line : lines) {
+        texts.push_back(line.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"销售方信息", "名", "项"}));
+    ASSERT_EQ(regions.size(), 3u);
+    EXPECT_EQ(lines[0].words.size(), 5u);
+    EXPECT_DOUBLE_EQ(lines[0].y + lines[0].height, 643);
+}
+
 // A paragraph's box that reaches into the top of the heading under it: its
 // crop holds a sliver of the heading, which the detector boxes mostly past
 // the crop and the recogniser misreads. The sliver goes when the heading's

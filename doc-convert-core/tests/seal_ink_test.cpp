@@ -83,6 +83,53 @@ TEST(SealInkTest, RingsOfRedInkAreFoundAndTheFormsOwnMarksAreNot)
     EXPECT_TRUE(findSealRings(cv::Mat()).empty());
 }
 
+// A red seal a grey scan made grey, or one stamped in black: a ring of dark
+// ink holding its own text, however a form's rule crosses it. A heading's
+// large O holds nothing, and a ring under half an inch is a letter.
+TEST(SealInkTest, DarkRingsHoldingTextAreSeals)
+{
+    const auto greySeal = [](cv::Mat& p, cv::Point centre, cv::Size axes) {
+        cv::ellipse(p, centre, axes, 0, 0, 360, cv::Scalar(120, 120, 120), 6, cv::LINE_AA);
+        cv::putText(p, "SEAL 91A2", {centre.x - axes.width / 2, centre.y + 10}, cv::FONT_HERSHEY_SIMPLEX, 1.6,
+                    cv::Scalar(120, 120, 120), 3, cv::LINE_AA);
+    };
+    struct Case {
+        const char* label;
+        std::function<void(cv::Mat&)> draw;
+        std::size_t rings;
+    };
+    const Case cases[] = {
+        {"a grey oval seal", [&](cv::Mat& p) { greySeal(p, {1000, 520}, {230, 155}); }, 1},
+        {"a grey seal across a form's rule",
+         [&](cv::Mat& p) {
+             cv::line(p, {0, 600}, {2400, 600}, cv::Scalar(60, 60, 60), 3);
+             greySeal(p, {1000, 520}, {230, 155});
+         },
+         1},
+        {"a heading's large O",
+         [](cv::Mat& p) { cv::ellipse(p, {800, 500}, {110, 140}, 0, 0, 360, cv::Scalar(30, 30, 30), 24); }, 0},
+        {"a small ring round a figure", [&](cv::Mat& p) { greySeal(p, {800, 500}, {50, 40}); }, 0},
+        {"a box of rules",
+         [](cv::Mat& p) {
+             cv::rectangle(p, cv::Rect(300, 300, 460, 310), cv::Scalar(40, 40, 40), 4);
+             cv::putText(p, "TOTAL", {400, 460}, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(40, 40, 40), 3);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        cv::Mat page = paper();
+        c.draw(page);
+        EXPECT_EQ(findDarkSealRings(page, 300.0).size(), c.rings) << c.label;
+    }
+    cv::Mat page = paper();
+    greySeal(page, {1000, 520}, {230, 155});
+    const std::vector<SealRing> rings = findDarkSealRings(page, 300.0);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_NEAR(rings[0].centreX, 1000, 8);
+    EXPECT_NEAR(rings[0].radiusX, 235, 10);
+    EXPECT_TRUE(findDarkSealRings(cv::Mat(), 300.0).empty());
+}
+
 TEST(SealInkTest, TheStampGoesAndTheTextUnderItStays)
 {
     cv::Mat page = paper();

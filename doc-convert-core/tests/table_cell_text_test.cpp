@@ -343,6 +343,46 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
     }
 }
 
+// Which of a line's two readings a cell keeps when its box stopped short of
+// a name's leading star: the one with more characters (not bytes: "家" for
+// the star is no more than "*"), or of as many the surer; a doubtful
+// reading again changes nothing.
+TEST(TableCellTextTest, ALineReadAgainReplacesItOnlyWhenItReadsMore)
+{
+    struct Case {
+        const char* detected;
+        double detectedConfidence;
+        const char* reread;
+        double rereadConfidence;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"AB", 0.9, "*AB", 0.9, "*AB"},
+        {"*AB", 0.99, "家AB", 0.9, "*AB"},
+        {"家AB", 0.05, "*AB", 0.99, "*AB"},
+        {"Y1.00", 0.94, "￥1.00", 0.97, "￥1.00"},
+        {"家AB", 0.05, "*AB", 0.3, "家AB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.detected) + " / " + c.reread);
+        PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+        ruleCell(page);
+        for (const int x : {230, 245, 260, 275}) {
+            fillRect(page, x, 135, 10, 30, 20, 20, 20);
+        }
+        fillRect(page, 215, 138, 7, 8, 20, 20, 20);
+        FakeOcrEngine ocr;
+        ocr.scripted = {ocrLine(c.detected, 230 - 88, 135 - 86, 55, 30, c.detectedConfidence)};
+        const std::string reread = c.reread;
+        const double confidence = c.rereadConfidence;
+        ocr.lineAnswer = [&](const PageImage&) { return ocrLine(reread, 0, 0, 1, 1, confidence); };
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+        ASSERT_EQ(ocr.lineCrops.size(), 1u);
+        EXPECT_EQ(text.text, c.kept);
+    }
+}
+
 // A line the detector finds over the cell's rule alone, read doubtfully (a
 // narrow unit column's side as "L" beside its "台"), inside a surer line (a
 // piece of it read twice) or out past the cell's edge (ink of the row above)

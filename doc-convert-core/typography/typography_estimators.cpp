@@ -1,6 +1,7 @@
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
@@ -135,7 +136,8 @@ double estimateFontPointSize(const Box& box, double dpi, int role)
 TextStyle estimateParagraphFont(const OcrLine& line, double dpi, int role)
 {
     const bool heading = role == static_cast<int>(TextRole::title) || role == static_cast<int>(TextRole::section_heading);
-    return {"SimSun", estimateFontPointSize(lineBox(line), dpi, role), heading, false, false, "000000"};
+    // A label down a column is sized by its characters, not its tall box.
+    return {"SimSun", estimateFontPointSize(readingAnchor(line), dpi, role), heading, false, false, "000000"};
 }
 
 TextStyle estimateParagraphStyle(const Paragraph& paragraph, double dpi)
@@ -148,7 +150,7 @@ TextStyle estimateParagraphStyle(const Paragraph& paragraph, double dpi)
         std::vector<double> sizes;
         sizes.reserve(paragraph.lines.size());
         for (const OcrLine& line : paragraph.lines) {
-            sizes.push_back(estimateFontPointSize(lineBox(line), dpi, paragraph.role));
+            sizes.push_back(estimateFontPointSize(readingAnchor(line), dpi, paragraph.role));
         }
         style.fontSizePt = medianOf(std::move(sizes), style.fontSizePt);
     }

@@ -4,7 +4,9 @@
 // the folder given: end_to_end.py builds and runs it to see how much of a
 // page's text a layout graph lets through, office_pages.py to see how a
 // page's tables come out in Excel.
-//     convert_pages <models folder> <dpi> <page.png> <out.docx> [<page.png> <out.docx|out.xlsx> ...]
+//     convert_pages [--table-box left,top,right,bottom] <models folder> <dpi> <page.png> <out.docx> [...]
+// --table-box moves each side of every table box the layout finds out by
+// that many pixels before the table is read (office_pages.py --table-box).
 // With EVIDENCE_DIR set, each page's analysis evidence (layout regions, the
 // OCR's lines and candidates, ink bands no line covers) is written to
 // EVIDENCE_DIR/<out.docx's name>/, to see where a region loses its text.
@@ -19,12 +21,22 @@
 
 int main(int argc, char** argv)
 {
+    doc::convert::ConversionOptions options;
+    if (argc > 2 && std::string(argv[1]) == "--table-box") {
+        auto& m = options.tableBoxMargins;
+        if (std::sscanf(argv[2], "%lf,%lf,%lf,%lf", &m.left, &m.top, &m.right, &m.bottom) != 4) {
+            std::fprintf(stderr, "--table-box wants left,top,right,bottom\n");
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 5 || (argc - 3) % 2 != 0) {
-        std::fprintf(stderr, "usage: %s <models folder> <dpi> <page.png> <out.docx> [...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--table-box l,t,r,b] <models folder> <dpi> <page.png> <out.docx> [...]\n",
+                     argv[0]);
         return 2;
     }
     const double dpi = std::atof(argv[2]);
-    doc::convert::ConversionOptions options;
     options.modelsRoot = argv[1];
     options.inferenceThreads = 2;
     doc::convert::DocumentConverter converter;

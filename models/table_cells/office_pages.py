@@ -346,9 +346,7 @@ def main():
     parser.add_argument("--work", default=os.path.join(HERE, "..", ".cache", "office_pages"))
     parser.add_argument("--table-box", help="left,top,right,bottom pixels to move each table box's sides out by")
     args = parser.parse_args()
-    env = dict(os.environ)
-    if args.table_box:
-        env["QUILLO_TABLE_BOX_MARGINS"] = args.table_box
+    box = ["--table-box", args.table_box] if args.table_box else []
     build = os.path.abspath(args.build)
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
@@ -367,7 +365,7 @@ def main():
         jobs = []
         for name in pages:
             jobs += [source(name), os.path.join(out, name + suffix + ".xlsx")]
-        subprocess.run([binary, models, str(dpi), *jobs], check=False, env=env)
+        subprocess.run([binary, *box, models, str(dpi), *jobs], check=False)
     totals = {"": [0, 0], "_scan": [0, 0]}
     print(f"{'page':14s} {'straight':>14s} {'scan':>14s}")
     for name, tables in pages.items():
