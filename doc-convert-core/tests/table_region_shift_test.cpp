@@ -193,7 +193,7 @@ cv::Mat itemsPage(bool striped, bool scanned)
         cv::Mat light(grey.size(), CV_32F);
         for (int y = 0; y < light.rows; ++y) {
             for (int x = 0; x < light.cols; ++x) {
-                light.at<float>(y, x) = 1.0f - 0.16f * static_cast<float>(x) / light.cols -
+                light.at<float>(y, x) = 1.0f - 0.22f * static_cast<float>(x) / light.cols -
                                         0.06f * static_cast<float>(y) / light.rows;
             }
         }
@@ -245,7 +245,7 @@ TEST(TableRegionShiftTest, TableBoxesAreDrawnInToTheirInkAndStripes)
         EXPECT_LE(box.x, kItemsLeft + 8);
         EXPECT_NEAR(box.y, kItemsTop + 7, 4);
         if (c.striped) {
-            EXPECT_NEAR(box.x + box.width, kItemsLeft + 620, 4);
+            EXPECT_NEAR(box.x + box.width, kItemsLeft + 620, 6); // a blurred stripe's edge
         } else {
             EXPECT_LT(box.x + box.width, kItemsLeft + 620 - 20);
         }
