@@ -20,6 +20,7 @@ constexpr double kDarkShare = 0.6;    // of the paper's grey: a fill dark enough
 constexpr double kRuleAcross = 0.7;   // of the table's width: a rule across it
 constexpr int kSpeckShare = 200;      // a row with under 1/200 of its width inked is between lines
 constexpr double kSpeckOfALine = 0.2; // or with under a fifth of a typical inked row's ink
+constexpr std::size_t kFootLines = 3; // lines under a table's items that a foot can take
 
 struct Run {
     int from;
@@ -57,7 +58,7 @@ struct InkGrid {
     std::size_t foot = 0; // rows under the last rule across
 };
 
-InkGrid inkGridOf(const TableRuling& ruling)
+InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
 {
     const cv::Mat& grey = ruling.grey;
     const cv::Mat& ink = ruling.ink;
@@ -187,8 +188,11 @@ InkGrid inkGridOf(const TableRuling& ruling)
     for (auto row = rows.rbegin(); lastRule >= 0 && row != rows.rend() && row->from > lastRule; ++row) {
         ++grid.foot;
     }
+    // The columns are counted over the rows under the head, less the last
+    // `footLeftOut` of them while two rows or more are left.
+    const std::size_t counted = rows.size() - 1 > footLeftOut + 1 ? rows.size() - footLeftOut : rows.size();
     std::vector<int> occupied(grey.cols, 0);
-    for (std::size_t r = 1; r < rows.size(); ++r) {
+    for (std::size_t r = 1; r < counted; ++r) {
         cv::Mat columns;
         cv::reduce(words.rowRange(rows[r].from, rows[r].to), columns, 0, cv::REDUCE_MAX);
         cv::dilate(columns, columns, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * join + 1, 1)));
@@ -208,7 +212,7 @@ InkGrid inkGridOf(const TableRuling& ruling)
     while (wordsRight > wordsLeft && wordColumns.at<std::uint8_t>(0, wordsRight - 1) == 0) {
         --wordsRight;
     }
-    const double under = static_cast<double>(rows.size() - 1);
+    const double under = static_cast<double>(counted - 1);
     std::vector<bool> blank(grey.cols);
     for (int x = 0; x < grey.cols; ++x) {
         blank[x] = x > wordsLeft && x < wordsRight - 1 && occupied[x] <= kGutterShare * under;
@@ -288,6 +292,12 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
                                                                           : grid.rows.size() - grid.foot;
     if (grid.banded || grid.ruledDown || static_cast<int>(kept) != rows || kept < 2 || inkCols < 2 ||
         inkCols >= cols) {
+        return {};
+    }
+    // Lines under the items that run across their gutters (a subtotal, a
+    // VAT line, a total the box took in) close a gutter the items leave:
+    // then the columns are not sure, and the detector's stand.
+    if (inkGridOf(ruling, kFootLines).edges.size() != grid.edges.size()) {
         return {};
     }
     InkGrid table = grid;
