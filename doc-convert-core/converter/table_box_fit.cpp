@@ -20,20 +20,58 @@ constexpr double kLetterGap = 0.03;    // between the letters of a word, the dig
 constexpr double kRuleAcross = 0.7;    // of a table's width: a rule across it
 constexpr double kFitMargin = 0.01;    // a blurred scan's letters' edges
 constexpr int kTintStep = 20;          // grey levels under the paper: a fill, not noise
-constexpr double kShadedShare = 0.04;  // of a region's pixels tinted: a shaded table
+constexpr double kShadedShare = 0.04;  // of a region's pixels in fills: a shaded table
 constexpr double kGutterShare = 0.2;   // of the rows at most inked in a gutter (a row's odd long word)
+constexpr double kPaperReach = 1.0;    // inches: past a stripe's or a shaded head's paper, inside the light's slope
+constexpr double kClearOfInk = 0.02;   // a blurred letter's grey rim
+constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim between two letters
 
-// Whether a share of a rectangle's paper (all but its `ink`) is tinted (a striped or shaded
-// table): its fills, not its ink, show where its cells end.
-bool shaded(const PageImage& page, const cv::Rect& rect, const cv::Mat& ink)
+// The filled paper of a rectangle (a striped or shaded table's bands and
+// cells), empty when it cannot be told. A scan's paper greys towards an
+// edge and round every blurred letter, and cut against one median level
+// that grey passed for a fill: the paper is the lightest grey within reach
+// instead, the ink's rims are left out, and what is tinted counts only
+// where it stands wide and tall, as a band or a cell's fill does and a
+// halo does not.
+cv::Mat fillsOf(const PageImage& page, const cv::Rect& rect, const cv::Mat& ink)
 {
-    const cv::Mat grey = pageGreyImage(page, rect);
-    if (grey.empty()) {
-        return false;
+    const double dpi = std::max(page.dpiX, page.dpiY);
+    const int reach = std::max(1, static_cast<int>(std::lround(kPaperReach * dpi)));
+    const cv::Rect around = cv::Rect(rect.x - reach, rect.y - reach, rect.width + 2 * reach, rect.height + 2 * reach) &
+                            cv::Rect(0, 0, page.width, page.height);
+    const cv::Mat wide = pageGreyImage(page, around);
+    const cv::Rect inner(rect.x - around.x, rect.y - around.y, rect.width, rect.height);
+    if (wide.empty() || (inner & cv::Rect(0, 0, wide.cols, wide.rows)) != inner || ink.size() != inner.size()) {
+        return {};
     }
-    const int paper = medianGrey(grey, 256, {}, 4);
-    const cv::Mat tint = (grey < paper - kTintStep) & (ink == 0);
-    return cv::countNonZero(tint) > kShadedShare * static_cast<double>(grey.total());
+    // The paper changes slowly: worked out at a quarter of the size.
+    constexpr int kShrink = 4;
+    cv::Mat small;
+    cv::resize(wide, small, cv::Size((wide.cols + kShrink - 1) / kShrink, (wide.rows + kShrink - 1) / kShrink), 0, 0,
+               cv::INTER_AREA);
+    const int r = std::max(1, reach / kShrink);
+    cv::Mat paper;
+    cv::dilate(small, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * r + 1, 2 * r + 1)));
+    cv::blur(paper, paper, cv::Size(2 * r + 1, 2 * r + 1));
+    cv::resize(paper, paper, wide.size(), 0, 0, cv::INTER_LINEAR);
+    const cv::Mat grey = wide(inner);
+    cv::Mat tinted;
+    cv::subtract(paper(inner), grey, tinted); // saturates at 0 where the grey is lighter
+    tinted = tinted > kTintStep;
+    const int clear = std::max(1, static_cast<int>(std::lround(kClearOfInk * dpi)));
+    cv::Mat nearInk;
+    cv::dilate(ink, nearInk, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * clear + 1, 2 * clear + 1)));
+    tinted.setTo(0, nearInk);
+    const int side = std::max(2, static_cast<int>(std::lround(kFillSide * dpi)));
+    cv::morphologyEx(tinted, tinted, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)));
+    return tinted;
+}
+
+// Whether enough of a rectangle's paper is filled for its fills, not its
+// ink, to show where its cells end.
+bool shaded(const cv::Mat& fills)
+{
+    return !fills.empty() && cv::countNonZero(fills) > kShadedShare * static_cast<double>(fills.total());
 }
 
 } // namespace
@@ -47,7 +85,6 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
     }
     const int minLine = static_cast<int>(std::lround(kMinLine * dpi));
     const int join = std::max(1, static_cast<int>(std::lround(kLetterGap * dpi)));
-    const double margin = kFitMargin * dpi;
     for (LayoutRegion& region : regions) {
         const auto onFrame = [&](const Box& frame) { return intersectionArea(frame, region.bbox) > 0.0; };
         if (region.type != "table" || std::any_of(frames.begin(), frames.end(), onFrame)) {
@@ -55,9 +92,11 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         }
         const cv::Rect box = pixelsOf(page, region.bbox);
         const cv::Mat ink = inkOf(page, box);
-        if (ink.empty() || shaded(page, box, ink)) {
+        if (ink.empty()) {
             continue;
         }
+        const cv::Mat fills = fillsOf(page, box, ink);
+        const bool filled = shaded(fills);
         cv::Mat counts;
         cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
         // Runs of inked rows (a lone speck's row is none): text lines, and
@@ -150,10 +189,24 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
             }
         }
         // The ink left, and the margin round it.
-        const int top = bands.front().top;
-        const int bottom = bands[last - 1].bottom;
+        int top = bands.front().top;
+        int bottom = bands[last - 1].bottom;
+        cv::Mat marks = ink;
+        if (filled) {
+            // A band's fill reaches past its letters: the crop takes it in whole.
+            cv::Mat rowsFilled;
+            cv::reduce(fills, rowsFilled, 1, cv::REDUCE_MAX);
+            const int limit = last < bands.size() ? bands[last].top : fills.rows;
+            while (top > 0 && rowsFilled.at<std::uint8_t>(top - 1, 0) != 0) {
+                --top;
+            }
+            while (bottom < limit && rowsFilled.at<std::uint8_t>(bottom, 0) != 0) {
+                ++bottom;
+            }
+            marks = ink | fills;
+        }
         cv::Mat columns;
-        cv::reduce(ink.rowRange(top, bottom) / 255, columns, 0, cv::REDUCE_SUM, CV_32S);
+        cv::reduce(marks.rowRange(top, bottom) / 255, columns, 0, cv::REDUCE_SUM, CV_32S);
         int left = 0;
         int right = columns.cols;
         while (left < right && columns.at<int>(0, left) < 2) {
@@ -165,6 +218,7 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         if (right - left < minLine) {
             continue;
         }
+        const double margin = kFitMargin * dpi;
         // Past the layout's box by the margin at most, so that every box
         // round the same ink gives the same one.
         const double x0 = std::max(0.0, box.x + left - margin);

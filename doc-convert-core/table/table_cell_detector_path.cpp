@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/raster/model_input.h"
+#include "doc-convert-core/table/banded_table_grid.h"
 #include "doc-convert-core/table/ruled_cell_grid.h"
 #include "doc-convert-core/table/table_cell_detection.h"
 #include "doc-convert-core/table/table_grid_builder.h"
@@ -25,13 +26,23 @@ SnappedCellGrid cellGridOfDetections(const TableRuling& ruling, double originX, 
     if (!ruled.empty()) {
         return snapCellBoxesToGrid(ruled, tableBox);
     }
+    // And one set in filled bands as its fills and ink make it.
+    const std::vector<Box> banded = bandedTableCells(ruling, originX, originY);
+    if (!banded.empty()) {
+        return snapCellBoxesToGrid(banded, tableBox);
+    }
     std::vector<Box> boxes = withoutCaptionBoxes(ruling, originY, std::move(detected), tableBox);
     boxes = withoutBlankEdgeRows(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = cellBoxesAlongRules(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withoutBlankSlivers(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withColumnLinesOffTheText(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withInkedSlotsFilled(ruling, originX, originY, std::move(boxes), tableBox);
-    return snapCellBoxesToGrid(boxes, tableBox);
+    SnappedCellGrid grid = snapCellBoxesToGrid(boxes, tableBox);
+    const std::vector<Box> fromInk = unruledInkCells(ruling, originX, originY, grid.rows, grid.cols);
+    if (!fromInk.empty()) {
+        return snapCellBoxesToGrid(fromInk, tableBox);
+    }
+    return grid;
 }
 
 TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegionRaster& raster, const Box& region,

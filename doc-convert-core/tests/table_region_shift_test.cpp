@@ -163,6 +163,122 @@ TEST(TableRegionShiftTest, UnruledItemsReadTheSameFromABoxGrownOverTheSubtotal)
                                     [](const std::string& grid) { EXPECT_EQ(grid.substr(0, 2), "7x") << grid; });
 }
 
+constexpr double kItemsDpi = 150.0;
+constexpr int kItemRows = 7; // a head and six items
+constexpr int kItemRowHeight = 24;
+constexpr int kItemsTop = 60;
+constexpr int kItemsLeft = 60;
+
+// A drawn table of three columns at 150 dpi, its even rows on a grey
+// band when `striped`; as a scanner gives it back when `scanned`: letters
+// blurred, the light falling off across the sheet, a little noise.
+cv::Mat itemsPage(bool striped, bool scanned)
+{
+    cv::Mat grey(kItemsTop + kItemRows * kItemRowHeight + 60, 760, CV_8UC1, cv::Scalar(250));
+    for (int row = 0; row < kItemRows; ++row) {
+        const int y = kItemsTop + row * kItemRowHeight;
+        if (striped && row % 2 == 1) {
+            cv::rectangle(grey, cv::Rect(kItemsLeft, y, 620, kItemRowHeight), cv::Scalar(212), cv::FILLED);
+        }
+        const std::string n = std::to_string(row + 1);
+        cv::putText(grey, row == 0 ? "Description" : "Item number " + n, {kItemsLeft + 6, y + 17},
+                    cv::FONT_HERSHEY_SIMPLEX, 0.5, cv::Scalar(35), 2, cv::LINE_AA);
+        cv::putText(grey, row == 0 ? "Qty" : n, {kItemsLeft + 330, y + 17}, cv::FONT_HERSHEY_SIMPLEX, 0.5,
+                    cv::Scalar(35), 2, cv::LINE_AA);
+        cv::putText(grey, row == 0 ? "Amount" : n + "40.00", {kItemsLeft + 530, y + 17}, cv::FONT_HERSHEY_SIMPLEX, 0.5,
+                    cv::Scalar(35), 2, cv::LINE_AA);
+    }
+    if (scanned) {
+        cv::GaussianBlur(grey, grey, cv::Size(0, 0), 1.3);
+        cv::Mat light(grey.size(), CV_32F);
+        for (int y = 0; y < light.rows; ++y) {
+            for (int x = 0; x < light.cols; ++x) {
+                light.at<float>(y, x) = 1.0f - 0.22f * static_cast<float>(x) / light.cols -
+                                        0.06f * static_cast<float>(y) / light.rows;
+            }
+        }
+        cv::Mat level;
+        grey.convertTo(level, CV_32F);
+        cv::Mat noise(grey.size(), CV_32F);
+        cv::RNG rng(7);
+        rng.fill(noise, cv::RNG::NORMAL, 0.0, 3.0);
+        level = level.mul(light) + noise;
+        level.convertTo(grey, CV_8U);
+    }
+    cv::Mat rgb;
+    cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
+    return rgb;
+}
+
+// An unruled table's box is drawn in to its ink, and a striped one's to its
+// stripes, whatever paper the layout's box takes in round them; a scan's
+// blurred letters and falling light are no stripes. They passed for a
+// shaded table, and the scan's box was left as the layout drew it.
+TEST(TableRegionShiftTest, TableBoxesAreDrawnInToTheirInkAndStripes)
+{
+    struct Case {
+        const char* name;
+        bool striped;
+        bool scanned;
+    };
+    const Case cases[] = {
+        {"plain paper", false, false},
+        {"scanned", false, true},
+        {"striped", true, false},
+        {"striped and scanned", true, true},
+    };
+    // The layout's box, 30 pixels of paper round the table on every side.
+    const Box loose{kItemsLeft - 30.0, kItemsTop - 30.0, 620 + 60.0, kItemRows * kItemRowHeight + 60.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat rgb = itemsPage(c.striped, c.scanned);
+        const PageImage page = testing::rasterPage(rgb, kItemsDpi);
+        LayoutRegion region;
+        region.type = "table";
+        region.bbox = loose;
+        std::vector<LayoutRegion> regions{region};
+        fitUnruledTablesToTheirRows(page, regions, {});
+        const Box& box = regions[0].bbox;
+        // The first letters stand 6 pixels in from the stripes' edge, the
+        // head's caps 10 over its base line; a hundredth of an inch round.
+        EXPECT_GE(box.x, kItemsLeft - 3);
+        EXPECT_LE(box.x, kItemsLeft + 8);
+        EXPECT_NEAR(box.y, kItemsTop + 7, 4);
+        if (c.striped) {
+            EXPECT_NEAR(box.x + box.width, kItemsLeft + 620, 6); // a blurred stripe's edge
+        } else {
+            EXPECT_LT(box.x + box.width, kItemsLeft + 620 - 20);
+        }
+        EXPECT_LT(box.height, loose.height - 40);
+    }
+}
+
+// The same drawn tables through the table stage, from the layout's loose
+// box and from it moved or grown by up to eight pixels: a head and six
+// items in three columns every time. On a scan the detector parted the
+// items' words into columns of their own, and on the striped table it read
+// the stripes as rows and lost a column, each with the box's few pixels.
+TEST(TableRegionShiftTest, DrawnItemsReadTheSameGridFromMovedBoxes)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const Box loose{kItemsLeft - 30.0, kItemsTop - 30.0, 620 + 60.0, kItemRows * kItemRowHeight + 60.0};
+    for (const bool striped : {false, true}) {
+        for (const bool scanned : {false, true}) {
+            SCOPED_TRACE(std::string(striped ? "striped" : "plain") + (scanned ? ", scanned" : ""));
+            const cv::Mat rgb = itemsPage(striped, scanned);
+            const PageImage page = testing::rasterPage(rgb, kItemsDpi);
+            const std::string expected = readGrid(recognizer, page, loose, true);
+            ASSERT_EQ(expected.substr(0, 4), "7x3:");
+            EXPECT_EQ(expected.find("x2"), std::string::npos) << expected;
+            for (const auto& by : kShifts) {
+                SCOPED_TRACE(shiftName(by));
+                EXPECT_EQ(readGrid(recognizer, page, shifted(loose, by), true), expected);
+            }
+        }
+    }
+}
+
 // Synthetic rasters of an unruled table's text as dark bars, rows 40 high.
 cv::Mat paperWithWords(int width, int height, const std::vector<std::array<int, 3>>& words)
 {

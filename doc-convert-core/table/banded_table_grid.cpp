@@ -1,0 +1,308 @@
+#include "doc-convert-core/table/banded_table_grid.h"
+
+#include "doc-convert-core/table/table_rules.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr int kTintStep = 20;         // grey levels under the paper: a fill, not noise
+constexpr double kRowFilled = 0.5;    // of the ink's width filled: a band across the table
+constexpr double kGutterShare = 0.2; // of the rows under the head at most inked in a gutter
+constexpr double kDarkShare = 0.6;    // of the paper's grey: a fill dark enough to pass for ink
+constexpr double kRuleAcross = 0.7;   // of the table's width: a rule across it
+constexpr int kSpeckShare = 200;      // a row with under 1/200 of its width inked is between lines
+constexpr double kSpeckOfALine = 0.2; // or with under a fifth of a typical inked row's ink
+constexpr std::size_t kFootLines = 3; // lines under a table's items that a foot can take
+
+struct Run {
+    int from;
+    int to; // one past the last
+};
+
+// Runs of the rows (or columns) where `on` holds, each `least` long at least.
+std::vector<Run> runsOf(const std::vector<bool>& on, int least)
+{
+    std::vector<Run> runs;
+    for (int i = 0; i < static_cast<int>(on.size());) {
+        if (!on[i]) {
+            ++i;
+            continue;
+        }
+        const int from = i;
+        while (i < static_cast<int>(on.size()) && on[i]) {
+            ++i;
+        }
+        if (i - from >= least) {
+            runs.push_back({from, i});
+        }
+    }
+    return runs;
+}
+
+// A table's rows and column edges read from its ink; `banded` when it
+// shows two filled bands or more, `ruledDown` when a stroke runs down
+// through its lines.
+struct InkGrid {
+    std::vector<Run> rows;
+    std::vector<double> edges;
+    bool banded = false;
+    bool ruledDown = false;
+    std::size_t foot = 0; // rows under the last rule across
+};
+
+InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
+{
+    const cv::Mat& grey = ruling.grey;
+    const cv::Mat& ink = ruling.ink;
+    if (grey.empty() || ink.size() != grey.size() || ruling.strokes.paper <= 0) {
+        return InkGrid{};
+    }
+    // Lines of text: runs of rows with ink, their height the scale of all
+    // else (the raster's resolution is not known here).
+    cv::Mat counts;
+    cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
+    // A scan's blur and noise leave a few inked pixels between lines
+    // set close: a row of a line has more than a speck's.
+    std::vector<int> rowCounts;
+    for (int y = 0; y < grey.rows; ++y) {
+        if (counts.at<int>(y, 0) > 0) {
+            rowCounts.push_back(counts.at<int>(y, 0));
+        }
+    }
+    if (rowCounts.empty()) {
+        return InkGrid{};
+    }
+    std::nth_element(rowCounts.begin(), rowCounts.begin() + rowCounts.size() / 2, rowCounts.end());
+    const int least = std::max({2, grey.cols / kSpeckShare,
+                                static_cast<int>(kSpeckOfALine * rowCounts[rowCounts.size() / 2])});
+    std::vector<bool> inked(grey.rows);
+    for (int y = 0; y < grey.rows; ++y) {
+        inked[y] = counts.at<int>(y, 0) >= least;
+    }
+    std::vector<Run> lines = runsOf(inked, 4);
+    if (lines.size() < 3) {
+        return InkGrid{};
+    }
+    std::vector<int> heights;
+    for (const Run& line : lines) {
+        heights.push_back(line.to - line.from);
+    }
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const int letter = heights[heights.size() / 2];
+    cv::Mat columnsInked;
+    cv::reduce(ink, columnsInked, 0, cv::REDUCE_MAX);
+    int left = 0;
+    int right = grey.cols;
+    while (left < right && columnsInked.at<std::uint8_t>(0, left) == 0) {
+        ++left;
+    }
+    while (right > left && columnsInked.at<std::uint8_t>(0, right - 1) == 0) {
+        --right;
+    }
+    if (right - left < 4 * letter) {
+        return InkGrid{};
+    }
+
+    // Fills: paper tinted under its lightest grey nearby (a scan's light
+    // falls off across the sheet), clear of the letters' blurred rims, and
+    // standing wide and tall; a fill dark enough to be ink counts too.
+    const int reach = std::max(2, 4 * letter);
+    cv::Mat paper;
+    cv::dilate(grey, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    cv::blur(paper, paper, cv::Size(2 * reach + 1, 2 * reach + 1));
+    cv::Mat tinted;
+    cv::subtract(paper, grey, tinted);
+    tinted = tinted > kTintStep;
+    const int rim = std::max(1, letter / 6);
+    cv::Mat nearInk;
+    cv::dilate(ink, nearInk, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * rim + 1, 2 * rim + 1)));
+    const cv::Mat dark = grey < kDarkShare * ruling.strokes.paper;
+    tinted.setTo(0, nearInk & ~dark);
+    const int side = std::max(2, letter / 3);
+    cv::morphologyEx(tinted, tinted, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)));
+    cv::Mat filledCounts;
+    cv::reduce(tinted(cv::Rect(left, 0, right - left, grey.rows)) / 255, filledCounts, 1, cv::REDUCE_SUM, CV_32S);
+    std::vector<bool> filled(grey.rows);
+    for (int y = 0; y < grey.rows; ++y) {
+        filled[y] = filledCounts.at<int>(y, 0) >= kRowFilled * (right - left);
+    }
+    InkGrid grid;
+    std::vector<Run> bands = runsOf(filled, std::max(2, letter / 2));
+    grid.banded = bands.size() >= 2;
+    if (!grid.banded) {
+        bands.clear();
+    }
+    // A stroke down through most of the lines' height: a rule between columns.
+    cv::Mat down;
+    cv::reduce(ink.rowRange(lines.front().from, lines.back().to) / 255, down, 0, cv::REDUCE_SUM, CV_32S);
+    for (int x = left; x < right && !grid.ruledDown; ++x) {
+        grid.ruledDown = down.at<int>(0, x) >= 0.8 * (lines.back().to - lines.front().from);
+    }
+
+    // Rows: the bands, and the lines of text on the paper outside them; a
+    // line mostly inside a band is that band's.
+    std::vector<Run> rows = bands;
+    for (const Run& line : lines) {
+        const auto inBand = [&](const Run& band) {
+            return 2 * (std::min(line.to, band.to) - std::max(line.from, band.from)) > line.to - line.from;
+        };
+        if (std::none_of(bands.begin(), bands.end(), inBand)) {
+            rows.push_back(line);
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
+    if (rows.size() < 2) {
+        return grid;
+    }
+
+    // Columns: parted by paper that the rows under the head all but a few
+    // leave blank, between words joined across their letters' gaps.
+    // A rule across (under the head, between rows) is no word: left out.
+    const int join = std::max(1, letter / 2); // wider than a word space
+    cv::Mat rules;
+    cv::morphologyEx(ink, rules, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(8 * letter, 1)));
+    const RuleMasks masks = ruleMasksOf(grey, ruling.strokes, 8 * letter, std::max(2 * letter, grey.rows / 2));
+    grid.ruledDown = grid.ruledDown || (!masks.down.empty() && cv::countNonZero(masks.down) > 0);
+    if (!masks.across.empty() && masks.across.size() == rules.size()) {
+        rules |= masks.across; // a scan's grey hairline too, lighter than ink
+    }
+    const cv::Mat words = ink & ~rules;
+    // A turned scan's rule drifts over a few rows: counted over them.
+    cv::Mat across;
+    cv::dilate(rules, across, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, 5)));
+    cv::reduce(across / 255, across, 1, cv::REDUCE_SUM, CV_32S);
+    int lastRule = -1;
+    for (int y = 0; y < grey.rows; ++y) {
+        if (across.at<int>(y, 0) >= kRuleAcross * (right - left)) {
+            lastRule = y - 2; // the widening's reach below it
+        }
+    }
+    for (auto row = rows.rbegin(); lastRule >= 0 && row != rows.rend() && row->from > lastRule; ++row) {
+        ++grid.foot;
+    }
+    // The columns are counted over the rows under the head, less the last
+    // `footLeftOut` of them while two rows or more are left.
+    const std::size_t counted = rows.size() - 1 > footLeftOut + 1 ? rows.size() - footLeftOut : rows.size();
+    std::vector<int> occupied(grey.cols, 0);
+    for (std::size_t r = 1; r < counted; ++r) {
+        cv::Mat columns;
+        cv::reduce(words.rowRange(rows[r].from, rows[r].to), columns, 0, cv::REDUCE_MAX);
+        cv::dilate(columns, columns, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * join + 1, 1)));
+        for (int x = 0; x < grey.cols; ++x) {
+            occupied[x] += columns.at<std::uint8_t>(0, x) != 0;
+        }
+    }
+    // Gutters lie between words: a rule reaching past the text leaves
+    // paper at the sides, no column.
+    cv::Mat wordColumns;
+    cv::reduce(words.rowRange(rows.front().from, rows.back().to), wordColumns, 0, cv::REDUCE_MAX);
+    int wordsLeft = left;
+    int wordsRight = right;
+    while (wordsLeft < wordsRight && wordColumns.at<std::uint8_t>(0, wordsLeft) == 0) {
+        ++wordsLeft;
+    }
+    while (wordsRight > wordsLeft && wordColumns.at<std::uint8_t>(0, wordsRight - 1) == 0) {
+        --wordsRight;
+    }
+    const double under = static_cast<double>(counted - 1);
+    std::vector<bool> blank(grey.cols);
+    for (int x = 0; x < grey.cols; ++x) {
+        blank[x] = x > wordsLeft && x < wordsRight - 1 && occupied[x] <= kGutterShare * under;
+    }
+    // A head's words centred over their columns can stand in a gutter:
+    // the edge goes where the head leaves the gutter blank too, nearest
+    // its middle, so no word of the head is cut.
+    const cv::Rect headBox(left, rows.front().from, right - left, rows.front().to - rows.front().from);
+    cv::Mat head = cv::Mat::zeros(1, grey.cols, CV_8U);
+    for (int y = headBox.y; y < headBox.y + headBox.height; ++y) {
+        const cv::Mat row = grey(cv::Rect(left, y, right - left, 1));
+        const double level = cv::mean(row)[0];
+        // On a dark fill the letters are the light pixels.
+        const cv::Mat marks = level < kDarkShare * ruling.strokes.paper
+                                  ? cv::Mat(row > (level + ruling.strokes.paper) / 2.0)
+                                  : cv::Mat(ink(cv::Rect(left, y, right - left, 1)));
+        cv::Mat part = head(cv::Rect(left, 0, right - left, 1));
+        part |= marks;
+    }
+    std::vector<double> edges{static_cast<double>(left)};
+    for (const Run& gutter : runsOf(blank, letter)) {
+        const double middle = (gutter.from + gutter.to) / 2.0;
+        double edge = middle;
+        double nearest = -1.0;
+        for (int x = gutter.from; x < gutter.to; ++x) {
+            if (head.at<std::uint8_t>(0, x) == 0 && (nearest < 0.0 || std::abs(x - middle) < nearest)) {
+                nearest = std::abs(x - middle);
+                edge = x;
+            }
+        }
+        edges.push_back(edge);
+    }
+    edges.push_back(static_cast<double>(right));
+
+    grid.rows = std::move(rows);
+    grid.edges = std::move(edges);
+    return grid;
+}
+
+// One cell box for each row and column of the grid, each row reaching
+// halfway to its neighbours.
+std::vector<Box> cellsOf(const InkGrid& grid, double originX, double originY)
+{
+    const std::vector<Run>& rows = grid.rows;
+    const std::vector<double>& edges = grid.edges;
+    std::vector<double> tops{static_cast<double>(rows.front().from)};
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        tops.push_back((rows[r - 1].to + rows[r].from) / 2.0);
+    }
+    tops.push_back(static_cast<double>(rows.back().to));
+    std::vector<Box> cells;
+    for (std::size_t r = 0; r + 1 < tops.size(); ++r) {
+        for (std::size_t c = 0; c + 1 < edges.size(); ++c) {
+            cells.push_back({originX + edges[c], originY + tops[r], edges[c + 1] - edges[c], tops[r + 1] - tops[r]});
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, double originY)
+{
+    const InkGrid grid = inkGridOf(ruling);
+    if (!grid.banded || grid.ruledDown || grid.rows.size() < 2 || grid.edges.size() < 3) {
+        return {};
+    }
+    return cellsOf(grid, originX, originY);
+}
+
+std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY, int rows, int cols)
+{
+    const InkGrid grid = inkGridOf(ruling);
+    const int inkCols = static_cast<int>(grid.edges.size()) - 1;
+    // A note under the table's closing rule is no row for the detector either.
+    const std::size_t kept = static_cast<int>(grid.rows.size()) == rows ? grid.rows.size()
+                                                                          : grid.rows.size() - grid.foot;
+    if (grid.banded || grid.ruledDown || static_cast<int>(kept) != rows || kept < 2 || inkCols < 2 ||
+        inkCols >= cols) {
+        return {};
+    }
+    // Lines under the items that run across their gutters (a subtotal, a
+    // VAT line, a total the box took in) close a gutter the items leave:
+    // then the columns are not sure, and the detector's stand.
+    if (inkGridOf(ruling, kFootLines).edges.size() != grid.edges.size()) {
+        return {};
+    }
+    InkGrid table = grid;
+    table.rows.resize(kept);
+    return cellsOf(table, originX, originY);
+}
+
+} // namespace doc::convert
