@@ -5,6 +5,11 @@
 // QUILLO_ORIENTATION_DECISIONS: name, turn, the right correction, the
 // decision's angle, its confidence and milliseconds; two such files (two
 // builds) are compared by models/page_geometry/tools/orientation_decisions.py.
+// Then the views' vote alone (angle, confidence, ms) and the line check's
+// answer (angle, confidence, ms), asked on every shot, so the vote under
+// which the lines are asked can be scored from one file
+// (models/page_geometry/tools/orientation_thresholds.py); the decision and
+// its milliseconds are the ones detect gives (the lines only where asked).
 // QUILLO_ORIENTATION_SCALE enlarges the shots first (2: a 2000-pixel shot at
 // the camera's 4000). The models root is QUILLO_SHIPPED_MODELS_DIR.
 
@@ -13,12 +18,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 #include <QTransform>
 
 namespace {
+
+// The turn page geometry makes of a decision: none unless the model decided.
+int angleOf(const AutoOrientResult& decision)
+{
+    return decision.method == QLatin1String("model") ? decision.correctionAngle : 0;
+}
 
 void BM_OrientationShots(benchmark::State& state)
 {
@@ -54,13 +64,13 @@ void BM_OrientationShots(benchmark::State& state)
             }
             for (int turn = 0; turn < 360; turn += 90) {
                 const QImage shot = turn == 0 ? upright : upright.transformed(QTransform().rotate(turn));
-                QElapsedTimer timer;
-                timer.start();
-                const AutoOrientResult decision = orienter.detect(shot, AutoOrient::Auto);
-                const qint64 ms = timer.elapsed();
-                const int angle = decision.method == QLatin1String("model") ? decision.correctionAngle : 0;
-                lines << name << '\t' << turn << '\t' << (360 - turn) % 360 << '\t' << angle << '\t'
-                      << decision.confidence << '\t' << ms << '\n';
+                const AutoOrientReadings both = orienter.readings(shot);
+                const AutoOrientResult& decision = both.linesAsked ? both.lines : both.views;
+                const qint64 ms = both.viewsMs + (both.linesAsked ? both.linesMs : 0);
+                lines << name << '\t' << turn << '\t' << (360 - turn) % 360 << '\t' << angleOf(decision) << '\t'
+                      << decision.confidence << '\t' << ms << '\t' << angleOf(both.views) << '\t'
+                      << both.views.confidence << '\t' << both.viewsMs << '\t' << angleOf(both.lines) << '\t'
+                      << both.lines.confidence << '\t' << both.linesMs << '\n';
                 lines.flush();
                 ++shots;
             }

@@ -303,10 +303,12 @@ AutoOrientResult failure(const QString& method)
     return AutoOrientResult{0, 0.0, method};
 }
 
-// Under this share of the views' vote the page's own lines are asked (every
-// wrong decision measured had a vote under 0.6); a sure vote skips the text
-// detector's tenth of a second.
-constexpr double kCheckLinesBelow = 0.75;
+// Under this share of the views' vote the page's own lines are asked; a
+// surer vote skips the text detector. On desk shots asking up to 0.75 did
+// no better: above 0.65 the views were right where the lines found nothing
+// clear and kept the shot as it came. Not below the turn floor, or unsure
+// votes of typed pages would be neither checked nor turned.
+constexpr double kCheckLinesBelow = AutoOrient::kMinTurnConfidence;
 
 AutoOrientResult voteWithModel(const QImage& source, const QString& modelRoot, bool* asksLines)
 {
@@ -595,6 +597,31 @@ AutoOrientResult AutoOrient::detect(const QImage& source, Strategy strategy) con
         qWarning().noquote() << QStringLiteral("[auto-orient] detect failed: %1").arg(QString::fromUtf8(e.what()));
     }
     return failure(QStringLiteral("model-error"));
+}
+
+AutoOrientReadings AutoOrient::readings(const QImage& source) const
+{
+    AutoOrientReadings both;
+    if (source.isNull()) {
+        return both;
+    }
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        both.views = voteWithModel(source, modelRoot, &both.linesAsked);
+        both.viewsMs = timer.elapsed();
+        both.lines = both.views;
+        if (both.views.method == QLatin1String("model")) {
+            timer.start();
+            both.lines = checkLinesWithModel(source, modelRoot, both.views);
+            both.linesMs = timer.elapsed();
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[auto-orient] readings failed: %1").arg(QString::fromUtf8(e.what()));
+        both.views = both.lines = failure(QStringLiteral("model-error"));
+        both.linesAsked = false;
+    }
+    return both;
 }
 
 QImage AutoOrient::orientImage(const QImage& source, double minConfidence, Strategy strategy,

@@ -14,6 +14,18 @@ struct AutoOrientResult {
     QString method;
 };
 
+// Both readings behind a decision, so the point where the line check pays
+// can be weighed from one pass: the views' vote alone, the vote as the
+// page's lines leave it (asked whatever the vote said), whether detect
+// would have asked them, and what each reading cost.
+struct AutoOrientReadings {
+    AutoOrientResult views;
+    AutoOrientResult lines;
+    bool linesAsked = false;
+    qint64 viewsMs = 0;
+    qint64 linesMs = 0;
+};
+
 // Decides whether a page is upright or turned by 90, 180 or 270 degrees with
 // the document orientation classifier. The model lives in one process-wide
 // state, so objects are cheap; all detections of the process run one at a
@@ -32,6 +44,7 @@ public:
     AutoOrient(const QString& modelRoot, QObject* parent);
 
     AutoOrientResult detect(const QImage& source, Strategy strategy) const;
+    AutoOrientReadings readings(const QImage& source) const;
     // Turns the page only on a decision of at least minConfidence and never
     // below kMinTurnConfidence.
     QImage orientImage(const QImage& source, double minConfidence, Strategy strategy,
