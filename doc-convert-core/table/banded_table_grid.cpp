@@ -232,6 +232,9 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
         cv::Mat part = head(cv::Rect(left, 0, right - left, 1));
         part |= marks;
     }
+    // A head's word is whole across its letters' gaps: the small blank
+    // between two ideographs is no place for an edge.
+    cv::dilate(head, head, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * join + 1, 1)));
     std::vector<double> edges{static_cast<double>(left)};
     for (const Run& gutter : runsOf(blank, letter)) {
         const double middle = (gutter.from + gutter.to) / 2.0;

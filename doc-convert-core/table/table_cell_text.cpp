@@ -6,11 +6,13 @@
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -371,12 +373,28 @@ std::size_t characterCount(const std::string& text)
     }));
 }
 
+// Whether the reading again gives the yuan sign where the detected line
+// read the letter "Y" before a figure, all else alike: no letter opens an
+// amount, so the sign stands even when read a little less surely.
+bool yuanSignForLetter(const std::string& detected, const std::string& reread)
+{
+    for (const std::string_view sign : {std::string_view("￥"), std::string_view("¥")}) {
+        if (detected.size() > 1 && detected[0] == 'Y' && std::isdigit(static_cast<unsigned char>(detected[1])) &&
+            reread.starts_with(sign) && std::string_view(reread).substr(sign.size()) == detected.substr(1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A line read again, over all its ink, takes the place of the detected one
 // when it reads more of it, counted in characters (an ideograph is three
 // bytes: a "家" read for the "*" opening an item's name is no more than the
-// "*"), or as much more surely: the detected box may have cut a mark and
-// read it as something else. A lone line is kept when it reads anything
-// with confidence.
+// "*"), or as many more surely: the detected box may have cut a mark and
+// read it as something else. Of two about as sure readings that differ in
+// one ideograph ("天" and "大"), the surer stays; an amount's sign read as
+// "Y" is the sign. A lone line is kept when it reads anything with
+// confidence.
 void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
 {
     if (read.confidence < kLoneLineConfidence) {
@@ -387,7 +405,8 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
         const std::size_t readCharacters = characterCount(read.text);
         const std::size_t lineCharacters = characterCount(line.text);
         if (readCharacters > lineCharacters ||
-            (readCharacters == lineCharacters && read.confidence > line.confidence)) {
+            (readCharacters == lineCharacters &&
+             (read.confidence > line.confidence || yuanSignForLetter(line.text, read.text)))) {
             line.text = std::move(read.text);
             line.confidence = read.confidence;
             line.x = reread.box.x;

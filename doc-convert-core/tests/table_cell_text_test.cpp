@@ -345,8 +345,9 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
 
 // Which of a line's two readings a cell keeps when its box stopped short of
 // a name's leading star: the one with more characters (not bytes: "家" for
-// the star is no more than "*"), or of as many the surer; a doubtful
-// reading again changes nothing.
+// the star is no more than "*"), or of as many the surer, but for an
+// amount's yuan sign the detected line read, nearly as surely, as "Y"; a
+// doubtful reading again changes nothing.
 TEST(TableCellTextTest, ALineReadAgainReplacesItOnlyWhenItReadsMore)
 {
     struct Case {
@@ -361,6 +362,10 @@ TEST(TableCellTextTest, ALineReadAgainReplacesItOnlyWhenItReadsMore)
         {"*AB", 0.99, "家AB", 0.9, "*AB"},
         {"家AB", 0.05, "*AB", 0.99, "*AB"},
         {"Y1.00", 0.94, "￥1.00", 0.97, "￥1.00"},
+        {"Y1.00", 0.956, "￥1.00", 0.954, "￥1.00"},
+        {"Y1.00", 0.956, "¥1.00", 0.954, "¥1.00"},
+        {"天成", 0.9989, "大成", 0.9971, "天成"},
+        {"YA", 0.956, "￥A", 0.954, "YA"},
         {"家AB", 0.05, "*AB", 0.3, "家AB"},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/converter/table_box_fit.h"
 #include "doc-convert-core/converter/uncovered_text.h"
+#include "doc-convert-core/table/banded_table_grid.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-convert-core/table/table_cell_detection.h"
 #include "doc-convert-core/tests/drawn_invoice.h"
@@ -276,6 +277,53 @@ TEST(TableRegionShiftTest, DrawnItemsReadTheSameGridFromMovedBoxes)
                 EXPECT_EQ(readGrid(recognizer, page, shifted(loose, by), true), expected);
             }
         }
+    }
+}
+
+// A striped table whose head row is a dark band with light words centred
+// over their columns, each of four ideographs a small blank apart, above
+// figures set right in their columns: the gutter the figures leave runs
+// under the next column's head, and its edge went into the blank between
+// that head's first two ideographs, one of them then read in the cell
+// beside it. Every head word lies whole in its own cell.
+TEST(TableRegionShiftTest, ADarkHeadsWordsStayWholeInTheirCells)
+{
+    constexpr int kLeft = 20;
+    constexpr int kColumn = 150;
+    constexpr int kRow = 30;
+    constexpr int kGlyph = 16;
+    constexpr int kGap = 2;
+    constexpr int kWord = 4 * kGlyph + 3 * kGap;
+    cv::Mat rgb(6 * kRow + 40, kLeft + 4 * kColumn + 20, CV_8UC3, cv::Scalar(250, 250, 250));
+    const auto top = [](int row) { return 20 + row * kRow; };
+    cv::rectangle(rgb, cv::Rect(kLeft, top(0), 4 * kColumn, kRow), cv::Scalar(68, 114, 196), cv::FILLED);
+    for (int c = 0; c < 4; ++c) {
+        const int from = kLeft + c * kColumn + (kColumn - kWord) / 2;
+        for (int g = 0; g < 4; ++g) {
+            cv::rectangle(rgb, cv::Rect(from + g * (kGlyph + kGap), top(0) + 7, kGlyph, kGlyph),
+                          cv::Scalar(255, 255, 255), cv::FILLED);
+        }
+    }
+    for (int row = 1; row <= 5; ++row) {
+        if (row % 2 == 0) {
+            cv::rectangle(rgb, cv::Rect(kLeft, top(row), 4 * kColumn, kRow), cv::Scalar(221, 229, 243), cv::FILLED);
+        }
+        const int y = top(row) + 8;
+        // A quarter's name set left, an amount, a percentage and a profit set right.
+        cv::rectangle(rgb, cv::Rect(kLeft + 8, y, kWord, 14), cv::Scalar(30, 30, 30), cv::FILLED);
+        constexpr std::array<std::array<int, 2>, 3> kFigures{{{1, 44}, {2, 30}, {3, 30}}};
+        for (const auto& [column, width] : kFigures) {
+            const int right = kLeft + (column + 1) * kColumn - 8;
+            cv::rectangle(rgb, cv::Rect(right - width, y, width, 14), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+    }
+    const std::vector<Box> cells = bandedTableCells(tableRulingOf(rgb), 0, 0);
+    ASSERT_EQ(cells.size(), 24u);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        const double from = kLeft + c * kColumn + (kColumn - kWord) / 2;
+        EXPECT_LE(cells[c].x, from);
+        EXPECT_GE(cells[c].x + cells[c].width, from + kWord);
     }
 }
 
