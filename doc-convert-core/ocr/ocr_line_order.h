@@ -39,6 +39,9 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
 std::size_t utf8Length(unsigned char lead);
 char32_t firstCodePoint(std::string_view text);
 
+// Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
+std::size_t utf8Characters(std::string_view text);
+
 // A CJK ideograph (the unified ones, extension A and the compatibility ones).
 bool isIdeograph(char32_t code);
 

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
@@ -365,14 +366,6 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     }
 }
 
-// Characters of a UTF-8 text: bytes that do not continue one.
-std::size_t characterCount(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 // Whether the reading again gives the yuan sign where the detected line
 // read the letter "Y" before a figure, all else alike: no letter opens an
 // amount, so the sign stands even when read a little less surely.
@@ -402,8 +395,8 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
     }
     if (reread.line) {
         OcrLine& line = cell.lines[*reread.line];
-        const std::size_t readCharacters = characterCount(read.text);
-        const std::size_t lineCharacters = characterCount(line.text);
+        const std::size_t readCharacters = utf8Characters(read.text);
+        const std::size_t lineCharacters = utf8Characters(line.text);
         if (readCharacters > lineCharacters ||
             (readCharacters == lineCharacters &&
              (read.confidence > line.confidence || yuanSignForLetter(line.text, read.text)))) {
