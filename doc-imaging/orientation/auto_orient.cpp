@@ -310,14 +310,6 @@ AutoOrientResult failure(const QString& method)
 // votes of typed pages would be neither checked nor turned.
 constexpr double kCheckLinesBelow = AutoOrient::kMinTurnConfidence;
 
-// Where the lines find nothing clear (fewer than four pieces read), a vote
-// at least this sure keeps its turn: on desk shots fed the four ways the
-// views were then right about half the time, and keeping the shot as it
-// came a quarter of it (371 of 600 decisions right became 407). Nearer
-// chance the views did no better. Such a vote stays under the turn floor,
-// so orientImage still leaves the page as it came.
-constexpr double kKeepViewsWithoutLinesFrom = 0.40;
-
 AutoOrientResult voteWithModel(const QImage& source, const QString& modelRoot, bool* asksLines)
 {
     *asksLines = false;
@@ -546,12 +538,10 @@ AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelR
     } else if (lines.unclear) {
         // Lines there are, read too unclearly (blurred type) to overrule
         // the views: their turn stands by its own vote and the floor.
-    } else if (result.confidence >= kKeepViewsWithoutLinesFrom) {
-        // No clear lines, but the views lean one way well above chance
-        // (type too small or too blurred to find): their turn stands.
     } else {
-        // No clear lines behind a vote near chance: a page without text (a
-        // black scan, a photograph, an empty sheet) stays as it came.
+        // No clear lines behind an unsure vote: a page without text (a
+        // black scan, a photograph, an empty sheet), where the vote is
+        // near chance, stays as it came.
         result.correctionAngle = 0;
         result.confidence = 0.0;
     }

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <random>
 #include <vector>
@@ -41,18 +40,14 @@ QStringList names(const OrientationSampleList& samples)
     return list;
 }
 
-// A models root holding one orientation network of the generator and, with
-// withLines, the installed OCR models the line check asks.
+// A models root holding one orientation network of the generator.
 class OrientationRoot {
 public:
-    explicit OrientationRoot(const QString& network = QString(), bool withLines = false)
+    explicit OrientationRoot(const QString& network = QString())
     {
         if (!network.isEmpty()) {
             copyFile(generatedModels() + QStringLiteral("/orientation/") + network,
                      path() + QStringLiteral("/ONNX/structured/doc_orientation/rapid_orientation.onnx"));
-        }
-        if (withLines) {
-            QFile::link(installedModels() + QStringLiteral("/ONNX/ocr"), path() + QStringLiteral("/ONNX/ocr"));
         }
     }
 
@@ -420,43 +415,6 @@ TEST(AutoOrient, OnlyAVoteAboveTheFloorTurnsThePage)
         result.correctionAngle = c.angle;
         result.confidence = c.confidence;
         EXPECT_EQ(AutoOrient::turns(result, c.minConfidence), c.turns) << c.angle << " at " << c.confidence;
-    }
-}
-
-// Type too small for the line detector to find, under views that all lean
-// a quarter turn: the lines find nothing clear. A lean well above chance
-// keeps its turn (such shots were left on their side before); a vote near
-// chance, as pages without text give, leaves the page as it came.
-TEST(AutoOrient, WhereTheLinesFindNothingAClearLeanStands)
-{
-    QImage page(1240, 1754, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        std::mt19937 random(5);
-        for (int y = 120; y < 1600; y += 9) {
-            for (int x = 100; x < 1100;) {
-                const int w = 12 + int(random() % 30);
-                painter.fillRect(QRect(x, y, w, 3), QColor(40, 40, 45));
-                x += w + 5;
-            }
-        }
-    }
-    struct Case {
-        const char* network;
-        int correction;
-        double confidence;
-    };
-    for (const Case c : {Case{"leans_90.onnx", 270, 0.5}, Case{"near_chance_90.onnx", 0, 0.0}}) {
-        const OrientationRoot root(QString::fromLatin1(c.network), true);
-        const AutoOrient orienter(root.path(), nullptr);
-        const AutoOrientReadings both = orienter.readings(page);
-        ASSERT_TRUE(both.linesAsked) << c.network << ": the line check must run for the case to mean anything";
-        std::printf("[orientation] %s lines %s\n", c.network, qPrintable(both.linesDetail));
-        const AutoOrientResult result = orienter.detect(page, AutoOrient::Auto);
-        EXPECT_EQ(result.method, QStringLiteral("model")) << c.network;
-        EXPECT_EQ(result.correctionAngle, c.correction) << c.network;
-        EXPECT_NEAR(result.confidence, c.confidence, 1e-4) << c.network;
     }
 }
 

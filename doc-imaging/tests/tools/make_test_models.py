@@ -245,9 +245,6 @@ def orientation_variants(folder):
     constant_orientation(os.path.join(folder, "five_scores.onnx"), [0.1, 0.1, 0.1, 0.1, 3.0])
     constant_orientation(os.path.join(folder, "three_scores.onnx"), [0.1, 0.1, 3.0])
     dark_view_orientation(os.path.join(folder, "dark_view_votes.onnx"))
-    # Every view leans to 90 degrees, at 0.5 and near chance at 0.3.
-    constant_orientation(os.path.join(folder, "leans_90.onnx"), [0.2, 0.5, 0.15, 0.15])
-    constant_orientation(os.path.join(folder, "near_chance_90.onnx"), [0.25, 0.3, 0.2, 0.25])
 
 
 def dark_view_orientation(path):
