@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace doc::convert {
 
@@ -230,8 +231,10 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     // and some of those as clearly one way up: a quarter turn stands only
     // where the page as it came does not read as clearly as a page of lines,
     // with as many lying down.
+    std::optional<TextlineVotes> asItCame;
     if (correction % 180 != 0) {
-        const TextlineVotes given = vote(page, search);
+        asItCame = vote(page, search);
+        const TextlineVotes& given = *asItCame;
         result.detail += " given=" + std::to_string(given.upright) + "/" + std::to_string(given.upsideDown);
         const bool clear = readsUpright(given) || readsUpsideDown(given);
         if (clear && !readsSideways(given) && given.lying >= kPageOfLines && given.lying >= votes.lying &&
@@ -261,7 +264,8 @@ TextlineOrientationVote::Check TextlineOrientationVote::check(const PageImage& p
     // page of lines shows.
     if (readsSideways(votes) || votes.lying < 4) {
         const int quarterTurn = (correction + 90) % 360;
-        const TextlineVotes quarter = vote(page, search, quarterTurn);
+        // A quarter on from 270 is the page as it came, read already.
+        const TextlineVotes quarter = quarterTurn == 0 && asItCame ? *asItCame : vote(page, search, quarterTurn);
         result.detail += " quarter=" + std::to_string(quarter.upright) + "/" + std::to_string(quarter.upsideDown);
         const bool clear = readsUpright(quarter) || readsUpsideDown(quarter);
         if (clear && (readsSideways(votes) || quarter.lying >= kPageOfLines)) {

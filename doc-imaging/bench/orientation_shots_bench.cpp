@@ -6,8 +6,8 @@
 // decision's angle, its confidence and milliseconds; two such files (two
 // builds) are compared by models/page_geometry/tools/orientation_decisions.py.
 // Then the views' vote alone (angle, confidence, ms) and the line check's
-// answer (angle, confidence, ms), asked on every shot, so the vote under
-// which the lines are asked can be scored from one file
+// answer (angle, confidence, ms, the pieces it read), asked on every shot,
+// so the vote under which the lines are asked can be scored from one file
 // (models/page_geometry/tools/orientation_thresholds.py); the decision and
 // its milliseconds are the ones detect gives (the lines only where asked).
 // QUILLO_ORIENTATION_SCALE enlarges the shots first (2: a 2000-pixel shot at
@@ -70,7 +70,7 @@ void BM_OrientationShots(benchmark::State& state)
                 lines << name << '\t' << turn << '\t' << (360 - turn) % 360 << '\t' << angleOf(decision) << '\t'
                       << decision.confidence << '\t' << ms << '\t' << angleOf(both.views) << '\t'
                       << both.views.confidence << '\t' << both.viewsMs << '\t' << angleOf(both.lines) << '\t'
-                      << both.lines.confidence << '\t' << both.linesMs << '\n';
+                      << both.lines.confidence << '\t' << both.linesMs << '\t' << both.linesDetail << '\n';
                 lines.flush();
                 ++shots;
             }

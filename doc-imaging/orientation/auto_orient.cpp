@@ -500,7 +500,8 @@ double textDetectionScale(const QSize& size)
 // the vote under 0.6. Where the vote is not sure, the page's own lines, as
 // the vote would turn it, have the last word if they are clear. The
 // detector takes the image as an A4 sheet for its scale.
-AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelRoot, AutoOrientResult result)
+AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelRoot, AutoOrientResult result,
+                                     QString* detail = nullptr)
 {
     AutoOrientModelState& state = modelState();
     const std::lock_guard<std::mutex> lock(state.mutex);
@@ -528,6 +529,9 @@ AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelR
     const doc::convert::PageImage searched = pageOf(searchRgb);
     const doc::convert::TextlineOrientationVote::Check lines =
         state.lines.check(page, result.correctionAngle, searchRgb.isNull() ? nullptr : &searched);
+    if (detail) {
+        *detail = QString::fromStdString(lines.detail);
+    }
     if (lines.decided) {
         result.confidence = lines.changed ? lines.share : std::max(result.confidence, lines.share);
         result.correctionAngle = lines.correction;
@@ -613,7 +617,7 @@ AutoOrientReadings AutoOrient::readings(const QImage& source) const
         both.lines = both.views;
         if (both.views.method == QLatin1String("model")) {
             timer.start();
-            both.lines = checkLinesWithModel(source, modelRoot, both.views);
+            both.lines = checkLinesWithModel(source, modelRoot, both.views, &both.linesDetail);
             both.linesMs = timer.elapsed();
         }
     } catch (const std::exception& e) {

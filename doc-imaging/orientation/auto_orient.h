@@ -17,10 +17,12 @@ struct AutoOrientResult {
 // Both readings behind a decision, so the point where the line check pays
 // can be weighed from one pass: the views' vote alone, the vote as the
 // page's lines leave it (asked whatever the vote said), whether detect
-// would have asked them, and what each reading cost.
+// would have asked them, what each reading cost, and how the lines read
+// (the pieces counted each way they were tried).
 struct AutoOrientReadings {
     AutoOrientResult views;
     AutoOrientResult lines;
+    QString linesDetail;
     bool linesAsked = false;
     qint64 viewsMs = 0;
     qint64 linesMs = 0;

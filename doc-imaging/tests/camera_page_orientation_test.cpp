@@ -3,6 +3,7 @@
 
 #include "doc-imaging/orientation/auto_orient.h"
 #include "doc-imaging/tests/log_capture.h"
+#include "doc-imaging/tests/test_models.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@
 #include <QPainter>
 
 #include <cstdio>
-#include <filesystem>
 #include <random>
 
 using namespace doc::imaging;
+using doc::imaging::testing::installedModels;
 
 namespace {
 
@@ -86,11 +87,6 @@ QImage cameraPage(const CameraPage& c)
     cv::Mat outMat(out.height(), out.width(), CV_8UC3, out.bits(), size_t(out.bytesPerLine()));
     still.convertTo(outMat, CV_8UC3);
     return out;
-}
-
-QString installedModels()
-{
-    return QString::fromStdString(std::filesystem::path(QUILLO_TEST_MODELS_DIR).string());
 }
 
 int appliedTurn(const AutoOrient& orient, const QImage& image)

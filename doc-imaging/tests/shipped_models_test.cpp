@@ -392,8 +392,7 @@ QImage chineseProsePage(double points, double dpi)
 // they come; turned text pages of both scripts are still turned back.
 TEST(ShippedModels, OrientationKeepsPagesWithoutTextAndTurnsTextPagesBack)
 {
-    const QString installed = QString::fromStdString(std::filesystem::path(QUILLO_TEST_MODELS_DIR).string());
-    const AutoOrient orient(installed, nullptr);
+    const AutoOrient orient(installedModels(), nullptr);
     const QSize a4(1240, 1754);
     const auto filled = [&a4](QColor colour) {
         QImage page(a4, QImage::Format_RGB888);
@@ -447,8 +446,7 @@ TEST(ShippedModels, OrientationKeepsPagesWithoutTextAndTurnsTextPagesBack)
 // back upright whichever way they were fed.
 TEST(ShippedModels, OrientationOfPlainTypedPagesIsCheckedByTheirLines)
 {
-    const QString installed = QString::fromStdString(std::filesystem::path(QUILLO_TEST_MODELS_DIR).string());
-    const AutoOrient orient(installed, nullptr);
+    const AutoOrient orient(installedModels(), nullptr);
     struct Case {
         const char* family;
         double points;

@@ -11,6 +11,8 @@
 #include <QLockFile>
 #include <QProcess>
 
+#include <filesystem>
+
 namespace doc::imaging::testing {
 
 namespace {
@@ -98,6 +100,11 @@ QString shippedRoot()
 {
     const QString candidate = qEnvironmentVariable("QUILLO_SHIPPED_MODELS_DIR");
     return candidate.isEmpty() ? QStringLiteral(QUILLO_TEST_SOURCE_DIR "/models/shipped") : candidate;
+}
+
+QString installedModels()
+{
+    return QString::fromStdString(std::filesystem::path(QUILLO_TEST_MODELS_DIR).string());
 }
 
 bool copyFile(const QString& from, const QString& to)

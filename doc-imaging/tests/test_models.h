@@ -28,6 +28,9 @@ QString defaultModelsRoot();
 // new graph is tested before it replaces the shipped one.
 QString shippedRoot();
 
+// The models the build installs (QUILLO_MODELS_DIR): ours and the OCR's.
+QString installedModels();
+
 bool copyFile(const QString& from, const QString& to);
 
 QString sha256Of(const QString& path);

@@ -6,12 +6,20 @@ the views alone, above 1 the lines always) how many shots end upright
 (n, share, se), the paired change against the threshold the program uses (0.65)
 (se, better and worse), how often the lines are asked and the mean
 milliseconds of the decision; and of the wrong decisions, how many keep
-the shot as it came and how many turn it the wrong way.
+the shot as it came and how many turn it the wrong way. Then, at the
+current threshold, the vote from which the views' turn stands where the
+lines find nothing clear (fewer than four pieces read as the vote turns the
+shot, none of the line check's rules deciding), per kind: a file recorded
+before that rule holds the lines' answer as "kept as it came" (0, 0) there,
+one recorded after it the views' own answer above the vote the program
+uses (0.40); either scores every vote at or below that from the same file.
     /usr/bin/python3 tools/orientation_thresholds.py decisions.tsv [current]"""
 import math
+import re
 import sys
 
 THRESHOLDS = [0.0, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9, 0.95, 1.01]
+KEEP_FROM = [0.0, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 1.01]
 
 
 def read(path):
@@ -22,13 +30,27 @@ def read(path):
         r = line.rstrip("\n").split("\t")
         rows.append({"name": r[0], "right": int(r[2]), "angle": int(r[3]),
                      "views": int(r[6]), "vconf": float(r[7]), "vms": float(r[8]),
-                     "lines": int(r[9]), "lms": float(r[11])})
+                     "lines": int(r[9]), "lconf": float(r[10]), "lms": float(r[11]),
+                     "detail": r[12] if len(r) > 12 else ""})
     return rows
 
 
-def decide(row, threshold):
+def found_nothing(row):
+    """Whether the line check found nothing clear: its answer is the shot as
+    it came, or the views' own, with fewer than four pieces read."""
+    m = re.search(r"textlines=(\d+)/(\d+)", row["detail"])
+    few = m is not None and int(m.group(1)) + int(m.group(2)) < 4
+    kept = row["lines"] == 0 and row["lconf"] == 0.0
+    return few and (kept or (row["lines"] == row["views"] and row["lconf"] == row["vconf"]))
+
+
+def decide(row, threshold, keep_from=None):
     asked = row["vconf"] < threshold
-    return (row["lines"] if asked else row["views"]), asked
+    if not asked:
+        return row["views"], asked
+    if keep_from is not None and found_nothing(row):
+        return (row["views"] if row["vconf"] >= keep_from else 0), asked
+    return row["lines"], asked
 
 
 def share(ok):
@@ -73,6 +95,22 @@ def main():
             k = by_kind.setdefault(r["name"].split("_")[0], [0, 0])
             k[0 if a == 0 else 1] += 1
         print("  by kind (kept, turned wrongly): " + ", ".join(f"{k} {v[0]}+{v[1]}" for k, v in sorted(by_kind.items())))
+
+    if not any(r["detail"] for r in rows):
+        return
+    nothing = sum(r["vconf"] < current and found_nothing(r) for r in rows)
+    print(f"\nlines asked below {current}: {nothing} found nothing clear; their views' turn kept from a vote of")
+    kinds = sorted({r["name"].split("_")[0] for r in rows})
+    print("| from | right (se) | change (paired se) | better | worse | " + " | ".join(kinds) + " |")
+    print("|---|---|---|---|---|" + "---|" * len(kinds))
+    for keep in KEEP_FROM:
+        ok = [decide(r, current, keep)[0] == r["right"] for r in rows]
+        per = []
+        for k in kinds:
+            idx = [i for i, r in enumerate(rows) if r["name"].startswith(k + "_")]
+            change = paired([base[i] for i in idx], [ok[i] for i in idx]).split(" | ")[0]
+            per.append(f"{sum(ok[i] for i in idx)}/{len(idx)}, {change}")
+        print(f"| {'never' if keep > 1 else f'{keep:.2f}'} | {share(ok)} | {paired(base, ok)} | " + " | ".join(per) + " |")
 
 
 if __name__ == "__main__":
