@@ -19,16 +19,27 @@
 # QUILLO_HOLDOUT_RUNS repeats each export (default once) and
 # QUILLO_HOLDOUT_PROFILES names the inference profiles (default "auto high").
 #
-# Usage: doc-app/bench/holdout_dual_pdf.sh [--memory] [CORES]   (default 0-3)
-# or scripts/bench.sh holdout_dual_pdf [--memory]
+# With --stages it exports the 12 pages and runs OCRmyPDF in turn,
+# QUILLO_HOLDOUT_RUNS rounds (default 2), printing each run's time, processor
+# time and peak, then where our time went: each stage of QUILLO_PERF_LOG=1
+# summed per page (testing/bench/perf_stages.py), the mean of our runs, and
+# the same for one export that recognises a page at a time, where each
+# stage's processor time is its own.
+#
+# Usage: doc-app/bench/holdout_dual_pdf.sh [--memory | --stages] [CORES]   (default 0-3)
+# or scripts/bench.sh holdout_dual_pdf [--memory | --stages]
 # Installs OCRmyPDF and Tesseract's English and Simplified Chinese data when
 # they are missing (Debian packages).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${QUILLO_BUILD_DIR:-$root/build}
 memory=0
+stages=0
 if [ "${1:-}" = --memory ]; then
     memory=1
+    shift
+elif [ "${1:-}" = --stages ]; then
+    stages=1
     shift
 fi
 cores=${1:-0-3}
@@ -77,10 +88,11 @@ img2pdf -o "$work/scan.pdf" "$work"/pages/p*.jpg
 pages=$(qpdf --show-npages "$work/scan.pdf")
 
 elapsed() { # name command... ; prints seconds, keeps "peak KiB, user s, system s" in $work/name.rss
+    # and the command's standard error in the file $stderr_to names, if any
     local name=$1 start end
     shift
     start=$(date +%s.%N)
-    /usr/bin/time -f '%M %U %S' -o "$work/$name.rss" "$@" >/dev/null 2>&1
+    /usr/bin/time -f '%M %U %S' -o "$work/$name.rss" "$@" >/dev/null 2>"${stderr_to:-/dev/null}"
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
@@ -116,6 +128,39 @@ if [ "$memory" -eq 1 ]; then
         mkdir -p "$QUILLO_HOLDOUT_KEEP"
         cp "$work"/scan-*.pdf "$work"/memory-*.pdf "$work"/memory-*.rss "$QUILLO_HOLDOUT_KEEP"/
     fi
+    exit 0
+fi
+
+if [ "$stages" -eq 1 ]; then
+    printf 'pages: %s, cores: %s (%s)\n' "$pages" "$cores" "$ncores"
+    logs=()
+    line() { # name seconds
+        local rss user sys
+        read -r rss user sys < <(tail -n 1 "$work/$1.rss")
+        printf '%-12s %6.2f s/page  %5.2f CPU-s/page  peak %s MiB  load %s\n' "$1" "$(echo "$2 / $pages" | bc -l)" \
+            "$(echo "($user + $sys) / $pages" | bc -l)" "$((rss / 1024))" "$(cut -d ' ' -f 1 /proc/loadavg)"
+    }
+    staged() { # name env... ; our export with its stage lines in $work/name.log
+        local name=$1 secs
+        shift
+        secs=$(stderr_to="$work/$name.log" elapsed "$name" env QT_QPA_PLATFORM=offscreen QUILLO_PERF_LOG=1 "$@" \
+            QUILLO_HOLDOUT_SOURCE="$work/scan.pdf" QUILLO_HOLDOUT_TARGET="$work/$name.pdf" \
+            taskset -c "$cores" "$tests" --gtest_filter='HoldoutChild.ExportsADualLayerPdf')
+        [ -f "$work/$name.pdf" ] || { echo "the dual-layer export failed" >&2; exit 1; }
+        line "$name" "$secs"
+    }
+    for run in $(seq 1 "${QUILLO_HOLDOUT_RUNS:-2}"); do
+        staged "ours-$run"
+        logs+=("$work/ours-$run.log")
+        secs=$(elapsed "ocrmypdf-$run" taskset -c "$cores" ocrmypdf -j "$ncores" -l eng --output-type pdf \
+            "$work/scan.pdf" "$work/ocrmypdf-$run.pdf")
+        line "ocrmypdf-$run" "$secs"
+    done
+    staged ours-serial QUILLO_HOLDOUT_WORKERS=1 QUILLO_PERF_CPU=1
+    echo "stages, pages recognised at once (summed over the pages in flight):"
+    python3 "$root/testing/bench/perf_stages.py" "$pages" "${logs[@]}"
+    echo "stages, one page at a time:"
+    python3 "$root/testing/bench/perf_stages.py" "$pages" "$work/ours-serial.log"
     exit 0
 fi
 
