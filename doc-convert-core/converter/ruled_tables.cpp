@@ -798,6 +798,7 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
     found.insert(found.end(), bands.begin(), bands.end());
     std::sort(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
     for (const cv::Rect& rect : found) {
+        const bool formal = std::find(bands.begin(), bands.end(), rect) != bands.end();
         const Box grid = pageBox(rect, raster.scale);
         const double gridArea = areaOf(grid);
         const bool inPicture = std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
@@ -811,7 +812,15 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
         for (LayoutRegion& region : regions) {
             if (region.type == "table" && hasSize(region.bbox) &&
                 intersectionArea(region.bbox, grid) >= kTableOverlap * std::min(gridArea, areaOf(region.bbox))) {
-                uniteBox(region.bbox, grid);
+                // A formal table is its rules: a caption or a note the
+                // region took in over or under them is the page's text, and
+                // the few pixels of paper more or less a layout box takes in
+                // changed where the cell detector split the rows' words.
+                if (formal) {
+                    region.bbox = grid;
+                } else {
+                    uniteBox(region.bbox, grid);
+                }
                 held = true;
             }
         }

@@ -499,6 +499,49 @@ TEST(RuledTablesTest, TableRegionsAHairPastTheirGridAreTheGrid)
     }
 }
 
+// A table region over a formal table is the table's rules, to the pixel,
+// however far past them the layout drew it: over its caption, under its
+// note, or over blank paper at its sides. The cells are read from the
+// region's crop, and a few pixels of paper more split a row's words into
+// two columns.
+TEST(RuledTablesTest, TableRegionsOverAFormalTableAreItsRules)
+{
+    const double dpi = 200.0;
+    RuledPage drawn(dpi);
+    drawn.text(QStringLiteral("Table 2: Prices of the stuffed animals"), 2.2, 2.82);
+    formalTable(drawn, 1.5, 3.0, 5);
+    drawn.text(QStringLiteral("Prices without tax."), 1.5, 4.36, 8.0);
+    const PageImage page = drawn.page();
+    const std::vector<Box> bands = findRuledBands(page);
+    ASSERT_EQ(bands.size(), 1u);
+    const Box& rules = bands[0];
+    struct Case {
+        const char* name;
+        double left;
+        double top;
+        double right;
+        double bottom;
+    };
+    const std::vector<Case> cases = {
+        {"on the rules", 1.5, 3.0, 5.5, 4.2},
+        {"over blank paper at the sides", 1.35, 3.0, 5.65, 4.2},
+        {"over the caption and the note", 1.5, 2.7, 5.5, 4.4},
+        {"past every side", 1.3, 2.65, 5.7, 4.45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LayoutRegion> regions = {
+            region("table", c.left, c.top, c.right - c.left, c.bottom - c.top, 0, dpi)};
+        takeInRuledTables(page, regions);
+        ASSERT_EQ(regions.size(), 1u);
+        const Box& table = regions[0].bbox;
+        EXPECT_NEAR(table.x, rules.x, 1.0);
+        EXPECT_NEAR(table.y, rules.y, 1.0);
+        EXPECT_NEAR(table.x + table.width, rules.x + rules.width, 1.0);
+        EXPECT_NEAR(table.y + table.height, rules.y + rules.height, 1.0);
+    }
+}
+
 // A table ruled across every row, as a bank's statement sets it, from
 // x 1.5 to 5.5 inches, its top rule at y 3.0 and its bottom rule at 4.8.
 void statement(RuledPage& p)
