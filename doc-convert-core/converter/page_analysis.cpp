@@ -127,9 +127,18 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAna
     }
     std::vector<Box> cells;
     for (const RecognizedTable& table : analysis.tables) {
-        covered.push_back(cellsBox(table));
+        if (table.turn == 0.0) {
+            covered.push_back(cellsBox(table));
+        }
         for (const TableCell& cell : table.cells) {
             cells.push_back(cell.bbox);
+            if (table.turn != 0.0) {
+                // Of a turned cell's straight box, the band its ink fills
+                // the whole width of: the wedges over and under it hold the
+                // next row's ink, or the line beside the table.
+                const double drift = std::min(cell.bbox.height / 2.0, cell.bbox.width * std::fabs(std::sin(table.turn)));
+                covered.push_back({cell.bbox.x, cell.bbox.y + drift / 2.0, cell.bbox.width, cell.bbox.height - drift});
+            }
         }
     }
     for (const VisualObject& object : analysis.visualObjects) {

@@ -288,9 +288,28 @@ std::vector<cv::Rect> gridsOf(const RuleRaster& raster, std::vector<cv::Rect>* p
     cv::Mat both;
     cv::bitwise_or(masks.across, masks.down, both);
     cv::dilate(both, both, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+    // Rules down over half of a box (those of a stacked box as cut by it).
+    const auto rulesDown = [&](const cv::Rect& box, bool clipped) {
+        const cv::Rect reach(box.x - 1, box.y - 1, box.width + 2, box.height + 2);
+        return std::count_if(raster.down.begin(), raster.down.end(), [&](const cv::Rect& whole) {
+            const cv::Rect rule = clipped ? (whole & reach) : whole;
+            return rule.width == whole.width && rule.height >= kLineShare * box.height && (reach & rule) == rule;
+        });
+    };
     for (const cv::Rect& piece : rulePieces(both)) {
-        const std::vector<cv::Rect> found = isGrid(raster, piece, false) ? std::vector<cv::Rect>{piece}
-                                                                         : stackedGridsOf(raster, piece);
+        std::vector<cv::Rect> found = stackedGridsOf(raster, piece);
+        if (isGrid(raster, piece, false)) {
+            // A form's frame of few low boxes (an invoice of one item) passes
+            // for one grid of its few rules down all of it; a box of it
+            // split by more than half as many again is the table, and the frame
+            // read as one grid runs the parties into the items' columns.
+            const bool boxOfAForm = std::any_of(found.begin(), found.end(), [&](const cv::Rect& box) {
+                return 2 * rulesDown(box, true) > 3 * rulesDown(piece, false);
+            });
+            if (!boxOfAForm) {
+                found = {piece};
+            }
+        }
         for (const cv::Rect& grid : found) {
             // The dilation grew the grid by two pixels on each side.
             grids.emplace_back(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
@@ -798,6 +817,7 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
     found.insert(found.end(), bands.begin(), bands.end());
     std::sort(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
     for (const cv::Rect& rect : found) {
+        const bool formal = std::find(bands.begin(), bands.end(), rect) != bands.end();
         const Box grid = pageBox(rect, raster.scale);
         const double gridArea = areaOf(grid);
         const bool inPicture = std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
@@ -811,7 +831,15 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
         for (LayoutRegion& region : regions) {
             if (region.type == "table" && hasSize(region.bbox) &&
                 intersectionArea(region.bbox, grid) >= kTableOverlap * std::min(gridArea, areaOf(region.bbox))) {
-                uniteBox(region.bbox, grid);
+                // A formal table is its rules: a caption or a note the
+                // region took in over or under them is the page's text, and
+                // the few pixels of paper more or less a layout box takes in
+                // changed where the cell detector split the rows' words.
+                if (formal) {
+                    region.bbox = grid;
+                } else {
+                    uniteBox(region.bbox, grid);
+                }
                 held = true;
             }
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace doc::convert {
 
@@ -51,6 +52,29 @@ std::string formatHexColor(int r, int g, int b)
         text.push_back(kDigits[value & 15]);
     }
     return text;
+}
+
+PageImage rgbPageImage(const cv::Mat& rgb, const PageImage& page, double scale, const std::string& suffix)
+{
+    const int width = rgb.cols;
+    const int height = rgb.rows;
+    PageImage raster;
+    raster.pageIndex = page.pageIndex;
+    raster.width = width;
+    raster.height = height;
+    raster.dpiX = page.dpiX * scale;
+    raster.dpiY = page.dpiY * scale;
+    raster.widthPt = raster.dpiX > 0.0 ? width / raster.dpiX * 72.0 : 0.0;
+    raster.heightPt = raster.dpiY > 0.0 ? height / raster.dpiY * 72.0 : 0.0;
+    raster.pixelFormat = Rgb24;
+    raster.stride = 3 * width;
+    raster.sourceId = page.sourceId + suffix;
+    raster.ownedPixels.resize(static_cast<std::size_t>(raster.stride) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(raster.ownedPixels.data() + static_cast<std::size_t>(row) * raster.stride, rgb.ptr<uint8_t>(row),
+                    static_cast<std::size_t>(raster.stride));
+    }
+    return raster;
 }
 
 cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, int height)

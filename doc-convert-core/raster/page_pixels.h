@@ -28,6 +28,11 @@ std::optional<RgbPixel> readPagePixel(const PageImage& page, int px, int py);
 // width or height is not positive.
 cv::Mat copyPageRegionRgb(const PageImage& page, int left, int top, int width, int height);
 
+// An 8-bit R, G, B image as a page raster of `page`'s resolution times
+// `scale`, its source named after the page's with `suffix`; the pixels are
+// the raster's own.
+PageImage rgbPageImage(const cv::Mat& rgb, const PageImage& page, double scale, const std::string& suffix);
+
 // The page, or the part of it given, in grey: a view of its bytes when it
 // is grey already, else a converted copy; empty when its geometry or its
 // bytes cannot describe every row, or the part lies off the page. An empty

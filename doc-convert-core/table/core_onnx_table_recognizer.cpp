@@ -9,11 +9,13 @@
 #include "doc-convert-core/table/table_region_raster.h"
 #include "doc-convert-core/table/table_region_selection.h"
 #include "doc-convert-core/table/table_structure_path.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace doc::convert {
@@ -46,8 +48,8 @@ std::vector<std::string> structureDictionaryFrom(const std::wstring& path)
 
 // One table region: the cell-detector path first, then the structure path;
 // a table found is appended. Only failures come back as a non-zero status.
-Status recognizeTableRegion(const TableRecognizerState& state, const PageImage& page, const Box& box, std::size_t index,
-                            IOcrEngine* ocrEngine, std::vector<RecognizedTable>& tables, PerfStage& regionStage)
+Status readTableRegion(const TableRecognizerState& state, const PageImage& page, const Box& box, std::size_t index,
+                       IOcrEngine* ocrEngine, std::vector<RecognizedTable>& tables, PerfStage& regionStage)
 {
     TableRegionRaster raster;
     {
@@ -83,6 +85,28 @@ Status recognizeTableRegion(const TableRecognizerState& state, const PageImage& 
         }
     }
     return {};
+}
+
+// A table turned a degree or more, its rows drifting by a line or more, is
+// read from the page straightened round its middle, and its cells put back
+// where they stand on the page.
+Status recognizeTableRegion(const TableRecognizerState& state, const PageImage& page, const Box& box, std::size_t index,
+                            IOcrEngine* ocrEngine, std::vector<RecognizedTable>& tables, PerfStage& regionStage)
+{
+    const TableRegionRaster raster = cropTableRegion(page, box);
+    const std::optional<TurnedRows> rows = turnOfRows(raster.rgb);
+    if (!rows || !readStraightened(*rows, raster.rgb.cols)) {
+        return readTableRegion(state, page, box, index, ocrEngine, tables, regionStage);
+    }
+    const cv::Point2d centre(box.x + box.width / 2.0, box.y + box.height / 2.0);
+    const PageImage straight = straightenedPage(page, centre, rows->turn);
+    const std::size_t before = tables.size();
+    const Status status =
+        readTableRegion(state, straight, straightenedBox(box, rows->turn), index, ocrEngine, tables, regionStage);
+    for (std::size_t i = before; i < tables.size(); ++i) {
+        turnTableBack(tables[i], centre, rows->turn);
+    }
+    return status;
 }
 
 } // namespace

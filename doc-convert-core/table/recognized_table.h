@@ -49,6 +49,10 @@ struct RecognizedTable {
     TableLayoutPlan planned;
     std::string recognizerTag;
     double confidence = 0.0;
+    // Radians the table stands turned on the page (read straightened): its
+    // cells' boxes are each straight about their own centres, so the table
+    // covers its cells and not the box round them.
+    double turn = 0.0;
 };
 
 } // namespace doc::convert

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,30 +36,6 @@ constexpr double kSpeck = 0.01;
 constexpr double kTallestLine = 0.35;
 constexpr double kLineMargin = 0.02;
 constexpr double kLoneLineConfidence = 0.5;
-
-// An RGB image as a page raster of the page's resolution times `scale`.
-PageImage rasterOf(const cv::Mat& rgb, const PageImage& page, double scale)
-{
-    const int width = rgb.cols;
-    const int height = rgb.rows;
-    PageImage raster;
-    raster.pageIndex = page.pageIndex;
-    raster.width = width;
-    raster.height = height;
-    raster.dpiX = page.dpiX * scale;
-    raster.dpiY = page.dpiY * scale;
-    raster.widthPt = raster.dpiX > 0.0 ? width / raster.dpiX * 72.0 : 0.0;
-    raster.heightPt = raster.dpiY > 0.0 ? height / raster.dpiY * 72.0 : 0.0;
-    raster.pixelFormat = Rgb24;
-    raster.stride = 3 * width;
-    raster.sourceId = page.sourceId + "#cell";
-    raster.ownedPixels.resize(static_cast<std::size_t>(raster.stride) * static_cast<std::size_t>(height));
-    for (int row = 0; row < height; ++row) {
-        std::memcpy(raster.ownedPixels.data() + static_cast<std::size_t>(row) * raster.stride, rgb.ptr<uint8_t>(row),
-                    static_cast<std::size_t>(raster.stride));
-    }
-    return raster;
-}
 
 // Where a cell raster's pixels lie on the page: page = left + (x - offsetX) / scale.
 struct CellPlacement {
@@ -101,7 +76,7 @@ PageImage cellRaster(const PageImage& page, int left, int top, int width, int he
         width = rgb.cols;
         height = rgb.rows;
     }
-    return rasterOf(rgb, page, placement.scale);
+    return rgbPageImage(rgb, page, placement.scale, "#cell");
 }
 
 // The corners of a line's box, clockwise from its top left.
@@ -339,7 +314,7 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     if (cell.lines.empty()) {
         const cv::Rect box = loneLineOf(rgb, covered, raster.dpiY, light);
         if (!box.empty()) {
-            PageImage crop = rasterOf(rgb(box).clone(), raster, 1.0);
+            PageImage crop = rgbPageImage(rgb(box).clone(), raster, 1.0, "#cell");
             if (light) {
                 for (std::uint8_t& value : crop.ownedPixels) {
                     value = static_cast<std::uint8_t>(255 - value);
@@ -362,7 +337,7 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
             (cv::Rect(grown.x - margin, grown.y, grown.width + 2 * margin, grown.height) + covered.tl()) &
             cv::Rect(0, 0, rgb.cols, rgb.rows);
         rereads.push_back({index, i, crop});
-        crops.push_back(rasterOf(rgb(crop).clone(), raster, 1.0));
+        crops.push_back(rgbPageImage(rgb(crop).clone(), raster, 1.0, "#cell"));
     }
 }
 

@@ -171,6 +171,42 @@ void columnRuledItems(RuledPage& p)
     p.text(QStringLiteral("Seller: Sample Works, 12 Harbour Road"), 0.9, 4.7);
 }
 
+// A form's frame of one item: the buyer's box, the items' head and their
+// one item over eight columns, the totals row keeping three of their rules,
+// the total in words and the seller's box, the rule before the amounts
+// running on down the whole frame (the buyer's code box and the seller's
+// remarks stand over it and under it).
+void oneItemForm(RuledPage& p)
+{
+    const std::vector<double> columns{0.5, 2.6, 3.4, 4.0, 4.7, 5.5, 6.4, 6.9, 7.5};
+    for (const double y : {1.0, 2.0, 2.3, 2.6, 2.9, 3.2, 4.2}) {
+        p.across(0.5, y, 7.0);
+    }
+    for (const double x : {0.5, 5.5, 7.5}) {
+        p.down(x, 1.0, 3.2);
+    }
+    p.down(0.8, 1.0, 1.0);
+    p.down(0.8, 3.2, 1.0);
+    for (const double x : {2.6, 3.4, 4.0, 4.7, 6.4, 6.9}) {
+        p.down(x, 2.0, 0.6);
+    }
+    p.down(6.4, 2.6, 0.3);
+    p.down(6.9, 2.6, 0.3);
+    p.text(QStringLiteral("Buyer: Example Trading Ltd"), 0.9, 1.4);
+    p.text(QStringLiteral("03*<16+*8+468447-2>*8521"), 5.6, 1.4);
+    const char* heads[] = {"Item", "Type", "Unit", "Qty", "Price", "Amount", "Rate", "Tax"};
+    const char* item[] = {"*Building*Works", "M2", "m", "6.86", "86.43", "592.91", "9%", "53.36"};
+    for (std::size_t c = 0; c + 1 < columns.size(); ++c) {
+        p.text(QString::fromLatin1(heads[c]), columns[c] + 0.05, 2.2, 8.0);
+        p.text(QString::fromLatin1(item[c]), columns[c] + 0.05, 2.5, 8.0);
+    }
+    p.text(QStringLiteral("Total"), 2.0, 2.8, 8.0);
+    p.text(QStringLiteral("592.91"), 5.6, 2.8, 8.0);
+    p.text(QStringLiteral("Total in words: six hundred"), 0.6, 3.1, 8.0);
+    p.text(QStringLiteral("Seller: Sample Works, 12 Harbour Road"), 0.9, 3.6);
+    p.text(QStringLiteral("Remarks"), 5.6, 3.6);
+}
+
 // A page drawn for a finder and how many boxes it should find there.
 struct DrawnCase {
     const char* name;
@@ -245,6 +281,9 @@ TEST(RuledTablesTest, GridsOnThePage)
          },
          0},
         {"a form's items unruled between their head and totals", [](RuledPage& p) { columnRuledItems(p); }, 1},
+        // Its frame, of few low rows and split down all of it by three
+        // rules, passes for a grid of its own.
+        {"a form's one item", [](RuledPage& p) { oneItemForm(p); }, 1},
         // Its paper darker than the page's by under the least ink's depth,
         // its core darker still: the shadow passes for the page's ink.
         {"a ruled table under a photograph's shadow", [](RuledPage& p) {
@@ -270,6 +309,11 @@ TEST(RuledTablesTest, GridsOnThePage)
         }
         if (std::string(c.name) == "a form's items unruled between their head and totals") {
             EXPECT_TRUE(near(grids[0], dpi, 0.5, 2.0, 7.0, 2.1));
+        }
+        if (std::string(c.name) == "a form's one item") {
+            EXPECT_TRUE(near(grids[0], dpi, 0.5, 2.0, 7.0, 0.9))
+                << grids[0].x / dpi << " " << grids[0].y / dpi << " " << grids[0].width / dpi << " "
+                << grids[0].height / dpi;
         }
         if (std::string(c.name) == "two tables") {
             EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 3.0, 1.2));
@@ -496,6 +540,49 @@ TEST(RuledTablesTest, TableRegionsAHairPastTheirGridAreTheGrid)
         EXPECT_NEAR(regions[0].bbox.x, c.expectedLeft, 1.0);
         EXPECT_NEAR(regions[0].bbox.x + regions[0].bbox.width, c.expectedRight, 1.0);
         EXPECT_NEAR(regions[0].bbox.y, items->y, 1.0);
+    }
+}
+
+// A table region over a formal table is the table's rules, to the pixel,
+// however far past them the layout drew it: over its caption, under its
+// note, or over blank paper at its sides. The cells are read from the
+// region's crop, and a few pixels of paper more split a row's words into
+// two columns.
+TEST(RuledTablesTest, TableRegionsOverAFormalTableAreItsRules)
+{
+    const double dpi = 200.0;
+    RuledPage drawn(dpi);
+    drawn.text(QStringLiteral("Table 2: Prices of the stuffed animals"), 2.2, 2.82);
+    formalTable(drawn, 1.5, 3.0, 5);
+    drawn.text(QStringLiteral("Prices without tax."), 1.5, 4.36, 8.0);
+    const PageImage page = drawn.page();
+    const std::vector<Box> bands = findRuledBands(page);
+    ASSERT_EQ(bands.size(), 1u);
+    const Box& rules = bands[0];
+    struct Case {
+        const char* name;
+        double left;
+        double top;
+        double right;
+        double bottom;
+    };
+    const std::vector<Case> cases = {
+        {"on the rules", 1.5, 3.0, 5.5, 4.2},
+        {"over blank paper at the sides", 1.35, 3.0, 5.65, 4.2},
+        {"over the caption and the note", 1.5, 2.7, 5.5, 4.4},
+        {"past every side", 1.3, 2.65, 5.7, 4.45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LayoutRegion> regions = {
+            region("table", c.left, c.top, c.right - c.left, c.bottom - c.top, 0, dpi)};
+        takeInRuledTables(page, regions);
+        ASSERT_EQ(regions.size(), 1u);
+        const Box& table = regions[0].bbox;
+        EXPECT_NEAR(table.x, rules.x, 1.0);
+        EXPECT_NEAR(table.y, rules.y, 1.0);
+        EXPECT_NEAR(table.x + table.width, rules.x + rules.width, 1.0);
+        EXPECT_NEAR(table.y + table.height, rules.y + rules.height, 1.0);
     }
 }
 

@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -439,6 +445,62 @@ TEST(TableRegionShiftTest, BlankStripsAtTheEdgesAreNoRows)
         c.draw(rgb);
         const std::vector<Box> kept = withoutBlankEdgeRows(tableRulingOf(rgb), 0, 0, detected, region);
         EXPECT_EQ(kept.size(), c.kept);
+    }
+}
+
+// A form's line items 8 inches wide between column rules, no rule between
+// the rows, as a scan turned 1.6 degrees either way gives them: over the
+// table's width its rows drift by more than a row is tall. Read straight
+// and turned, the head and four items in six columns, each cell on its own.
+// The turned ones came out with a row at every step of the drift and their
+// figures cut in half.
+TEST(TableRegionShiftTest, ItemsOfATurnedFormReadInTheirRows)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const double dpi = 200.0;
+    const double columns[] = {0.5, 3.0, 4.0, 5.0, 6.2, 7.4, 8.5};
+    const char* rows[][6] = {{"项目名称", "数量", "单价", "金额", "税率", "税额"},
+                             {"*办公用品*中性笔", "47", "82.53", "3878.91", "13%", "504.26"},
+                             {"*电子计算机*笔记本", "3", "29.46", "88.38", "13%", "11.49"},
+                             {"*经纪代理服务*旅游", "43", "71.04", "3054.72", "6%", "183.28"},
+                             {"*电信服务*宽带费", "8", "8.46", "67.68", "9%", "6.09"}};
+    const double top = 0.8;
+    const double bottom = top + 0.3 + 4 * 0.25;
+    for (const double degrees : {0.0, 1.6, -1.6}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        testing::ensureGuiApplication();
+        QImage image(static_cast<int>(9.0 * dpi), static_cast<int>(3.0 * dpi), QImage::Format_RGB888);
+        image.fill(QColor(250, 250, 248));
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(image.width() / 2.0, image.height() / 2.0);
+            painter.rotate(degrees);
+            painter.translate(-image.width() / 2.0, -image.height() / 2.0);
+            painter.setPen(QPen(QColor(30, 30, 30), 0.01 * dpi));
+            for (const double y : {top, top + 0.3, bottom}) {
+                painter.drawLine(QPointF(columns[0] * dpi, y * dpi), QPointF(columns[6] * dpi, y * dpi));
+            }
+            for (const double x : columns) {
+                painter.drawLine(QPointF(x * dpi, top * dpi), QPointF(x * dpi, bottom * dpi));
+            }
+            QFont font(QStringLiteral("Noto Sans CJK SC"));
+            font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
+            painter.setFont(font);
+            for (int r = 0; r < 5; ++r) {
+                const double baseline = r == 0 ? top + 0.2 : top + 0.3 + 0.25 * r - 0.07;
+                for (int c = 0; c < 6; ++c) {
+                    painter.drawText(QPointF((columns[c] + 0.08) * dpi, baseline * dpi), QString::fromUtf8(rows[r][c]));
+                }
+            }
+        }
+        const PageImage page = testing::pageFromImage(image, dpi);
+        const Box box{0.4 * dpi, 0.6 * dpi, 8.2 * dpi, (bottom - top + 0.4) * dpi};
+        const std::string grid = readGrid(recognizer, page, box, true);
+        EXPECT_EQ(grid.substr(0, 4), "5x6:") << grid;
+        EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
+        EXPECT_EQ(grid.find("2x"), std::string::npos) << grid;
     }
 }
 

@@ -1,0 +1,199 @@
+#include "doc-convert-core/table/turned_table.h"
+
+#include "doc-convert-core/raster/page_pixels.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace doc::convert {
+
+namespace {
+
+// Ink is darker than this share of the paper; the turn is sought over
+// a raster this many pixels wide at most, within this many degrees either
+// way, in steps of so many.
+constexpr double kInkShare = 0.6;
+constexpr double kWorkingWidth = 800.0;
+constexpr double kWidestTurn = 4.0;
+constexpr double kTurnStep = 0.1;
+// A table turned less (degrees), or whose rows drift over its width by
+// less than a line of its text is tall, is read as it is: a narrow till
+// slip's columns read no better straightened.
+constexpr double kStraightenFrom = 1.0;
+// A row of the turned raster is inked when it holds this share of the most
+// inked one; a line of text is this many rows tall at least.
+constexpr double kInkedRow = 0.05;
+constexpr std::size_t kThinnestLine = 3;
+
+cv::Point2d turned(const cv::Point2d& point, const cv::Point2d& centre, double turn)
+{
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const cv::Point2d d = point - centre;
+    return {centre.x + c * d.x - s * d.y, centre.y + s * d.x + c * d.y};
+}
+
+// A box of the straightened page at its place on the page as it is: its
+// centre turned back, its size kept.
+template <typename Boxed>
+void turnBack(Boxed& box, const cv::Point2d& centre, double turn)
+{
+    const cv::Point2d middle = turned({box.x + box.width / 2.0, box.y + box.height / 2.0}, centre, turn);
+    box.x = middle.x - box.width / 2.0;
+    box.y = middle.y - box.height / 2.0;
+}
+
+template <typename Quad>
+void turnBackQuad(Quad& quad, const cv::Point2d& centre, double turn)
+{
+    for (auto& point : quad) {
+        const cv::Point2d back = turned({point.x, point.y}, centre, turn);
+        point.x = back.x;
+        point.y = back.y;
+    }
+}
+
+} // namespace
+
+std::optional<TurnedRows> turnOfRows(const cv::Mat& rgb)
+{
+    if (rgb.empty() || rgb.cols < 16 || rgb.rows < 16) {
+        return std::nullopt;
+    }
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    // The turn shows as well at a fraction of the size.
+    const double shrink = std::min(1.0, kWorkingWidth / grey.cols);
+    if (shrink < 1.0) {
+        cv::resize(grey, grey, cv::Size(), shrink, shrink, cv::INTER_AREA);
+    }
+    const int paper = medianGrey(grey);
+    std::vector<cv::Point> ink;
+    cv::findNonZero(grey < kInkShare * paper, ink);
+    if (ink.size() < 2 * static_cast<std::size_t>(grey.cols)) {
+        return std::nullopt;
+    }
+    // Each ink pixel falls into the row it lies on once the raster is
+    // turned back by the angle tried; rows of ink are sharpest at the
+    // raster's turn (a rule across, or a line of text, in one row).
+    const double middle = grey.cols / 2.0;
+    const int reach = static_cast<int>(std::ceil(middle * std::tan(kWidestTurn * CV_PI / 180.0))) + 1;
+    std::vector<double> rows(static_cast<std::size_t>(grey.rows + 2 * reach));
+    double best = 0.0;
+    double sharpest = -1.0;
+    double level = 0.0;
+    std::vector<double> sharpestRows;
+    for (double degrees = -kWidestTurn; degrees <= kWidestTurn + 1e-9; degrees += kTurnStep) {
+        const double slope = std::tan(degrees * CV_PI / 180.0);
+        std::fill(rows.begin(), rows.end(), 0.0);
+        for (const cv::Point& p : ink) {
+            ++rows[static_cast<std::size_t>(std::lround(p.y - (p.x - middle) * slope) + reach)];
+        }
+        double sharpness = 0.0;
+        for (const double r : rows) {
+            sharpness += r * r;
+        }
+        if (sharpness > sharpest) {
+            sharpest = sharpness;
+            best = degrees;
+            sharpestRows = rows;
+        }
+        if (std::fabs(degrees) < kTurnStep / 2.0) {
+            level = sharpness;
+        }
+    }
+    // The lines of text are the runs of rows inked at the turn, rules (a
+    // row or two thin) left out; their median height is a row's.
+    const double most = *std::max_element(sharpestRows.begin(), sharpestRows.end());
+    std::vector<int> heights;
+    for (std::size_t i = 0; i < sharpestRows.size();) {
+        if (sharpestRows[i] < kInkedRow * most) {
+            ++i;
+            continue;
+        }
+        const std::size_t from = i;
+        while (i < sharpestRows.size() && sharpestRows[i] >= kInkedRow * most) {
+            ++i;
+        }
+        if (i - from >= kThinnestLine) {
+            heights.push_back(static_cast<int>(i - from));
+        }
+    }
+    TurnedRows turned;
+    if (!heights.empty()) {
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        turned.rowHeight = heights[heights.size() / 2] / shrink;
+    }
+    // A turn no sharper than the raster as it stands is none.
+    turned.turn = sharpest > level ? best * CV_PI / 180.0 : 0.0;
+    return turned;
+}
+
+bool readStraightened(const TurnedRows& rows, double width)
+{
+    return std::fabs(rows.turn) >= kStraightenFrom * CV_PI / 180.0 && rows.rowHeight > 0.0 &&
+           width * std::fabs(std::tan(rows.turn)) >= rows.rowHeight;
+}
+
+PageImage straightenedPage(const PageImage& page, const cv::Point2d& centre, double turn)
+{
+    const cv::Mat rgb = copyPageRegionRgb(page, 0, 0, page.width, page.height);
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    const double paper = std::max(0, medianGrey(grey, 256, {}, 4));
+    const cv::Mat turning = cv::getRotationMatrix2D(centre, turn * 180.0 / CV_PI, 1.0);
+    cv::Mat straight;
+    cv::warpAffine(rgb, straight, turning, rgb.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(paper, paper, paper));
+    return rgbPageImage(straight, page, 1.0, "#straightened");
+}
+
+Box straightenedBox(const Box& box, double turn)
+{
+    const double c = std::cos(turn);
+    const double s = std::fabs(std::sin(turn));
+    const double d = c * c - s * s;
+    const double width = (box.width * c - box.height * s) / d;
+    const double height = (box.height * c - box.width * s) / d;
+    if (!(d > 0.0) || !(width > 0.0) || !(2.0 * height >= box.height)) {
+        return box;
+    }
+    return {box.x + (box.width - width) / 2.0, box.y + (box.height - height) / 2.0, width, height};
+}
+
+void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double turn)
+{
+    // The table's box is the box round its turned corners.
+    const Box& box = table.bbox;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const cv::Point2d back =
+            turned({box.x + (corner % 2) * box.width, box.y + (corner / 2) * box.height}, centre, turn);
+        x0 = corner == 0 ? back.x : std::min(x0, back.x);
+        y0 = corner == 0 ? back.y : std::min(y0, back.y);
+        x1 = corner == 0 ? back.x : std::max(x1, back.x);
+        y1 = corner == 0 ? back.y : std::max(y1, back.y);
+    }
+    table.bbox = {x0, y0, x1 - x0, y1 - y0};
+    table.turn = turn;
+    for (TableCell& cell : table.cells) {
+        turnBack(cell.bbox, centre, turn);
+        for (OcrLine& line : cell.lines) {
+            turnBack(line, centre, turn);
+            turnBackQuad(line.quad, centre, turn);
+            for (auto& word : line.words) {
+                turnBack(word, centre, turn);
+                turnBackQuad(word.quad, centre, turn);
+            }
+        }
+    }
+}
+
+} // namespace doc::convert

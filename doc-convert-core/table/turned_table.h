@@ -1,0 +1,51 @@
+#pragma once
+
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/table/recognized_table.h"
+
+#include <opencv2/core.hpp>
+
+#include <optional>
+
+namespace doc::convert {
+
+// How a table's rows stand turned in its raster: the turn in radians,
+// positive where they fall to the right, and the height of a line of its
+// text in the raster's pixels (0 when no line shows).
+struct TurnedRows {
+    double turn = 0.0;
+    double rowHeight = 0.0;
+};
+
+// The angle, to a tenth of a degree within four either way, at which a
+// table raster's (RGB) ink falls into the sharpest rows (its rules across,
+// its lines of text), and the median height of those lines there. Nothing
+// for a raster with too little ink to tell.
+std::optional<TurnedRows> turnOfRows(const cv::Mat& rgb);
+
+// Whether a table whose rows stand so, `width` pixels wide, is read from a
+// straightened page: turned a degree or more, its rows drifting over its
+// width by a line's height or more. The cells of a grid square to the page
+// then cut the lines of a wide form's rows, its figures in half.
+bool readStraightened(const TurnedRows& rows, double width);
+
+// The page turned by -`turn` about `centre` (page pixels), so that a table
+// turned by `turn` round it stands straight, as an RGB page of the same size
+// and resolution; the corners turned in are paper.
+PageImage straightenedPage(const PageImage& page, const cv::Point2d& centre, double turn);
+
+// The part of a table's box that its table, turned by `turn` within it,
+// covers once straightened round the box's middle: the box of a turned
+// table also takes in a wedge of what lies beyond each of its sides, on a
+// wide form a row's height over and under it. The box as it is where what
+// is left would be under half its height.
+Box straightenedBox(const Box& box, double turn);
+
+// A table read from the straightened page put back on the page as it is:
+// each cell's box, line and word kept its size about its centre turned
+// back, each quad's corners turned back, and the table's box the box round
+// its corners turned back.
+void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double turn);
+
+} // namespace doc::convert
