@@ -243,17 +243,24 @@ def dense_labels(scene, back=None):
 
 # ---------------------------------------------------------------- drawing
 
-def desk(rng, h, w, pool, page):
+# The long side the scene's pixel-sized details (blur, noise, textures) were
+# set for: a larger scene scales them, so that it is the same shot in more
+# pixels and its page cut out at the program's second look shows the detail
+# a camera's larger photo holds, no sharper a world.
+DETAIL_SIDE = 320
+
+
+def desk(rng, h, w, pool, page, detail=1.0):
     r = rng.random()
     if r < 0.45:
-        return sc.background(rng, h, w, pool, dark_wood=rng.random() < 0.5)
+        return sc.background(rng, h, w, pool, dark_wood=rng.random() < 0.5, detail=detail)
     if r < 0.6:
-        return sc.pale_desk(rng, h, w, sc.paper_tone(page) if rng.random() < 0.5 else None)
+        return sc.pale_desk(rng, h, w, sc.paper_tone(page) if rng.random() < 0.5 else None, detail)
     if r < 0.72:
-        return sc.stippled_desk(rng, h, w)
+        return sc.stippled_desk(rng, h, w, detail)
     if r < 0.85:
-        return np.ascontiguousarray(sc.dark_desk(rng, h, w), dtype=np.float32)
-    return sc.background(rng, h, w, pool, pale=True)
+        return np.ascontiguousarray(sc.dark_desk(rng, h, w, detail), dtype=np.float32)
+    return sc.background(rng, h, w, pool, pale=True, detail=detail)
 
 
 def draw_page(rng, pool, kind):
@@ -282,7 +289,8 @@ def _try_scene(rng, long_side, pool, kind, given=None):
     page, page_kind = (given, "given") if given is not None else draw_page(rng, pool, kind)
     if rng.random() < 0.3 and kind != "book" and page_kind not in ("receipt", "card", "given"):
         page = sc.ink_to_edge(rng, page)
-    img = desk(rng, h, w, pool, page)
+    detail = max(h, w) / DETAIL_SIDE
+    img = desk(rng, h, w, pool, page, detail)
     small = kind in ("receipt", "card")
     area = (0.03, 0.3) if kind == "card" else (0.05, 0.4) if kind == "receipt" else \
         (0.25, 0.65) if kind == "book" else (0.12, 0.85)
@@ -371,13 +379,13 @@ def _try_scene(rng, long_side, pool, kind, given=None):
         elif rng.random() < 0.4:
             sc.soft_shadow(rng, img, inside, h, w)
     if rng.random() < 0.3:
-        sc.shadow_across(rng, img, inside, h, w, soft=rng.random() < 0.5)
+        sc.shadow_across(rng, img, inside, h, w, soft=rng.random() < 0.5, detail=detail)
     if not small and rng.random() < 0.15:
         sc.pale_margin(rng, img, inside, h, w)
     fingers = int(rng.choice(3, p=[0.55, 0.3, 0.15]))
     for _ in range(fingers):
         sc.finger(rng, img, inside, h, w, across=small and rng.random() < 0.5)
-    image = sc.light_and_camera(rng, img, h, w, shadow=0.5 if small else 0.35, lamp=0.3)
+    image = sc.light_and_camera(rng, img, h, w, shadow=0.5 if small else 0.35, lamp=0.3, detail=detail)
     grid, turns = upright_corner_first(grid)
     flat_aspect = page.shape[1] / page.shape[0]
     # A quarter turn of the grid swaps the page's sides.
