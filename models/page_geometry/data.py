@@ -494,24 +494,29 @@ SECOND_LOOK_FILL = 0.8  # the program's cut: the first outline's box spans this 
 
 
 def _axis_weights(start, side, count, extent):
-    """The cut's weights along one axis: row i for canvas pixel i, whose
-    centre is photo pixel start + side i; bilinear at 1.5 photo pixels or
-    less, else the mean over a box of the canvas pixel's size, the border
-    carried on."""
-    w = np.zeros((count, extent))
+    """The cut's weights along one axis, as bands: row i of the two
+    count x n arrays gives the photo lines and weights of canvas pixel i,
+    whose centre is photo pixel start + side i; bilinear at 1.5 photo pixels
+    or less, else the mean over a box of the canvas pixel's size, the border
+    carried on (a line past the border is the border's, listed again)."""
+    lines, weights = [], []
     for i in range(count):
         c = start + side * i
         if side <= 1.5:
             k = np.floor(c)
-            for line, weight in ((k, 1 - (c - k)), (k + 1, c - k)):
-                w[i, int(np.clip(line, 0, extent - 1))] += weight
-            continue
-        a, b = c - side / 2, c + side / 2
-        for k in np.arange(np.floor(a + 0.5), np.floor(b + 0.5) + 1):
-            overlap = min(b, k + 0.5) - max(a, k - 0.5)
-            if overlap > 0:
-                w[i, int(np.clip(k, 0, extent - 1))] += overlap / side
-    return w
+            pairs = ((k, 1 - (c - k)), (k + 1, c - k))
+        else:
+            a, b = c - side / 2, c + side / 2
+            pairs = [(k, (min(b, k + 0.5) - max(a, k - 0.5)) / side)
+                     for k in np.arange(np.floor(a + 0.5), np.floor(b + 0.5) + 1)]
+        lines.append([int(np.clip(k, 0, extent - 1)) for k, wt in pairs if wt > 0])
+        weights.append([wt for _, wt in pairs if wt > 0])
+    n = max(len(r) for r in lines)
+    index = np.zeros((count, n), np.int64)
+    weight = np.zeros((count, n))
+    for i, (r, wt) in enumerate(zip(lines, weights)):
+        index[i, :len(r)], weight[i, :len(wt)] = r, wt
+    return index, weight
 
 
 def cut_frame(lo, hi, fill=SECOND_LOOK_FILL):
@@ -531,10 +536,12 @@ def cut_box(image, photo, fill=SECOND_LOOK_FILL):
     pts = photo.reshape(-1, 2)
     back, side = cut_frame(pts.min(0), pts.max(0), fill)
     h, w = image.shape[:2]
-    wx = _axis_weights(back[0, 2], side, CANVAS_W, w)
-    wy = _axis_weights(back[1, 2], side, CANVAS_H, h)
+    xi, xw = _axis_weights(back[0, 2], side, CANVAS_W, w)
+    yi, yw = _axis_weights(back[1, 2], side, CANVAS_H, h)
     src = image.astype(np.float64) / 255.0
-    rgb = np.stack([wy @ src[..., ch] @ wx.T for ch in range(3)], -1).astype(np.float32)
+    # Rows first, then columns: only the photo lines each canvas pixel spans.
+    rows = np.einsum("ib,ibwc->iwc", yw, src[yi])
+    rgb = np.einsum("jb,ijbc->ijc", xw, rows[:, xi]).astype(np.float32)
     return np.concatenate([rgb, np.ones(rgb.shape[:2] + (1,), np.float32)], -1), back, side
 
 
