@@ -6,7 +6,8 @@ diagonal), the share within 1.5 %, and how many grids pass the program's
 fold checks and size limits (a port of its rules; the contract test runs
 the program's own).
 
-    /usr/bin/python3 evaluate.py --set val runs/last.pt [--weights model|ema]
+    /usr/bin/python3 evaluate.py --set val runs/last.pt [--weights model|ema] [--draw-workers 4]
+    /usr/bin/python3 evaluate.py --set val1280 runs/phase9/last.pt
     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/document_pipeline_v1/page_geometry_v1.onnx out.json
 """
 import argparse

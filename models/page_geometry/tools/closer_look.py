@@ -16,7 +16,8 @@ most 1.5 photo pixels), the photo's border carried on, no rounding to bytes.
 The column "program" keeps the first look where the cut would not enlarge
 the page (zoom <= 1), as the program does.
 
-    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--again] [--set val] [--out rows.json] [--against old_rows.json]
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--again]
+        [--set val|val1280] [--draw-workers 4] [--out rows.json] [--against old_rows.json]
 """
 import argparse
 import json
