@@ -44,15 +44,16 @@ def turn(rng, img, chance=None, angle=0.0, spread=0.0, coloured_border=None):
     return cv2.warpAffine(img, m, (w, h), borderValue=border)
 
 
-def cast_shadow(rng, img, chance):
-    """The soft-edged shadow of a hand, a phone or the photographer."""
+def cast_shadow(rng, img, chance, least=2):
+    """The soft-edged shadow of a hand, a phone or the photographer, its
+    edge blurred by at least `least` pixels."""
     if not _happens(rng, chance):
         return img
     h, w = img.shape[:2]
     poly = rng.uniform(-0.2, 1.2, (int(rng.integers(3, 6)), 2)) * [w, h]
     sh = np.zeros((h, w), np.float32)
     cv2.fillPoly(sh, [poly.astype(np.int32)], 1.0)
-    sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(2, 0.06 * max(h, w)))
+    sh = cv2.GaussianBlur(sh, (0, 0), rng.uniform(least, 0.06 * max(h, w)))
     img *= _by_pixel(1 - rng.uniform(0.2, 0.55) * sh, img)
     return img
 
@@ -190,13 +191,21 @@ def degrade(rng, img, recipe):
     return out if out.dtype == np.uint8 else np.clip(out, 0, 255).astype(np.uint8)
 
 
-def camera(shadow, lamp_chance):
-    """A phone photograph of a desk: the scenes of the page segmentation."""
-    return (("cast_shadow", dict(chance=shadow)), ("lamp", dict(chance=lamp_chance)),
+def camera(shadow, lamp_chance, detail=1.0):
+    """A phone photograph of a desk: the scenes of the page segmentation.
+    detail: the photo's pixels per pixel of the scenes the recipe was set
+    for. Defocus, shake, the shadow's least softness and the noise grow
+    with it, so that a larger photo is the same shot with more pixels (its
+    shrink to the old size looks like an old scene), not a sharper and
+    cleaner camera; only the JPEG's 8-pixel blocks stay the file's own."""
+    d = detail
+    shade = dict(chance=shadow) if d == 1 else dict(chance=shadow, least=2 * d)
+    shake = {} if d == 1 else dict(length=(int(round(3 * d)), int(round(8 * d))))
+    return (("cast_shadow", shade), ("lamp", dict(chance=lamp_chance)),
             ("uneven_light", dict(tilt=0.25, spot=0.35, clip=(0.3, 1.4), gain=(0.6, 1.2))),
             ("colour_cast", dict(spread=0.12)),
-            ("blur", dict(chance=0.5, sigma=(0.3, 1.6), motion=0.2)),
-            ("noise", dict(sigma=(0, 7))), ("jpeg", dict(chance=0.7, quality=(30, 96))))
+            ("blur", dict(chance=0.5, sigma=(0.3 * d, 1.6 * d), motion=0.2, **shake)),
+            ("noise", dict(sigma=(0, 7 * d))), ("jpeg", dict(chance=0.7, quality=(30, 96))))
 
 
 def scanned(fast=False):

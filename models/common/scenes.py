@@ -50,31 +50,31 @@ def random_aspect_size(rng, long_side):
 
 # ---------------------------------------------------------------- backgrounds
 
-def wood(rng, h, w, dark=0.3):
+def wood(rng, h, w, dark=0.3, detail=1.0):
     base = np.array([rng.uniform(90, 200), rng.uniform(50, 140), rng.uniform(20, 90)], np.float32)
     if rng.random() < dark:
         base = base * rng.uniform(0.3, 0.7)
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     a = rng.uniform(0, np.pi)
     t = xx * np.cos(a) + yy * np.sin(a)
-    warp = smooth_noise(rng, h, w, 4)[..., 0] * rng.uniform(5, 30)
+    warp = smooth_noise(rng, h, w, 4)[..., 0] * rng.uniform(5, 30) * detail
     grain = np.sin((t + warp) / rng.uniform(1.5, 6.0) * (512 / max(h, w)))
-    fine = smooth_noise(rng, h, w, max(8, w // 6))[..., 0]
+    fine = smooth_noise(rng, h, w, max(8, int(w / (6 * detail))))[..., 0]
     v = 1 + 0.12 * grain + 0.05 * fine
     return base[None, None, :] * v[..., None]
 
 
-def cloth(rng, h, w):
+def cloth(rng, h, w, detail=1.0):
     base = rng.uniform(20, 230, 3).astype(np.float32)
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    p = rng.uniform(1.5, 4.0)
+    p = rng.uniform(1.5, 4.0) * detail
     weave = np.sin(xx / p) * np.sin(yy / p)
     folds = smooth_noise(rng, h, w, 5)[..., 0]
     v = 1 + 0.06 * weave + 0.12 * folds
     return base[None, None, :] * v[..., None]
 
 
-def plain(rng, h, w, pale=False):
+def plain(rng, h, w, pale=False, detail=1.0):
     r = rng.random() * (0.3 if pale else 1.0)
     if r < 0.3:  # white or light grey desk: pages are hard to tell apart
         base = np.full(3, rng.uniform(170, 250), np.float32) + rng.normal(0, 6, 3)
@@ -83,7 +83,7 @@ def plain(rng, h, w, pale=False):
     else:
         base = rng.uniform(30, 230, 3).astype(np.float32)
     grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.15)
-    tex = smooth_noise(rng, h, w, max(8, w // 4))[..., 0] * rng.uniform(0.0, 0.05)
+    tex = smooth_noise(rng, h, w, max(8, int(w / (4 * detail))))[..., 0] * rng.uniform(0.0, 0.05)
     return base[None, None, :] * (1 + grad + tex)[..., None]
 
 
@@ -137,32 +137,34 @@ def add_clutter(rng, bg, page_source):
     return bg
 
 
-def dark_desk(rng, h, w):
+def dark_desk(rng, h, w, detail=1.0):
     """Dark brown wood, a near-black plain top or dark cloth."""
     r = rng.random()
     if r < 0.5:
-        bg = wood(rng, h, w, dark=1.0)
+        bg = wood(rng, h, w, dark=1.0, detail=detail)
         return bg * (rng.uniform(40, 80) / max(1.0, float(bg.reshape(-1, 3).mean(0).max())))
     if r < 0.75:
         base = np.full(3, rng.uniform(10, 70), np.float32) + rng.normal(0, 6, 3)
         grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.15)
         return base[None, None, :] * (1 + grad)[..., None]
-    bg = cloth(rng, h, w)
+    bg = cloth(rng, h, w, detail)
     return bg * (rng.uniform(25, 75) / max(1.0, float(bg.mean())))
 
 
-def background(rng, h, w, page_source, pale=False, dark_wood=False, dark=False):
+def background(rng, h, w, page_source, pale=False, dark_wood=False, dark=False, detail=1.0):
     """dark_wood: more wooden desks, most of them dark brown. dark: a dark
-    desk (dark_desk)."""
+    desk (dark_desk). detail: pixels per pixel of the size the textures
+    were set for (their grain, weave and warp grow with it)."""
     r = rng.random()
+    d = detail
     if dark:
-        bg = dark_desk(rng, h, w)
+        bg = dark_desk(rng, h, w, d)
     elif pale:
-        bg = plain(rng, h, w, pale=True)
+        bg = plain(rng, h, w, pale=True, detail=d)
     elif dark_wood:
-        bg = wood(rng, h, w, dark=0.6) if r < 0.45 else cloth(rng, h, w) if r < 0.6 else plain(rng, h, w)
+        bg = wood(rng, h, w, 0.6, d) if r < 0.45 else cloth(rng, h, w, d) if r < 0.6 else plain(rng, h, w, detail=d)
     else:
-        bg = wood(rng, h, w) if r < 0.3 else cloth(rng, h, w) if r < 0.5 else plain(rng, h, w)
+        bg = wood(rng, h, w, detail=d) if r < 0.3 else cloth(rng, h, w, d) if r < 0.5 else plain(rng, h, w, detail=d)
     bg = np.ascontiguousarray(bg, dtype=np.float32)
     if rng.random() < 0.5:
         bg = add_clutter(rng, bg, page_source)
@@ -345,11 +347,12 @@ def finger(rng, img, mask_any, h, w, across=False):
     img[:] = img * (1 - layer[..., None]) + colour * layer[..., None]
 
 
-def light_and_camera(rng, img, h, w, shadow=0.35, lamp=0.0):
+def light_and_camera(rng, img, h, w, shadow=0.35, lamp=0.0, detail=1.0):
     """shadow: chance of a hand's or phone's cast shadow; lamp: chance of a
     large, very soft shadow or pool of light across page and desk alike, as
-    under a desk lamp (a page half in it is still one page)."""
-    return degrade(rng, img, camera(shadow, lamp))
+    under a desk lamp (a page half in it is still one page). detail: as
+    degrade.camera's."""
+    return degrade(rng, img, camera(shadow, lamp, detail))
 
 
 def drop_shadow(rng, img, mask, h, w):
@@ -722,7 +725,7 @@ def ink_chance(edge_ink, page_kind):
 
 # ---------------------------------------------------------------- scenes flat pages still lose
 
-def pale_desk(rng, h, w, paper=None):
+def pale_desk(rng, h, w, paper=None, detail=1.0):
     """A bright desk or cloth close to paper's own tone, often tinted (pink,
     blue, cream), with a broad light gradient and little texture. paper:
     the page's paper colour, which half the time the desk matches nearly."""
@@ -734,25 +737,35 @@ def pale_desk(rng, h, w, paper=None):
             tint = rng.normal(0, 1, 3)
             base = base + tint / max(1e-6, np.abs(tint).max()) * rng.uniform(5, 25)
     grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.1)
-    tex = smooth_noise(rng, h, w, max(8, w // 4))[..., 0] * rng.uniform(0.0, 0.03)
+    tex = smooth_noise(rng, h, w, max(8, int(w / (4 * detail))))[..., 0] * rng.uniform(0.0, 0.03)
     return np.ascontiguousarray(base.astype(np.float32)[None, None, :] * (1 + grad + tex)[..., None])
 
 
-def stippled_desk(rng, h, w):
+def stippled_desk(rng, h, w, detail=1.0):
     """Grey speckled laminate or stone: fine dots of many tones and a few
-    coloured flecks, as busy at a small card's scale as the card's print."""
+    coloured flecks, as busy at a small card's scale as the card's print.
+    detail: pixels per pixel of the size the dots were set for."""
     base = np.full(3, rng.uniform(80, 200), np.float32) + rng.normal(0, 6, 3).astype(np.float32)
-    dots = cv2.GaussianBlur(rng.normal(0, 1, (h, w)).astype(np.float32), (0, 0), rng.uniform(0.5, 1.5))
+    dots = cv2.GaussianBlur(rng.normal(0, 1, (h, w)).astype(np.float32), (0, 0), rng.uniform(0.5, 1.5) * detail)
     dots /= max(1e-6, float(dots.std()))
     bg = base[None, None, :] + (dots * rng.uniform(8, 30))[..., None]
-    flecks = rng.random((h, w)) < rng.uniform(0.0, 0.01)
-    bg[flecks] = rng.uniform(0, 255, (int(flecks.sum()), 3))
-    bg = cv2.GaussianBlur(bg, (0, 0), 0.6)
+    if detail == 1:
+        flecks = rng.random((h, w)) < rng.uniform(0.0, 0.01)
+        bg[flecks] = rng.uniform(0, 255, (int(flecks.sum()), 3))
+    else:
+        # A fleck is a dot of the old size: drawn on the old grid, enlarged.
+        fh, fw = max(1, int(round(h / detail))), max(1, int(round(w / detail)))
+        small = rng.random((fh, fw)) < rng.uniform(0.0, 0.01)
+        colours = np.zeros((fh, fw, 3), np.float32)
+        colours[small] = rng.uniform(0, 255, (int(small.sum()), 3))
+        flecks = cv2.resize(small.astype(np.uint8), (w, h), interpolation=cv2.INTER_NEAREST) > 0
+        bg[flecks] = cv2.resize(colours, (w, h), interpolation=cv2.INTER_NEAREST)[flecks]
+    bg = cv2.GaussianBlur(bg, (0, 0), 0.6 * detail)
     grad = smooth_noise(rng, h, w, 2)[..., 0] * rng.uniform(0.02, 0.12)
     return np.ascontiguousarray(bg * (1 + grad)[..., None])
 
 
-def shadow_across(rng, img, mask, h, w, soft, through=None):
+def shadow_across(rng, img, mask, h, w, soft, through=None, detail=1.0):
     """A shadow whose edge crosses the page (an arm, a lamp's shade, the
     photographer), part of the page in it and part not. soft: an edge
     blurred over several per cent of the frame, half the time a large
@@ -781,7 +794,8 @@ def shadow_across(rng, img, mask, h, w, soft, through=None):
             px, py = through[rng.integers(len(through))]
             a = rng.uniform(0, 2 * np.pi)
             sh *= ((xx - px) * np.cos(a) + (yy - py) * np.sin(a) > 0).astype(np.float32)
-    blur = rng.uniform(0.03, 0.1) * max(h, w) if soft else rng.uniform(0.5, max(0.6, 0.006 * max(h, w)))
+    blur = rng.uniform(0.03, 0.1) * max(h, w) if soft else \
+        rng.uniform(0.5 * detail, max(0.6 * detail, 0.006 * max(h, w)))
     sh = cv2.GaussianBlur(sh, (0, 0), blur)
     # Shade is lit by the sky or the room: a little bluer or warmer than the light.
     depth = rng.uniform(0.3, 0.65) * rng.uniform(0.9, 1.1, 3).astype(np.float32)

@@ -7,6 +7,7 @@ degrade.py. A changed step, order of draws or precision changes a digest.
 import hashlib
 import unittest
 
+import cv2
 import numpy as np
 
 import degrade as dg
@@ -110,6 +111,33 @@ class Recipes(unittest.TestCase):
                 np.testing.assert_array_equal(img, before)
                 self.assertEqual(out.dtype, np.uint8)
 
+
+def fine_detail(img):
+    """What is left of an image once its broad light is taken away: the
+    noise and the sharpness of its edges."""
+    g = img.astype(np.float32).mean(-1)
+    return float(np.abs(g - cv2.GaussianBlur(g, (0, 0), 3)).mean())
+
+
+class LargerPhoto(unittest.TestCase):
+    def test_a_larger_photo_is_the_same_shot(self):
+        # Four times the pixels with detail 4, shrunk back by area, must look
+        # like the small shot of the same draws; the old recipe at that size
+        # (a camera as sharp and clean per pixel) leaves the small image
+        # sharper where it drew blur, noisier where it drew little.
+        big = np.kron(page(5).astype(np.float32), np.ones((4, 4, 1), np.float32))
+        off = []
+        for seed in range(6):
+            small = fine_detail(dg.degrade(np.random.default_rng(seed), page(5).astype(np.float32),
+                                           dg.camera(0.35, 0.1)))
+
+            def shrunk(recipe):
+                out = dg.degrade(np.random.default_rng(seed), big.copy(), recipe)
+                return fine_detail(cv2.resize(out, (128, 96), interpolation=cv2.INTER_AREA))
+            with self.subTest(seed=seed):
+                self.assertAlmostEqual(shrunk(dg.camera(0.35, 0.1, detail=4)) / small, 1, delta=0.1)
+            off.append(abs(shrunk(dg.camera(0.35, 0.1)) / small - 1))
+        self.assertGreater(np.mean(off), 0.2)
 
 if __name__ == "__main__":
     unittest.main()

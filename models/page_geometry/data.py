@@ -243,17 +243,24 @@ def dense_labels(scene, back=None):
 
 # ---------------------------------------------------------------- drawing
 
-def desk(rng, h, w, pool, page):
+# The long side the scene's pixel-sized details (blur, noise, textures) were
+# set for: a larger scene scales them, so that it is the same shot in more
+# pixels and its page cut out at the program's second look shows the detail
+# a camera's larger photo holds, no sharper a world.
+DETAIL_SIDE = 320
+
+
+def desk(rng, h, w, pool, page, detail=1.0):
     r = rng.random()
     if r < 0.45:
-        return sc.background(rng, h, w, pool, dark_wood=rng.random() < 0.5)
+        return sc.background(rng, h, w, pool, dark_wood=rng.random() < 0.5, detail=detail)
     if r < 0.6:
-        return sc.pale_desk(rng, h, w, sc.paper_tone(page) if rng.random() < 0.5 else None)
+        return sc.pale_desk(rng, h, w, sc.paper_tone(page) if rng.random() < 0.5 else None, detail)
     if r < 0.72:
-        return sc.stippled_desk(rng, h, w)
+        return sc.stippled_desk(rng, h, w, detail)
     if r < 0.85:
-        return np.ascontiguousarray(sc.dark_desk(rng, h, w), dtype=np.float32)
-    return sc.background(rng, h, w, pool, pale=True)
+        return np.ascontiguousarray(sc.dark_desk(rng, h, w, detail), dtype=np.float32)
+    return sc.background(rng, h, w, pool, pale=True, detail=detail)
 
 
 def draw_page(rng, pool, kind):
@@ -282,7 +289,8 @@ def _try_scene(rng, long_side, pool, kind, given=None):
     page, page_kind = (given, "given") if given is not None else draw_page(rng, pool, kind)
     if rng.random() < 0.3 and kind != "book" and page_kind not in ("receipt", "card", "given"):
         page = sc.ink_to_edge(rng, page)
-    img = desk(rng, h, w, pool, page)
+    detail = max(h, w) / DETAIL_SIDE
+    img = desk(rng, h, w, pool, page, detail)
     small = kind in ("receipt", "card")
     area = (0.03, 0.3) if kind == "card" else (0.05, 0.4) if kind == "receipt" else \
         (0.25, 0.65) if kind == "book" else (0.12, 0.85)
@@ -371,13 +379,13 @@ def _try_scene(rng, long_side, pool, kind, given=None):
         elif rng.random() < 0.4:
             sc.soft_shadow(rng, img, inside, h, w)
     if rng.random() < 0.3:
-        sc.shadow_across(rng, img, inside, h, w, soft=rng.random() < 0.5)
+        sc.shadow_across(rng, img, inside, h, w, soft=rng.random() < 0.5, detail=detail)
     if not small and rng.random() < 0.15:
         sc.pale_margin(rng, img, inside, h, w)
     fingers = int(rng.choice(3, p=[0.55, 0.3, 0.15]))
     for _ in range(fingers):
         sc.finger(rng, img, inside, h, w, across=small and rng.random() < 0.5)
-    image = sc.light_and_camera(rng, img, h, w, shadow=0.5 if small else 0.35, lamp=0.3)
+    image = sc.light_and_camera(rng, img, h, w, shadow=0.5 if small else 0.35, lamp=0.3, detail=detail)
     grid, turns = upright_corner_first(grid)
     flat_aspect = page.shape[1] / page.shape[0]
     # A quarter turn of the grid swaps the page's sides.
@@ -486,24 +494,29 @@ SECOND_LOOK_FILL = 0.8  # the program's cut: the first outline's box spans this 
 
 
 def _axis_weights(start, side, count, extent):
-    """The cut's weights along one axis: row i for canvas pixel i, whose
-    centre is photo pixel start + side i; bilinear at 1.5 photo pixels or
-    less, else the mean over a box of the canvas pixel's size, the border
-    carried on."""
-    w = np.zeros((count, extent))
+    """The cut's weights along one axis, as bands: row i of the two
+    count x n arrays gives the photo lines and weights of canvas pixel i,
+    whose centre is photo pixel start + side i; bilinear at 1.5 photo pixels
+    or less, else the mean over a box of the canvas pixel's size, the border
+    carried on (a line past the border is the border's, listed again)."""
+    lines, weights = [], []
     for i in range(count):
         c = start + side * i
         if side <= 1.5:
             k = np.floor(c)
-            for line, weight in ((k, 1 - (c - k)), (k + 1, c - k)):
-                w[i, int(np.clip(line, 0, extent - 1))] += weight
-            continue
-        a, b = c - side / 2, c + side / 2
-        for k in np.arange(np.floor(a + 0.5), np.floor(b + 0.5) + 1):
-            overlap = min(b, k + 0.5) - max(a, k - 0.5)
-            if overlap > 0:
-                w[i, int(np.clip(k, 0, extent - 1))] += overlap / side
-    return w
+            pairs = ((k, 1 - (c - k)), (k + 1, c - k))
+        else:
+            a, b = c - side / 2, c + side / 2
+            pairs = [(k, (min(b, k + 0.5) - max(a, k - 0.5)) / side)
+                     for k in np.arange(np.floor(a + 0.5), np.floor(b + 0.5) + 1)]
+        lines.append([int(np.clip(k, 0, extent - 1)) for k, wt in pairs if wt > 0])
+        weights.append([wt for _, wt in pairs if wt > 0])
+    n = max(len(r) for r in lines)
+    index = np.zeros((count, n), np.int64)
+    weight = np.zeros((count, n))
+    for i, (r, wt) in enumerate(zip(lines, weights)):
+        index[i, :len(r)], weight[i, :len(wt)] = r, wt
+    return index, weight
 
 
 def cut_frame(lo, hi, fill=SECOND_LOOK_FILL):
@@ -523,10 +536,12 @@ def cut_box(image, photo, fill=SECOND_LOOK_FILL):
     pts = photo.reshape(-1, 2)
     back, side = cut_frame(pts.min(0), pts.max(0), fill)
     h, w = image.shape[:2]
-    wx = _axis_weights(back[0, 2], side, CANVAS_W, w)
-    wy = _axis_weights(back[1, 2], side, CANVAS_H, h)
+    xi, xw = _axis_weights(back[0, 2], side, CANVAS_W, w)
+    yi, yw = _axis_weights(back[1, 2], side, CANVAS_H, h)
     src = image.astype(np.float64) / 255.0
-    rgb = np.stack([wy @ src[..., ch] @ wx.T for ch in range(3)], -1).astype(np.float32)
+    # Rows first, then columns: only the photo lines each canvas pixel spans.
+    rows = np.einsum("ib,ibwc->iwc", yw, src[yi])
+    rgb = np.einsum("jb,ijbc->ijc", xw, rows[:, xi]).astype(np.float32)
     return np.concatenate([rgb, np.ones(rgb.shape[:2] + (1,), np.float32)], -1), back, side
 
 

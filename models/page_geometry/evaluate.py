@@ -6,7 +6,8 @@ diagonal), the share within 1.5 %, and how many grids pass the program's
 fold checks and size limits (a port of its rules; the contract test runs
 the program's own).
 
-    /usr/bin/python3 evaluate.py --set val runs/last.pt [--weights model|ema]
+    /usr/bin/python3 evaluate.py --set val runs/last.pt [--weights model|ema] [--draw-workers 4]
+    /usr/bin/python3 evaluate.py --set val1280 runs/phase9/last.pt
     /usr/bin/python3 evaluate.py --set test ../shipped/ONNX/document_pipeline_v1/page_geometry_v1.onnx out.json
 """
 import argparse
@@ -30,23 +31,40 @@ CACHE = os.path.join(HERE, "..", ".cache", "page_geometry")
 BAR = 0.015
 
 
-def draw_set(name):
-    """The set's scenes, drawn once into the cache and read back after."""
+_PDF = {}
+
+
+def _draw_one(job):
+    chosen, folder, k, i = job
+    cv2.setNumThreads(1)
+    pdf = _PDF.setdefault(chosen["split"], PdfPages(chosen["split"]))
+    kind = data.KINDS[k]
+    rng = np.random.default_rng([chosen["seed"], k, i])
+    s = data.geometry_scene(rng, chosen["long_side"], PagePool(pdf, fresh=1.0), kind)
+    np.savez_compressed(os.path.join(folder, f"{kind}_{i:03d}.npz"), image=s.image, grid=s.grid, aspect=s.aspect)
+
+
+def draw_set(name, workers=1):
+    """The set's scenes, drawn once into the cache and read back after. Each
+    scene has its own stream and a fresh page pool, so workers draw what one
+    process would."""
     chosen = SETS[name]
     folder = os.path.join(CACHE, name)
     done = os.path.join(folder, "done")
     if not os.path.exists(done):
         os.makedirs(folder, exist_ok=True)
         pages.pin_heldout_text()
-        pdf = PdfPages(chosen["split"])
+        pdf = _PDF.setdefault(chosen["split"], PdfPages(chosen["split"]))
         if not len(pdf):
             raise SystemExit(f"no rendered {chosen['split']} pages: run models/common/render_pdfs.py")
-        for k, kind in enumerate(data.KINDS):
-            for i in range(chosen["per_kind"]):
-                rng = np.random.default_rng([chosen["seed"], k, i])
-                s = data.geometry_scene(rng, chosen["long_side"], PagePool(pdf, fresh=1.0), kind)
-                np.savez_compressed(os.path.join(folder, f"{kind}_{i:03d}.npz"), image=s.image, grid=s.grid,
-                                    aspect=s.aspect)
+        jobs = [(chosen, folder, k, i) for k in range(len(data.KINDS)) for i in range(chosen["per_kind"])]
+        if workers > 1:
+            import multiprocessing
+            with multiprocessing.get_context("fork").Pool(workers) as p:
+                p.map(_draw_one, jobs, chunksize=4)
+        else:
+            for job in jobs:
+                _draw_one(job)
         open(done, "w").write("\n".join(pdf.files) + "\n")
     out = []
     for kind in data.KINDS:
@@ -178,8 +196,10 @@ def main():
     ap.add_argument("out", nargs="?")
     ap.add_argument("--set", default="val", choices=sorted(SETS))
     ap.add_argument("--weights", default="ema", choices=["ema", "model"])
+    ap.add_argument("--draw-workers", type=int, default=1, help="processes that draw a set not yet in the cache")
     args = ap.parse_args()
     cv2.setNumThreads(2)
+    draw_set(args.set, args.draw_workers)
     result = score(args.model, args.set, args.weights)
     for kind, r in result.items():
         print(f"{kind:9s} n={r['n']} median {100 * r['median']:.2f} % (se {100 * r['median_se']:.2f}), "

@@ -41,15 +41,22 @@ LONG_SIDE = 320
 # The outline is what the photo is cut along: its points count more.
 OUTLINE_WEIGHT = 3.0
 CHUNK = 1000  # a data lane's batches drawn from one seed
+# Scenes drawn at a camera's size (--large): their cut at the second look
+# holds detail a 320-pixel scene lacks. Receipts and cards, the kinds whose
+# cut enlarges most and which miss most, are drawn more often there.
+LARGE_SIDES = (960, 1280)
+LARGE_KIND_CHANCES = (0.17, 0.14, 0.14, 0.2, 0.2, 0.15)
 
 
 class Scenes:
-    def __init__(self, batch, misses=None):
+    def __init__(self, batch, misses=None, large=0.0):
         """misses: per kind, rows of how a first look misses the page's box
         (tools/first_look_misses.py); with them each scene is also looked at
-        a second time, cut as the program cuts around such a box."""
+        a second time, cut as the program cuts around such a box. large: the
+        share of scenes drawn at a long side of LARGE_SIDES."""
         self.batch = batch
         self.misses = misses
+        self.large = large
 
     def begin(self, rng):
         torch.set_num_threads(1)
@@ -60,7 +67,12 @@ class Scenes:
     def __call__(self, rng, pool, index):
         items = []
         for _ in range(self.batch // 4):
-            s = data.geometry_scene(rng, LONG_SIDE, pool)
+            if self.large and rng.random() < self.large:
+                side = int(rng.integers(LARGE_SIDES[0], LARGE_SIDES[1] + 1))
+                kind = data.KINDS[rng.choice(len(data.KINDS), p=LARGE_KIND_CHANCES)]
+                s = data.geometry_scene(rng, side, pool, kind)
+            else:
+                s = data.geometry_scene(rng, LONG_SIDE, pool)
             h, w = s.image.shape[:2]
             first = (data.model_input(s.image), data.canvas_grid(s.grid, w, h)) + data.dense_labels(s)
             second = None
@@ -183,6 +195,8 @@ def parse_args(argv=None):
                     help="a new phase starts from --init's weight average widened this many times")
     ap.add_argument("--second-looks", default="",
                     help="first_look_misses.py's rows: half of each scene's inputs are the program's second look")
+    ap.add_argument("--large", type=float, default=0.0,
+                    help="the share of scenes drawn at a camera's size (LARGE_SIDES), for their cuts' detail")
     ap.add_argument("--scene-loss", action="store_true",
                     help="each scene's loss as a share of its own page (see loss_terms)")
     return ap.parse_args(argv)
@@ -217,8 +231,9 @@ def main():
         run.state["batches"] = -(-run.state.get("batches", run.step) // span) * span
     # Phases from here on keep their schedule: a resume must still end annealed at the phase's last step.
     schedule = same_lr_schedule(run, peak=args.lr, steps=args.steps, start=args.start, warmup=args.warmup)
-    same_options(run, second_looks=os.path.basename(args.second_looks))
-    scenes = Scenes(args.batch, json.load(open(args.second_looks))["misses"] if args.second_looks else None)
+    same_options(run, second_looks=os.path.basename(args.second_looks), large=args.large)
+    scenes = Scenes(args.batch, json.load(open(args.second_looks))["misses"] if args.second_looks else None,
+                    args.large)
     stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
                     chunk=CHUNK)
     loader = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,

@@ -25,4 +25,11 @@ run --init runs/phase6/last.pt --start 18400 --steps 21800 --linear --scene-loss
 nice -n 10 /usr/bin/python3 tools/first_look_misses.py runs/phase7/last.pt first_look_misses.json --per-kind 150
 run --init runs/phase7/last.pt --start 21800 --steps 25800 --linear --scene-loss --init-optimizer --warmup 100 \
     --lr 4e-4 --second-looks first_look_misses.json --workers 2 --threads 3 --out runs/phase8
-nice -n 10 /usr/bin/python3 export.py runs/phase8/last.pt
+# Phase 9: half the scenes drawn at a camera's size, so that their cut holds
+# detail, more of them receipts and cards; the boxes missed as phase 8's
+# first look misses them on such training scenes.
+nice -n 10 /usr/bin/python3 tools/first_look_misses.py runs/phase8/last.pt first_look_misses_phase8.json \
+    --per-kind 100 --long-side 1280 --workers 2
+run --init runs/phase8/last.pt --start 25800 --steps 29800 --linear --scene-loss --warmup 200 --lr 3e-4 \
+    --second-looks first_look_misses_phase8.json --large 0.5 --workers 2 --threads 3 --out runs/phase9
+nice -n 10 /usr/bin/python3 export.py runs/phase9/last.pt

@@ -16,7 +16,8 @@ most 1.5 photo pixels), the photo's border carried on, no rounding to bytes.
 The column "program" keeps the first look where the cut would not enlarge
 the page (zoom <= 1), as the program does.
 
-    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--again] [--set val] [--out rows.json] [--against old_rows.json]
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--again]
+        [--set val|val1280] [--draw-workers 4] [--out rows.json] [--against old_rows.json]
 """
 import argparse
 import json
@@ -106,6 +107,7 @@ def main():
     ap.add_argument("--box", action="store_true", help="cut the second look as the program does (box means)")
     ap.add_argument("--again", action="store_true", help="the second look's figure from a third, cut around the second outline")
     ap.add_argument("--set", default="val", help="the evaluation set (sets.py); the test set once per shipped graph")
+    ap.add_argument("--draw-workers", type=int, default=1, help="processes that draw a set not yet in the cache")
     ap.add_argument("--out")
     ap.add_argument("--against", help="rows.json of another model: the paired change of the program's figure")
     args = ap.parse_args()
@@ -113,7 +115,7 @@ def main():
     cv2.setNumThreads(2)
     net = from_checkpoint(torch.load(args.model))
     rows = []
-    for kind, image, grid, _ in evaluate.draw_set(args.set):
+    for kind, image, grid, _ in evaluate.draw_set(args.set, args.draw_workers):
         h, w = image.shape[:2]
         truth = data.canvas_grid(grid, w, h)
         diag = 144 * 0.5 * (np.linalg.norm(truth[0, 0] - truth[-1, -1]) + np.linalg.norm(truth[0, -1] - truth[-1, 0]))

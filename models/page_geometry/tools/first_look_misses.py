@@ -7,6 +7,7 @@ then y. The second look is cut around that box, so training on second looks
 draws its boxes from these rows (data.missed_box).
 
     /usr/bin/python3 tools/first_look_misses.py runs/phase7/last.pt first_look_misses.json [--per-kind 50]
+        [--long-side 1280 --workers 3]
 """
 import argparse
 import json
@@ -39,30 +40,54 @@ def box_miss(found, truth):
     return [float(v) for v in np.concatenate([shift, grow])]
 
 
+_POOL = {}
+
+
+def _scene(job):
+    """One training scene (kind index, index, long side, fresh): its photo
+    and grid. fresh: the scene draws its own pages, so that it does not
+    depend on which scenes a worker drew before it."""
+    cv2.setNumThreads(1)
+    k, i, side, fresh = job
+    if "pool" not in _POOL:
+        _POOL["pdf"] = PdfPages("train")
+        _POOL["pool"] = PagePool(_POOL["pdf"])
+    pool = PagePool(_POOL["pdf"], fresh=1.0) if fresh else _POOL["pool"]
+    s = data.geometry_scene(np.random.default_rng([SEED, k, i]), side, pool, data.KINDS[k])
+    return s.image, s.grid
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("model")
     ap.add_argument("out")
     ap.add_argument("--per-kind", type=int, default=50)
+    ap.add_argument("--long-side", type=int, default=LONG_SIDE, help="the scenes' long side")
+    ap.add_argument("--workers", type=int, default=1,
+                    help="processes drawing the scenes; with more than one each scene draws its own pages")
     args = ap.parse_args()
     torch.set_num_threads(2)
     cv2.setNumThreads(2)
     net = from_checkpoint(torch.load(args.model))
-    pool = PagePool(PdfPages("train"))
     misses = {}
+    if args.workers > 1:
+        import multiprocessing
+        pool = multiprocessing.get_context("fork").Pool(args.workers)
+        draw = pool.imap
+    else:
+        draw = map
     for k, kind in enumerate(data.KINDS):
         rows = misses.setdefault(kind, [])
-        for i in range(args.per_kind):
-            s = data.geometry_scene(np.random.default_rng([SEED, k, i]), LONG_SIDE, pool, kind)
-            h, w = s.image.shape[:2]
+        for image, grid in draw(_scene, [(k, i, args.long_side, args.workers > 1) for i in range(args.per_kind)]):
+            h, w = image.shape[:2]
             with torch.no_grad():
-                canvas = net(torch.from_numpy(data.model_input(s.image)[None]))[0][0].numpy()
-            rows.append([round(v, 5) for v in box_miss(data.photo_grid(canvas, w, h), s.grid)])
+                canvas = net(torch.from_numpy(data.model_input(image)[None]))[0][0].numpy()
+            rows.append([round(v, 5) for v in box_miss(data.photo_grid(canvas, w, h), grid)])
         a = np.abs(np.array(rows))
         print(f"{kind:9s} n {len(rows)}  median |shift| {np.median(a[:, :2]):.4f}  median |log size| "
               f"{np.median(a[:, 2:]):.4f}  90th {np.percentile(a[:, :2], 90):.4f} {np.percentile(a[:, 2:], 90):.4f}",
               flush=True)
-    json.dump(dict(model=os.path.basename(os.path.dirname(args.model)), seed=SEED, long_side=LONG_SIDE,
+    json.dump(dict(model=os.path.basename(os.path.dirname(args.model)), seed=SEED, long_side=args.long_side,
                    columns=["shift_x", "shift_y", "log_size_x", "log_size_y"], misses=misses),
               open(args.out, "w"), separators=(",", ":"))
 
