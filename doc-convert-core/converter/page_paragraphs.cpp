@@ -9,6 +9,7 @@
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/paragraph_reconstruction.h"
 #include "doc-convert-core/report/layout_feature_report.h"
+#include "doc-convert-core/table/turned_table.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include <algorithm>
@@ -180,7 +181,14 @@ void removeLinesInTables(std::vector<Paragraph>& paragraphs, const std::vector<R
         }
         const double cx = p.bbox.x + p.bbox.width / 2.0;
         const double cy = p.bbox.y + p.bbox.height / 2.0;
-        return std::any_of(held.begin(), held.end(), [&](const Box& box) { return contains(box, cx, cy); });
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            // The box round a turned table's cells takes in the wedges by
+            // its corners, where the line under its last row starts.
+            if (tables[i].turn != 0.0 ? turnedCellsHold(tables[i], cx, cy) : contains(held[i], cx, cy)) {
+                return true;
+            }
+        }
+        return false;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/role_groups.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <algorithm>
 #include <cctype>
@@ -311,6 +312,9 @@ std::vector<PlacedLine> withUprightLabelsJoined(std::vector<PlacedLine> lines)
 bool insideAnyTable(const PageAnalysis& page, double x, double y)
 {
     return std::any_of(page.tables.begin(), page.tables.end(), [&](const RecognizedTable& table) {
+        if (table.turn != 0.0) {
+            return turnedCellsHold(table, x, y);
+        }
         const Box& b = table.bbox;
         return x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
     });

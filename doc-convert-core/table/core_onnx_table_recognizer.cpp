@@ -101,8 +101,8 @@ Status recognizeTableRegion(const TableRecognizerState& state, const PageImage& 
     const cv::Point2d centre(box.x + box.width / 2.0, box.y + box.height / 2.0);
     const PageImage straight = straightenedPage(page, centre, rows->turn);
     const std::size_t before = tables.size();
-    const Status status =
-        readTableRegion(state, straight, straightenedBox(box, rows->turn), index, ocrEngine, tables, regionStage);
+    const Box straightBox = straightenedTableBox(straight, box, rows->turn);
+    const Status status = readTableRegion(state, straight, straightBox, index, ocrEngine, tables, regionStage);
     for (std::size_t i = before; i < tables.size(); ++i) {
         turnTableBack(tables[i], centre, rows->turn);
     }

@@ -1,5 +1,7 @@
 #include "doc-convert-core/table/turned_table.h"
 
+#include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
@@ -28,6 +30,11 @@ constexpr double kStraightenFrom = 1.0;
 // inked one; a line of text is this many rows tall at least.
 constexpr double kInkedRow = 0.05;
 constexpr std::size_t kThinnestLine = 3;
+// A grid of the straightened page is the table's when it takes in this
+// share of the table's straightened box and lies to this share within the
+// reach of its box turned.
+constexpr double kGridTakesIn = 0.8;
+constexpr double kGridWithin = 0.9;
 
 cv::Point2d turned(const cv::Point2d& point, const cv::Point2d& centre, double turn)
 {
@@ -165,6 +172,27 @@ Box straightenedBox(const Box& box, double turn)
     return {box.x + (box.width - width) / 2.0, box.y + (box.height - height) / 2.0, width, height};
 }
 
+Box straightenedTableBox(const PageImage& straight, const Box& box, double turn)
+{
+    const Box inner = straightenedBox(box, turn);
+    const double c = std::cos(turn);
+    const double s = std::fabs(std::sin(turn));
+    const double width = box.width * c + box.height * s;
+    const double height = box.height * c + box.width * s;
+    const Box reach{box.x + (box.width - width) / 2.0, box.y + (box.height - height) / 2.0, width, height};
+    Box best = inner;
+    double most = 0.0;
+    for (const Box& grid : findRuledGrids(straight)) {
+        const double takenIn = intersectionArea(grid, inner);
+        if (takenIn >= kGridTakesIn * areaOf(inner) && intersectionArea(grid, reach) >= kGridWithin * areaOf(grid) &&
+            takenIn > most) {
+            best = grid;
+            most = takenIn;
+        }
+    }
+    return best;
+}
+
 void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double turn)
 {
     // The table's box is the box round its turned corners.
@@ -194,6 +222,27 @@ void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double tur
             }
         }
     }
+}
+
+bool turnedCellsHold(const RecognizedTable& table, double x, double y)
+{
+    if (table.cells.empty()) {
+        return false;
+    }
+    // Straightened round the first cell's middle; any point would do, as
+    // long as the cells and the point turn round the same one.
+    const TableCell& first = table.cells.front();
+    const cv::Point2d pivot(first.bbox.x + first.bbox.width / 2.0, first.bbox.y + first.bbox.height / 2.0);
+    Box cells;
+    for (const TableCell& cell : table.cells) {
+        const cv::Point2d middle =
+            turned({cell.bbox.x + cell.bbox.width / 2.0, cell.bbox.y + cell.bbox.height / 2.0}, pivot, -table.turn);
+        uniteBox(cells, {middle.x - cell.bbox.width / 2.0, middle.y - cell.bbox.height / 2.0, cell.bbox.width,
+                         cell.bbox.height});
+    }
+    const cv::Point2d point = turned({x, y}, pivot, -table.turn);
+    return point.x >= cells.x && point.x <= cells.x + cells.width && point.y >= cells.y &&
+           point.y <= cells.y + cells.height;
 }
 
 } // namespace doc::convert

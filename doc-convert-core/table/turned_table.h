@@ -42,10 +42,24 @@ PageImage straightenedPage(const PageImage& page, const cv::Point2d& centre, dou
 // is left would be under half its height.
 Box straightenedBox(const Box& box, double turn);
 
+// The box a table, whose box on the page as it is is `box` and which is
+// turned by `turn` round its middle, has on the page so straightened: the
+// ruled grid found there that takes in most of the box straightenedBox
+// gives and lies within the reach of `box` turned; else that box. A grid's
+// box on a turned page runs from its rules' ends, not round its corners'
+// wedges, and straightenedBox of it cuts off its last row.
+Box straightenedTableBox(const PageImage& straight, const Box& box, double turn);
+
 // A table read from the straightened page put back on the page as it is:
 // each cell's box, line and word kept its size about its centre turned
 // back, each quad's corners turned back, and the table's box the box round
 // its corners turned back.
 void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double turn);
+
+// Whether a point of the page lies among a turned table's cells: within the
+// box round them straightened, the point straightened with them. The box
+// round them as they stand also takes in the wedges by its corners, where
+// the lines over and under the table start.
+bool turnedCellsHold(const RecognizedTable& table, double x, double y);
 
 } // namespace doc::convert

@@ -1,5 +1,6 @@
 #include "doc-convert-core/office/form_text_rows.h"
 #include "doc-convert-core/office/workbook_plan.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include "doc-convert-core/tests/planned_document.h"
 
@@ -171,6 +172,33 @@ TEST(FormTextRowsTest, TextBetweenTablesFollowsTheTableAboveIt)
     EXPECT_EQ(second.at({0, 0}), "备注");
     EXPECT_EQ(second.at({1, 0}), "开票人");
     EXPECT_EQ(second.at({1, 1}), "王五");
+}
+
+// The items' table read from a scan turned 2.4 degrees and put back on the
+// page: the box round its turned cells reaches under its last row's left
+// end, where the total in words starts. That label is the form's text; it
+// went as the table's, and the row of the total lost its label.
+TEST(FormTextRowsTest, TheLabelUnderATurnedTablesRaisedCornerStaysText)
+{
+    PageAnalysis page = invoicePage();
+    turnTableBack(page.tables.front(), {620.0, 430.0}, 2.4 * CV_PI / 180.0);
+    for (Paragraph& paragraph : page.paragraphs) {
+        if (paragraph.lines.front().text == "价税合计（大写）") {
+            paragraph = line("价税合计（大写）", 130, 548, 150);
+        }
+    }
+    DocumentAnalysis document;
+    document.pages.push_back(page);
+    WorkbookPlan plan;
+    ASSERT_TRUE(planWorkbook(document, &plan).ok());
+    ASSERT_EQ(plan.size(), 1u);
+    std::map<std::string, int> seen;
+    for (const auto& [at, text] : cellTexts(plan[0])) {
+        ++seen[text];
+    }
+    EXPECT_EQ(seen["价税合计（大写）"], 1);
+    EXPECT_EQ(seen["*办公用品*打印纸"], 1);
+    EXPECT_EQ(seen["250.00"], 1);
 }
 
 TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)

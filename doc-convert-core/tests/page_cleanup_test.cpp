@@ -3,6 +3,7 @@
 #include "doc-convert-core/converter/peripheral_marks.h"
 #include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/converter/visual_objects.h"
+#include "doc-convert-core/table/turned_table.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -402,6 +403,37 @@ TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
             EXPECT_NEAR(analysis.visualObjects[0].bbox.x, 173, 0.01);
         }
     }
+}
+
+// A table read from a scan turned 2.4 degrees and put back on the page:
+// the line starting under its last row's raised left end lies in the box
+// round its cells but under them, and stays text; a line in a cell is the
+// table's.
+TEST(ParagraphReconstructionTest, TheLineUnderATurnedTablesRaisedCornerStaysText)
+{
+    const PageImage page = whitePage();
+    RecognizedTable table;
+    table.rows = 2;
+    table.cols = 2;
+    table.bbox = {100, 300, 800, 200};
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            TableCell cell;
+            cell.row = r;
+            cell.col = c;
+            cell.bbox = {100.0 + 400 * c, 300.0 + 100 * r, 400, 100};
+            table.cells.push_back(cell);
+        }
+    }
+    turnTableBack(table, {500.0, 400.0}, 2.4 * CV_PI / 180.0);
+    PageAnalysis analysis;
+    analysis.tables = {table};
+    ParagraphSideLists lists;
+    reconstructPageParagraphs({lineParagraph("cell text", 150, 330, 200, 30),
+                               lineParagraph("Total in words", 110, 487, 200, 30)},
+                              page, {}, false, analysis, lists);
+    ASSERT_EQ(lists.lineParagraphsBeforeCleanup.size(), 1u);
+    EXPECT_EQ(lists.lineParagraphsBeforeCleanup[0].lines[0].text, "Total in words");
 }
 
 // The layout's box of a table reached into the caption over it: the

@@ -5,6 +5,8 @@
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/converter/table_box_fit.h"
 #include "doc-convert-core/converter/uncovered_text.h"
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/banded_table_grid.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-convert-core/table/table_cell_detection.h"
@@ -22,6 +24,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -501,6 +504,43 @@ TEST(TableRegionShiftTest, ItemsOfATurnedFormReadInTheirRows)
         EXPECT_EQ(grid.substr(0, 4), "5x6:") << grid;
         EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
         EXPECT_EQ(grid.find("2x"), std::string::npos) << grid;
+    }
+}
+
+// The drawn invoice scanned turned 2.4 degrees (1.6 on a scan already 0.8
+// off): its items' grid, found from the frame's rules as the program finds
+// it, is read straightened with all its five rows, the totals row's label
+// and amounts in their cells. The grid's box on the turned page runs from
+// its rules' ends, and cut down to what it surely covers once straightened
+// it lost the totals row, whose amounts then went to the page's text.
+TEST(TableRegionShiftTest, ATurnedInvoicesItemsKeepTheirTotalsRow)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    CoreOnnxOcrEngine ocr;
+    ASSERT_EQ(testing::initializeWithInstalledModels(ocr).code, 0);
+    const double dpi = 200.0;
+    const testing::DrawnInvoice invoice = testing::drawInvoice(dpi, testing::kInvoiceInks[0].colour);
+    const cv::Mat drawn = copyPageRegionRgb(invoice.image, 0, 0, invoice.image.width, invoice.image.height);
+    const cv::Mat turning = cv::getRotationMatrix2D(cv::Point2f(drawn.cols / 2.0f, drawn.rows / 2.0f), -2.4, 1.0);
+    cv::Mat turned;
+    cv::warpAffine(drawn, turned, turning, drawn.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(252, 252, 250));
+    const PageImage page = rgbPageImage(turned, invoice.image, 1.0, "#turned");
+    const std::vector<Box> grids = findRuledGrids(page);
+    ASSERT_EQ(grids.size(), 1u);
+    LayoutRegion region;
+    region.type = "table";
+    region.bbox = grids[0];
+    std::vector<RecognizedTable> tables;
+    ASSERT_EQ(recognizer.recognize(page, {region}, &ocr, &tables).code, 0);
+    ASSERT_EQ(tables.size(), 1u);
+    const RecognizedTable& table = tables[0];
+    EXPECT_EQ(table.rows, 5) << gridText(table);
+    for (const char* want : {"合计", "556.00", "50.86"}) {
+        EXPECT_TRUE(std::any_of(table.cells.begin(), table.cells.end(), [&](const TableCell& cell) {
+            return cell.row == table.rows - 1 && cell.text.find(want) != std::string::npos;
+        })) << want << " " << gridText(table);
     }
 }
 
