@@ -777,7 +777,7 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
 
 // The grids of a page turned a degree or more, in the working raster's
 // pixels, take the place of those `found` square to it that they overlap
-// (with `pieces`, each grid's piece, a turned one its own). Over a wide form
+// (with `pieces`, each grid's piece, a turned one's turned back too). Over a wide form
 // a faint hairline across drifts out of the row its opening runs along and
 // breaks into pieces shorter than a rule, and the rules' pieces that stay
 // make a box that is neither the grid's rules nor the box round its corners.
@@ -795,8 +795,13 @@ void takeTurnedGrids(const PageImage& page, const RuleRaster& raster, std::vecto
     if (!ruleRasterOf(straightenedPage(page, centre, rows->turn), straight)) {
         return;
     }
-    for (const cv::Rect& grid : gridsOf(straight)) {
-        const cv::Rect back = rasterRect(raster, turnedBackBox(pageBox(grid, straight.scale), centre, rows->turn));
+    const auto turnBack = [&](const cv::Rect& rect) {
+        return rasterRect(raster, turnedBackBox(pageBox(rect, straight.scale), centre, rows->turn));
+    };
+    std::vector<cv::Rect> straightPieces;
+    const std::vector<cv::Rect> straightGrids = gridsOf(straight, &straightPieces);
+    for (std::size_t g = 0; g < straightGrids.size(); ++g) {
+        const cv::Rect back = turnBack(straightGrids[g]);
         if (back.empty()) {
             continue;
         }
@@ -810,7 +815,7 @@ void takeTurnedGrids(const PageImage& page, const RuleRaster& raster, std::vecto
         }
         found.push_back(back);
         if (pieces != nullptr) {
-            pieces->push_back(back);
+            pieces->push_back(turnBack(straightPieces[g]) | back);
         }
     }
 }
