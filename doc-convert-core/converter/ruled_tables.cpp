@@ -63,8 +63,8 @@ constexpr int kMostHeadRows = 3;
 // this far (inches) from a rule's end.
 constexpr double kSolidRule = 0.9;
 constexpr double kBoxSide = 0.08;
-// A page turned this many degrees or more has its rules sought straightened
-// too.
+// A page turned this many degrees or more has its grids sought on it
+// straightened.
 constexpr double kSoughtStraightenedFrom = 1.0;
 
 // How many times ink runs through a rule (a piece of `mask`): ink against
@@ -775,14 +775,14 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
     }
 }
 
-// The grids of a page turned a degree or more, in the working raster's
-// pixels, take the place of those `found` square to it that they overlap
-// (with `pieces`, each grid's piece, a turned one's turned back too). Over a wide form
-// a faint hairline across drifts out of the row its opening runs along and
-// breaks into pieces shorter than a rule, and the rules' pieces that stay
-// make a box that is neither the grid's rules nor the box round its corners.
-// They are sought on the page turned straight, each the box round its
-// corners turned back.
+// The grids of a turned page, in the working raster's pixels, take the
+// place of those `found` square to it that they overlap (with `pieces`, each
+// grid's piece, a turned one's turned back too). Over a wide form a faint
+// hairline across drifts out of the row its opening runs along and breaks
+// into pieces shorter than a rule; the pieces that stay make a box that is
+// neither the grid's rules nor the box round its corners, or none. They are
+// sought on the page turned straight, each the box round its corners turned
+// back.
 void takeTurnedGrids(const PageImage& page, const RuleRaster& raster, std::vector<cv::Rect>& found,
                      std::vector<cv::Rect>* pieces = nullptr)
 {
@@ -800,17 +800,21 @@ void takeTurnedGrids(const PageImage& page, const RuleRaster& raster, std::vecto
     };
     std::vector<cv::Rect> straightPieces;
     const std::vector<cv::Rect> straightGrids = gridsOf(straight, &straightPieces);
+    // Only grids found square give way; the turned ones are the straight
+    // page's own, apart there.
+    std::size_t square = found.size();
     for (std::size_t g = 0; g < straightGrids.size(); ++g) {
         const cv::Rect back = turnBack(straightGrids[g]);
         if (back.empty()) {
             continue;
         }
-        for (std::size_t i = found.size(); i-- > 0;) {
+        for (std::size_t i = square; i-- > 0;) {
             if ((back & found[i]).area() >= kTableOverlap * std::min(back.area(), found[i].area())) {
                 found.erase(found.begin() + static_cast<std::ptrdiff_t>(i));
                 if (pieces != nullptr) {
                     pieces->erase(pieces->begin() + static_cast<std::ptrdiff_t>(i));
                 }
+                --square;
             }
         }
         found.push_back(back);
