@@ -5,12 +5,14 @@
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_rules.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace doc::convert {
@@ -61,6 +63,9 @@ constexpr int kMostHeadRows = 3;
 // this far (inches) from a rule's end.
 constexpr double kSolidRule = 0.9;
 constexpr double kBoxSide = 0.08;
+// A page turned this many degrees or more has its grids sought on it
+// straightened.
+constexpr double kSoughtStraightenedFrom = 1.0;
 
 // How many times ink runs through a rule (a piece of `mask`): ink against
 // both of its sides at one place, give or take a few pixels, as a chart's
@@ -770,6 +775,55 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
     }
 }
 
+// The grids of a turned page, in the working raster's pixels, take the
+// place of those `found` square to it that they overlap (with `pieces`, each
+// grid's piece, a turned one's turned back too). Over a wide form a faint
+// hairline across drifts out of the row its opening runs along and breaks
+// into pieces shorter than a rule; the pieces that stay make a box that is
+// neither the grid's rules nor the box round its corners, or none. They are
+// sought on the page turned straight, each the box round its corners turned
+// back.
+void takeTurnedGrids(const PageImage& page, const RuleRaster& raster, std::vector<cv::Rect>& found,
+                     std::vector<cv::Rect>* pieces = nullptr)
+{
+    const std::optional<TurnedRows> rows = turnOfRows(copyPageRegionRgb(page, 0, 0, page.width, page.height));
+    if (!rows || std::fabs(rows->turn) < kSoughtStraightenedFrom * CV_PI / 180.0) {
+        return;
+    }
+    const cv::Point2d centre(page.width / 2.0, page.height / 2.0);
+    RuleRaster straight;
+    if (!ruleRasterOf(straightenedPage(page, centre, rows->turn), straight)) {
+        return;
+    }
+    const auto turnBack = [&](const cv::Rect& rect) {
+        return rasterRect(raster, turnedBackBox(pageBox(rect, straight.scale), centre, rows->turn));
+    };
+    std::vector<cv::Rect> straightPieces;
+    const std::vector<cv::Rect> straightGrids = gridsOf(straight, &straightPieces);
+    // Only grids found square give way; the turned ones are the straight
+    // page's own, apart there.
+    std::size_t square = found.size();
+    for (std::size_t g = 0; g < straightGrids.size(); ++g) {
+        const cv::Rect back = turnBack(straightGrids[g]);
+        if (back.empty()) {
+            continue;
+        }
+        for (std::size_t i = square; i-- > 0;) {
+            if ((back & found[i]).area() >= kTableOverlap * std::min(back.area(), found[i].area())) {
+                found.erase(found.begin() + static_cast<std::ptrdiff_t>(i));
+                if (pieces != nullptr) {
+                    pieces->erase(pieces->begin() + static_cast<std::ptrdiff_t>(i));
+                }
+                --square;
+            }
+        }
+        found.push_back(back);
+        if (pieces != nullptr) {
+            pieces->push_back(turnBack(straightPieces[g]) | back);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<Box> findRuledGrids(const PageImage& page)
@@ -779,7 +833,9 @@ std::vector<Box> findRuledGrids(const PageImage& page)
     if (!ruleRasterOf(page, raster)) {
         return grids;
     }
-    for (const cv::Rect& grid : gridsOf(raster)) {
+    std::vector<cv::Rect> found = gridsOf(raster);
+    takeTurnedGrids(page, raster, found);
+    for (const cv::Rect& grid : found) {
         grids.push_back(pageBox(grid, raster.scale));
     }
     std::sort(grids.begin(), grids.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
@@ -812,6 +868,7 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
     keepTablesWithinTheirRules(raster, regions);
     std::vector<cv::Rect> pieces;
     std::vector<cv::Rect> found = gridsOf(raster, &pieces);
+    takeTurnedGrids(page, raster, found, &pieces);
     keepTablesWithinTheirGrids(raster, found, pieces, regions);
     const std::vector<cv::Rect> bands = bandsOf(raster, found);
     found.insert(found.end(), bands.begin(), bands.end());

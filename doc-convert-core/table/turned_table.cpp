@@ -193,10 +193,8 @@ Box straightenedTableBox(const PageImage& straight, const Box& box, double turn)
     return best;
 }
 
-void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double turn)
+Box turnedBackBox(const Box& box, const cv::Point2d& centre, double turn)
 {
-    // The table's box is the box round its turned corners.
-    const Box& box = table.bbox;
     double x0 = 0.0;
     double y0 = 0.0;
     double x1 = 0.0;
@@ -209,7 +207,12 @@ void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double tur
         x1 = corner == 0 ? back.x : std::max(x1, back.x);
         y1 = corner == 0 ? back.y : std::max(y1, back.y);
     }
-    table.bbox = {x0, y0, x1 - x0, y1 - y0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double turn)
+{
+    table.bbox = turnedBackBox(table.bbox, centre, turn);
     table.turn = turn;
     for (TableCell& cell : table.cells) {
         turnBack(cell.bbox, centre, turn);

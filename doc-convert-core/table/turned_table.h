@@ -50,6 +50,10 @@ Box straightenedBox(const Box& box, double turn);
 // wedges, and straightenedBox of it cuts off its last row.
 Box straightenedTableBox(const PageImage& straight, const Box& box, double turn);
 
+// The box round the corners of a box of the straightened page turned back
+// to the page as it is.
+Box turnedBackBox(const Box& box, const cv::Point2d& centre, double turn);
+
 // A table read from the straightened page put back on the page as it is:
 // each cell's box, line and word kept its size about its centre turned
 // back, each quad's corners turned back, and the table's box the box round

@@ -86,7 +86,8 @@ inline void drawCodeSquare(QPainter& painter, double dpi, double x, double y, do
     }
 }
 
-inline DrawnInvoice drawInvoice(double dpi, const QColor& ink, bool withCode = false)
+// `degrees` turns the whole form about the page's middle, as a scan does.
+inline DrawnInvoice drawInvoice(double dpi, const QColor& ink, bool withCode = false, double degrees = 0.0)
 {
     ensureGuiApplication();
     QImage image(static_cast<int>(9.0 * dpi + 0.5), static_cast<int>(5.6 * dpi + 0.5), QImage::Format_RGB888);
@@ -94,6 +95,9 @@ inline DrawnInvoice drawInvoice(double dpi, const QColor& ink, bool withCode = f
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(image.width() / 2.0, image.height() / 2.0);
+    painter.rotate(degrees);
+    painter.translate(-image.width() / 2.0, -image.height() / 2.0);
     // Hairlines: half a pixel wide at 300 dpi.
     painter.setPen(QPen(ink, 0.0017 * dpi));
     const auto rule = [&](double x0, double y0, double x1, double y1) {

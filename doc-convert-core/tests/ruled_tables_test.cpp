@@ -455,6 +455,50 @@ TEST(RuledTablesTest, RegionsTakeTheGridsIn)
     }
 }
 
+// The invoice's hairlines turned with a scan past two degrees break into
+// pieces where the page is looked at square, and what pieces stay make a
+// box wider than the items and short of their turned corners. The items
+// are the one grid, the box round their corners turned, and a table region
+// comes in for them where the layout found none.
+TEST(RuledTablesTest, InvoiceLineItemsOnATurnedScan)
+{
+    const double dpi = 300.0;
+    for (const double degrees : {2.5, -2.5}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        const testing::DrawnInvoice invoice =
+            testing::drawInvoice(dpi, testing::kInvoiceInks[1].colour, false, degrees);
+        const PageImage& page = invoice.image;
+        const double middleX = page.width / 2.0;
+        const double middleY = page.height / 2.0;
+
+        // The box round the table's corners as the turn left them.
+        const double turn = degrees * M_PI / 180.0;
+        double x0 = 1e9;
+        double y0 = 1e9;
+        double x1 = -1e9;
+        double y1 = -1e9;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double dx = invoice.tableX + (corner % 2) * invoice.tableWidth - middleX;
+            const double dy = invoice.tableY + (corner / 2) * invoice.tableHeight - middleY;
+            const double x = middleX + std::cos(turn) * dx - std::sin(turn) * dy;
+            const double y = middleY + std::sin(turn) * dx + std::cos(turn) * dy;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
+        }
+        const std::vector<Box> grids = findRuledGrids(page);
+        ASSERT_EQ(grids.size(), 1u);
+        EXPECT_TRUE(near(grids[0], dpi, x0 / dpi, y0 / dpi, (x1 - x0) / dpi, (y1 - y0) / dpi));
+
+        std::vector<LayoutRegion> regions = {region("text", 0.3, 1.2, 8.4, 3.7, 0, dpi)};
+        takeInRuledTables(page, regions);
+        ASSERT_EQ(std::count_if(regions.begin(), regions.end(),
+                                [](const LayoutRegion& r) { return r.type == "table"; }),
+                  1);
+    }
+}
+
 // A table region the layout drew on past a grid's frame ends at the frame
 // where a line is set apart beyond it (a title over a payroll, the signers
 // under it), and keeps what lies right against the frame (a filled band).
