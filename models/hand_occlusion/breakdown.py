@@ -1,18 +1,21 @@
 #!/usr/bin/env python3
 """Where the whole book clean-up fails on the validation pages, page by
-page: which finger pixels it leaves (on the finger's rim, on its nail, on a
-finger in shadow, a whole finger missed, or painted over in the hand's own
-colour) and where the print it invents lies (under the finger, under the
-widened ring around it, under occlusion beyond the finger; with or without
-content said or printed near it).
+page: which finger pixels it leaves (cut out by the content gate inside the
+widening, beyond the widening; on the finger's rim, its nail, inside it, a
+whole finger missed; or painted over in the hand's own colour) and where
+the print it invents lies (under the finger, under occlusion beyond it,
+under the widened ring; with content said or printed near it), beside the
+error of the page around the finger and the print next to it painted over.
 
 The pages, the content and finger answers are drawn and run once into
 runs/chain_<set>/ (draw); the clean-up is then run again from them for
 each way of building its mask and painting it (the repair graph is run
-each time: its answer depends on the mask).
+each time: its answer depends on the mask); compare gives the paired
+differences of two reports on the same pages.
 
     /usr/bin/python3 breakdown.py draw --set val --part 0/2
-    /usr/bin/python3 breakdown.py report --set val [--out out.json]
+    /usr/bin/python3 breakdown.py report --set val [--knobs '{"toned": false}'] [--out out.json]
+    /usr/bin/python3 breakdown.py compare before.json after.json
 """
 import argparse
 import glob
@@ -138,7 +141,7 @@ def where(s, mask, under):
     occluded = s["hand"] > 0.05
     near_ink = cv2.dilate((s["ink_all"] > 0).astype(np.uint8), np.ones((7, 7), np.uint8)) > 0
     said = cv2.dilate((s["content"] > 0.5).astype(np.uint8), np.ones((7, 7), np.uint8)) > 0
-    shade = np.abs(s["rgb"] - s["clean"]).max(-1) > 0.08  # the hand's cast shadow, on paper
+    widened = cv2.dilate(s["hand"], np.ones((25, 25), np.uint8)) > 0.05
     ring_print = (s["ink_all"] > 0.5) & ~finger & (cv2.dilate(finger.astype(np.uint8), np.ones((25, 25), np.uint8)) > 0)
     out = dict(c)
     out.update(ring_print=ring_print.sum(), ring_print_lost=(ring_print & m).sum(),
@@ -147,12 +150,12 @@ def where(s, mask, under):
     around = cv2.dilate((finger | occluded).astype(np.uint8), np.ones((25, 25), np.uint8)) > 0
     out.update(around=around.sum(), around_error=np.abs(final - s["clean"]).mean(-1)[around].sum())
     out.update(left_painted=(differs & m & like_hand).sum(), left_unmasked=missed.sum(),
+               left_gated=(missed & widened & (s["content"] >= 0.95)).sum(), left_beyond=(missed & ~widened).sum(),
                left_whole=(missed & whole).sum(), left_nail=(missed & ~whole & nail).sum(),
                left_rim=(missed & ~whole & ~nail & rim).sum(), left_inner=(missed & ~whole & ~nail & ~rim).sum(),
                inv_finger=(invented & finger).sum(), inv_occluded=(invented & ~finger & occluded).sum(),
-               inv_ring=(invented & ~occluded).sum(), inv_ring_paper=(paper & ~occluded).sum(),
-               inv_near_ink=(invented & near_ink).sum(), inv_said=(invented & said).sum(),
-               inv_shadow=(invented & shade).sum(), white=bool(c["white"]))
+               inv_ring=(invented & ~occluded).sum(), inv_near_ink=(invented & near_ink).sum(),
+               inv_said=(invented & said).sum(), white=bool(c["white"]))
     return out
 
 
@@ -164,20 +167,21 @@ def figures(rows):
          "pages above 2 %": int((c["finger_left"][fingers] > 0.02 * c["finger"][fingers]).sum()),
          "invented print on paper": measure.ratio(c["invented"], c["paper"]),
          "pages with invented print": int((c["invented"] > 0).sum())}
-    for k in ("left_painted", "left_unmasked", "left_whole", "left_nail", "left_rim", "left_inner"):
+    for k in ("left_painted", "left_unmasked", "left_gated", "left_beyond", "left_whole", "left_nail", "left_rim",
+              "left_inner"):
         f[k] = measure.ratio(c[k][fingers], c["finger"][fingers])
-    f["error under the mask"] = measure.ratio(c["around_error"], c["around"])
+    f["error around the finger"] = measure.ratio(c["around_error"], c["around"])
     f["paper painted lighter than it is"] = measure.ratio(c["lighter"], c["paper"])
     f["print next to the finger painted over"] = measure.ratio(c["ring_print_lost"], c["ring_print"])
-    for k in ("inv_finger", "inv_occluded", "inv_ring", "inv_near_ink", "inv_said", "inv_shadow"):
+    for k in ("inv_finger", "inv_occluded", "inv_ring", "inv_near_ink", "inv_said"):
         f[k] = measure.ratio(c[k], c["paper"])
     return f
 
 
-def run(pages_, **knobs):
+def run(pages_, repair, **knobs):
     rows = []
     for i, s in pages_:
-        mask, under = chain(s, s["content"], s["hand"], REPAIR, **knobs)
+        mask, under = chain(s, s["content"], s["hand"], repair, **knobs)
         rows.append(dict(where(s, mask, under), band=s["band"], page=i))
     return rows
 
@@ -190,11 +194,9 @@ def short(f):
 
 
 def report(args):
-    global REPAIR
-    REPAIR = cleanup_chain.served(os.path.join(args.graphs, "page_repair_v1.onnx"), "image_and_mask", 4, 4)
-    ps = list(load(args.set))
+    repair = cleanup_chain.served(os.path.join(args.graphs, "page_repair_v1.onnx"), "image_and_mask", 4, 4)
     knobs = json.loads(args.knobs)
-    rows = run(ps, **knobs)
+    rows = run(load(args.set), repair, **knobs)
     out = {"knobs": knobs, "all": figures(rows),
            "rows": [{k: (v if isinstance(v, str) else float(v)) for k, v in r.items()} for r in rows]}
     for band in hands.BAND_NAMES + ("none",):
@@ -206,20 +208,55 @@ def report(args):
                   f"left {r['finger_left']}/{r['finger']} painted {r['left_painted']} whole {r['left_whole']} "
                   f"nail {r['left_nail']} rim {r['left_rim']} inner {r['left_inner']} | inv {r['invented']}/{r['paper']} "
                   f"finger {r['inv_finger']} occ {r['inv_occluded']} ring {r['inv_ring']} nearink {r['inv_near_ink']} "
-                  f"said {r['inv_said']} shadow {r['inv_shadow']}")
+                  f"said {r['inv_said']}")
     if args.out:
         with open(args.out, "w") as f:
             json.dump(out, f, indent=1)
     a = out["all"]
     print(short(a), "| error %.4f±%.4f lighter %.3f±%.3f%% print lost %.2f±%.2f%%" % (
-        a["error under the mask"]["share"], a["error under the mask"]["se"],
+        a["error around the finger"]["share"], a["error around the finger"]["se"],
         100 * a["paper painted lighter than it is"]["share"], 100 * a["paper painted lighter than it is"]["se"],
         100 * a["print next to the finger painted over"]["share"], 100 * a["print next to the finger painted over"]["se"]))
 
 
+def paired(parts_after, parts_before, wholes_after, wholes_before):
+    """The difference of two pooled shares on the same pages and its SE (the
+    ratio estimators linearised per page)."""
+    a1, a0, b1, b0 = (np.asarray(v, np.float64) for v in (parts_after, parts_before, wholes_after, wholes_before))
+    n = len(a1)
+    r1, r0 = a1.sum() / b1.sum(), a0.sum() / b0.sum()
+    z = (a1 - r1 * b1) / b1.sum() - (a0 - r0 * b0) / b0.sum()
+    return {"before": float(r0), "after": float(r1), "difference": float(r1 - r0),
+            "se": float(np.sqrt(n / max(1, n - 1) * ((z - z.mean()) ** 2).sum())), "pages": n}
+
+
+def compare(before, after):
+    """Paired differences of two reports (same set), per band and over all."""
+    rows0, rows1 = (json.load(open(p))["rows"] for p in (before, after))
+    out = {}
+    for band in ("all",) + hands.BAND_NAMES:
+        k = [j for j, r in enumerate(rows0) if band in ("all", r["band"])]
+        r0, r1 = [rows0[j] for j in k], [rows1[j] for j in k]
+        f = [j for j, r in enumerate(r0) if r["finger"] > 0]
+
+        def col(rows, name, keep=None):
+            return [rows[j][name] for j in (keep if keep is not None else range(len(rows)))]
+        out[band] = {"finger left": paired(col(r1, "finger_left", f), col(r0, "finger_left", f),
+                                           col(r1, "finger", f), col(r0, "finger", f)),
+                     "invented print on paper": paired(col(r1, "invented"), col(r0, "invented"),
+                                                       col(r1, "paper"), col(r0, "paper")),
+                     "error around the finger": paired(col(r1, "around_error"), col(r0, "around_error"),
+                                                       col(r1, "around"), col(r0, "around")),
+                     "print next to the finger painted over": paired(
+                         col(r1, "ring_print_lost"), col(r0, "ring_print_lost"), col(r1, "ring_print"),
+                         col(r0, "ring_print"))}
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("what", choices=("draw", "report"))
+    ap.add_argument("what", choices=("draw", "report", "compare"))
+    ap.add_argument("reports", nargs="*", help="compare: the report before and the one after")
     ap.add_argument("--out")
     ap.add_argument("--set", choices=("val", "test"), default="val")
     ap.add_argument("--part", default="0/1", help="draw: this share k/n of the pages")
@@ -229,6 +266,8 @@ def main():
     args = ap.parse_args()
     if args.what == "draw":
         draw(args)
+    elif args.what == "compare":
+        print(json.dumps(compare(*args.reports), indent=1))
     else:
         report(args)
 
