@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/page_analysis.h"
 
+#include "doc-convert-core/converter/columned_lines.h"
 #include "doc-convert-core/converter/ink_bands.h"
 #include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/converter/page_evidence.h"
@@ -14,6 +15,8 @@
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_grid_builder.h"
 #include "doc-convert-core/table/table_recognizer.h"
 
 #include <algorithm>
@@ -153,6 +156,35 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAna
     }
     stage.setDetail("regions=" + std::to_string(extra.size()));
     return extra;
+}
+
+// Where no table was read, an unruled table the layout missed (a receipt's
+// items, names left and amounts right) is found from the read lines set in
+// columns, its grid from the lines and the paper between its columns, its
+// cells read as any table's.
+Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const std::vector<OcrLine>& lines,
+                                 PageAnalysis& analysis)
+{
+    constexpr double kColumnedTableConfidence = 0.7;
+    for (const ColumnedLines& found : tablesOfColumnedLines(lines)) {
+        PerfStage stage("analysis.columned_lines_table");
+        Box box = found.box;
+        SnappedCellGrid grid = snapCellBoxesToGrid(columnedLinesCells(page, found), box);
+        if (grid.rows < 2 || grid.cols < 2 || grid.candidates.empty()) {
+            continue;
+        }
+        TableBuildResult built = buildRecognizedTable(page, box, grid.candidates, grid.rows, grid.cols,
+                                                      kColumnedTableConfidence, ocr, std::move(grid.rowHeights),
+                                                      std::move(grid.columnWidths));
+        if (!built.status.ok()) {
+            return built.status;
+        }
+        stage.setDetail("rows=" + std::to_string(built.table.rows) + " cols=" + std::to_string(built.table.cols));
+        if (!built.table.cells.empty()) {
+            analysis.tables.push_back(std::move(built.table));
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -347,6 +379,13 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         if (!read.ok()) {
             result = read;
             return analysis;
+        }
+        if (options.enableTables && analysis.tables.empty() && engines.table != nullptr && engines.table->isReady()) {
+            const Status columned = readTablesOfColumnedLines(page, engines.ocr, lines, analysis);
+            if (!columned.ok()) {
+                result = columned;
+                return analysis;
+            }
         }
     }
 
