@@ -165,7 +165,7 @@ std::vector<std::string_view> wordsOf(const PrintedRow& row)
     return words;
 }
 
-// A name and figures after it: the last line's last word is a figure, and
+// A name and figures after it: the row's last word is a figure, and
 // something stands before it, in a line of its own or in the same line.
 bool isItemRow(const PrintedRow& row)
 {
@@ -183,13 +183,6 @@ std::size_t trailingFigures(const PrintedRow& row)
         ++count;
     }
     return count;
-}
-
-Box unionOf(const Box& a, const Box& b)
-{
-    const double x = std::min(a.x, b.x);
-    const double y = std::min(a.y, b.y);
-    return {x, y, std::max(boxRight(a), boxRight(b)) - x, std::max(boxBottom(a), boxBottom(b)) - y};
 }
 
 Box boxOf(const PrintedRow& row)
@@ -231,7 +224,6 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             slack = std::min(slack, kEdgeSlack * row.height);
         }
         ColumnedLines table;
-        table.figuresLeft = right;
         int split = 0;
         int amounts = 0;
         int itemised = 0;
@@ -240,7 +232,6 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             const PrintedRow& row = rows[r];
             if (row.members.size() >= 2) {
                 ++split;
-                table.figuresLeft = std::min(table.figuresLeft, row.members.back()->x);
                 const OcrLine& name = *row.members.front();
                 table.namesRight = std::max(table.namesRight, name.x + name.width);
             }
@@ -262,7 +253,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             if (rows[first].centre() - rows[r].centre() > kEvenStep * closest) {
                 break;
             }
-            heads = hasSize(heads) ? unionOf(heads, boxOf(rows[r])) : boxOf(rows[r]);
+            uniteBox(heads, boxOf(rows[r]));
             table.headed |= std::abs(rows[r].right - right) <= slack;
         }
         if (table.headed) {
@@ -273,7 +264,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         }
         table.box = table.rows.front();
         for (const Box& row : table.rows) {
-            table.box = unionOf(table.box, row);
+            uniteBox(table.box, row);
         }
         tables.push_back(std::move(table));
         first = end;
@@ -309,9 +300,15 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
     cv::Mat centroids;
     const int marks = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
     const double speck = kSpeckSide * table.lineHeight;
+    std::vector<bool> grain(static_cast<std::size_t>(marks), false);
     for (int m = 1; m < marks; ++m) {
-        if (stats.at<int>(m, cv::CC_STAT_AREA) < speck * speck) {
-            ink.setTo(0, labels == m);
+        grain[static_cast<std::size_t>(m)] = stats.at<int>(m, cv::CC_STAT_AREA) < speck * speck;
+    }
+    for (int y = 0; y < ink.rows; ++y) {
+        for (int x = 0; x < ink.cols; ++x) {
+            if (grain[static_cast<std::size_t>(labels.at<int>(y, x))]) {
+                ink.at<std::uint8_t>(y, x) = 0;
+            }
         }
     }
     const auto band = [&](const Box& row) {

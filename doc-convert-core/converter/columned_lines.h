@@ -24,10 +24,8 @@ struct ColumnedLines {
     // Each printed row's box, the heads' (joined into one) first.
     std::vector<Box> rows;
     bool headed = false;
-    // Where the names end and the figures begin, as the rows split by a
-    // column gap show it.
+    // Where the names end, as the rows split by a column gap show it.
     double namesRight = 0.0;
-    double figuresLeft = 0.0;
     double lineHeight = 0.0; // the rows' median
 };
 

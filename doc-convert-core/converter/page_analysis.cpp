@@ -158,15 +158,22 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAna
     return extra;
 }
 
-// Where no table was read, an unruled table the layout missed (a receipt's
-// items, names left and amounts right) is found from the read lines set in
-// columns, its grid from the lines and the paper between its columns, its
-// cells read as any table's.
+// An unruled table the layout missed (a receipt's items, names left and
+// amounts right, or the items a table's box stopped short of) is found
+// from the read lines outside the tables that are set in columns, its grid
+// from the lines and the paper between its columns, its cells read as any
+// table's.
 Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const std::vector<OcrLine>& lines,
                                  PageAnalysis& analysis)
 {
     constexpr double kColumnedTableConfidence = 0.7;
-    for (const ColumnedLines& found : tablesOfColumnedLines(lines)) {
+    std::vector<OcrLine> outside;
+    for (const OcrLine& line : lines) {
+        if (!tablesHold(analysis.tables, line.x + line.width / 2.0, line.y + line.height / 2.0)) {
+            outside.push_back(line);
+        }
+    }
+    for (const ColumnedLines& found : tablesOfColumnedLines(outside)) {
         PerfStage stage("analysis.columned_lines_table");
         Box box = found.box;
         SnappedCellGrid grid = snapCellBoxesToGrid(columnedLinesCells(page, found), box);
@@ -181,7 +188,10 @@ Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const s
         }
         stage.setDetail("rows=" + std::to_string(built.table.rows) + " cols=" + std::to_string(built.table.cols));
         if (!built.table.cells.empty()) {
-            analysis.tables.push_back(std::move(built.table));
+            // The tables stay in reading order, top to bottom.
+            const auto after = std::find_if(analysis.tables.begin(), analysis.tables.end(),
+                                            [&](const RecognizedTable& t) { return t.bbox.y > box.y; });
+            analysis.tables.insert(after, std::move(built.table));
         }
     }
     return {};
@@ -380,7 +390,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             result = read;
             return analysis;
         }
-        if (options.enableTables && analysis.tables.empty() && engines.table != nullptr && engines.table->isReady()) {
+        if (options.enableTables && engines.table != nullptr && engines.table->isReady()) {
             const Status columned = readTablesOfColumnedLines(page, engines.ocr, lines, analysis);
             if (!columned.ok()) {
                 result = columned;
