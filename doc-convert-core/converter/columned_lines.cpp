@@ -26,6 +26,7 @@ constexpr double kRuleLetters = 2.0; // of a line's height: a stroke across that
 constexpr double kRowInset = 0.1;    // of a row's height, off its top and foot
 constexpr double kInkShare = 0.55;   // of the paper's grey round it: ink, not a shadow's edge
 constexpr double kSpeckSide = 0.08;  // of a line's height: grain, smaller than a decimal point
+constexpr double kRuleDown = 0.8;     // of the table's height inked down one pixel column: a rule
 constexpr double kStrokeShare = 0.1; // of a row's height inked down one pixel column: a letter's stroke
 
 struct PrintedRow {
@@ -287,6 +288,15 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
     cv::dilate(grey, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
     cv::Mat inked;
     cv::compare(grey, paper * kInkShare, inked, cv::CMP_LT);
+    // A stroke down through the rows is a rule: a ruled table is read by
+    // its rules.
+    cv::Mat down;
+    cv::reduce(inked / 255, down, 0, cv::REDUCE_SUM, CV_32S);
+    for (int x = 0; x < down.cols; ++x) {
+        if (down.at<int>(0, x) >= kRuleDown * inked.rows) {
+            return {};
+        }
+    }
     // A dashed rule under the items is no word: strokes across several
     // letters' width are left out, and a row is read over the middle of
     // its line, clear of the rules a line's box can graze.

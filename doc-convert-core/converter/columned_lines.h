@@ -38,7 +38,8 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
 // recogniser reads two figures set a column apart as one line). An edge
 // the heads' words stand over moves along the paper to where they leave
 // it; paper a head runs across is no gutter. Empty when the ink gives
-// fewer than two columns.
+// fewer than two columns, or when a stroke runs down through the rows (a
+// ruled table, read by its rules).
 std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table);
 
 } // namespace doc::convert
