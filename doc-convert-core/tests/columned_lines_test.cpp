@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
 #include <QString>
@@ -106,10 +107,19 @@ struct Receipt {
     std::vector<std::pair<std::string, std::string>> totals;
 };
 
+// A drawn slip, the lines the recogniser reads on it (a row's figures as one
+// line) and where each head and item cell's text stands across.
+struct DrawnReceipt {
+    PageImage page;
+    std::vector<OcrLine> lines;
+    std::vector<std::vector<std::pair<double, double>>> spans; // [row][column]: left, right
+};
+
 // A till slip at 300 dpi: the shop's lines, a dashed rule, the heads and
 // items (names left, figures right-aligned in their columns, no rule between
-// them), a dashed rule, the totals a step lower.
-PageImage drawReceipt(const Receipt& receipt)
+// them), a dashed rule, the totals a step lower. `shaded` lays a
+// photograph's shadow over the lower left of the items.
+DrawnReceipt drawReceipt(const Receipt& receipt, bool shaded = false)
 {
     testing::ensureGuiApplication();
     constexpr double dpi = 300.0;
@@ -125,12 +135,25 @@ PageImage drawReceipt(const Receipt& receipt)
     font.setPixelSize(static_cast<int>(8.5 * dpi / 72.0 + 0.5));
     painter.setFont(font);
     painter.setPen(QColor(20, 20, 22));
+    DrawnReceipt drawn;
     const double left = 3.0 * mm;
     const double right = width - 3.0 * mm;
+    // Draws the text and gives its box.
     const auto write = [&](const std::string& text, double x, double baseline, bool alignRight) {
         const QString line = QString::fromStdString(text);
         const double advance = painter.fontMetrics().horizontalAdvance(line);
-        painter.drawText(QPointF(alignRight ? x - advance : x, baseline), line);
+        const QPointF at(alignRight ? x - advance : x, baseline);
+        painter.drawText(at, line);
+        return painter.fontMetrics().boundingRect(line).toRectF().translated(at);
+    };
+    const auto read = [&](const std::string& text, const QRectF& box) {
+        OcrLine line;
+        line.text = text;
+        line.x = box.x();
+        line.y = box.y();
+        line.width = box.width();
+        line.height = box.height();
+        drawn.lines.push_back(line);
     };
     const auto dashed = [&](double y) {
         QPen pen(QColor(20, 20, 22), 0.2 * mm);
@@ -141,37 +164,54 @@ PageImage drawReceipt(const Receipt& receipt)
     };
     double baseline = 8.0 * mm;
     for (const std::string& line : receipt.above) {
-        write(line, left, baseline, false);
+        read(line, write(line, left, baseline, false));
         baseline += pitch;
     }
     dashed(baseline - 0.6 * pitch);
     baseline += 1.0 * mm;
+    const double itemsTop = baseline - pitch;
     for (const std::vector<std::string>& row : receipt.rows) {
         double x = 2.0 * mm;
+        QRectF figures;
+        std::string figuresText;
+        drawn.spans.emplace_back();
         for (std::size_t c = 0; c < row.size(); ++c) {
             x += receipt.columns[c] * (width - 4.0 * mm);
-            write(row[c], c == 0 ? left : x, baseline, c > 0);
+            const QRectF box = write(row[c], c == 0 ? left : x, baseline, c > 0);
+            drawn.spans.back().emplace_back(box.left(), box.right());
+            if (c == 0) {
+                read(row[c], box);
+            } else {
+                figures = figures.isNull() ? box : figures.united(box);
+                figuresText += (c > 1 ? " " : "") + row[c];
+            }
         }
+        read(figuresText, figures);
         baseline += pitch;
+    }
+    if (shaded) {
+        // Darker towards the lower left, its edge across the rows' gutters.
+        QLinearGradient shadow(QPointF(0.0, baseline), QPointF(0.5 * width, itemsTop + pitch));
+        shadow.setColorAt(0.0, QColor(0, 0, 0, 110));
+        shadow.setColorAt(0.6, QColor(0, 0, 0, 90));
+        shadow.setColorAt(1.0, QColor(0, 0, 0, 0));
+        painter.fillRect(QRectF(0.0, itemsTop + pitch, width, baseline - itemsTop - pitch), shadow);
     }
     dashed(baseline - 0.6 * pitch);
     baseline += 2.5 * mm;
     for (const auto& [label, value] : receipt.totals) {
-        write(label, left, baseline, false);
-        write(value, right, baseline, true);
+        read(label, write(label, left, baseline, false));
+        read(value, write(value, right, baseline, true));
         baseline += pitch;
     }
     painter.end();
-    return testing::pageFromImage(image, dpi);
+    drawn.page = testing::pageFromImage(image, dpi);
+    return drawn;
 }
 
-// A till slip the layout finds no table on exported to Excel: its heads and
-// items come out as a table, a cell a field, every digit of each amount
-// kept. The narrow Chinese slip sets its figures close, a gap a digit and a
-// half wide, which the cell detector ran together.
-TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
+const std::vector<Receipt>& drawnReceipts()
 {
-    const std::vector<Receipt> receipts{
+    static const std::vector<Receipt> receipts{
         {"en80", "DejaVu Sans", 80.0, {0.44, 0.14, 0.2, 0.22},
          {{"Item", "Qty", "Price", "Amount"},
           {"Coffee beans 1 kg", "4", "25.48", "101.92"},
@@ -187,14 +227,51 @@ TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
          {"单号：6314177070", "收银员：1670"},
          {{"合计：", "579.01"}, {"实收：", "600.00"}}},
     };
+    return receipts;
+}
+
+// The columns of a drawn slip's items, plain and under a shadow: one cell a
+// row for each head, every drawn text inside its own column, no edge at the
+// paper round a decimal point, none under the shadow.
+TEST(ColumnedLinesTest, ColumnsPartBetweenFiguresNotRoundTheirDecimalPoints)
+{
+    for (const Receipt& receipt : drawnReceipts()) {
+        for (const bool shaded : {false, true}) {
+            const DrawnReceipt drawn = drawReceipt(receipt, shaded);
+            const std::string name = std::string(receipt.name) + (shaded ? " shaded" : "");
+            const std::vector<ColumnedLines> tables = tablesOfColumnedLines(drawn.lines);
+            ASSERT_EQ(tables.size(), 1u) << name;
+            ASSERT_TRUE(tables[0].headed) << name;
+            ASSERT_EQ(tables[0].rows.size(), receipt.rows.size()) << name;
+            const std::vector<Box> cells = columnedLinesCells(drawn.page, tables[0]);
+            const std::size_t columns = receipt.rows[0].size();
+            ASSERT_EQ(cells.size(), receipt.rows.size() * columns) << name;
+            for (std::size_t r = 0; r < receipt.rows.size(); ++r) {
+                for (std::size_t c = 0; c < columns; ++c) {
+                    const Box& cell = cells[r * columns + c];
+                    const auto [from, to] = drawn.spans[r][c];
+                    EXPECT_LE(cell.x, from + 1.0) << name << " " << receipt.rows[r][c];
+                    EXPECT_GE(cell.x + cell.width, to - 1.0) << name << " " << receipt.rows[r][c];
+                }
+            }
+        }
+    }
+}
+
+// A till slip the layout finds no table on exported to Excel: its heads and
+// items come out as a table, a cell a field, every digit of each amount
+// kept. The narrow Chinese slip sets its figures close, a gap a digit and a
+// half wide, which the cell detector ran together.
+TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
+{
     ConversionOptions options;
     options.modelsRoot = testing::installedModelsRoot();
     options.inferenceThreads = 2;
     const DocumentConverter converter;
-    for (const Receipt& receipt : receipts) {
+    for (const Receipt& receipt : drawnReceipts()) {
         const testing::TempDir dir;
         const auto path = dir.path() / "receipt.xlsx";
-        const OfficeConversionResult result = converter.convertXlsx({drawReceipt(receipt)}, path, options);
+        const OfficeConversionResult result = converter.convertXlsx({drawReceipt(receipt).page}, path, options);
         ASSERT_EQ(result.status.code, 0) << receipt.name << ": " << result.status.message;
         const auto zip = testing::readZip(path);
         ASSERT_TRUE(zip.has_value()) << receipt.name;
