@@ -16,8 +16,14 @@ namespace {
 constexpr std::size_t kAlignment = 64;
 constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
 // glibc maps blocks from this size on their own (see the heap settings in
-// doc-domain/memory), so advice on them touches no other block's memory.
+// doc-domain/memory), so the advice covers no other block's memory; only
+// whole huge pages inside the block are advised either way.
 constexpr std::size_t kLargeBlock = std::size_t(8) << 20;
+
+bool usesHugePages(std::size_t bytes)
+{
+    return bytes >= kLargeBlock;
+}
 
 struct HugePageAllocator : OrtAllocator {
     HugePageAllocator()
@@ -38,7 +44,6 @@ struct HugePageAllocator : OrtAllocator {
         }
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
         if (usesHugePages(size)) {
-            // Only whole huge pages inside the block, none of its neighbours'.
             const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
             const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + size) & ~(kHugePage - 1);
             if (end > begin) {
@@ -60,11 +65,6 @@ struct HugePageAllocator : OrtAllocator {
 };
 
 } // namespace
-
-bool usesHugePages(std::size_t bytes)
-{
-    return bytes >= kLargeBlock;
-}
 
 void registerHugePageAllocator(Ort::Env& environment)
 {

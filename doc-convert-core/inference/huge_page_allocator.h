@@ -14,7 +14,4 @@ namespace doc::convert {
 // the "session.use_env_allocators" entry.
 void registerHugePageAllocator(Ort::Env& environment);
 
-// Whether a block of this many bytes is placed on huge pages.
-bool usesHugePages(std::size_t bytes);
-
 } // namespace doc::convert
