@@ -213,19 +213,32 @@ bool analyzeDocumentWithStructuredRuntime(StructuredRuntime& runtime, const Docu
                                           QList<StructuredDocumentResult>* results, DocEngine::DocResult* docResult,
                                           QString* error, const StructuredProgressCallback& progress)
 {
-    if (document == nullptr || document->pageCount() == 0) {
+    QList<Page> pages;
+    if (document != nullptr) {
+        for (int i = 0; i < document->pageCount(); ++i) {
+            pages.append(*document->pageAt(i));
+        }
+    }
+    return analyzePagesWithStructuredRuntime(runtime, pages, results, docResult, error, progress);
+}
+
+bool analyzePagesWithStructuredRuntime(StructuredRuntime& runtime, const QList<Page>& pages,
+                                       QList<StructuredDocumentResult>* results, DocEngine::DocResult* docResult,
+                                       QString* error, const StructuredProgressCallback& progress)
+{
+    if (pages.isEmpty()) {
         return fail(error, QCoreApplication::translate("Quillo::doc-structure/runtime/structured_runtime", "无文档可解析"));
     }
     if (!ensureStructuredRuntime(runtime, error)) {
         return false;
     }
-    const int count = document->pageCount();
+    const int count = static_cast<int>(pages.size());
     QList<StructuredDocumentResult> collected;
     QList<DocEngine::DocPage> collectedPages;
     for (int i = 0; i < count; ++i) {
         // A copy reads the pixels through the page image cache and lets
         // them go with the page.
-        Page page = *document->pageAt(i);
+        Page page = pages.at(i);
         const QImage image = page.currentImage();
         if (image.isNull()) {
             continue;

@@ -10,6 +10,7 @@
 #include <memory>
 
 class Document;
+class Page;
 
 namespace doc::convert {
 class CoreOnnxOcrEngine;
@@ -59,6 +60,13 @@ bool analyzeDocumentWithStructuredRuntime(StructuredRuntime& runtime, const Docu
                                           QList<doc::ppstructure::StructuredDocumentResult>* results,
                                           DocEngine::DocResult* docResult, QString* error,
                                           const StructuredProgressCallback& progress);
+// The same over copies of a document's pages, which a worker may read while
+// the document itself is edited or closed; built pages carry the index of
+// the copy they came from.
+bool analyzePagesWithStructuredRuntime(StructuredRuntime& runtime, const QList<Page>& pages,
+                                       QList<doc::ppstructure::StructuredDocumentResult>* results,
+                                       DocEngine::DocResult* docResult, QString* error,
+                                       const StructuredProgressCallback& progress);
 
 // Writes each result into the page it was analysed from: results[i] was
 // built into docResult.pages[i], which names its page. Other pages keep

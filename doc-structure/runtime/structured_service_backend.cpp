@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <memory>
+
 namespace doc::structure {
 
 namespace {
@@ -190,25 +193,46 @@ void StructuredServiceBackend::parseDocument(const Document* document, Structure
     }
     StructuredRuntime* state = runtime.get();
     const StructuredProgressCallback progress = progressRelay();
-    // The results go into the document's pages, so the guard is the
-    // document itself, not a const view of it.
+    // The worker reads copies of the pages taken here, and the results go
+    // into the document only back on this thread: the user may edit or
+    // close the document while it waits for its turn or is analysed.
+    QList<Page> pages;
+    for (int i = 0; i < document->pageCount(); ++i) {
+        pages.append(*document->pageAt(i));
+    }
     const QPointer<Document> guarded(const_cast<Document*>(document));
+    const auto gone = std::make_shared<std::atomic_bool>(false);
+    connect(document, &QObject::destroyed, this, [gone]() { *gone = true; });
+    struct Analysed {
+        QList<doc::ppstructure::StructuredDocumentResult> results;
+        DocEngine::DocResult docResult;
+    };
+    const auto analysed = std::make_shared<Analysed>();
+    const QString released =
+        QCoreApplication::translate("Quillo::doc-structure/runtime/structured_service_backend", "文档已释放");
     submit(
-        [state, guarded, progress]() {
-            if (!guarded) {
-                return errorAnswer(QCoreApplication::translate("Quillo::doc-structure/runtime/structured_service_backend", "文档已释放"));
+        [state, pages, gone, analysed, progress, released]() {
+            if (*gone) {
+                return errorAnswer(released);
             }
-            QList<doc::ppstructure::StructuredDocumentResult> results;
-            DocEngine::DocResult docResult;
             QString error;
-            if (!analyzeDocumentWithStructuredRuntime(*state, guarded.data(), &results, &docResult, &error,
-                                                      progress)) {
+            if (!analyzePagesWithStructuredRuntime(*state, pages, &analysed->results, &analysed->docResult, &error,
+                                                   progress)) {
                 return errorAnswer(error);
             }
-            applyResultsToDocument(guarded.data(), results, docResult, QString::fromLatin1(kEngineTag));
-            return documentResultsToJson(results, docResult);
+            return documentResultsToJson(analysed->results, analysed->docResult);
         },
-        callback);
+        [guarded, analysed, released, callback](bool ok, const QJsonObject& result) {
+            if (!guarded) {
+                answer(callback, errorAnswer(released));
+                return;
+            }
+            if (ok) {
+                applyResultsToDocument(guarded.data(), analysed->results, analysed->docResult,
+                                       QString::fromLatin1(kEngineTag));
+            }
+            answer(callback, result);
+        });
 }
 
 void StructuredServiceBackend::parseFileDefault(const QString& filePath, StructuredServiceCallback callback,

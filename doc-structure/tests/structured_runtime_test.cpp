@@ -305,7 +305,8 @@ TEST(StructuredServiceBackend, ADocumentGoneBeforeItsTurnIsReported)
     doomed->addPageSilent(pageWith(textPage(QStringLiteral("Gone"))));
     std::optional<Answer> first;
     std::optional<Answer> second;
-    // Analyses run one at a time, so the second waits behind the first.
+    // Closed while it waits or while it is analysed (the pool may take
+    // either first): its answer says so and nothing touches it.
     backend.parseDocument(&busy, [&first](bool ok, const QJsonObject& r) { first = Answer{ok, r}; });
     backend.parseDocument(doomed, [&second](bool ok, const QJsonObject& r) { second = Answer{ok, r}; });
     delete doomed;
