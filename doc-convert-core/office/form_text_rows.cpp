@@ -71,15 +71,28 @@ std::optional<std::pair<std::size_t, std::size_t>> labelColon(std::string_view t
     return std::nullopt;
 }
 
+constexpr std::string_view kCurrencySigns[] = {"¥", "￥", "$", "€"};
+
+// The currency sign the text opens with, empty if none.
+std::string_view currencySign(std::string_view text)
+{
+    for (const std::string_view sign : kCurrencySigns) {
+        if (text.starts_with(sign)) {
+            return sign;
+        }
+    }
+    return {};
+}
+
 // A value that opens with a figure, a currency sign or the cross printed
 // before an amount in words, so that a bracket inside a name ("北京(中国)有限
 // 公司") ends no label.
 bool opensWithFigure(std::string_view value)
 {
-    static constexpr std::string_view kOpeners[] = {"¥", "￥", "$", "€", "ⓧ", "⊗", "×"};
-    return (!value.empty() && isDigit(value.front())) ||
-           std::any_of(std::begin(kOpeners), std::end(kOpeners),
-                       [&](std::string_view opener) { return value.starts_with(opener); });
+    static constexpr std::string_view kCrosses[] = {"ⓧ", "⊗", "×"};
+    return (!value.empty() && isDigit(value.front())) || !currencySign(value).empty() ||
+           std::any_of(std::begin(kCrosses), std::end(kCrosses),
+                       [&](std::string_view cross) { return value.starts_with(cross); });
 }
 
 std::optional<LabelledText> bracketedLabel(std::string_view text)
@@ -256,12 +269,17 @@ struct PlacedLine {
     std::string text;
 };
 
-// One or two Chinese characters alone on a line: a fragment of a label printed
-// one character a line.
+// A Chinese character alone on a line, or two read together down the box: a
+// fragment of a label printed one character a line. Two read side by side, a
+// line half again as wide as it is high, are a label of their own ("合计"
+// over "实收" over "找零" down a slip's totals). A stack read as one line is
+// placed by its first character, a square.
 bool isUprightFragment(const PlacedLine& line)
 {
     const std::string text = trimmed(line.text);
-    return !text.empty() && codePoints(text) <= 2 &&
+    const std::size_t characters = codePoints(text);
+    const bool across = line.width >= 1.5 * (line.bottom - line.top);
+    return !text.empty() && (characters == 1 || (characters == 2 && !across)) &&
            std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
@@ -309,6 +327,122 @@ std::vector<PlacedLine> withUprightLabelsJoined(std::vector<PlacedLine> lines)
     return kept;
 }
 
+// "625.75", "¥1,140.23": a sum of money as a slip prints it, with its cents.
+bool isAmount(std::string_view text)
+{
+    text.remove_prefix(currencySign(text).size());
+    const std::size_t point = text.rfind('.');
+    if (point == std::string_view::npos || point == 0 || text.size() - point != 3 || !isDigit(text[point + 1]) ||
+        !isDigit(text[point + 2]) || !isDigit(text[point - 1])) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(point),
+                       [](char c) { return isDigit(c) || c == ','; });
+}
+
+bool holdsDigit(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), isDigit);
+}
+
+// A label a slip prints before a figure: a few words, no figure, no
+// sentence ("TOTAL", "Amount due", "合计"), so that neither an item's line
+// ("Office chair 2 53.08") nor prose ending in a sum is taken for one.
+bool isFigureLabel(std::string_view label)
+{
+    return !label.empty() && !holdsDigit(label) && usableLabel(label) && spaceSeparated(label).size() <= 3;
+}
+
+// Where a line reads "label figure" without a colon ("TOTAL 625.75",
+// "No. 14900260", "No.14900260", "合计129.05"): the byte offset of the
+// figure, npos otherwise.
+std::size_t figureAfterLabel(std::string_view text)
+{
+    std::size_t at = std::string_view::npos;
+    const std::size_t space = text.find_last_of(" \t");
+    if (space != std::string_view::npos) {
+        at = space + 1;
+    } else {
+        // A figure glued to a Chinese label or an abbreviation's point,
+        // found character by character (a sign's bytes also end Chinese
+        // characters).
+        at = 0;
+        while (at < text.size() && !isDigit(text[at]) && currencySign(text.substr(at)).empty()) {
+            ++at;
+            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u) {
+                ++at;
+            }
+        }
+        if (at == 0 || at == text.size() || (static_cast<unsigned char>(text[at - 1]) < 0x80 && text[at - 1] != '.')) {
+            return std::string_view::npos;
+        }
+    }
+    const std::string_view figure = text.substr(at);
+    const bool number = !figure.empty() && std::all_of(figure.begin(), figure.end(), isDigit);
+    if (!isFigureLabel(trimmed(text.substr(0, at))) || !(number || isAmount(figure))) {
+        return std::string_view::npos;
+    }
+    return at;
+}
+
+// A line a slip prints: a short label, a figure, or the two ("实收",
+// "150.00", "TOTAL 625.75"), no running text.
+bool isSlipLine(std::string_view text)
+{
+    const bool number = !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+    return number || isAmount(text) || isFigureLabel(text) || figureAfterLabel(text) != std::string_view::npos;
+}
+
+// A row that reads as one of a slip's totals: a label, then an amount as its
+// last cell ("TOTAL | 625.75", "合计 | 129.05") or on its one line.
+bool isTotalRow(const FormTextRow& row)
+{
+    if (row.cells.size() >= 2) {
+        return isAmount(row.cells.back()) && isFigureLabel(row.cells.front());
+    }
+    const std::size_t at = row.cells.empty() ? std::string_view::npos : figureAfterLabel(row.cells.front());
+    return at != std::string_view::npos && isAmount(std::string_view(row.cells.front()).substr(at));
+}
+
+// A till slip: under its items' table, two or more totals. A report's page
+// with a table has no run of labelled sums after it, so its prose stays
+// out of the workbook.
+bool readsAsSlip(const PageAnalysis& page, const std::vector<FormTextRow>& rows)
+{
+    double itemsBottom = -1.0;
+    for (const RecognizedTable& table : page.tables) {
+        if (table.rows >= 1 && table.cols >= 2) {
+            itemsBottom = std::max(itemsBottom, table.bbox.y + table.bbox.height);
+        }
+    }
+    if (itemsBottom < 0.0) {
+        return false;
+    }
+    const auto totals = std::count_if(rows.begin(), rows.end(), [&](const FormTextRow& row) {
+        return (row.top + row.bottom) / 2 > itemsBottom && isTotalRow(row);
+    });
+    return totals >= 2;
+}
+
+// A slip's "label figure" lines as a label's cell and its figure's.
+std::vector<FormTextRow> splitAmounts(std::vector<FormTextRow> rows)
+{
+    for (FormTextRow& row : rows) {
+        std::vector<std::string> cells;
+        for (const std::string& cell : row.cells) {
+            const std::size_t at = figureAfterLabel(cell);
+            if (at == std::string_view::npos) {
+                cells.push_back(cell);
+                continue;
+            }
+            cells.push_back(trimmed(std::string_view(cell).substr(0, at)));
+            cells.push_back(trimmed(std::string_view(cell).substr(at)));
+        }
+        row.cells = std::move(cells);
+    }
+    return rows;
+}
+
 bool insideAnyTable(const PageAnalysis& page, double x, double y)
 {
     return std::any_of(page.tables.begin(), page.tables.end(), [&](const RecognizedTable& table) {
@@ -335,6 +469,7 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
 {
     std::vector<PlacedLine> lines;
     std::size_t runningTextLines = 0;
+    std::size_t proseLines = 0;
     for (const Paragraph& paragraph : page.paragraphs) {
         if (isFooterOrPageNumberRole(paragraph.role)) {
             continue;
@@ -350,7 +485,10 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
             lines.push_back({anchor.y, anchor.y + anchor.height, anchor.x, anchor.width, line.text});
             // A line of a paragraph of three lines or more that is no
             // form's entry is running text.
-            runningTextLines += paragraph.lines.size() >= 3 && !isEntry(line.text) ? 1 : 0;
+            const bool running = paragraph.lines.size() >= 3 && !isEntry(line.text);
+            runningTextLines += running ? 1 : 0;
+            // A slip's labels and sums set as paragraphs are no prose.
+            proseLines += running && !isSlipLine(trimmed(line.text)) ? 1 : 0;
         }
     }
     const std::size_t total = lines.size();
@@ -393,6 +531,12 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     // A form: at least two fields, a quarter of its lines or more, and
     // running text less than half of them.
     const bool form = fields >= 2 && 4 * static_cast<std::size_t>(fields) >= total && 2 * runningTextLines < total;
+    // A till slip prints its heading and totals as "label figure" lines
+    // more than as fields: with its totals under the items' table and
+    // little prose, it keeps them as a form does, each figure a cell apart.
+    if ((form || 2 * proseLines < total) && readsAsSlip(page, rows)) {
+        return splitAmounts(std::move(rows));
+    }
     return form ? rows : std::vector<FormTextRow>{};
 }
 

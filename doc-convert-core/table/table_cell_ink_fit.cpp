@@ -517,6 +517,76 @@ void joinHeadsOverShortRules(std::vector<Box>& boxes, const cv::Mat& ink, const 
     }
 }
 
+// A head over a group of columns that the detector boxed only beneath it
+// (the group's columns' own heads, no rule between the two) leaves those
+// boxes starting inside the table's first row, and the head's text above
+// them in no slot of its own: the column lines would cut it into the
+// columns' cells. Where that text runs over a column line of the group and
+// paper parts it from the boxes' text, the boxes' top is a row line of its
+// own; the head's slots over it are then filled as one cell.
+void addLineUnderSpannedHead(const std::vector<Box>& boxes, const cv::Mat& ink, GridLines& lines, double originX,
+                             double originY)
+{
+    if (lines.rows.size() < 3 || lines.columns.size() < 3) {
+        return;
+    }
+    const double top = lines.rows[0];
+    const double foot = lines.rows[1];
+    const double tolerance = lines.tolerance;
+    const int cols = static_cast<int>(lines.columns.size()) - 1;
+    const auto middle = [&](int c) { return (lines.columns[c] + lines.columns[c + 1]) / 2.0; };
+    // The columns the first row's boxes, top to foot, leave open.
+    std::vector<bool> open(static_cast<std::size_t>(cols), true);
+    for (const Box& b : boxes) {
+        if (b.y <= top + tolerance && b.y + b.height >= foot - tolerance) {
+            for (int c = 0; c < cols; ++c) {
+                open[c] = open[c] && !(middle(c) >= b.x && middle(c) < b.x + b.width);
+            }
+        }
+    }
+    const int from = std::max(0, static_cast<int>(std::ceil(top - originY)) + 2);
+    for (const Box& b : boxes) {
+        const double y = b.y;
+        if (y <= top + tolerance || y >= foot - tolerance || std::fabs(b.y + b.height - foot) > tolerance) {
+            continue;
+        }
+        // The run of open columns the box stands in.
+        int c0 = static_cast<int>(nearestLine(lines.columns, b.x + b.width / 2.0));
+        c0 = lines.columns[c0] > b.x + b.width / 2.0 ? c0 - 1 : c0;
+        if (c0 < 0 || c0 >= cols || !open[c0]) {
+            continue;
+        }
+        int c1 = c0;
+        while (c0 > 0 && open[c0 - 1]) {
+            --c0;
+        }
+        while (c1 + 1 < cols && open[c1 + 1]) {
+            ++c1;
+        }
+        const int x0 = std::clamp(static_cast<int>(std::ceil(lines.columns[c0] - originX)), 0, ink.cols);
+        const int x1 = std::clamp(static_cast<int>(std::floor(lines.columns[c1 + 1] - originX)), x0, ink.cols);
+        const int to = std::min(ink.rows, static_cast<int>(std::floor(y - originY)));
+        if (c1 == c0 || to - from < 3 || x1 - x0 < 3) {
+            continue;
+        }
+        // Paper across the run near the boxes' top: two lines of text, not one cut.
+        bool parted = false;
+        for (int row = std::max(0, static_cast<int>(std::floor(y - tolerance - originY)));
+             row <= std::min(ink.rows - 1, static_cast<int>(std::ceil(y + tolerance - originY))) && !parted; ++row) {
+            parted = cv::countNonZero(ink(cv::Rect(x0, row, x1 - x0, 1))) == 0;
+        }
+        if (!parted || cv::countNonZero(ink(cv::Rect(x0, from, x1 - x0, to - from))) < kSlotInkPixels) {
+            continue;
+        }
+        for (int c = c0 + 1; c <= c1; ++c) {
+            if (textCrosses(ink, lines.columns[c] - originX, from, to - 2)) {
+                lines.rows.insert(lines.rows.begin() + 1, y);
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
@@ -537,6 +607,7 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
     const cv::Mat ink = tableTextInk(raster, masks);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
     const double lineHeight = textLineHeight(ink, lines, originY);
+    addLineUnderSpannedHead(boxes, ink, lines, originX, originY);
     // Text of the region beyond the boxes' outermost lines (a header row
     // the detector gave no box) is a row (column) of slots of its own;
     // not text the region's edge cuts through, which lies mostly outside

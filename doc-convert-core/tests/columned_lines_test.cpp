@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -260,8 +261,9 @@ TEST(ColumnedLinesTest, ColumnsPartBetweenFiguresNotRoundTheirDecimalPoints)
 
 // A till slip the layout finds no table on exported to Excel: its heads and
 // items come out as a table, a cell a field, every digit of each amount
-// kept. The narrow Chinese slip sets its figures close, a gap a digit and a
-// half wide, which the cell detector ran together.
+// kept, and its totals under them, each label beside its sum. The narrow
+// Chinese slip sets its figures close, a gap a digit and a half wide, which
+// the cell detector ran together.
 TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
 {
     ConversionOptions options;
@@ -297,6 +299,25 @@ TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
             std::vector<std::string> cells = rows[first + r];
             cells.resize(drawn.size());
             EXPECT_EQ(cells, drawn) << receipt.name << "\n" << read;
+        }
+        // Each total a row under the items: its label, then a sum alone in
+        // the next cell. The sum's digits are the recogniser's (the page's
+        // text detector crops the "1" of the 80 mm slip's "192.64").
+        for (const auto& [label, value] : receipt.totals) {
+            std::string name = label;
+            name = name.substr(0, std::min(name.find(':'), name.find("：")));
+            const auto total = std::find_if(rows.begin() + static_cast<std::ptrdiff_t>(first + receipt.rows.size()),
+                                            rows.end(), [&](const std::vector<std::string>& row) {
+                                                return !row.empty() && row[0] == name;
+                                            });
+            ASSERT_NE(total, rows.end()) << receipt.name << " " << label << "\n" << read;
+            ASSERT_GE(total->size(), 2u) << receipt.name << " " << label << "\n" << read;
+            EXPECT_TRUE(std::regex_match((*total)[1], std::regex("[0-9]+\\.[0-9]{2}")))
+                << receipt.name << " " << label << "\n" << read;
+            EXPECT_TRUE(value.ends_with((*total)[1])) << receipt.name << " " << label << "\n" << read;
+            EXPECT_TRUE(std::all_of(total->begin() + 2, total->end(),
+                                    [](const std::string& cell) { return cell.empty(); }))
+                << receipt.name << " " << label << "\n" << read;
         }
     }
 }

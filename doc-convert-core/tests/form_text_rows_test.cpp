@@ -259,5 +259,149 @@ TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
     EXPECT_EQ(cellTexts(plan[0]).at({5, 3}), "李四");
 }
 
+// A till slip as analysis leaves it: the shop's name and the slip's number
+// and date over the items' table, the totals and the thanks under it. The
+// English slip reads its number run into its label and its totals "TOTAL
+// 275.50" in one paragraph; the Chinese one prints each label with a colon
+// at the left and its sum at the right, read apart, run together or a space
+// between.
+PageAnalysis tillSlip(bool chinese)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    testing::addTable(page, testing::plannedTable({35, 320, 870, 160}, 3, 4,
+                                                  {{0, 0, 1, 1, "Item"},
+                                                   {0, 1, 1, 1, "Qty"},
+                                                   {0, 2, 1, 1, "Price"},
+                                                   {0, 3, 1, 1, "Amount"},
+                                                   {1, 0, 1, 1, "Desk lamp LED"},
+                                                   {1, 1, 1, 1, "5"},
+                                                   {1, 2, 1, 1, "53.02"},
+                                                   {1, 3, 1, 1, "265.10"},
+                                                   {2, 0, 1, 1, "Wireless mouse"},
+                                                   {2, 1, 1, 1, "2"},
+                                                   {2, 2, 1, 1, "5.20"},
+                                                   {2, 3, 1, 1, "10.40"}}));
+    if (chinese) {
+        page.paragraphs = {
+            line("瑞丰超市", 200, 60, 280),
+            line("单号：8856487711", 35, 130, 400),
+            line("日期：2026-08-01 20:18", 35, 180, 450),
+            line("合计：", 35, 520, 90),
+            line("275.50", 760, 520, 140),
+            line("实收300.00", 35, 570, 865),
+            line("找零 ¥24.50", 35, 620, 865),
+            line("谢谢惠顾，欢迎再次光临", 120, 700, 500),
+        };
+        return page;
+    }
+    page.paragraphs = {
+        line("Granite Systems Inc.", 200, 60, 500),
+        plannedParagraph(1, {35, 130, 400, 100}, {"No.29136365", "Date: 12/08/2026", "Till: 17"}),
+        plannedParagraph(1, {35, 510, 870, 120}, {"TOTAL 275.50", "CASH 300.00", "CHANGE 24.50"}),
+        line("Thank you for shopping with us", 150, 700, 600),
+    };
+    return page;
+}
+
+// The page's one sheet, row by row.
+std::vector<std::vector<std::string>> sheetRows(const PageAnalysis& page)
+{
+    DocumentAnalysis document;
+    document.pages.push_back(page);
+    WorkbookPlan plan;
+    EXPECT_TRUE(planWorkbook(document, &plan).ok());
+    EXPECT_EQ(plan.size(), 1u);
+    if (plan.empty()) {
+        return {};
+    }
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(plan[0].rows));
+    for (const auto& [at, text] : cellTexts(plan[0])) {
+        std::vector<std::string>& row = rows.at(static_cast<std::size_t>(at.first));
+        row.resize(std::max(row.size(), static_cast<std::size_t>(at.second) + 1));
+        row[static_cast<std::size_t>(at.second)] = text;
+    }
+    return rows;
+}
+
+// Only the items' table reached the workbook: the English slip, no form,
+// lost its shop, number, date and the sums paid, as did the Chinese one
+// whose labels and sums were read as two paragraphs down the slip; the
+// Chinese one read line by line kept its lines, but its sums ran into their
+// labels in one cell. A report whose table is followed by prose ending in
+// sums keeps its table alone.
+TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
+{
+    const std::vector<std::vector<std::string>> items = {
+        {"Item", "Qty", "Price", "Amount"},
+        {"Desk lamp LED", "5", "53.02", "265.10"},
+        {"Wireless mouse", "2", "5.20", "10.40"},
+    };
+    const auto around = [&](std::vector<std::vector<std::string>> above,
+                            const std::vector<std::vector<std::string>>& below) {
+        above.insert(above.end(), items.begin(), items.end());
+        above.insert(above.end(), below.begin(), below.end());
+        return above;
+    };
+    PageAnalysis report = tillSlip(false);
+    report.paragraphs[2] = plannedParagraph(1, {35, 510, 870, 120},
+                                            {"Sales in the north rose by 12 % to 1,204.50,",
+                                             "and exports fell to 310.25",
+                                             "while imports came to 95.10"});
+    PageAnalysis columns = tillSlip(true);
+    columns.paragraphs.erase(columns.paragraphs.begin() + 3, columns.paragraphs.begin() + 7);
+    columns.paragraphs.insert(columns.paragraphs.begin() + 3,
+                              {plannedParagraph(1, {35, 510, 90, 150}, {"合计", "实收", "找零"}),
+                               plannedParagraph(1, {760, 505, 140, 150}, {"129.05", "150.00", "20.95"})});
+    struct Case {
+        const char* name;
+        PageAnalysis page;
+        std::vector<std::vector<std::string>> rows;
+    };
+    const Case cases[] = {
+        {"English slip", tillSlip(false),
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"TOTAL", "275.50"},
+                 {"CASH", "300.00"},
+                 {"CHANGE", "24.50"},
+                 {"Thank you for shopping with us"}})},
+        {"Chinese slip", tillSlip(true),
+         around({{"瑞丰超市"}, {"单号", "8856487711"}, {"日期", "2026-08-01 20:18"}},
+                {{"合计", "275.50"}, {"实收", "300.00"}, {"找零", "¥24.50"}, {"谢谢惠顾，欢迎再次光临"}})},
+        {"Chinese slip, its totals read as two paragraphs", columns,
+         around({{"瑞丰超市"}, {"单号", "8856487711"}, {"日期", "2026-08-01 20:18"}},
+                {{"合计", "129.05"}, {"实收", "150.00"}, {"找零", "20.95"}, {"谢谢惠顾，欢迎再次光临"}})},
+        {"report", report, items},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sheetRows(c.page), c.rows) << c.name;
+    }
+}
+
+// Short labels stacked down a slip's totals, each of two characters read
+// across, are rows of their own beside their sums; only a label printed one
+// character a line is joined.
+TEST(FormTextRowsTest, StackedShortLabelsStayApart)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    page.paragraphs = {
+        line("单号：8856487711", 35, 130, 400),
+        line("日期：2026-08-01", 35, 180, 400),
+        line("收银员：1670", 35, 230, 400),
+        line("合计", 35, 520, 48),
+        line("275.50", 400, 520, 140),
+        line("实收", 35, 550, 48),
+        line("300.00", 400, 550, 140),
+        line("找零", 35, 580, 48),
+        line("24.50", 400, 580, 140),
+        line("备", 700, 520, 24),
+        line("注", 700, 550, 24),
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"单号", "8856487711"},        {"日期", "2026-08-01"}, {"收银员", "1670"},
+        {"合计", "275.50", "备注"}, {"实收", "300.00"},    {"找零", "24.50"},
+    };
+    EXPECT_EQ(sheetRows(page), expected);
+}
+
 } // namespace
 } // namespace doc::convert

@@ -575,22 +575,31 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
     }
 }
 
-// A paper's table whose head spans two columns over a short rule under it
-// (x 155 to 345 at y 50), its two words 14 pixels apart across the column
-// line at 250 (a full-width bracket's blank), the columns' own heads boxed
-// under the rule and the heads beside it boxed down through both head
-// rows. Whether the detector gave the spanning head no box or cut it in two
-// at the line, the head is one cell over both columns; without the rule the
-// line under it is one box's edge and the two halves stay apart.
-TEST(TableCellDetectionTest, AHeadOverARuleSpanningColumnsIsACell)
+// A paper's table whose head spans two columns (x 150 to 350, y 10 to 50)
+// over the columns' own heads, the heads beside it boxed down through both
+// head rows. Where a short rule runs under it (x 155 to 345 at y 50) and its
+// two words stand 14 pixels apart across the column line at 250 (a
+// full-width bracket's blank), it is one cell whether the detector gave it
+// no box or cut it in two at the line; without the rule the line under it
+// is one box's edge and the two halves stay apart. Without a rule or a box,
+// a head whose word the line cuts is one cell all the same, over a row of
+// its own, even where the detector boxed only one column's head under it.
+// The columns' own heads stay two cells throughout.
+TEST(TableCellDetectionTest, AHeadSpanningColumnsIsACell)
 {
     struct Case {
         const char* name;
         bool rule;
         bool headBoxed;
+        bool wordOverLine;
+        bool leftHeadBoxed;
+        bool spanning;
     };
-    for (const Case& c : {Case{"a rule, no box", true, false}, Case{"a rule, the head cut in two", true, true},
-                          Case{"no rule, the head cut in two", false, true}}) {
+    for (const Case& c : {Case{"a rule, no box", true, false, false, true, true},
+                          Case{"a rule, the head cut in two", true, true, false, true, true},
+                          Case{"no rule, the head cut in two", false, true, false, true, false},
+                          Case{"no rule, no box, a word over the line", false, false, true, true, true},
+                          Case{"no rule, no box, one column's head boxed", false, false, true, false, true}}) {
         SCOPED_TRACE(c.name);
         cv::Mat rgb(150, 460, CV_8UC3, cv::Scalar(250, 250, 250));
         const cv::Scalar ink(30, 30, 30);
@@ -600,7 +609,8 @@ TEST(TableCellDetectionTest, AHeadOverARuleSpanningColumnsIsACell)
             cv::line(rgb, {155, 50}, {345, 50}, ink, 1);
         }
         // The spanning head letter by letter, the others as bars.
-        for (const int x : {170, 182, 194, 206, 218, 230, 252, 264, 276, 288, 300, 312}) {
+        for (int x : {170, 182, 194, 206, 218, 230, 252, 264, 276, 288, 300, 312}) {
+            x -= c.wordOverLine && x > 250 ? 10 : 0;
             cv::rectangle(rgb, cv::Rect(x, 22, 8, 16), ink, cv::FILLED);
         }
         for (const cv::Rect& word : {cv::Rect(20, 42, 60, 16), cv::Rect(170, 64, 50, 16), cv::Rect(270, 64, 50, 16),
@@ -608,20 +618,26 @@ TEST(TableCellDetectionTest, AHeadOverARuleSpanningColumnsIsACell)
                                      cv::Rect(290, 102, 40, 16), cv::Rect(380, 102, 40, 16)}) {
             cv::rectangle(rgb, word, ink, cv::FILLED);
         }
-        std::vector<Box> detected = {{10, 10, 140, 80},  {150, 50, 100, 40}, {250, 50, 100, 40},
-                                     {350, 10, 100, 80}, {10, 90, 140, 40},  {150, 90, 100, 40},
-                                     {250, 90, 100, 40}, {350, 90, 100, 40}};
+        std::vector<Box> detected = {{10, 10, 140, 80}, {250, 50, 100, 40}, {350, 10, 100, 80}, {10, 90, 140, 40},
+                                     {150, 90, 100, 40}, {250, 90, 100, 40}, {350, 90, 100, 40}};
+        if (c.leftHeadBoxed) {
+            detected.push_back({150, 50, 100, 40});
+        }
         if (c.headBoxed) {
             detected.push_back({150, 10, 100, 40});
             detected.push_back({250, 10, 100, 40});
         }
         const std::vector<Box> cells =
             withInkedSlotsFilled(tableRulingOf(rgb), 0, 0, detected, Box{0, 0, 460, 150});
-        const bool spanning = std::any_of(cells.begin(), cells.end(), [](const Box& b) {
-            return std::fabs(b.x - 150) < 2 && std::fabs(b.x + b.width - 350) < 2 && std::fabs(b.y - 10) < 2 &&
-                   std::fabs(b.y + b.height - 50) < 2;
-        });
-        EXPECT_EQ(spanning, c.rule);
+        const auto found = [&](double x0, double y0, double x1, double y1) {
+            return std::any_of(cells.begin(), cells.end(), [&](const Box& b) {
+                return std::fabs(b.x - x0) < 2 && std::fabs(b.x + b.width - x1) < 2 && std::fabs(b.y - y0) < 2 &&
+                       std::fabs(b.y + b.height - y1) < 2;
+            });
+        };
+        EXPECT_EQ(found(150, 10, 350, 50), c.spanning);
+        EXPECT_TRUE(found(150, 50, 250, 90));
+        EXPECT_TRUE(found(250, 50, 350, 90));
     }
 }
 
