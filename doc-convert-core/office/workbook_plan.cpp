@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace doc::convert {
 
@@ -214,19 +217,155 @@ RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<con
     return sheet;
 }
 
+// How many of the text's marks are strokes of a dashed or ruled line and
+// how many are not; spaces count neither way.
+std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text)
+{
+    static const std::string_view strokes[] = {"-", "_", "=", "~", ".", "·", "一", "—", "–",
+                                               "‐", "─", "━", "－", "＿", "＝", "…"};
+    std::size_t marks = 0;
+    std::size_t others = 0;
+    while (!text.empty()) {
+        std::size_t length = 1;
+        while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0u) == 0x80u) {
+            ++length;
+        }
+        const std::string_view mark = text.substr(0, length);
+        text.remove_prefix(length);
+        if (mark == " " || mark == "\t" || mark == "\n" || mark == "\u3000") {
+            continue;
+        }
+        const bool stroke = std::find(std::begin(strokes), std::end(strokes), mark) != std::end(strokes);
+        (stroke ? marks : others) += 1;
+    }
+    return {marks, others};
+}
+
+// A dashed or ruled line of the paper read as text ("------", "一一一一",
+// "一-一-一一1"): three marks or more, every one a stroke but at most one.
+bool isPrintedRule(std::string_view text)
+{
+    const auto [marks, others] = strokeMarks(text);
+    return marks >= 3 && others <= 1 && marks > others;
+}
+
+// The table without the paper's rules its cells read as text (on a row
+// holding one, what is left of it in the row's other cells too). A row that
+// held only a rule leaves the table, and so do the blank rows at its top or
+// bottom where such a rule stood (the dashed lines over a slip's heads and
+// under its items); other blank rows are the document's own and stay.
+RecognizedTable withoutPrintedRules(RecognizedTable table)
+{
+    if (table.rows <= 0) {
+        return table;
+    }
+    const auto rows = static_cast<std::size_t>(table.rows);
+    std::vector<bool> ruled(rows, false);
+    for (const TableCell& cell : table.cells) {
+        if (cell.row >= 0 && cell.row < table.rows && !cell.text.empty() && isPrintedRule(cell.text)) {
+            ruled[static_cast<std::size_t>(cell.row)] = true;
+        }
+    }
+    if (std::none_of(ruled.begin(), ruled.end(), [](bool r) { return r; })) {
+        return table;
+    }
+    for (TableCell& cell : table.cells) {
+        const bool onRuledRow = cell.row >= 0 && cell.row < table.rows && ruled[static_cast<std::size_t>(cell.row)];
+        if (isPrintedRule(cell.text) || (onRuledRow && strokeMarks(cell.text).second == 0)) {
+            cell.text.clear();
+        }
+    }
+    std::vector<bool> blank(rows, true);
+    for (const TableCell& cell : table.cells) {
+        if (cell.text.empty()) {
+            continue;
+        }
+        for (int r = std::max(cell.row, 0); r < std::min(cell.row + std::max(cell.rowSpan, 1), table.rows); ++r) {
+            blank[static_cast<std::size_t>(r)] = false;
+        }
+    }
+    std::vector<bool> dropped(rows, false);
+    for (std::size_t r = 0; r < rows; ++r) {
+        dropped[r] = ruled[r] && blank[r];
+    }
+    // A blank run at either edge goes where a rule stood in it.
+    const auto anyRuled = [&](std::size_t from, std::size_t to) {
+        return std::any_of(ruled.begin() + static_cast<std::ptrdiff_t>(from),
+                           ruled.begin() + static_cast<std::ptrdiff_t>(to), [](bool r) { return r; });
+    };
+    std::size_t top = 0;
+    while (top < rows && blank[top]) {
+        ++top;
+    }
+    std::size_t bottom = rows;
+    while (bottom > top && blank[bottom - 1]) {
+        --bottom;
+    }
+    if (top < rows && anyRuled(0, top)) {
+        std::fill(dropped.begin(), dropped.begin() + static_cast<std::ptrdiff_t>(top), true);
+    }
+    if (top < rows && anyRuled(bottom, rows)) {
+        std::fill(dropped.begin() + static_cast<std::ptrdiff_t>(bottom), dropped.end(), true);
+    }
+    if (std::all_of(dropped.begin(), dropped.end(), [](bool d) { return d; }) ||
+        std::none_of(dropped.begin(), dropped.end(), [](bool d) { return d; })) {
+        return table;
+    }
+    // Each kept row's new index; a cell keeps the kept rows of its span.
+    std::vector<int> index(rows + 1, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        index[r + 1] = index[r] + (dropped[r] ? 0 : 1);
+    }
+    std::vector<TableCell> kept;
+    for (TableCell cell : table.cells) {
+        const int top = std::clamp(cell.row, 0, table.rows);
+        const int bottom = std::clamp(cell.row + std::max(cell.rowSpan, 1), 0, table.rows);
+        const int span = index[static_cast<std::size_t>(bottom)] - index[static_cast<std::size_t>(top)];
+        if (span <= 0) {
+            continue;
+        }
+        cell.row = index[static_cast<std::size_t>(top)];
+        cell.rowSpan = span;
+        kept.push_back(std::move(cell));
+    }
+    table.cells = std::move(kept);
+    if (table.rowHeights.size() == rows) {
+        std::vector<double> heights;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (!dropped[r]) {
+                heights.push_back(table.rowHeights[r]);
+            }
+        }
+        table.rowHeights = std::move(heights);
+    }
+    table.rows = index[rows];
+    return table;
+}
+
 // The sheets of one page: one per usable table, the form's text outside
 // the tables joined to them in reading order (above the first table, else
 // after the last table that starts above it); a form without a table gets a
 // sheet of its text alone.
 void planPage(const PageAnalysis& page, WorkbookPlan& plan, int& sheetNumber)
 {
-    std::vector<const RecognizedTable*> tables;
+    std::vector<RecognizedTable> cleaned;
+    cleaned.reserve(page.tables.size());
     for (const RecognizedTable& table : page.tables) {
         if (table.rows >= 1 && table.cols >= 1) {
-            tables.push_back(&table);
+            cleaned.push_back(withoutPrintedRules(table));
         }
     }
-    const std::vector<FormTextRow> rows = formTextRows(page);
+    std::vector<const RecognizedTable*> tables;
+    for (const RecognizedTable& table : cleaned) {
+        tables.push_back(&table);
+    }
+    std::vector<FormTextRow> rows = formTextRows(page);
+    std::erase_if(rows, [](const FormTextRow& row) {
+        const auto rule = [](const std::string& cell) { return isPrintedRule(cell); };
+        return std::any_of(row.cells.begin(), row.cells.end(), rule) &&
+               std::all_of(row.cells.begin(), row.cells.end(),
+                           [&](const std::string& cell) { return cell.empty() || rule(cell); });
+    });
     if (rows.empty()) {
         for (const RecognizedTable* table : tables) {
             plan.push_back(sheetOf(*table, ++sheetNumber));

@@ -352,6 +352,42 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     columns.paragraphs.insert(columns.paragraphs.begin() + 3,
                               {plannedParagraph(1, {35, 510, 90, 150}, {"合计", "实收", "找零"}),
                                plannedParagraph(1, {760, 505, 140, 150}, {"129.05", "150.00", "20.95"})});
+    // A photograph's dashed rules read as strokes: inside the table's box a
+    // blank row, a rule over the heads and one under the items (a stroke of
+    // it alone in a cell), a blank row; one more rule under the box. A blank
+    // row between items stays.
+    PageAnalysis photographed = tillSlip(false);
+    RecognizedTable& ruled = photographed.tables.front();
+    for (TableCell& cell : ruled.cells) {
+        cell.row += 2;
+    }
+    const char* const over[] = {"一-一-一一一-一一", "", "一一一一一一一一1", "一一一一一一一"};
+    const char* const under[] = {"一一一一一一一一一一", "一一一一一一一一一", "", "一"};
+    for (int c = 0; c < 4; ++c) {
+        for (const auto& [row, text] : {std::pair{1, over[c]}, std::pair{5, under[c]}}) {
+            TableCell rule;
+            rule.row = row;
+            rule.col = c;
+            rule.text = text;
+            ruled.cells.push_back(rule);
+        }
+    }
+    ruled.rows = 7;
+    ruled.rowHeights.assign(7, 32.0);
+    PageAnalysis spaced = photographed;
+    for (TableCell& cell : spaced.tables.front().cells) {
+        cell.row += cell.row >= 4 ? 1 : 0;
+    }
+    spaced.tables.front().rows = 8;
+    PageAnalysis ruledInside = spaced;
+    TableCell inside;
+    inside.row = 4;
+    inside.rowSpan = 1;
+    inside.text = "- - - - - - - -";
+    ruledInside.tables.front().cells.push_back(inside);
+    std::vector<std::vector<std::string>> spacedItems = items;
+    spacedItems.insert(spacedItems.begin() + 2, std::vector<std::string>{});
+    photographed.paragraphs.push_back(line("——————————————", 35, 490, 860));
     struct Case {
         const char* name;
         PageAnalysis page;
@@ -359,6 +395,29 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     };
     const Case cases[] = {
         {"English slip", tillSlip(false),
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"TOTAL", "275.50"},
+                 {"CASH", "300.00"},
+                 {"CHANGE", "24.50"},
+                 {"Thank you for shopping with us"}})},
+        {"English slip, its dashed rules read as text", photographed,
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"TOTAL", "275.50"},
+                 {"CASH", "300.00"},
+                 {"CHANGE", "24.50"},
+                 {"Thank you for shopping with us"}})},
+        {"English slip, a blank row between its items", spaced,
+         [&] {
+             std::vector<std::vector<std::string>> rows = {
+                 {"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}};
+             rows.insert(rows.end(), spacedItems.begin(), spacedItems.end());
+             rows.insert(rows.end(), {{"TOTAL", "275.50"},
+                                      {"CASH", "300.00"},
+                                      {"CHANGE", "24.50"},
+                                      {"Thank you for shopping with us"}});
+             return rows;
+         }()},
+        {"English slip, a rule between its items", ruledInside,
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
                 {{"TOTAL", "275.50"},
                  {"CASH", "300.00"},
