@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/page_analysis.h"
 
+#include "doc-convert-core/converter/columned_lines.h"
 #include "doc-convert-core/converter/ink_bands.h"
 #include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/converter/page_evidence.h"
@@ -14,10 +15,13 @@
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_grid_builder.h"
 #include "doc-convert-core/table/table_recognizer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace doc::convert {
 
@@ -153,6 +157,83 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAna
     }
     stage.setDetail("regions=" + std::to_string(extra.size()));
     return extra;
+}
+
+// The table of lines set in columns, its grid from the lines and the paper
+// between its columns, its cells read as any table's; none when the ink
+// gives under two rows or columns, or when it gives no more columns than
+// `fewerColumns` or another number of rows than `sameRows` (when above 0).
+Status buildColumnedTable(const PageImage& page, IOcrEngine* ocr, const ColumnedLines& found,
+                          std::optional<RecognizedTable>& table, int sameRows = 0, int fewerColumns = 0)
+{
+    constexpr double kColumnedTableConfidence = 0.7;
+    PerfStage stage("analysis.columned_lines_table");
+    table.reset();
+    Box box = found.box;
+    SnappedCellGrid grid = snapCellBoxesToGrid(columnedLinesCells(page, found), box);
+    if (grid.rows < 2 || grid.cols < 2 || grid.candidates.empty() || (sameRows > 0 && grid.rows != sameRows) ||
+        grid.cols <= fewerColumns) {
+        return {};
+    }
+    TableBuildResult built = buildRecognizedTable(page, box, grid.candidates, grid.rows, grid.cols,
+                                                  kColumnedTableConfidence, ocr, std::move(grid.rowHeights),
+                                                  std::move(grid.columnWidths));
+    if (!built.status.ok()) {
+        return built.status;
+    }
+    stage.setDetail("rows=" + std::to_string(built.table.rows) + " cols=" + std::to_string(built.table.cols));
+    if (!built.table.cells.empty()) {
+        table = std::move(built.table);
+    }
+    return {};
+}
+
+// Unruled tables set in columns (a receipt's items, names left and amounts
+// right): a table read with fewer columns than the paper between its
+// figures parts (the cell detector runs a narrow slip's close figures
+// together) is read again by that paper, and where the layout found no
+// table (or its box stopped short of the items) the read lines outside the
+// tables are looked at for one.
+Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const std::vector<OcrLine>& lines,
+                                 PageAnalysis& analysis)
+{
+    std::optional<RecognizedTable> columned;
+    for (RecognizedTable& table : analysis.tables) {
+        std::vector<OcrLine> cellLines;
+        for (const TableCell& cell : table.cells) {
+            cellLines.insert(cellLines.end(), cell.lines.begin(), cell.lines.end());
+        }
+        const std::vector<ColumnedLines> found = table.turn == 0.0 ? tablesOfColumnedLines(cellLines)
+                                                                   : std::vector<ColumnedLines>{};
+        if (found.size() != 1) {
+            continue;
+        }
+        if (const Status status = buildColumnedTable(page, ocr, found.front(), columned, table.rows, table.cols);
+            !status.ok()) {
+            return status;
+        }
+        if (columned && columned->rows == table.rows && columned->cols > table.cols) {
+            table = std::move(*columned);
+        }
+    }
+    std::vector<OcrLine> outside;
+    for (const OcrLine& line : lines) {
+        if (!tablesHold(analysis.tables, line.x + line.width / 2.0, line.y + line.height / 2.0)) {
+            outside.push_back(line);
+        }
+    }
+    for (const ColumnedLines& found : tablesOfColumnedLines(outside)) {
+        if (const Status status = buildColumnedTable(page, ocr, found, columned); !status.ok()) {
+            return status;
+        }
+        if (columned) {
+            // The tables stay in reading order, top to bottom.
+            const auto after = std::find_if(analysis.tables.begin(), analysis.tables.end(),
+                                            [&](const RecognizedTable& t) { return t.bbox.y > found.box.y; });
+            analysis.tables.insert(after, std::move(*columned));
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -347,6 +428,13 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         if (!read.ok()) {
             result = read;
             return analysis;
+        }
+        if (options.enableTables && engines.table != nullptr && engines.table->isReady()) {
+            const Status columned = readTablesOfColumnedLines(page, engines.ocr, lines, analysis);
+            if (!columned.ok()) {
+                result = columned;
+                return analysis;
+            }
         }
     }
 

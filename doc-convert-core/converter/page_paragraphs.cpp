@@ -9,7 +9,6 @@
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/paragraph_reconstruction.h"
 #include "doc-convert-core/report/layout_feature_report.h"
-#include "doc-convert-core/table/turned_table.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include <algorithm>
@@ -170,25 +169,8 @@ void removeLinesInTables(std::vector<Paragraph>& paragraphs, const std::vector<R
     if (tables.empty()) {
         return;
     }
-    std::vector<Box> held;
-    held.reserve(tables.size());
-    for (const RecognizedTable& table : tables) {
-        held.push_back(cellsBox(table));
-    }
     std::erase_if(paragraphs, [&](const Paragraph& p) {
-        if (!hasSize(p.bbox)) {
-            return false;
-        }
-        const double cx = p.bbox.x + p.bbox.width / 2.0;
-        const double cy = p.bbox.y + p.bbox.height / 2.0;
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            // The box round a turned table's cells takes in the wedges by
-            // its corners, where the line under its last row starts.
-            if (tables[i].turn != 0.0 ? turnedCellsHold(tables[i], cx, cy) : contains(held[i], cx, cy)) {
-                return true;
-            }
-        }
-        return false;
+        return hasSize(p.bbox) && tablesHold(tables, p.bbox.x + p.bbox.width / 2.0, p.bbox.y + p.bbox.height / 2.0);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -68,6 +69,17 @@ Box cellsBox(const RecognizedTable& table)
     const double top = std::max(held.y, table.bbox.y);
     const double bottom = std::min(held.y + held.height, table.bbox.y + table.bbox.height);
     return bottom > top ? Box{table.bbox.x, top, table.bbox.width, bottom - top} : table.bbox;
+}
+
+bool tablesHold(const std::vector<RecognizedTable>& tables, double x, double y)
+{
+    return std::any_of(tables.begin(), tables.end(), [&](const RecognizedTable& table) {
+        if (table.turn != 0.0) {
+            return turnedCellsHold(table, x, y);
+        }
+        const Box held = cellsBox(table);
+        return x >= held.x && x <= held.x + held.width && y >= held.y && y <= held.y + held.height;
+    });
 }
 
 PageCrop cropPageImage(const PageImage& page, const Box& box, const std::string& suffix, int paper)

@@ -32,6 +32,11 @@ PageRect pageRectOfBox(const PageImage& page, const Box& box);
 // and not the table's.
 Box cellsBox(const RecognizedTable& table);
 
+// Whether a point of the page is one of the tables': inside its cells' box,
+// or among a turned table's cells (the box round them takes in the wedges
+// by its corners, where the line under its last row starts).
+bool tablesHold(const std::vector<RecognizedTable>& tables, double x, double y);
+
 // A copy of a page rectangle and where its top-left pixel lies on the page.
 struct PageCrop {
     PageImage image;

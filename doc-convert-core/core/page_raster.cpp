@@ -1,5 +1,7 @@
 #include "doc-convert-core/core/page_raster.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <cstring>
 
 namespace doc::convert {
@@ -115,6 +117,42 @@ cv::Mat pageImageToRgbMat(const PageImage& page)
     cv::Mat raster(page.height, page.width, CV_8UC3);
     copyPixels(page, source, raster);
     return raster;
+}
+
+cv::Mat pageImageInPlace(const PageImage& page)
+{
+    if (!isUsableForConversion(page) || page.pixelFormat < Gray8 || page.pixelFormat > Bgra32) {
+        return {};
+    }
+    const PixelSource source = pixelSource(page);
+    if (source.stride == 0 || source.data == nullptr || source.size < requiredBytes(page, source) ||
+        source.stride < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(source.bpp)) {
+        return {};
+    }
+    return cv::Mat(page.height, page.width, CV_8UC(source.bpp), const_cast<uint8_t*>(source.data), source.stride);
+}
+
+cv::Mat rgbOfPiece(const cv::Mat& piece, int pixelFormat)
+{
+    if (piece.empty()) {
+        return {};
+    }
+    cv::Mat rgb;
+    switch (pixelFormat) {
+    case Gray8:
+        cv::cvtColor(piece, rgb, cv::COLOR_GRAY2RGB);
+        return rgb;
+    case Rgb24:
+        return piece;
+    case Rgba32:
+        cv::cvtColor(piece, rgb, cv::COLOR_RGBA2RGB);
+        return rgb;
+    case Bgra32:
+        cv::cvtColor(piece, rgb, cv::COLOR_BGRA2RGB);
+        return rgb;
+    default:
+        return {};
+    }
 }
 
 } // namespace doc::convert

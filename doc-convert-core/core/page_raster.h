@@ -18,4 +18,12 @@ cv::Mat pageImageToRgbRaster(const PageImage& page);
 // every row. RGB24 pages are wrapped in place.
 cv::Mat pageImageToRgbMat(const PageImage& page);
 
+// The page's pixels in their own channels (grey, R G B, R G B A or B G R A),
+// wrapped in place under pageImageToRgbMat's conditions; empty otherwise.
+// Cutting pieces from it and converting them with rgbOfPiece gives the
+// pixels the same pieces of pageImageToRgbMat's raster have, without
+// converting the whole page.
+cv::Mat pageImageInPlace(const PageImage& page);
+cv::Mat rgbOfPiece(const cv::Mat& piece, int pixelFormat);
+
 } // namespace doc::convert

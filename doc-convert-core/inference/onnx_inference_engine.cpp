@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/wide_path.h"
 #include "doc-convert-core/inference/activation_fusion.h"
 #include "doc-convert-core/inference/fused_activation_op.h"
+#include "doc-convert-core/inference/huge_page_allocator.h"
 
 #include <onnxruntime_cxx_api.h>
 
@@ -347,6 +348,9 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
     }
 
     try {
+        if (!options.cpuMemArena) {
+            registerHugePageAllocator(m_state->environment);
+        }
         const auto sessionOptions = [&options](GraphOptimizationLevel level) {
             Ort::SessionOptions sessionOptions;
             if (options.intraOpThreads > 0) {
@@ -357,6 +361,9 @@ Status OnnxInferenceEngine::initialize(const std::wstring& modelPath, const Infe
             }
             if (!options.cpuMemArena) {
                 sessionOptions.DisableCpuMemArena();
+                // Without the pool every run allocates its tensors anew: the
+                // large ones are put on huge pages (same memory, same numbers).
+                sessionOptions.AddConfigEntry("session.use_env_allocators", "1");
             }
             if (!options.memoryPattern) {
                 sessionOptions.DisableMemPattern();

@@ -150,7 +150,14 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& given, const PageIm
         stage.setDetail("sideways=" + std::to_string(votes.sideways));
         return votes;
     }
-    const cv::Mat raster = pageImageToRgbMat(page);
+    // Pieces are cut from the page's own pixels and only they are made RGB:
+    // converting the whole of a 12-megapixel shot cost more than its pieces.
+    cv::Mat raster = pageImageInPlace(page);
+    int rasterFormat = page.pixelFormat;
+    if (raster.empty()) {
+        raster = pageImageToRgbMat(page);
+        rasterFormat = Rgb24;
+    }
     if (raster.empty()) {
         return votes;
     }
@@ -178,7 +185,7 @@ TextlineVotes TextlineOrientationVote::vote(const PageImage& given, const PageIm
             where.width = maxX - minX;
             where.height = maxY - minY;
         }
-        const cv::Mat crop = cropTextRegion(raster, where);
+        const cv::Mat crop = rgbOfPiece(cropTextRegion(raster, where), rasterFormat);
         if (crop.empty()) {
             return votes;
         }

@@ -18,31 +18,6 @@
 namespace doc::convert {
 namespace {
 
-// A sheet's rows as their cells' text, by the cells' own references, so a
-// blank cell keeps its column.
-std::vector<std::vector<std::string>> sheetRows(const std::string& xml)
-{
-    std::vector<std::vector<std::string>> rows;
-    const pugi::xml_document sheet = testing::parseXml(xml);
-    for (const pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
-        std::vector<std::string> cells;
-        for (const pugi::xml_node cell : row.children("c")) {
-            const std::string ref = cell.attribute("r").value();
-            std::size_t column = 0;
-            for (std::size_t i = 0; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
-                column = column * 26 + static_cast<std::size_t>(ref[i] - 'A' + 1);
-            }
-            if (column == 0) {
-                continue;
-            }
-            cells.resize(std::max(cells.size(), column));
-            cells[column - 1] = testing::collectText(cell, "t");
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
-}
-
 // Neither the spaces the reader may set between words nor the width of the
 // brackets belongs to a field.
 std::string plain(std::string text)
@@ -98,7 +73,7 @@ TEST(InvoiceExportTest, LineItemsAndFieldsAreCellsOfTheirOwn)
         ASSERT_TRUE(zip.has_value());
         ASSERT_EQ(zip->contents.count("xl/worksheets/sheet1.xml"), 1u);
         EXPECT_EQ(zip->contents.count("xl/worksheets/sheet2.xml"), 0u);
-        std::vector<std::vector<std::string>> rows = sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
+        std::vector<std::vector<std::string>> rows = testing::sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
         std::string read;
         for (auto& row : rows) {
             for (std::string& cell : row) {

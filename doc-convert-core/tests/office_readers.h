@@ -10,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +87,31 @@ inline std::string collectText(const pugi::xml_node& root, const char* name)
         text += node.node().text().get();
     }
     return text;
+}
+
+// A sheet's rows as their cells' text, by the cells' own references, so a
+// blank cell keeps its column.
+inline std::vector<std::vector<std::string>> sheetRows(const std::string& xml)
+{
+    std::vector<std::vector<std::string>> rows;
+    const pugi::xml_document sheet = parseXml(xml);
+    for (const pugi::xml_node row : sheet.child("worksheet").child("sheetData").children("row")) {
+        std::vector<std::string> cells;
+        for (const pugi::xml_node cell : row.children("c")) {
+            const std::string ref = cell.attribute("r").value();
+            std::size_t column = 0;
+            for (std::size_t i = 0; i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z'; ++i) {
+                column = column * 26 + static_cast<std::size_t>(ref[i] - 'A' + 1);
+            }
+            if (column == 0) {
+                continue;
+            }
+            cells.resize(std::max(cells.size(), column));
+            cells[column - 1] = collectText(cell, "t");
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 // A PNG decoded with libpng into 8-bit RGBA rows.

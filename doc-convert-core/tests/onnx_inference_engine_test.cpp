@@ -267,6 +267,52 @@ TEST(OnnxInferenceEngineTest, EveryElementTypeRoundTrips)
     EXPECT_TRUE(result.outputs[3].floatData.empty());
 }
 
+// Without the runtime's pool, tensors of many megabytes come from the
+// allocator that asks for huge pages; with the pool, from the runtime's own.
+// Either way a run hands back every value of them, the blocks' unaligned
+// ends included, and a second run on reused engines gives the same.
+TEST(OnnxInferenceEngineTest, LargeTensorsComeBackWholeWithAndWithoutThePool)
+{
+    constexpr int64_t count = (int64_t(1) << 21) + 17; // just over 8 MiB of floats
+    InferenceTensor f = floatTensor("f", {count}, std::vector<float>(std::size_t(count)));
+    InferenceTensor i64;
+    i64.name = "i64";
+    i64.shape = {count};
+    i64.elementType = TensorElementType::Int64;
+    i64.int64Data.resize(std::size_t(count));
+    for (int64_t i = 0; i < count; ++i) {
+        f.floatData[std::size_t(i)] = float(i % 1000) - 0.5f;
+        i64.int64Data[std::size_t(i)] = i * 7919;
+    }
+    InferenceTensor i32;
+    i32.name = "i32";
+    i32.shape = {count};
+    i32.elementType = TensorElementType::Int32;
+    i32.int32Data.assign(std::size_t(count), -5);
+    InferenceTensor u8;
+    u8.name = "u8";
+    u8.shape = {count};
+    u8.elementType = TensorElementType::UInt8;
+    u8.uint8Data.assign(std::size_t(count), 9);
+    for (const bool pool : {false, true}) {
+        InferenceOptions options;
+        options.cpuMemArena = pool;
+        options.memoryPattern = pool;
+        OnnxInferenceEngine engine;
+        ASSERT_EQ(engine.initialize(testDataPath("engine_types.onnx").wstring(), options).code, 0);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(::testing::Message() << "pool=" << pool << " run=" << run);
+            const InferenceResult result = engine.run({f, i64, i32, u8});
+            ASSERT_EQ(result.status.code, 0) << result.status.message;
+            ASSERT_EQ(result.outputs.size(), 4u);
+            EXPECT_EQ(result.outputs[0].floatData, f.floatData);
+            EXPECT_EQ(result.outputs[1].int64Data, i64.int64Data);
+            EXPECT_EQ(result.outputs[2].int32Data, i32.int32Data);
+            EXPECT_EQ(result.outputs[3].uint8Data, u8.uint8Data);
+        }
+    }
+}
+
 TEST(OnnxInferenceEngineTest, UnsupportedOutputTypeGivesNoOutputs)
 {
     OnnxInferenceEngine engine;

@@ -28,6 +28,17 @@ namespace {
 constexpr int kProxySide = 320;
 constexpr int kProxyLongSide = 768;
 constexpr double kMinimumConfidence = 0.35;
+// The hand model's answer above this is a finger.
+constexpr float kOccluded = 0.05f;
+// Colours within this of the found finger's (largest channel difference on
+// the sharpened proxy) are the finger's, not print.
+constexpr float kFingerLike = 0.07f;
+// Around the finger, only pixels this far from its colour are kept as page.
+constexpr float kFingerApart = 0.16f;
+// ... and only this many proxy pixels or more from it: the composite
+// enlarges the mask bilinearly, so a pixel taken out next to the finger
+// would leave its rim at full size unpainted.
+constexpr int kKeptFromFinger = 2;
 
 QString unfinishedMessage()
 {
@@ -219,22 +230,102 @@ cv::Mat runCleanupModel(const QDir& folder, const QString& fileName, const char*
     return output;
 }
 
-cv::Mat combineCleanupMasks(const cv::Mat& occlusion, const cv::Mat& content)
+cv::Mat fingerToneDistance(const cv::Mat& detection, const cv::Mat& occlusion)
+{
+    std::array<std::vector<float>, 3> values;
+    for (int y = 0; y < occlusion.rows; ++y) {
+        const auto* o = occlusion.ptr<float>(y);
+        const auto* p = detection.ptr<cv::Vec4f>(y);
+        for (int x = 0; x < occlusion.cols; ++x) {
+            if (o[x] > kOccluded) {
+                for (int c = 0; c < 3; ++c) {
+                    values[size_t(c)].push_back(p[x][c]);
+                }
+            }
+        }
+    }
+    if (values[0].empty()) {
+        return cv::Mat();
+    }
+    // The median, of the two middle values when their count is even.
+    std::array<float, 3> tone{};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<float>& v = values[size_t(c)];
+        const size_t half = v.size() / 2;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(half), v.end());
+        const float upper = v[half];
+        if (v.size() % 2 == 1) {
+            tone[size_t(c)] = upper;
+        } else {
+            const float lower = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(half));
+            tone[size_t(c)] = (lower + upper) / 2.0f;
+        }
+    }
+    cv::Mat distance(occlusion.size(), CV_32FC1);
+    for (int y = 0; y < distance.rows; ++y) {
+        const auto* p = detection.ptr<cv::Vec4f>(y);
+        auto* d = distance.ptr<float>(y);
+        for (int x = 0; x < distance.cols; ++x) {
+            float far = 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                far = std::max(far, std::abs(p[x][c] - tone[size_t(c)]));
+            }
+            d[x] = far;
+        }
+    }
+    return distance;
+}
+
+cv::Mat combineCleanupMasks(const cv::Mat& occlusion, const cv::Mat& content, const cv::Mat& toneDistance)
 {
     cv::Mat dilated;
     cv::dilate(occlusion, dilated, cv::Mat::ones(25, 25, CV_8U), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
                cv::Scalar(0));
+    const bool toned = !toneDistance.empty();
     cv::Mat mask(occlusion.size(), CV_32FC1);
     for (int y = 0; y < mask.rows; ++y) {
         const auto* d = dilated.ptr<float>(y);
         const auto* o = occlusion.ptr<float>(y);
         const auto* c = content.ptr<float>(y);
+        const float* t = toned ? toneDistance.ptr<float>(y) : nullptr;
         auto* m = mask.ptr<float>(y);
         for (int x = 0; x < mask.cols; ++x) {
-            m[x] = (d[x] > 0.05f && (o[x] > 0.05f || c[x] < 0.95f)) ? 1.0f : 0.0f;
+            // Content the model is sure of stays, unless it has the finger's
+            // own colour: a dark finger the hand model half missed reads as
+            // print to the content model.
+            const bool kept = c[x] >= 0.95f && (!toned || t[x] > kFingerLike);
+            m[x] = (d[x] > kOccluded && (o[x] > kOccluded || !kept)) ? 1.0f : 0.0f;
         }
     }
     return mask;
+}
+
+void keepBrighterPage(cv::Mat& mask, const cv::Mat& occlusion, const cv::Mat& toneDistance, const cv::Mat& page,
+                      const cv::Mat& repaired, const cv::Vec4f& paperColour)
+{
+    const auto grey = [](float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; };
+    const auto unit = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+    const float paperGrey = grey(paperColour[0], paperColour[1], paperColour[2]);
+    cv::Mat near;
+    const int side = 2 * kKeptFromFinger - 1;
+    cv::dilate(occlusion, near, cv::Mat::ones(side, side, CV_8U), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT,
+               cv::Scalar(0));
+    for (int y = 0; y < mask.rows; ++y) {
+        auto* m = mask.ptr<float>(y);
+        const auto* o = near.ptr<float>(y);
+        const float* t = toneDistance.empty() ? nullptr : toneDistance.ptr<float>(y);
+        const auto* p = page.ptr<cv::Vec4f>(y);
+        const cv::Vec4f* r = repaired.empty() ? nullptr : repaired.ptr<cv::Vec4f>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            if (m[x] <= 0.5f || o[x] > kOccluded || (t != nullptr && t[x] <= kFingerApart)) {
+                continue;
+            }
+            const float painted = r != nullptr ? grey(unit(r[x][0]), unit(r[x][1]), unit(r[x][2])) : paperGrey;
+            if (grey(p[x][0], p[x][1], p[x][2]) > painted) {
+                m[x] = 0.0f;
+            }
+        }
+    }
 }
 
 bool estimatePaperColour(const cv::Mat& proxy, const cv::Mat& grey, const cv::Mat& mask, cv::Vec4f* colour)
@@ -428,7 +519,8 @@ FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& 
                                                         grey, "content_mask", 1);
         const cv::Mat occlusion = detail::runCleanupModel(folder, QStringLiteral("hand_occlusion_v1.onnx"),
                                                           "image_rgba", detection, "occlusion_mask", 1);
-        const cv::Mat mask = detail::combineCleanupMasks(occlusion, content);
+        const cv::Mat toneDistance = detail::fingerToneDistance(detection, occlusion);
+        cv::Mat mask = detail::combineCleanupMasks(occlusion, content, toneDistance);
         if (cv::countNonZero(mask) == 0) {
             qInfo().noquote() << "[book-cleanup] unchanged; totalMs=" << timer.elapsed();
             return result;
@@ -455,6 +547,10 @@ FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& 
             repaired = detail::runCleanupModel(folder, QStringLiteral("page_repair_v1.onnx"), "image_and_mask",
                                                repairProxy, "repaired_rgba", 4);
         }
+        // The widening is there for the finger's soft rim and its shadow,
+        // both darker than the paper: where the page around the finger is
+        // brighter than the paint, painting it would draw a dark mark.
+        detail::keepBrighterPage(mask, occlusion, toneDistance, repairProxy, repaired, colour);
         bool applied = false;
         const QImage composite = detail::pageCleanupComposite(page, mask, repaired, colour, &applied);
         if (applied) {

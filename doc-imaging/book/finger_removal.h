@@ -38,7 +38,17 @@ QImage pageCleanupComposite(const QImage& page, const cv::Mat& mask, const cv::M
 // One model run; throws std::runtime_error on every failure.
 cv::Mat runCleanupModel(const QDir& folder, const QString& fileName, const char* inputName, const cv::Mat& input,
                         const char* outputName, int channels);
-cv::Mat combineCleanupMasks(const cv::Mat& occlusion, const cv::Mat& content);
+// Per proxy pixel, how far its colour lies from the median colour of the
+// occluded pixels (largest channel difference); empty when none is occluded.
+cv::Mat fingerToneDistance(const cv::Mat& detection, const cv::Mat& occlusion);
+// The occlusion widened by 12 pixels, except over sure content that is
+// neither occluded nor of the finger's colour (toneDistance may be empty).
+cv::Mat combineCleanupMasks(const cv::Mat& occlusion, const cv::Mat& content, const cv::Mat& toneDistance);
+// Takes out of the mask the pixels around the finger (not occluded, far
+// from its colour) where the page proxy is brighter than what would be
+// painted there: the repaired proxy, or paperColour when it is empty.
+void keepBrighterPage(cv::Mat& mask, const cv::Mat& occlusion, const cv::Mat& toneDistance, const cv::Mat& page,
+                      const cv::Mat& repaired, const cv::Vec4f& paperColour);
 bool estimatePaperColour(const cv::Mat& proxy, const cv::Mat& grey, const cv::Mat& mask, cv::Vec4f* colour);
 
 // The 0/255 mask of the finger colour rules for a BGR proxy.

@@ -472,13 +472,21 @@ AutoOrientResult voteWithModel(const QImage& source, const QString& modelRoot, b
     return result;
 }
 
-// An RGB888 image as the conversion core reads it, taken for an A4 sheet.
+// Shots in 32-bit RGB are read in place (B, G, R and a spare byte in memory
+// order): the conversion core takes those bytes as they are.
+bool readInPlace(const QImage& image)
+{
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN && image.format() == QImage::Format_RGB32;
+}
+
+// An RGB888 image (or one read in place) as the conversion core reads it,
+// taken for an A4 sheet.
 doc::convert::PageImage pageOf(const QImage& rgb)
 {
     doc::convert::PageImage page;
     page.width = rgb.width();
     page.height = rgb.height();
-    page.pixelFormat = doc::convert::Rgb24;
+    page.pixelFormat = readInPlace(rgb) ? doc::convert::Bgra32 : doc::convert::Rgb24;
     page.stride = int(rgb.bytesPerLine());
     page.pixels = rgb.constBits();
     page.pixelBytes = std::size_t(rgb.sizeInBytes());
@@ -511,7 +519,10 @@ AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelR
     }
     QElapsedTimer timer;
     timer.start();
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    // A 32-bit shot is not converted as a whole: the area reduction treats
+    // each channel alone, so reducing its four and dropping the spare one
+    // gives the bytes the reduced RGB888 copy has.
+    const QImage rgb = readInPlace(source) ? source : source.convertToFormat(QImage::Format_RGB888);
     QImage searchRgb;
     const double scale = textDetectionScale(rgb.size());
     if (scale < 1.0) {
@@ -520,10 +531,17 @@ AutoOrientResult checkLinesWithModel(const QImage& source, const QString& modelR
         // for the detector, and the pieces are cut from the full image.
         searchRgb = QImage(std::max(1, int(std::round(rgb.width() * scale))),
                            std::max(1, int(std::round(rgb.height() * scale))), QImage::Format_RGB888);
-        const cv::Mat from(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+        const int channels = readInPlace(rgb) ? 4 : 3;
+        const cv::Mat from(rgb.height(), rgb.width(), CV_8UC(channels), const_cast<uchar*>(rgb.constBits()),
                            size_t(rgb.bytesPerLine()));
         cv::Mat to(searchRgb.height(), searchRgb.width(), CV_8UC3, searchRgb.bits(), size_t(searchRgb.bytesPerLine()));
-        cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
+        if (channels == 4) {
+            cv::Mat reduced;
+            cv::resize(from, reduced, to.size(), 0, 0, cv::INTER_AREA);
+            cv::cvtColor(reduced, to, cv::COLOR_BGRA2RGB);
+        } else {
+            cv::resize(from, to, to.size(), 0, 0, cv::INTER_AREA);
+        }
     }
     const doc::convert::PageImage page = pageOf(rgb);
     const doc::convert::PageImage searched = pageOf(searchRgb);

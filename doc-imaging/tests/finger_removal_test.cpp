@@ -303,12 +303,75 @@ TEST(BookCleanupModels, MaskKeepsConfidentContentUnlessItIsOccluded)
     content.at<float>(100, 90) = 1.0f; // occluded: in whatever the content
     content.at<float>(100, 105) = 0.95f; // sure content next to it: out
     content.at<float>(100, 106) = 0.94f; // not sure: in
-    const cv::Mat mask = detail::combineCleanupMasks(occlusion, content);
+    const cv::Mat mask = detail::combineCleanupMasks(occlusion, content, cv::Mat());
     EXPECT_EQ(mask.at<float>(100, 90), 1.0f);
     EXPECT_EQ(mask.at<float>(100, 105), 0.0f);
     EXPECT_EQ(mask.at<float>(100, 106), 1.0f);
     EXPECT_EQ(mask.at<float>(100, 112), 1.0f); // the 25 x 25 dilation reaches 12 pixels
     EXPECT_EQ(mask.at<float>(100, 113), 0.0f);
+}
+
+TEST(BookCleanupModels, SureContentOfTheFingersOwnColourIsTakenWithTheFinger)
+{
+    // A dark finger reaching in from the left over cream paper: the hand
+    // model found its first 40 columns, the content model is sure of the
+    // rest of it and of a black stroke just past its tip.
+    const cv::Vec4f paper(0.95f, 0.93f, 0.88f, 1.0f);
+    const cv::Vec4f skin(0.27f, 0.18f, 0.13f, 1.0f);
+    cv::Mat detection(320, 320, CV_32FC4, paper);
+    cv::Mat occlusion = cv::Mat::zeros(320, 320, CV_32FC1);
+    cv::Mat content = cv::Mat::zeros(320, 320, CV_32FC1);
+    detection(cv::Rect(0, 100, 51, 30)).setTo(skin);
+    detection.at<cv::Vec4f>(110, 41) = cv::Vec4f(0.30f, 0.20f, 0.16f, 1.0f); // shading within the tone
+    occlusion(cv::Rect(0, 100, 41, 30)).setTo(1.0f);
+    content(cv::Rect(41, 100, 10, 30)).setTo(1.0f);
+    detection(cv::Rect(51, 112, 2, 2)).setTo(cv::Vec4f(0.1f, 0.1f, 0.1f, 1.0f));
+    content(cv::Rect(51, 112, 2, 2)).setTo(1.0f);
+
+    const cv::Mat distance = detail::fingerToneDistance(detection, occlusion);
+    ASSERT_FALSE(distance.empty());
+    EXPECT_FLOAT_EQ(distance.at<float>(110, 45), 0.0f);
+    EXPECT_NEAR(distance.at<float>(112, 52), 0.17f, 1e-6);
+    const cv::Mat mask = detail::combineCleanupMasks(occlusion, content, distance);
+    EXPECT_EQ(cv::countNonZero(mask(cv::Rect(41, 100, 10, 30))), 300); // the rest of the finger
+    EXPECT_EQ(cv::countNonZero(mask(cv::Rect(51, 112, 2, 2))), 0);      // the print stays
+    // Without a tone the sure content is kept, finger or not.
+    const cv::Mat untoned = detail::combineCleanupMasks(occlusion, content, cv::Mat());
+    EXPECT_EQ(cv::countNonZero(untoned(cv::Rect(41, 100, 10, 30))), 0);
+    EXPECT_TRUE(detail::fingerToneDistance(detection, cv::Mat::zeros(320, 320, CV_32FC1)).empty());
+}
+
+TEST(BookCleanupModels, AroundTheFingerPaperBrighterThanThePaintIsKept)
+{
+    // One row: an occluded finger pixel, bright paper right next to it, then
+    // bright paper, a shadowed pixel, a nail-pale one of the finger's colour,
+    // and bright paper outside the mask.
+    cv::Mat page(1, 6, CV_32FC4, cv::Vec4f(0.9f, 0.9f, 0.9f, 1.0f));
+    page.at<cv::Vec4f>(0, 0) = cv::Vec4f(0.8f, 0.6f, 0.5f, 1.0f);
+    page.at<cv::Vec4f>(0, 3) = cv::Vec4f(0.6f, 0.6f, 0.6f, 1.0f);
+    const cv::Mat occlusion = (cv::Mat_<float>(1, 6) << 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    const cv::Mat distance = (cv::Mat_<float>(1, 6) << 0.0f, 0.3f, 0.3f, 0.3f, 0.1f, 0.3f);
+    const cv::Mat base = (cv::Mat_<float>(1, 6) << 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f);
+    cv::Mat repaired(1, 6, CV_32FC4, cv::Vec4f(0.8f, 0.8f, 0.8f, 1.0f));
+    repaired.at<cv::Vec4f>(0, 2) = cv::Vec4f(1.4f, 1.4f, 1.4f, 1.0f); // read as white: not darker than the page
+    struct Case {
+        const char* name;
+        cv::Mat repaired;
+        cv::Vec4f paper;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"paper colour", cv::Mat(), cv::Vec4f(0.8f, 0.8f, 0.8f, 1.0f), {1, 1, 0, 1, 1, 0}},
+        {"repaired", repaired, cv::Vec4f(0.0f, 0.0f, 0.0f, 1.0f), {1, 1, 1, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat mask = base.clone();
+        detail::keepBrighterPage(mask, occlusion, distance, page, c.repaired, c.paper);
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(mask.at<float>(0, x), c.expected[size_t(x)]) << x;
+        }
+    }
 }
 
 TEST(BookCleanupModels, PaperColourIsTheRingPixelAtThe85thBrightnessPercentile)

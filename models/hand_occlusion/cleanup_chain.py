@@ -2,8 +2,10 @@
 """The whole book clean-up on the finger mask's held-out pages, as the
 program runs it (cleanupBookPage) at proxy size: the content graph on the
 grey of the sharpened proxy, the finger mask on the sharpened proxy, the
-clean-up mask of the two (combineCleanupMasks), then the paper colour on
-white paper or the repair graph on the plain proxy. Each page is drawn
+clean-up mask of the two and of the finger's colour (fingerToneDistance,
+combineCleanupMasks), the paper colour on white paper or the repair graph
+on the plain proxy, and the page kept around the finger where it is
+brighter than that (keepBrighterPage). Each page is drawn
 again from its own stream with its truth beside it (the same page without
 the digits through the same camera, and its print), and must give the
 frozen set's labels.
@@ -62,17 +64,22 @@ def scene(meta):
 
 
 def clean_up(s, content, hand, repair):
-    """The clean-up mask and the picture under it (None: nothing to do)."""
-    mask = book.cleanup_mask(hand(s["sharp"])[..., 0], content(s["grey"][..., None])[..., 0])
+    """The clean-up mask and the page as the composite leaves it (None:
+    nothing to do)."""
+    occlusion = hand(s["sharp"])[..., 0]
+    distance = book.finger_tone_distance(s["sharp"], occlusion)
+    mask = book.cleanup_mask(occlusion, content(s["grey"][..., None])[..., 0], distance)
     if not mask.any():
         return mask, None
     fill = measure.paper_colour(s["rgb"], s["grey"], mask)
     if fill is None:
         return mask, None
     if measure.white(fill):
-        return mask, np.broadcast_to(fill.astype(np.float32), s["rgb"].shape)
-    x = np.concatenate([s["rgb"], mask[..., None]], -1)
-    return mask, np.clip(repair(x)[..., :3], 0, 1)
+        painted = np.broadcast_to(fill.astype(np.float32), s["rgb"].shape)
+    else:
+        painted = np.clip(repair(np.concatenate([s["rgb"], mask[..., None]], -1))[..., :3], 0, 1)
+    mask = book.keep_brighter_page(mask, occlusion, distance, s["rgb"], painted)
+    return mask, np.where(mask[..., None] > 0.5, painted, s["rgb"])
 
 
 def summary(rows):

@@ -233,12 +233,49 @@ def content_label(s):
     return label
 
 
-def cleanup_mask(occlusion, content):
+OCCLUDED = 0.05      # the program takes a finger where the hand answer is above this
+FINGER_LIKE = 0.07   # sure content this near the finger's colour is the finger
+FINGER_APART = 0.16  # around the finger, only colours this far from it are kept as page
+
+
+def finger_tone_distance(rgb, occlusion, threshold=OCCLUDED):
+    """fingerToneDistance: per pixel, the largest channel difference from the
+    median colour of the occluded pixels of the (sharpened) proxy; None when
+    nothing is occluded."""
+    occluded = occlusion > threshold
+    if not occluded.any():
+        return None
+    tone = np.median(rgb[..., :3][occluded], 0).astype(np.float32)
+    return np.abs(rgb[..., :3] - tone).max(-1)
+
+
+def cleanup_mask(occlusion, content, distance=None, threshold=OCCLUDED, widen=12, like=FINGER_LIKE):
     """The program's clean-up mask (combineCleanupMasks): the occlusion
-    widened by 12 pixels, except over sure content that is not occluded."""
-    widened = cv2.dilate(occlusion.astype(np.float32), np.ones((25, 25), np.uint8), borderType=cv2.BORDER_CONSTANT,
+    widened by 12 pixels, except over sure content that is neither occluded
+    nor of the finger's colour (distance: finger_tone_distance; None keeps
+    all sure content, as this did before the tone)."""
+    k = 2 * widen + 1
+    widened = cv2.dilate(occlusion.astype(np.float32), np.ones((k, k), np.uint8), borderType=cv2.BORDER_CONSTANT,
                          borderValue=0)
-    return ((widened > 0.05) & ((occlusion > 0.05) | (content < 0.95))).astype(np.float32)
+    kept = content >= 0.95
+    if distance is not None:
+        kept &= distance > like
+    return ((widened > threshold) & ((occlusion > threshold) | ~kept)).astype(np.float32)
+
+
+def keep_brighter_page(mask, occlusion, distance, rgb, painted, threshold=OCCLUDED, apart=FINGER_APART, reach=1):
+    """keepBrighterPage: the mask without the pixels around the finger (more
+    than `reach` pixels from it, farther than `apart` from its colour) where
+    the page proxy is brighter than what would be painted there (painted:
+    H x W x 3, clipped)."""
+    out = mask.copy()
+    side = 2 * reach + 1
+    around = cv2.dilate(occlusion.astype(np.float32), np.ones((side, side), np.uint8), borderType=cv2.BORDER_CONSTANT,
+                        borderValue=0) <= threshold
+    if distance is not None:
+        around &= distance > apart
+    out[around & (grey(rgb[..., :3]) > grey(painted))] = 0
+    return out
 
 
 def occlusion_like(rng, finger):

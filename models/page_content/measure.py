@@ -44,9 +44,10 @@ def content_counts(s, content, occlusion):
             "ring_paper": (ring & (label == 0)).sum(), "ring_paper_kept": (ring & (label == 0) & sure).sum()}
 
 
-def paper_colour(rgb, grey, mask):
+def paper_colour(rgb, grey, mask, rank=0.85):
     """estimatePaperColour and the quantisation after it: the ring pixel at
-    the 85th brightness percentile, in 8-bit steps; None without a ring."""
+    the 85th brightness percentile (rank), in 8-bit steps; None without a
+    ring."""
     m = mask > 0.1
     pad = np.pad(m, 1)
     near = pad[:-2, 1:-1] | pad[2:, 1:-1] | pad[1:-1, :-2] | pad[1:-1, 2:]
@@ -54,7 +55,7 @@ def paper_colour(rgb, grey, mask):
     if not len(ring):
         return None
     order = ring[np.lexsort((ring, grey.ravel()[ring]))]
-    colour = rgb.reshape(-1, 3)[order[int(len(ring) * 0.85)]]
+    colour = rgb.reshape(-1, 3)[order[int(len(ring) * rank)]]
     return np.floor(np.clip(colour * 255, 0, 255)) / 255
 
 

@@ -101,6 +101,36 @@ class ProgramRuleTest(unittest.TestCase):
         for (r, c), want in cases:
             self.assertEqual(mask[r, c], want, (r, c))
 
+    def test_sure_content_of_the_fingers_colour_is_the_finger(self):
+        # The program's fixture: a dark finger half found, the rest of it and
+        # a black stroke past its tip sure content.
+        rgb = np.full((320, 320, 3), (0.95, 0.93, 0.88), np.float32)
+        occ = np.zeros((320, 320), np.float32)
+        content = np.zeros_like(occ)
+        rgb[100:130, 0:51] = (0.27, 0.18, 0.13)
+        occ[100:130, 0:41] = 1.0
+        content[100:130, 41:51] = 1.0
+        rgb[112:114, 51:53] = 0.1
+        content[112:114, 51:53] = 1.0
+        distance = book.finger_tone_distance(rgb, occ)
+        mask = book.cleanup_mask(occ, content, distance)
+        self.assertEqual(mask[100:130, 41:51].sum(), 300)
+        self.assertEqual(mask[112:114, 51:53].sum(), 0)
+        self.assertEqual(book.cleanup_mask(occ, content)[100:130, 41:51].sum(), 0)
+        self.assertIsNone(book.finger_tone_distance(rgb, np.zeros_like(occ)))
+
+    def test_brighter_page_around_the_finger_is_kept(self):
+        # The program's row: finger, bright paper next to it, bright paper,
+        # shadow, a pixel of the finger's colour, paper outside the mask.
+        rgb = np.full((1, 6, 3), 0.9, np.float32)
+        rgb[0, 0], rgb[0, 3] = (0.8, 0.6, 0.5), 0.6
+        occ = np.array([[1, 0, 0, 0, 0, 0]], np.float32)
+        distance = np.array([[0, 0.3, 0.3, 0.3, 0.1, 0.3]], np.float32)
+        mask = np.array([[1, 1, 1, 1, 1, 0]], np.float32)
+        kept = book.keep_brighter_page(mask, occ, distance, rgb, np.full((1, 6, 3), 0.8, np.float32))
+        np.testing.assert_array_equal(kept, [[1, 1, 0, 1, 1, 0]])
+        np.testing.assert_array_equal(mask, [[1, 1, 1, 1, 1, 0]])
+
     def test_paper_colour_is_the_ring_pixel_at_the_85th_percentile(self):
         mask = np.zeros((5, 5), np.float32)
         mask[2, 2] = 1.0

@@ -1,0 +1,404 @@
+#include "doc-convert-core/converter/columned_lines.h"
+
+#include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/table_region_raster.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr double kSharedHeight = 0.5;  // of the lower line's height: one baseline
+constexpr double kEdgeSlack = 0.6;     // of a line's height: right edges of one column of figures
+constexpr double kEvenStep = 1.3;      // of the run's closest step: still the next item, not a gap
+constexpr double kFirstStep = 2.5;     // of a line's height: the farthest the second row may stand
+constexpr int kMinRows = 2;
+constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
+constexpr double kSpeckRows = 0.2;   // of the rows at most inked in a gutter
+constexpr double kRuleLetters = 2.0; // of a line's height: a stroke across that long is a rule
+constexpr double kRowInset = 0.1;    // of a row's height, off its top and foot
+constexpr double kInkShare = 0.55;   // of the paper's grey round it: ink, not a shadow's edge
+constexpr double kSpeckSide = 0.08;  // of a line's height: grain, smaller than a decimal point
+constexpr double kRuleDown = 0.8;     // of the table's height inked down one pixel column: a rule
+constexpr double kStrokeShare = 0.1; // of a row's height inked down one pixel column: a letter's stroke
+
+struct PrintedRow {
+    std::vector<const OcrLine*> members; // left to right
+    double top = 0.0;
+    double bottom = 0.0;
+    double left = 0.0;
+    double right = 0.0;
+    double height = 0.0; // the lowest line's
+
+    double centre() const { return (top + bottom) / 2.0; }
+};
+
+std::vector<std::string_view> tokens(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) {
+            ++i;
+        }
+        std::size_t end = i;
+        while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end])) == 0) {
+            ++end;
+        }
+        if (end > i) {
+            out.push_back(text.substr(i, end - i));
+        }
+        i = end;
+    }
+    return out;
+}
+
+bool isAsciiAlnum(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80;
+}
+
+// A word less the signs and marks round it: a currency sign, a sign, a
+// speck the recogniser read as "±" or "'".
+std::string_view withoutMarks(std::string_view word)
+{
+    while (!word.empty() && !isAsciiAlnum(word.front())) {
+        word.remove_prefix(1);
+    }
+    while (!word.empty() && !isAsciiAlnum(word.back())) {
+        word.remove_suffix(1);
+    }
+    return word;
+}
+
+struct Figure {
+    bool figure = false;
+    bool fraction = false; // "25.48": an amount, not a count or a page number
+};
+
+// The last word of a row read as a figure: digits with group marks, a
+// decimal part, a currency sign before them.
+Figure figureOf(std::string_view word)
+{
+    word = withoutMarks(word);
+    if (word.empty() || std::isdigit(static_cast<unsigned char>(word.front())) == 0 ||
+        std::isdigit(static_cast<unsigned char>(word.back())) == 0) {
+        return {};
+    }
+    if (!std::all_of(word.begin(), word.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == ','; })) {
+        return {};
+    }
+    const std::size_t mark = word.find_last_of(".,");
+    const std::size_t decimals = mark == std::string_view::npos ? 0 : word.size() - mark - 1;
+    return {true, decimals == 1 || decimals == 2};
+}
+
+std::vector<PrintedRow> printedRows(const std::vector<OcrLine>& lines)
+{
+    std::vector<const OcrLine*> sorted;
+    for (const OcrLine& line : lines) {
+        if (hasSize(lineBox(line)) && !tokens(line.text).empty()) {
+            sorted.push_back(&line);
+        }
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const OcrLine* a, const OcrLine* b) {
+        return 2.0 * a->y + a->height < 2.0 * b->y + b->height;
+    });
+    std::vector<PrintedRow> rows;
+    for (const OcrLine* line : sorted) {
+        if (!rows.empty()) {
+            const OcrLine& opener = *rows.back().members.front();
+            const double shared = std::min(line->y + line->height, opener.y + opener.height) - std::max(line->y, opener.y);
+            if (shared >= kSharedHeight * std::min(line->height, opener.height)) {
+                rows.back().members.push_back(line);
+                continue;
+            }
+        }
+        rows.push_back({{line}});
+    }
+    for (PrintedRow& row : rows) {
+        std::stable_sort(row.members.begin(), row.members.end(),
+                         [](const OcrLine* a, const OcrLine* b) { return a->x < b->x; });
+        row.top = row.members.front()->y;
+        row.bottom = row.top;
+        row.left = row.members.front()->x;
+        row.right = row.left;
+        row.height = row.members.front()->height;
+        for (const OcrLine* line : row.members) {
+            row.top = std::min(row.top, line->y);
+            row.bottom = std::max(row.bottom, line->y + line->height);
+            row.right = std::max(row.right, line->x + line->width);
+            row.height = std::min(row.height, line->height);
+        }
+    }
+    return rows;
+}
+
+// A speck read as a mark ("±", "·", "'"): no letter or digit, and no
+// ideograph (whose UTF-8 starts E3 to E9).
+bool isOnlyMarks(std::string_view word)
+{
+    return std::none_of(word.begin(), word.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return isAsciiAlnum(c) || (byte >= 0xE3 && byte <= 0xE9);
+    });
+}
+
+// The row's words, less what is only marks.
+std::vector<std::string_view> wordsOf(const PrintedRow& row)
+{
+    std::vector<std::string_view> words;
+    for (const OcrLine* line : row.members) {
+        for (const std::string_view word : tokens(line->text)) {
+            if (!isOnlyMarks(word)) {
+                words.push_back(word);
+            }
+        }
+    }
+    return words;
+}
+
+// A name and figures after it: the row's last word is a figure, and
+// something stands before it, in a line of its own or in the same line.
+bool isItemRow(const PrintedRow& row)
+{
+    const std::vector<std::string_view> words = wordsOf(row);
+    return !words.empty() && figureOf(words.back()).figure && (row.members.size() >= 2 || words.size() >= 3);
+}
+
+// How many figures end the row: a receipt's item has its count, price and
+// amount, a total only its sum.
+std::size_t trailingFigures(const PrintedRow& row)
+{
+    const std::vector<std::string_view> words = wordsOf(row);
+    std::size_t count = 0;
+    while (count < words.size() && figureOf(words[words.size() - 1 - count]).figure) {
+        ++count;
+    }
+    return count;
+}
+
+Box boxOf(const PrintedRow& row)
+{
+    return {row.left, row.top, row.right - row.left, row.bottom - row.top};
+}
+
+} // namespace
+
+std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lines)
+{
+    const std::vector<PrintedRow> rows = printedRows(lines);
+    std::vector<ColumnedLines> tables;
+    std::size_t first = 0;
+    while (first < rows.size()) {
+        if (!isItemRow(rows[first])) {
+            ++first;
+            continue;
+        }
+        double left = rows[first].left;
+        const double right = rows[first].right;
+        double slack = kEdgeSlack * rows[first].height;
+        double closest = kFirstStep * rows[first].height;
+        bool stepped = false;
+        std::size_t end = first + 1;
+        for (; end < rows.size(); ++end) {
+            const PrintedRow& row = rows[end];
+            const double step = row.centre() - rows[end - 1].centre();
+            // The name starts in the left half of the run: a figure alone
+            // at the right is a total, not an item.
+            const bool named = row.left <= left + 0.5 * (right - left);
+            if (!isItemRow(row) || std::abs(row.right - right) > slack || !named ||
+                step > (stepped ? kEvenStep : 1.0) * closest) {
+                break;
+            }
+            closest = stepped ? std::min(closest, step) : step;
+            stepped = true;
+            left = std::min(left, row.left);
+            slack = std::min(slack, kEdgeSlack * row.height);
+        }
+        ColumnedLines table;
+        int split = 0;
+        int amounts = 0;
+        int itemised = 0;
+        std::vector<double> heights;
+        for (std::size_t r = first; r < end; ++r) {
+            const PrintedRow& row = rows[r];
+            if (row.members.size() >= 2) {
+                ++split;
+                const OcrLine& name = *row.members.front();
+                table.namesRight = std::max(table.namesRight, name.x + name.width);
+            }
+            amounts += figureOf(wordsOf(row).back()).fraction ? 1 : 0;
+            itemised += trailingFigures(row) >= 2 ? 1 : 0;
+            heights.push_back(row.height);
+        }
+        if (static_cast<int>(end - first) < kMinRows || split < kMinRows || amounts < kMinRows ||
+            itemised < kMinRows) {
+            first = end;
+            continue;
+        }
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        table.lineHeight = heights[heights.size() / 2];
+        // The heads: what stands within a step over the first row, when
+        // one of its lines ends on the figures' edge.
+        Box heads;
+        for (std::size_t r = first; r-- > 0;) {
+            if (rows[first].centre() - rows[r].centre() > kEvenStep * closest) {
+                break;
+            }
+            uniteBox(heads, boxOf(rows[r]));
+            table.headed |= std::abs(rows[r].right - right) <= slack;
+        }
+        if (table.headed) {
+            table.rows.push_back(heads);
+        }
+        for (std::size_t r = first; r < end; ++r) {
+            table.rows.push_back(boxOf(rows[r]));
+        }
+        table.box = table.rows.front();
+        for (const Box& row : table.rows) {
+            uniteBox(table.box, row);
+        }
+        tables.push_back(std::move(table));
+        first = end;
+    }
+    return tables;
+}
+
+std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table)
+{
+    const TableRegionRaster raster = cropTableRegion(page, table.box);
+    if (raster.rgb.empty() || table.rows.size() < 2) {
+        return {};
+    }
+    // Ink against the paper round it: a photograph's shadow over a row is
+    // paper, not a word closing the gutters.
+    cv::Mat grey;
+    cv::cvtColor(raster.rgb, grey, cv::COLOR_RGB2GRAY);
+    const int reach = std::max(3, static_cast<int>(std::lround(table.lineHeight)));
+    cv::Mat paper;
+    cv::dilate(grey, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(reach, reach)));
+    cv::Mat inked;
+    cv::compare(grey, paper * kInkShare, inked, cv::CMP_LT);
+    // A stroke down through the rows is a rule: a ruled table is read by
+    // its rules.
+    cv::Mat down;
+    cv::reduce(inked / 255, down, 0, cv::REDUCE_SUM, CV_32S);
+    for (int x = 0; x < down.cols; ++x) {
+        if (down.at<int>(0, x) >= kRuleDown * inked.rows) {
+            return {};
+        }
+    }
+    // A dashed rule under the items is no word: strokes across several
+    // letters' width are left out, and a row is read over the middle of
+    // its line, clear of the rules a line's box can graze.
+    cv::Mat rules;
+    const int across = std::max(8, static_cast<int>(std::lround(kRuleLetters * table.lineHeight)));
+    cv::morphologyEx(inked, rules, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(across, 1)));
+    cv::Mat ink = inked & ~rules;
+    // A photograph's grain leaves specks over the paper.
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int marks = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    const double speck = kSpeckSide * table.lineHeight;
+    std::vector<bool> grain(static_cast<std::size_t>(marks), false);
+    for (int m = 1; m < marks; ++m) {
+        grain[static_cast<std::size_t>(m)] = stats.at<int>(m, cv::CC_STAT_AREA) < speck * speck;
+    }
+    for (int y = 0; y < ink.rows; ++y) {
+        for (int x = 0; x < ink.cols; ++x) {
+            if (grain[static_cast<std::size_t>(labels.at<int>(y, x))]) {
+                ink.at<std::uint8_t>(y, x) = 0;
+            }
+        }
+    }
+    const auto band = [&](const Box& row) {
+        const double inset = kRowInset * row.height;
+        const int top = std::clamp(static_cast<int>(std::floor(row.y + inset)) - raster.top, 0, ink.rows - 1);
+        const int bottom =
+            std::clamp(static_cast<int>(std::ceil(boxBottom(row) - inset)) - raster.top, top + 1, ink.rows);
+        // A column of a word's letters holds a stroke; a photograph's
+        // grain leaves a pixel or two.
+        cv::Mat counts;
+        cv::reduce(ink.rowRange(top, bottom) / 255, counts, 0, cv::REDUCE_SUM, CV_32S);
+        const int least = std::max(2, static_cast<int>(std::lround(kStrokeShare * (bottom - top))));
+        cv::Mat columns = cv::Mat::zeros(1, ink.cols, CV_8U);
+        for (int x = 0; x < ink.cols; ++x) {
+            columns.at<std::uint8_t>(0, x) = counts.at<int>(0, x) >= least ? 255 : 0;
+        }
+        return columns;
+    };
+    const std::size_t under = table.headed ? 1 : 0;
+    std::vector<int> occupied(static_cast<std::size_t>(ink.cols), 0);
+    for (std::size_t r = under; r < table.rows.size(); ++r) {
+        const cv::Mat columns = band(table.rows[r]);
+        for (int x = 0; x < ink.cols; ++x) {
+            occupied[static_cast<std::size_t>(x)] += columns.at<std::uint8_t>(0, x) != 0 ? 1 : 0;
+        }
+    }
+    const cv::Mat head = table.headed ? band(table.rows.front()) : cv::Mat::zeros(1, ink.cols, CV_8U);
+    // A speck of a scan in one row of five does not close a gutter.
+    const double allowed = kSpeckRows * static_cast<double>(table.rows.size() - under);
+    const int namesEnd = static_cast<int>(std::lround(table.namesRight)) - raster.left;
+    const int narrowest = std::max(2, static_cast<int>(std::lround(kFigureGap * table.lineHeight)));
+    std::vector<double> edges{table.box.x};
+    int x = 0;
+    while (x < ink.cols && occupied[static_cast<std::size_t>(x)] == 0) {
+        ++x; // paper left of the names
+    }
+    for (; x < ink.cols; ++x) {
+        if (occupied[static_cast<std::size_t>(x)] > allowed) {
+            continue;
+        }
+        const int from = x;
+        while (x < ink.cols && occupied[static_cast<std::size_t>(x)] <= allowed) {
+            ++x;
+        }
+        // Names' word spaces line up by chance; the paper right of the
+        // table is no gutter.
+        if (x >= ink.cols || x - from < narrowest || x <= namesEnd) {
+            continue;
+        }
+        const double middle = (from + x) / 2.0;
+        double edge = middle;
+        double nearest = -1.0;
+        for (int at = from; at < x; ++at) {
+            if (head.at<std::uint8_t>(0, at) == 0 && (nearest < 0.0 || std::abs(at - middle) < nearest)) {
+                nearest = std::abs(at - middle);
+                edge = at;
+            }
+        }
+        // Heads stand over their own columns: one running over the whole
+        // gap holds a figure's halves.
+        if (nearest >= 0.0) {
+            edges.push_back(raster.left + edge);
+        }
+    }
+    edges.push_back(boxRight(table.box));
+    if (edges.size() < 3) {
+        return {};
+    }
+    std::vector<double> tops{table.box.y};
+    for (std::size_t r = 1; r < table.rows.size(); ++r) {
+        tops.push_back((boxBottom(table.rows[r - 1]) + table.rows[r].y) / 2.0);
+    }
+    tops.push_back(boxBottom(table.box));
+    std::vector<Box> cells;
+    for (std::size_t r = 0; r + 1 < tops.size(); ++r) {
+        for (std::size_t c = 0; c + 1 < edges.size(); ++c) {
+            cells.push_back({edges[c], tops[r], edges[c + 1] - edges[c], tops[r + 1] - tops[r]});
+        }
+    }
+    return cells;
+}
+
+} // namespace doc::convert

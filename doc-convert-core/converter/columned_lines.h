@@ -1,0 +1,45 @@
+#pragma once
+
+#include "doc-convert-core/core/ocr_types.h"
+#include "doc-convert-core/core/page_image.h"
+#include "doc-convert-core/layout/box.h"
+
+#include <vector>
+
+namespace doc::convert {
+
+// The boxes of unruled tables set in the page's read lines where the
+// layout found none: a run of printed rows, each a name at the left and
+// figures at the right, whose last figures end on one right edge and whose
+// rows stand evenly spaced (a receipt's items: name, quantity, price,
+// amount), with the row of column heads just above them when it ends on
+// that edge too. At least two rows of the run are split by a column gap
+// into separate lines and end in two figures or more, the last an amount
+// with a fraction ("4 25.48 101.92"), so a justified paragraph, a list of
+// page numbers or a column of labelled totals is no table. A wider step
+// ends a run: the totals set under a receipt's items after a gap stay its
+// text. In page pixels, top to bottom.
+struct ColumnedLines {
+    Box box;
+    // Each printed row's box, the heads' (joined into one) first.
+    std::vector<Box> rows;
+    bool headed = false;
+    // Where the names end, as the rows split by a column gap show it.
+    double namesRight = 0.0;
+    double lineHeight = 0.0; // the rows' median
+};
+
+std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lines);
+
+// The cell boxes of such a table, one per row and column: a column edge in
+// the paper the rows under the heads all leave blank between the names
+// and the figures, and between figures wherever that paper is wider than a
+// third of a line's height (a figure's own digits stand closer, and the
+// recogniser reads two figures set a column apart as one line). An edge
+// the heads' words stand over moves along the paper to where they leave
+// it; paper a head runs across is no gutter. Empty when the ink gives
+// fewer than two columns, or when a stroke runs down through the rows (a
+// ruled table, read by its rules).
+std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table);
+
+} // namespace doc::convert

@@ -1,0 +1,305 @@
+// Before Qt, whose "slots" it would otherwise meet as a macro.
+#include "doc-convert-core/tests/wordml_order.h"
+
+#include "doc-convert-core/converter/columned_lines.h"
+#include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/tests/office_readers.h"
+#include "doc-convert-core/tests/rendered_pages.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// Read lines as the recogniser gives them: a text and its box.
+struct PlacedText {
+    const char* text;
+    double x;
+    double y;
+    double width;
+};
+
+std::vector<OcrLine> readLines(const std::vector<PlacedText>& placed)
+{
+    std::vector<OcrLine> lines;
+    for (const PlacedText& p : placed) {
+        OcrLine line;
+        line.text = p.text;
+        line.x = p.x;
+        line.y = p.y;
+        line.width = p.width;
+        line.height = 30.0;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A receipt's items are one table over its heads and items, its totals
+// under a wider step left out; labelled totals, a contents page's numbers
+// and a justified paragraph ending in a figure are none.
+TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
+{
+    struct Case {
+        const char* name;
+        std::vector<PlacedText> lines;
+        std::size_t tables;
+        double top;
+        double bottom;
+    };
+    const std::vector<Case> cases{
+        {"receipt",
+         {{"No. 14900260", 36, 131, 273},
+          {"Item", 34, 325, 92},
+          {"Qty Price Amount", 459, 322, 453},
+          {"Coffee beans 1 kg", 36, 379, 347},
+          {"4 25.48 101.92", 505, 380, 405},
+          {"Office chair", 34, 433, 226},
+          {"1 53.36 53.36", 503, 433, 407},
+          // The recogniser read a whole row as one line.
+          {"Shipping and hand 5 65.62 328.10", 35, 489, 872},
+          {"TOTAL", 36, 570, 120},
+          {"662.81", 775, 570, 132}},
+         1, 322, 519},
+        {"labelled totals",
+         {{"合计：", 36, 512, 76}, {"519.59", 534, 512, 115}, {"实收：", 35, 567, 75}, {"550.00", 535, 567, 113}},
+         0, 0, 0},
+        {"contents",
+         {{"1 Getting started", 100, 200, 300}, {"3 7", 800, 200, 40},
+          {"2 Scanning pages", 100, 255, 280}, {"12 14", 800, 255, 40},
+          {"3 Exporting", 100, 310, 200}, {"21 30", 800, 310, 40}},
+         0, 0, 0},
+        {"justified paragraph",
+         {{"The dose is raised by 0.5 mg a day to 2.5", 100, 200, 740},
+          {"mg, and lowered in steps of 1.25 to 0.75", 100, 255, 740}},
+         0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(readLines(c.lines));
+        ASSERT_EQ(tables.size(), c.tables) << c.name;
+        if (c.tables == 1) {
+            EXPECT_TRUE(tables[0].headed) << c.name;
+            EXPECT_EQ(tables[0].rows.size(), 4u) << c.name;
+            EXPECT_DOUBLE_EQ(tables[0].box.y, c.top) << c.name;
+            EXPECT_DOUBLE_EQ(tables[0].box.y + tables[0].box.height, c.bottom) << c.name;
+        }
+    }
+}
+
+struct Receipt {
+    const char* name;
+    const char* family;
+    double widthMm;
+    std::vector<double> columns; // shares of the width
+    std::vector<std::vector<std::string>> rows; // the heads, then the items
+    std::vector<std::string> above;
+    std::vector<std::pair<std::string, std::string>> totals;
+};
+
+// A drawn slip, the lines the recogniser reads on it (a row's figures as one
+// line) and where each head and item cell's text stands across.
+struct DrawnReceipt {
+    PageImage page;
+    std::vector<OcrLine> lines;
+    std::vector<std::vector<std::pair<double, double>>> spans; // [row][column]: left, right
+};
+
+// A till slip at 300 dpi: the shop's lines, a dashed rule, the heads and
+// items (names left, figures right-aligned in their columns, no rule between
+// them), a dashed rule, the totals a step lower. `shaded` lays a
+// photograph's shadow over the lower left of the items.
+DrawnReceipt drawReceipt(const Receipt& receipt, bool shaded = false)
+{
+    testing::ensureGuiApplication();
+    constexpr double dpi = 300.0;
+    constexpr double mm = dpi / 25.4;
+    constexpr double pitch = 4.3 * mm;
+    const double width = receipt.widthMm * mm;
+    const double height = (20.0 + 4.3 * (receipt.above.size() + receipt.rows.size() + receipt.totals.size())) * mm;
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB888);
+    image.fill(QColor(250, 250, 247));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font(QString::fromLatin1(receipt.family));
+    font.setPixelSize(static_cast<int>(8.5 * dpi / 72.0 + 0.5));
+    painter.setFont(font);
+    painter.setPen(QColor(20, 20, 22));
+    DrawnReceipt drawn;
+    const double left = 3.0 * mm;
+    const double right = width - 3.0 * mm;
+    // Draws the text and gives its box.
+    const auto write = [&](const std::string& text, double x, double baseline, bool alignRight) {
+        const QString line = QString::fromStdString(text);
+        const double advance = painter.fontMetrics().horizontalAdvance(line);
+        const QPointF at(alignRight ? x - advance : x, baseline);
+        painter.drawText(at, line);
+        return painter.fontMetrics().boundingRect(line).toRectF().translated(at);
+    };
+    const auto read = [&](const std::string& text, const QRectF& box) {
+        OcrLine line;
+        line.text = text;
+        line.x = box.x();
+        line.y = box.y();
+        line.width = box.width();
+        line.height = box.height();
+        drawn.lines.push_back(line);
+    };
+    const auto dashed = [&](double y) {
+        QPen pen(QColor(20, 20, 22), 0.2 * mm);
+        pen.setDashPattern({5.0, 4.0});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(2.0 * mm, y), QPointF(width - 2.0 * mm, y));
+        painter.setPen(QColor(20, 20, 22));
+    };
+    double baseline = 8.0 * mm;
+    for (const std::string& line : receipt.above) {
+        read(line, write(line, left, baseline, false));
+        baseline += pitch;
+    }
+    dashed(baseline - 0.6 * pitch);
+    baseline += 1.0 * mm;
+    const double itemsTop = baseline - pitch;
+    for (const std::vector<std::string>& row : receipt.rows) {
+        double x = 2.0 * mm;
+        QRectF figures;
+        std::string figuresText;
+        drawn.spans.emplace_back();
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            x += receipt.columns[c] * (width - 4.0 * mm);
+            const QRectF box = write(row[c], c == 0 ? left : x, baseline, c > 0);
+            drawn.spans.back().emplace_back(box.left(), box.right());
+            if (c == 0) {
+                read(row[c], box);
+            } else {
+                figures = figures.isNull() ? box : figures.united(box);
+                figuresText += (c > 1 ? " " : "") + row[c];
+            }
+        }
+        read(figuresText, figures);
+        baseline += pitch;
+    }
+    if (shaded) {
+        // Darker towards the lower left, its edge across the rows' gutters.
+        QLinearGradient shadow(QPointF(0.0, baseline), QPointF(0.5 * width, itemsTop + pitch));
+        shadow.setColorAt(0.0, QColor(0, 0, 0, 110));
+        shadow.setColorAt(0.6, QColor(0, 0, 0, 90));
+        shadow.setColorAt(1.0, QColor(0, 0, 0, 0));
+        painter.fillRect(QRectF(0.0, itemsTop + pitch, width, baseline - itemsTop - pitch), shadow);
+    }
+    dashed(baseline - 0.6 * pitch);
+    baseline += 2.5 * mm;
+    for (const auto& [label, value] : receipt.totals) {
+        read(label, write(label, left, baseline, false));
+        read(value, write(value, right, baseline, true));
+        baseline += pitch;
+    }
+    painter.end();
+    drawn.page = testing::pageFromImage(image, dpi);
+    return drawn;
+}
+
+const std::vector<Receipt>& drawnReceipts()
+{
+    static const std::vector<Receipt> receipts{
+        {"en80", "DejaVu Sans", 80.0, {0.44, 0.14, 0.2, 0.22},
+         {{"Item", "Qty", "Price", "Amount"},
+          {"Coffee beans 1 kg", "4", "25.48", "101.92"},
+          {"Office chair", "1", "53.36", "53.36"},
+          {"Software licence", "2", "18.68", "37.36"}},
+         {"No. 14900260", "Date: 26/05/2026"},
+         {{"TOTAL", "192.64"}, {"CASH", "200.00"}}},
+        {"zh58", "Noto Sans CJK SC", 58.0, {0.44, 0.14, 0.2, 0.22},
+         {{"品名", "数", "单价", "金额"},
+          {"无线键盘", "5", "66.23", "331.15"},
+          {"技术服务费", "4", "47.11", "188.44"},
+          {"中性笔", "2", "29.71", "59.42"}},
+         {"单号：6314177070", "收银员：1670"},
+         {{"合计：", "579.01"}, {"实收：", "600.00"}}},
+    };
+    return receipts;
+}
+
+// The columns of a drawn slip's items, plain and under a shadow: one cell a
+// row for each head, every drawn text inside its own column, no edge at the
+// paper round a decimal point, none under the shadow.
+TEST(ColumnedLinesTest, ColumnsPartBetweenFiguresNotRoundTheirDecimalPoints)
+{
+    for (const Receipt& receipt : drawnReceipts()) {
+        for (const bool shaded : {false, true}) {
+            const DrawnReceipt drawn = drawReceipt(receipt, shaded);
+            const std::string name = std::string(receipt.name) + (shaded ? " shaded" : "");
+            const std::vector<ColumnedLines> tables = tablesOfColumnedLines(drawn.lines);
+            ASSERT_EQ(tables.size(), 1u) << name;
+            ASSERT_TRUE(tables[0].headed) << name;
+            ASSERT_EQ(tables[0].rows.size(), receipt.rows.size()) << name;
+            const std::vector<Box> cells = columnedLinesCells(drawn.page, tables[0]);
+            const std::size_t columns = receipt.rows[0].size();
+            ASSERT_EQ(cells.size(), receipt.rows.size() * columns) << name;
+            for (std::size_t r = 0; r < receipt.rows.size(); ++r) {
+                for (std::size_t c = 0; c < columns; ++c) {
+                    const Box& cell = cells[r * columns + c];
+                    const auto [from, to] = drawn.spans[r][c];
+                    EXPECT_LE(cell.x, from + 1.0) << name << " " << receipt.rows[r][c];
+                    EXPECT_GE(cell.x + cell.width, to - 1.0) << name << " " << receipt.rows[r][c];
+                }
+            }
+        }
+    }
+}
+
+// A till slip the layout finds no table on exported to Excel: its heads and
+// items come out as a table, a cell a field, every digit of each amount
+// kept. The narrow Chinese slip sets its figures close, a gap a digit and a
+// half wide, which the cell detector ran together.
+TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
+{
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = 2;
+    const DocumentConverter converter;
+    for (const Receipt& receipt : drawnReceipts()) {
+        const testing::TempDir dir;
+        const auto path = dir.path() / "receipt.xlsx";
+        const OfficeConversionResult result = converter.convertXlsx({drawReceipt(receipt).page}, path, options);
+        ASSERT_EQ(result.status.code, 0) << receipt.name << ": " << result.status.message;
+        const auto zip = testing::readZip(path);
+        ASSERT_TRUE(zip.has_value()) << receipt.name;
+        ASSERT_EQ(zip->contents.count("xl/worksheets/sheet1.xml"), 1u) << receipt.name;
+        std::vector<std::vector<std::string>> rows = testing::sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
+        std::string read;
+        for (std::vector<std::string>& row : rows) {
+            for (std::string& cell : row) {
+                std::erase(cell, ' ');
+                read += "[" + cell + "]";
+            }
+            read += "\n";
+        }
+        const auto head = std::find_if(rows.begin(), rows.end(), [&](const std::vector<std::string>& row) {
+            return !row.empty() && row[0] == receipt.rows[0][0];
+        });
+        ASSERT_NE(head, rows.end()) << receipt.name << "\n" << read;
+        const auto first = static_cast<std::size_t>(head - rows.begin());
+        ASSERT_GE(rows.size(), first + receipt.rows.size()) << receipt.name << "\n" << read;
+        for (std::size_t r = 0; r < receipt.rows.size(); ++r) {
+            std::vector<std::string> drawn = receipt.rows[r];
+            std::erase(drawn[0], ' ');
+            std::vector<std::string> cells = rows[first + r];
+            cells.resize(drawn.size());
+            EXPECT_EQ(cells, drawn) << receipt.name << "\n" << read;
+        }
+    }
+}
+
+} // namespace
+} // namespace doc::convert
