@@ -32,11 +32,4 @@ nice -n 10 /usr/bin/python3 tools/first_look_misses.py runs/phase8/last.pt first
     --per-kind 100 --long-side 1280 --workers 2
 run --init runs/phase8/last.pt --start 25800 --steps 29800 --linear --scene-loss --warmup 200 --lr 3e-4 \
     --second-looks first_look_misses_phase8.json --large 0.5 --workers 2 --threads 3 --out runs/phase9
-# Phase 10: the large scenes mostly curved sheets and cards, the kinds
-# furthest from the bar; the boxes missed as phase 9's first look misses them.
-nice -n 10 /usr/bin/python3 tools/first_look_misses.py runs/phase9/last.pt first_look_misses_phase9.json \
-    --per-kind 60 --long-side 1280 --workers 2
-run --init runs/phase9/last.pt --start 29800 --steps 34000 --linear --scene-loss --warmup 200 --lr 3e-4 \
-    --second-looks first_look_misses_phase9.json --large 0.5 --large-kinds 0.10,0.28,0.12,0.14,0.26,0.10 \
-    --workers 2 --threads 3 --out runs/phase10
-nice -n 10 /usr/bin/python3 export.py runs/phase10/last.pt
+nice -n 10 /usr/bin/python3 export.py runs/phase9/last.pt
