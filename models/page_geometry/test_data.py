@@ -7,6 +7,7 @@ every flip the training draws."""
 import os
 import sys
 import unittest
+from unittest import mock
 
 import numpy as np
 import torch
@@ -180,6 +181,41 @@ class SceneLoss(unittest.TestCase):
         sheet, card = self.losses(0, False), self.losses(1, False)
         self.assertGreater(sheet[0], 4 * card[0])
         self.assertGreater(sheet[1], 10 * card[1])
+
+
+class LargeScenes(unittest.TestCase):
+    class Drawn(Exception):
+        pass
+
+    def drawn(self, scenes, draws):
+        """(long side, kind) of the first scene of each of `draws` batches."""
+        seen = []
+
+        def record(rng, side, pool, kind=None):
+            seen.append((side, kind))
+            raise self.Drawn
+
+        with mock.patch.object(data, "geometry_scene", record):
+            for i in range(draws):
+                with self.assertRaises(self.Drawn):
+                    scenes(np.random.default_rng([7, i]), None, i)
+        return seen
+
+    def test_large_scenes_are_drawn_of_the_kinds_asked_for(self):
+        chances = train.large_kind_chances("0,1,0,0,3,0")
+        seen = self.drawn(train.Scenes(4, large=1.0, large_kinds=chances), 200)
+        sides, kinds = zip(*seen)
+        self.assertTrue(all(train.LARGE_SIDES[0] <= s <= train.LARGE_SIDES[1] for s in sides))
+        self.assertEqual(set(kinds), {"curved", "card"})
+        # 3 to 1: 150 cards expected, se about 6.
+        self.assertLess(abs(kinds.count("card") - 150), 25)
+        # Without --large every scene is the small one of any kind.
+        self.assertEqual(set(self.drawn(train.Scenes(4, large_kinds=chances), 20)), {(train.LONG_SIDE, None)})
+
+    def test_chances_must_name_every_kind(self):
+        for text in ("0.5,0.5", "1,1,1,1,1,-1", "0,0,0,0,0,0"):
+            with self.subTest(text=text), self.assertRaises(SystemExit):
+                train.large_kind_chances(text)
 
 
 if __name__ == "__main__":

@@ -49,14 +49,16 @@ LARGE_KIND_CHANCES = (0.17, 0.14, 0.14, 0.2, 0.2, 0.15)
 
 
 class Scenes:
-    def __init__(self, batch, misses=None, large=0.0):
+    def __init__(self, batch, misses=None, large=0.0, large_kinds=LARGE_KIND_CHANCES):
         """misses: per kind, rows of how a first look misses the page's box
         (tools/first_look_misses.py); with them each scene is also looked at
         a second time, cut as the program cuts around such a box. large: the
-        share of scenes drawn at a long side of LARGE_SIDES."""
+        share of scenes drawn at a long side of LARGE_SIDES, of the kinds in
+        data.KINDS' order by the chances large_kinds."""
         self.batch = batch
         self.misses = misses
         self.large = large
+        self.large_kinds = np.float64(large_kinds) / np.sum(large_kinds)
 
     def begin(self, rng):
         torch.set_num_threads(1)
@@ -69,7 +71,7 @@ class Scenes:
         for _ in range(self.batch // 4):
             if self.large and rng.random() < self.large:
                 side = int(rng.integers(LARGE_SIDES[0], LARGE_SIDES[1] + 1))
-                kind = data.KINDS[rng.choice(len(data.KINDS), p=LARGE_KIND_CHANCES)]
+                kind = data.KINDS[rng.choice(len(data.KINDS), p=self.large_kinds)]
                 s = data.geometry_scene(rng, side, pool, kind)
             else:
                 s = data.geometry_scene(rng, LONG_SIDE, pool)
@@ -177,6 +179,14 @@ def widened_start(args, width):
     return path, wide
 
 
+def large_kind_chances(text):
+    """--large-kinds' chances, one a kind, none negative, some above zero."""
+    chances = tuple(float(v) for v in text.split(","))
+    if len(chances) != len(data.KINDS) or min(chances) < 0 or sum(chances) <= 0:
+        raise SystemExit(f"--large-kinds takes {len(data.KINDS)} chances ({', '.join(data.KINDS)}), none negative")
+    return chances
+
+
 def parse_args(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--steps", type=int, default=2000)
@@ -197,6 +207,8 @@ def parse_args(argv=None):
                     help="first_look_misses.py's rows: half of each scene's inputs are the program's second look")
     ap.add_argument("--large", type=float, default=0.0,
                     help="the share of scenes drawn at a camera's size (LARGE_SIDES), for their cuts' detail")
+    ap.add_argument("--large-kinds", default=",".join(str(c) for c in LARGE_KIND_CHANCES),
+                    help="the large scenes' chances of each kind, in data.KINDS' order (scaled to sum to one)")
     ap.add_argument("--scene-loss", action="store_true",
                     help="each scene's loss as a share of its own page (see loss_terms)")
     return ap.parse_args(argv)
@@ -231,9 +243,11 @@ def main():
         run.state["batches"] = -(-run.state.get("batches", run.step) // span) * span
     # Phases from here on keep their schedule: a resume must still end annealed at the phase's last step.
     schedule = same_lr_schedule(run, peak=args.lr, steps=args.steps, start=args.start, warmup=args.warmup)
-    same_options(run, second_looks=os.path.basename(args.second_looks), large=args.large)
+    large_kinds = large_kind_chances(args.large_kinds)
+    same_options(run, second_looks=os.path.basename(args.second_looks), large=args.large,
+                 large_kinds=list(large_kinds))
     scenes = Scenes(args.batch, json.load(open(args.second_looks))["misses"] if args.second_looks else None,
-                    args.large)
+                    args.large, large_kinds)
     stream = Stream([SEED, LONG_SIDE], args.workers, stream_start(run, args.workers), scenes, scenes.begin,
                     chunk=CHUNK)
     loader = torch.utils.data.DataLoader(stream, batch_size=None, num_workers=args.workers, prefetch_factor=4,
