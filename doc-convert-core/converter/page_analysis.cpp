@@ -106,8 +106,9 @@ void readTextTakenForPictures(const PageImage& page, std::vector<LayoutRegion>& 
 // Text the layout left outside every region (a missed line or block), as
 // blocks of their own; a line a text region (marked in isText) cut short is
 // taken into that region in place. The OCR reads only regions, and an
-// export must not drop words.
-std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAnalysis& analysis,
+// export must not drop words. `sourceDpi` is the resolution the page came
+// with, before it was made out to be A4.
+std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double sourceDpi, const PageAnalysis& analysis,
                                             std::vector<LayoutRegion>& regions, const std::vector<bool>& isText)
 {
     PerfStage stage("analysis.uncovered_text");
@@ -148,7 +149,7 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, const PageAna
     for (const VisualObject& object : analysis.visualObjects) {
         covered.push_back(object.bbox);
     }
-    std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered, cells);
+    std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered, cells, sourceDpi);
     auto grown = text.begin();
     for (std::size_t i = 0; i < regions.size(); ++i) {
         if (isText[i]) {
@@ -384,7 +385,8 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     trimRegionsAtGutters(page, regions, isText);
     const bool reads = options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady();
     const std::vector<LayoutRegion> uncovered =
-        layoutRuns && reads ? findUncoveredText(page, analysis, regions, isText) : std::vector<LayoutRegion>{};
+        layoutRuns && reads ? findUncoveredText(page, std::max(input.dpiX, input.dpiY), analysis, regions, isText)
+                            : std::vector<LayoutRegion>{};
     std::vector<LayoutRegion> textRegions;
     for (std::size_t i = 0; i < regions.size(); ++i) {
         if (isText[i]) {

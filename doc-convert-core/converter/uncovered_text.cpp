@@ -668,7 +668,7 @@ void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& reg
 
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
                                                    const std::vector<Box>& covered,
-                                                   const std::vector<Box>& tableCells)
+                                                   const std::vector<Box>& tableCells, double sourceDpi)
 {
     std::vector<LayoutRegion> found;
     // The larger of the two: a raster of other proportions than the page it
@@ -708,7 +708,9 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     cv::resize(ink, cells, cv::Size((page.width + cell - 1) / cell, (page.height + cell - 1) / cell), 0, 0,
                cv::INTER_AREA);
     cv::threshold(cells, cells, 0, 255, cv::THRESH_BINARY);
-    const cv::Mat rules = rulesOf(cells, dpi / cell);
+    // Rules by the length they have on paper: type is as large as it was
+    // printed, however large the page is made out to be.
+    const cv::Mat rules = rulesOf(cells, std::max(dpi, sourceDpi) / cell);
     cells.setTo(0, rules);
     const int reach = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi / cell / 2.0)));
     cv::Mat joined;

@@ -21,9 +21,13 @@ namespace doc::convert {
 // line a table's box takes the rest of is read whole when no cell holds it
 // (on a tilted scan the box of a table reaches over the top of the line set
 // under its last rule); a sliver a picture's box cuts is left to it.
+// `sourceDpi` is the resolution the page was made at, when it is above the
+// page's own (0 when unknown): rules are told from strokes by their length
+// at it. A till slip made out to be an A4 sheet has its resolution
+// understated, and the stem of a "1" would pass for a rule and be wiped.
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
                                                    const std::vector<Box>& covered,
-                                                   const std::vector<Box>& tableCells = {});
+                                                   const std::vector<Box>& tableCells = {}, double sourceDpi = 0.0);
 
 // Widens each "table" region over the ink its box cuts through or stops a
 // letter's gap short of (the layout's box can end inside a right-aligned

@@ -17,7 +17,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -300,9 +299,9 @@ TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
             cells.resize(drawn.size());
             EXPECT_EQ(cells, drawn) << receipt.name << "\n" << read;
         }
-        // Each total a row under the items: its label, then a sum alone in
-        // the next cell. The sum's digits are the recogniser's (the page's
-        // text detector crops the "1" of the 80 mm slip's "192.64").
+        // Each total a row under the items: its label, then its sum, every
+        // digit (the layout's box of the 80 mm slip's "192.64" starts after
+        // the "1"), alone in the next cell.
         for (const auto& [label, value] : receipt.totals) {
             std::string name = label;
             name = name.substr(0, std::min(name.find(':'), name.find("：")));
@@ -312,9 +311,7 @@ TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
                                             });
             ASSERT_NE(total, rows.end()) << receipt.name << " " << label << "\n" << read;
             ASSERT_GE(total->size(), 2u) << receipt.name << " " << label << "\n" << read;
-            EXPECT_TRUE(std::regex_match((*total)[1], std::regex("[0-9]+\\.[0-9]{2}")))
-                << receipt.name << " " << label << "\n" << read;
-            EXPECT_TRUE(value.ends_with((*total)[1])) << receipt.name << " " << label << "\n" << read;
+            EXPECT_EQ((*total)[1], value) << receipt.name << " " << label << "\n" << read;
             EXPECT_TRUE(std::all_of(total->begin() + 2, total->end(),
                                     [](const std::string& cell) { return cell.empty(); }))
                 << receipt.name << " " << label << "\n" << read;

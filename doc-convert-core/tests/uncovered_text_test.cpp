@@ -30,9 +30,9 @@ public:
         m_image.fill(QColor(paper, paper, paper));
     }
 
-    Box text(const char* line, double x, double baseline, double points)
+    Box text(const char* line, double x, double baseline, double points, const char* family = "DejaVu Serif")
     {
-        QFont font(QStringLiteral("DejaVu Serif"));
+        QFont font(QString::fromLatin1(family));
         font.setPixelSize(static_cast<int>(points * m_dpi / 72.0 + 0.5));
         QPainter painter(&m_image);
         painter.setFont(font);
@@ -300,6 +300,40 @@ TEST(UncoveredTextTest, ALettersStrokesBesideARegionWidenIt)
     EXPECT_DOUBLE_EQ(text[0].height, rest.height);
     EXPECT_DOUBLE_EQ(text[1].x, ruled.x);
     EXPECT_DOUBLE_EQ(text[1].width, ruled.width);
+}
+
+// A figure of small type on a slip made out to be an A4 sheet, its region
+// starting after the leading "1": the stem of the "1" is as long as a rule
+// at the understated resolution, yet at the one the slip was made at it is
+// a letter's stroke, and the region takes the "1" in. With that resolution
+// unknown the stem passes for a rule and the "1" is lost.
+TEST(UncoveredTextTest, ALeadingOneOfSmallTypeOnASlipWidensItsRegion)
+{
+    InchPage drawn(300, 250, 20);
+    const double dpi = drawn.dpi();
+    for (const auto& [figure, baseline] : {std::pair{"192.64", 2.0}, std::pair{"18.68", 3.0}}) {
+        const Box whole = drawn.text(figure, 1.0, baseline, 8.5, "DejaVu Sans");
+        const Box one = drawn.text("1", 1.0, baseline, 8.5, "DejaVu Sans");
+        const Box cut{one.x + one.width + 0.01 * dpi, whole.y - 2.0,
+                      whole.x + whole.width - (one.x + one.width + 0.01 * dpi), whole.height + 4.0};
+        PageImage page = drawn.page();
+        // A 944 pixel wide slip called a landscape A4 sheet.
+        page.dpiX = page.dpiY = 944.0 * 72.0 / 841.89;
+        for (const double sourceDpi : {dpi, 0.0}) {
+            SCOPED_TRACE(std::string(figure) + " made at " + std::to_string(sourceDpi));
+            std::vector<Box> text{cut};
+            findUncoveredTextRegions(page, text, {}, {}, sourceDpi);
+            ASSERT_EQ(text.size(), 1u);
+            if (sourceDpi > 0.0) {
+                EXPECT_LE(text[0].x, one.x + 1.0);
+                EXPECT_GE(text[0].x, one.x - 0.05 * dpi);
+            } else {
+                EXPECT_GT(text[0].x, one.x + one.width);
+            }
+            EXPECT_DOUBLE_EQ(text[0].y, cut.y);
+            EXPECT_DOUBLE_EQ(text[0].height, cut.height);
+        }
+    }
 }
 
 // A line under a table's last rule that the table's box reaches over (on
