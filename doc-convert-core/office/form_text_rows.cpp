@@ -368,10 +368,7 @@ std::size_t figureAfterLabel(std::string_view text)
         // characters).
         at = 0;
         while (at < text.size() && !isDigit(text[at]) && currencySign(text.substr(at)).empty()) {
-            ++at;
-            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0u) == 0x80u) {
-                ++at;
-            }
+            at = std::min(text.size(), at + utf8Length(static_cast<unsigned char>(text[at])));
         }
         if (at == 0 || at == text.size() || (static_cast<unsigned char>(text[at - 1]) < 0x80 && text[at - 1] != '.')) {
             return std::string_view::npos;

@@ -1,5 +1,6 @@
 #include "doc-convert-core/office/workbook_plan.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/office/form_text_rows.h"
 
 #include <algorithm>
@@ -226,10 +227,7 @@ std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text)
     std::size_t marks = 0;
     std::size_t others = 0;
     while (!text.empty()) {
-        std::size_t length = 1;
-        while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0u) == 0x80u) {
-            ++length;
-        }
+        const std::size_t length = std::min(text.size(), utf8Length(static_cast<unsigned char>(text.front())));
         const std::string_view mark = text.substr(0, length);
         text.remove_prefix(length);
         if (mark == " " || mark == "\t" || mark == "\n" || mark == "\u3000") {

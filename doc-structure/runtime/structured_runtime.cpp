@@ -213,13 +213,17 @@ bool analyzeDocumentWithStructuredRuntime(StructuredRuntime& runtime, const Docu
                                           QList<StructuredDocumentResult>* results, DocEngine::DocResult* docResult,
                                           QString* error, const StructuredProgressCallback& progress)
 {
+    return analyzePagesWithStructuredRuntime(runtime, document != nullptr ? pageCopies(*document) : QList<Page>{},
+                                             results, docResult, error, progress);
+}
+
+QList<Page> pageCopies(const Document& document)
+{
     QList<Page> pages;
-    if (document != nullptr) {
-        for (int i = 0; i < document->pageCount(); ++i) {
-            pages.append(*document->pageAt(i));
-        }
+    for (int i = 0; i < document.pageCount(); ++i) {
+        pages.append(*document.pageAt(i));
     }
-    return analyzePagesWithStructuredRuntime(runtime, pages, results, docResult, error, progress);
+    return pages;
 }
 
 bool analyzePagesWithStructuredRuntime(StructuredRuntime& runtime, const QList<Page>& pages,

@@ -67,6 +67,8 @@ bool analyzePagesWithStructuredRuntime(StructuredRuntime& runtime, const QList<P
                                        QList<doc::ppstructure::StructuredDocumentResult>* results,
                                        DocEngine::DocResult* docResult, QString* error,
                                        const StructuredProgressCallback& progress);
+// Copies of the document's pages, taken on the document's own thread.
+QList<Page> pageCopies(const Document& document);
 
 // Writes each result into the page it was analysed from: results[i] was
 // built into docResult.pages[i], which names its page. Other pages keep

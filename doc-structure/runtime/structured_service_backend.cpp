@@ -196,10 +196,7 @@ void StructuredServiceBackend::parseDocument(const Document* document, Structure
     // The worker reads copies of the pages taken here, and the results go
     // into the document only back on this thread: the user may edit or
     // close the document while it waits for its turn or is analysed.
-    QList<Page> pages;
-    for (int i = 0; i < document->pageCount(); ++i) {
-        pages.append(*document->pageAt(i));
-    }
+    const QList<Page> pages = pageCopies(*document);
     const QPointer<Document> guarded(const_cast<Document*>(document));
     const auto gone = std::make_shared<std::atomic_bool>(false);
     connect(document, &QObject::destroyed, this, [gone]() { *gone = true; });
