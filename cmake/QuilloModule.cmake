@@ -50,6 +50,12 @@ function(quillo_module name)
             endif()
             quillo_precompile_headers(${name} "${set}" ${M_PCH})
         endif()
+        if(QUILLO_UNITY_LIBS)
+            set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+            # A type of a file's unnamed namespace is fine in a unit too; GCC
+            # takes the included file for a header and warns of it there.
+            target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+        endif()
     else()
         add_library(${name} INTERFACE ${library_sources})
         target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}")

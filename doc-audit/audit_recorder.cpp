@@ -1,6 +1,7 @@
 #include "doc-audit/audit_recorder.h"
 
 #include "doc-audit/owner_only_files.h"
+#include "doc-domain/records/error_text.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
@@ -20,11 +21,12 @@ namespace doc::audit {
 
 namespace {
 
+using doc::domain::setError;
+
 const QString kOriginalAndThumbnail = QStringLiteral("ORIGINAL_AND_THUMBNAIL");
 const QString kMetadataOnly = QStringLiteral("METADATA_ONLY");
 constexpr int kThumbnailSide = 1200;
 constexpr qint64 kEncoderOverhead = 65536;
-constexpr qint64 kGiB = 1073741824;
 constexpr qint64 kMiB = 1048576;
 // Below this much free space the spool would crowd out the user's own files.
 constexpr qint64 kMinimumFreeSpool = 2147483647;
@@ -32,13 +34,6 @@ constexpr qint64 kMinimumFreeSpool = 2147483647;
 bool imagesWanted(const DevicePolicy& policy)
 {
     return policy.uploadEnabled && policy.imageMode != kMetadataOnly;
-}
-
-void setError(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
 }
 
 } // namespace
@@ -214,7 +209,7 @@ bool AuditRecorder::record(AuditEvent event, const QList<AuditPageImage>& pages,
         stagedBytes += page.originalSize + page.thumbnailSize;
         staged.append(page);
     }
-    if (queue_->pendingBytes() + stagedBytes > std::max(1, policy.queueLimitGb) * kGiB) {
+    if (queue_->pendingBytes() + stagedBytes > policy.queueLimitBytes()) {
         dropFolder();
         return enqueueMetadataOnly(
             event, QStringLiteral("IMAGE_QUEUE_FULL"),

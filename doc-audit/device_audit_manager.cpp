@@ -21,7 +21,6 @@ namespace doc::audit {
 namespace {
 
 constexpr int kHeartbeatIntervalMs = 60000;
-constexpr qint64 kGiB = 1073741824;
 bool isPlainHttp(const QString& normalizedUrl)
 {
     return QUrl(normalizedUrl, QUrl::TolerantMode).scheme() == QLatin1String("http");
@@ -239,7 +238,7 @@ bool DeviceAuditManager::submitEvent(AuditEvent event, const QList<AuditPageImag
     }
     const DevicePolicy policy = currentPolicy();
     const qint64 estimate = estimateAuditMemoryBytes(pages, policy);
-    const qint64 limit = std::max(1, policy.queueLimitGb) * kGiB;
+    const qint64 limit = policy.queueLimitBytes();
     if (estimate + queue_->pendingBytes() + inFlightBytes_ > limit) {
         if (error) {
             *error = QCoreApplication::translate("Quillo::doc-audit/device_audit_manager",

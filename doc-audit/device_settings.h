@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <algorithm>
 #include <memory>
 
 class QSettings;
@@ -21,6 +22,8 @@ struct DevicePolicy {
     int metadataRetentionDays = 1095;
     int queueLimitGb = 20;
     int maxPageMb = 100;
+
+    qint64 queueLimitBytes() const { return std::max(1, queueLimitGb) * (qint64(1) << 30); }
 };
 
 // Which server this machine is enrolled with, and as what.

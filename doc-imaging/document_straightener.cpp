@@ -19,8 +19,8 @@ namespace doc::imaging {
 
 namespace {
 
-constexpr int kMinSide = 2;
-constexpr int kMaxSide = 32766; // cv::remap addresses pixels with shorts
+constexpr int kMinInputSide = 2;
+constexpr int kMaxInputSide = 32766; // cv::remap addresses pixels with shorts
 constexpr size_t kGridValues = size_t(kContractSide) * kContractSide * 2;
 constexpr float kFieldSlack = 0.0001f;
 
@@ -229,8 +229,8 @@ DocumentStraightenResult DocumentStraightener::process(const QImage& image, int 
         return result;
     };
 
-    if (image.isNull() || image.width() < kMinSide || image.height() < kMinSide || image.width() > kMaxSide
-        || image.height() > kMaxSide) {
+    if (image.isNull() || image.width() < kMinInputSide || image.height() < kMinInputSide || image.width() > kMaxInputSide
+        || image.height() > kMaxInputSide) {
         return fail(QStringLiteral("straightening input size is unsupported"));
     }
     if (passes != 1 && passes != 2) {

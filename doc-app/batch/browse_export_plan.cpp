@@ -1,6 +1,7 @@
 #include "doc-app/batch/browse_export_plan.h"
 
 #include "doc-app/batch/browse_batch_support.h"
+#include "doc-domain/records/error_text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,12 +12,7 @@ namespace doc::app {
 
 namespace {
 
-void setError(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-}
+using doc::domain::setError;
 
 bool validRef(const BrowseExportPlan& plan, const BrowseExportPageRef& ref)
 {

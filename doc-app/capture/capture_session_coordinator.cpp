@@ -2,6 +2,7 @@
 
 #include "doc-app/capture/capture_pipeline.h"
 #include "doc-app/capture/capture_session_repository.h"
+#include "doc-domain/concurrency/steady_time.h"
 #include "doc-imaging/cv_engine.h"
 #include "doc-integration/resources/image_resource_governor.h"
 #include "doc-integration/scanner/scanner_entrance.h"
@@ -23,13 +24,6 @@ using doc::integration::ImageResourceGovernor;
 using doc::integration::ImageResourceKind;
 
 namespace {
-
-qint64 steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 qint64 msBetween(qint64 fromNs, qint64 toNs)
 {
@@ -130,7 +124,7 @@ quint64 CaptureSessionCoordinator::submit(CaptureJobRequest request)
     const bool holdsEntrance = pageFile && !pageFile->path.isEmpty();
     const qint64 entranceBytes = holdsEntrance ? request.scannerPage.byteCount : 0;
     const quint64 requestId = nextRequestId_.fetch_add(1);
-    const qint64 submitNs = steadyNs();
+    const qint64 submitNs = doc::domain::steadyNs();
 
     auto state = std::make_shared<TaskState>();
     state->concurrent = request.source == static_cast<int>(CaptureSource::Scanner)
@@ -346,7 +340,7 @@ void CaptureSessionCoordinator::runCaptureJobWorker(const std::shared_ptr<JobCon
         errorText = QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
                                                 "无法预留图像处理资源");
     }
-    job->workerStartNs = steadyNs();
+    job->workerStartNs = doc::domain::steadyNs();
     CaptureJobRequest request = job->request;
     const doc::integration::ScannerPageDescriptor& scanned = request.scannerPage;
     if (request.image.isNull() && scanned.file && !scanned.file->path.isEmpty() && !state->cancelled.load()
@@ -384,7 +378,7 @@ void CaptureSessionCoordinator::runCaptureJobWorker(const std::shared_ptr<JobCon
             },
             Qt::QueuedConnection);
     }
-    const qint64 processingStartNs = steadyNs();
+    const qint64 processingStartNs = doc::domain::steadyNs();
     CaptureJobResult result;
     try {
         if (state->cancelled.load()) {
@@ -407,7 +401,7 @@ void CaptureSessionCoordinator::runCaptureJobWorker(const std::shared_ptr<JobCon
             QCoreApplication::translate("Quillo::doc-app/capture/capture_session_coordinator",
                                         "图像处理内存分配或算法失败"));
     }
-    const qint64 endNs = steadyNs();
+    const qint64 endNs = doc::domain::steadyNs();
     int expected = static_cast<int>(CaptureTaskPhase::Pending);
     const bool swapped = state->phase.compare_exchange_strong(expected, static_cast<int>(CaptureTaskPhase::Processed));
     const bool timerFired = !swapped && expected == static_cast<int>(CaptureTaskPhase::TimedOut);
@@ -431,7 +425,7 @@ void CaptureSessionCoordinator::runCaptureJobWorker(const std::shared_ptr<JobCon
     if (!coordinator) {
         return;
     }
-    const qint64 persistQueuedNs = steadyNs();
+    const qint64 persistQueuedNs = doc::domain::steadyNs();
     coordinator->persistencePool_.start([job, result, processingStartNs, persistQueuedNs, processMs]() mutable {
         persistCaptureJob(job, std::move(result), processingStartNs, persistQueuedNs, processMs);
     });
@@ -464,13 +458,13 @@ void CaptureSessionCoordinator::armCaptureJobTimeout(const std::shared_ptr<TaskS
                                     .arg(queueMs)
                                     .arg(timeoutMs);
     });
-    timer->start(static_cast<int>(std::max<qint64>(0, timeoutMs - msBetween(workerStartNs, steadyNs()))));
+    timer->start(static_cast<int>(std::max<qint64>(0, timeoutMs - msBetween(workerStartNs, doc::domain::steadyNs()))));
 }
 
 void CaptureSessionCoordinator::persistCaptureJob(const std::shared_ptr<JobContext>& job, CaptureJobResult result,
                                                   qint64 processingStartNs, qint64 persistQueuedNs, qint64 processMs)
 {
-    const qint64 persistStartNs = steadyNs();
+    const qint64 persistStartNs = doc::domain::steadyNs();
     const QSize target = job->targetSize;
     if (target.isValid() && result.status == static_cast<int>(CaptureJobStatus::Succeeded) && !result.pages.isEmpty()) {
         for (CaptureJobPage& page : result.pages) {
@@ -526,7 +520,7 @@ void CaptureSessionCoordinator::persistCaptureJob(const std::shared_ptr<JobConte
                                         .arg(job->request.sequence);
         }
     }
-    const qint64 persistEndNs = steadyNs();
+    const qint64 persistEndNs = doc::domain::steadyNs();
     const doc::integration::ScannerPageDescriptor& scanned = job->request.scannerPage;
     if (result.persistedPages.isEmpty() && result.status > 1 && scanned.file && !scanned.file->path.isEmpty()
         && job->repository) {

@@ -16,7 +16,7 @@ namespace doc::app {
 
 namespace {
 
-using State = RecognitionController::SharedState;
+using RecognitionState = RecognitionController::SharedState;
 using doc::domain::ImageAssetRef;
 using doc::recognition::BarcodeRecognitionResult;
 using doc::recognition::RecognitionGateway;
@@ -55,7 +55,7 @@ PageRequestTraits traitsOf(PageRequest request)
     }
 }
 
-void notify(State& state, MessageKind kind, const PageId& pageId, int count = 0, const QString& text = {})
+void notify(RecognitionState& state, MessageKind kind, const PageId& pageId, int count = 0, const QString& text = {})
 {
     if (state.sink != nullptr) {
         state.sink->recognitionMessage({kind, pageId, count, text});
@@ -67,7 +67,7 @@ PageId pageOf(const OperationContext& context)
     return context.pageId.value_or(PageId());
 }
 
-void publishActivity(State& state)
+void publishActivity(RecognitionState& state)
 {
     if (!state.accepting.load() || state.sink == nullptr || state.registry == nullptr) {
         return;
@@ -83,7 +83,7 @@ void publishActivity(State& state)
 
 // Cancels this controller's running operations for which the predicate
 // holds; the blank-page inputs of a cancelled detection go with it.
-int cancelMatching(State& state, const std::function<bool(const OperationContext&)>& predicate, bool publish)
+int cancelMatching(RecognitionState& state, const std::function<bool(const OperationContext&)>& predicate, bool publish)
 {
     int cancelled = 0;
     if (state.registry != nullptr) {
@@ -100,7 +100,7 @@ int cancelMatching(State& state, const std::function<bool(const OperationContext
     return cancelled;
 }
 
-bool submitTask(State& state, const OperationContext& context, std::function<RecognitionTaskResult()> task,
+bool submitTask(RecognitionState& state, const OperationContext& context, std::function<RecognitionTaskResult()> task,
                 std::function<void(RecognitionTaskResult)> callback)
 {
     QString text;
@@ -158,10 +158,10 @@ WorkspacePageAnalysis analysisToExtend(const doc::domain::PageRecord& page)
 
 // The shared front of every page result: the operation leaves the running
 // state whatever happens, and the result counts only while it was current.
-std::shared_ptr<State> acceptResult(const std::weak_ptr<State>& weak, const OperationContext& context,
+std::shared_ptr<RecognitionState> acceptResult(const std::weak_ptr<RecognitionState>& weak, const OperationContext& context,
                                     WorkspaceSnapshot* snapshot)
 {
-    std::shared_ptr<State> state = weak.lock();
+    std::shared_ptr<RecognitionState> state = weak.lock();
     if (!state || !state->accepting.load()) {
         return nullptr;
     }
@@ -175,11 +175,11 @@ std::shared_ptr<State> acceptResult(const std::weak_ptr<State>& weak, const Oper
     return state;
 }
 
-void handleText(const std::weak_ptr<State>& weak, const OperationContext& context, bool selection,
+void handleText(const std::weak_ptr<RecognitionState>& weak, const OperationContext& context, bool selection,
                 RecognitionTaskResult variant)
 {
     WorkspaceSnapshot snapshot;
-    const std::shared_ptr<State> state = acceptResult(weak, context, &snapshot);
+    const std::shared_ptr<RecognitionState> state = acceptResult(weak, context, &snapshot);
     if (!state) {
         return;
     }
@@ -228,10 +228,10 @@ void handleText(const std::weak_ptr<State>& weak, const OperationContext& contex
     publishActivity(*state);
 }
 
-void handleBarcodes(const std::weak_ptr<State>& weak, const OperationContext& context, RecognitionTaskResult variant)
+void handleBarcodes(const std::weak_ptr<RecognitionState>& weak, const OperationContext& context, RecognitionTaskResult variant)
 {
     WorkspaceSnapshot snapshot;
-    const std::shared_ptr<State> state = acceptResult(weak, context, &snapshot);
+    const std::shared_ptr<RecognitionState> state = acceptResult(weak, context, &snapshot);
     if (!state) {
         return;
     }
@@ -319,9 +319,9 @@ BlankPageDetectionResult runBlankPageDetection(doc::fileio::ImageAssetStore* sto
     return result;
 }
 
-void handleBlankPages(const std::weak_ptr<State>& weak, const OperationContext& context, RecognitionTaskResult variant)
+void handleBlankPages(const std::weak_ptr<RecognitionState>& weak, const OperationContext& context, RecognitionTaskResult variant)
 {
-    const std::shared_ptr<State> state = weak.lock();
+    const std::shared_ptr<RecognitionState> state = weak.lock();
     if (!state || !state->accepting.load()) {
         return;
     }
@@ -345,7 +345,7 @@ void handleBlankPages(const std::weak_ptr<State>& weak, const OperationContext& 
     publishActivity(*state);
 }
 
-OperationContext startPageRequest(const std::shared_ptr<State>& state, PageRequest request,
+OperationContext startPageRequest(const std::shared_ptr<RecognitionState>& state, PageRequest request,
                                   const RecognitionImageInput& input)
 {
     if (!state || !state->accepting.load() || !state->gateway) {
@@ -404,7 +404,7 @@ OperationContext startPageRequest(const std::shared_ptr<State>& state, PageReque
             return failed;
         };
     }
-    const std::weak_ptr<State> weak = state;
+    const std::weak_ptr<RecognitionState> weak = state;
     std::function<void(RecognitionTaskResult)> callback = [weak, context, request](RecognitionTaskResult result) {
         if (request == PageRequest::Barcodes) {
             handleBarcodes(weak, context, std::move(result));

@@ -1,5 +1,6 @@
 #include "doc-app/controllers/workspace_materialization_controller.h"
 
+#include "doc-app/executors/executor_support.h"
 #include "doc-app/executors/workspace_materialization_executor.h"
 #include "doc-app/workspace/edit_workspace.h"
 #include "doc-app/workspace/error_text.h"
@@ -15,16 +16,13 @@ namespace doc::app {
 
 namespace {
 
-using State = WorkspaceMaterializationController::State;
+using MaterializationState = WorkspaceMaterializationController::State;
 using Active = WorkspaceMaterializationController::ActiveMaterialization;
 using Callback = WorkspaceMaterializationController::Callback;
 using doc::domain::PageMaterializationState;
 
-constexpr int kSucceeded = 0;
-constexpr int kCancelled = 1;
-constexpr int kFailed = 2;
 
-std::optional<Active> takeJobLocked(State& state, const QUuid& operationId)
+std::optional<Active> takeJobLocked(MaterializationState& state, const QUuid& operationId)
 {
     const auto found = state.jobs.find(operationId);
     if (found == state.jobs.end()) {
@@ -38,7 +36,7 @@ std::optional<Active> takeJobLocked(State& state, const QUuid& operationId)
     return job;
 }
 
-void setLoadState(State& state, const OperationContext& context, PageMaterializationState loadState)
+void setLoadState(MaterializationState& state, const OperationContext& context, PageMaterializationState loadState)
 {
     if (state.workspace == nullptr || !context.pageId.has_value()) {
         return;
@@ -63,7 +61,7 @@ void deliver(Active& job, int status, const QString& message)
 
 // Ends a job that did not commit: the page goes back to cold after a
 // cancel or to failed after a failure.
-void endJob(State& state, Active& job, int status, const QString& message)
+void endJob(MaterializationState& state, Active& job, int status, const QString& message)
 {
     const bool cancelled = status == kCancelled;
     setLoadState(state, job.operation, cancelled ? PageMaterializationState::Cold : PageMaterializationState::Failed);
@@ -75,16 +73,16 @@ void endJob(State& state, Active& job, int status, const QString& message)
     deliver(job, status, message);
 }
 
-bool leaseHandsOverExactly(const WorkspaceMaterializationExecutionResult& result, const State& state)
+bool leaseHandsOverExactly(const WorkspaceMaterializationExecutionResult& result, const MaterializationState& state)
 {
     return result.lease && result.lease->store() != nullptr && result.lease->size() == 1
         && result.lease->store() == state.store && result.lease->contains(result.asset);
 }
 
-void commitResult(const std::weak_ptr<State>& weak, const OperationContext& context,
+void commitResult(const std::weak_ptr<MaterializationState>& weak, const OperationContext& context,
                   WorkspaceMaterializationExecutionResult result)
 {
-    const std::shared_ptr<State> state = weak.lock();
+    const std::shared_ptr<MaterializationState> state = weak.lock();
     if (!state) {
         return;
     }
@@ -177,7 +175,7 @@ WorkspaceMaterializationController::WorkspaceMaterializationController(EditWorks
                                                                        OperationRegistry& registry,
                                                                        doc::fileio::ImageAssetStore& store,
                                                                        IWorkspaceMaterializationExecutor& executor)
-    : state_(std::make_shared<State>())
+    : state_(std::make_shared<MaterializationState>())
 {
     state_->workspace = &workspace;
     state_->registry = &registry;
@@ -187,7 +185,7 @@ WorkspaceMaterializationController::WorkspaceMaterializationController(EditWorks
 
 WorkspaceMaterializationController::~WorkspaceMaterializationController()
 {
-    const std::shared_ptr<State> state = std::move(state_);
+    const std::shared_ptr<MaterializationState> state = std::move(state_);
     if (!state) {
         return;
     }
@@ -212,7 +210,7 @@ WorkspaceMaterializationJob WorkspaceMaterializationController::requestPage(cons
                                                                             QString* error)
 {
     clearError(error);
-    const std::shared_ptr<State> state = state_;
+    const std::shared_ptr<MaterializationState> state = state_;
     const auto refuse = [error](const QString& message) {
         failWith(error, message);
         return WorkspaceMaterializationJob{};
@@ -296,7 +294,7 @@ WorkspaceMaterializationJob WorkspaceMaterializationController::requestPage(cons
         task.previewMaxEdge = snapshot.sourceKind == 3 ? 2000 : 1600;
     }
     task.cancellation = cancellation;
-    const std::weak_ptr<State> weak = state;
+    const std::weak_ptr<MaterializationState> weak = state;
     const bool accepted = state->executor->submit(
         task, [weak, context](WorkspaceMaterializationExecutionResult result) {
             commitResult(weak, context, std::move(result));
@@ -316,7 +314,7 @@ WorkspaceMaterializationJob WorkspaceMaterializationController::requestPage(cons
 
 bool WorkspaceMaterializationController::isRunning(const PageId& pageId) const
 {
-    const std::shared_ptr<State> state = state_;
+    const std::shared_ptr<MaterializationState> state = state_;
     if (!state) {
         return false;
     }
@@ -326,7 +324,7 @@ bool WorkspaceMaterializationController::isRunning(const PageId& pageId) const
 
 bool WorkspaceMaterializationController::cancel(const PageId& pageId)
 {
-    const std::shared_ptr<State> state = state_;
+    const std::shared_ptr<MaterializationState> state = state_;
     if (!state) {
         return false;
     }
@@ -358,7 +356,7 @@ bool WorkspaceMaterializationController::cancel(const PageId& pageId)
 
 int WorkspaceMaterializationController::cancelWorkspace(const WorkspaceId& workspaceId)
 {
-    const std::shared_ptr<State> state = state_;
+    const std::shared_ptr<MaterializationState> state = state_;
     if (!state || workspaceId.isNull()) {
         return 0;
     }

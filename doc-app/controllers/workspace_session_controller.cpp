@@ -15,10 +15,10 @@ namespace doc::app {
 
 namespace {
 
-using State = WorkspaceSessionController::SharedState;
+using SessionState = WorkspaceSessionController::SharedState;
 using Kind = WorkspaceSessionMessageKind;
 
-bool isPending(const State& state, const WorkspaceLoadRequest& request)
+bool isPending(const SessionState& state, const WorkspaceLoadRequest& request)
 {
     return state.pending.has_value() && state.pending->requestToken == request.requestToken
         && state.pending->operation.operationId == request.operation.operationId;
@@ -29,7 +29,7 @@ WorkspaceOpenHandle handleOf(const WorkspaceLoadRequest& request)
     return {request.requestToken, request.operation};
 }
 
-void publishState(State& state)
+void publishState(SessionState& state)
 {
     if (state.sink == nullptr) {
         return;
@@ -39,7 +39,7 @@ void publishState(State& state)
     state.sink->sessionStateChanged(opening);
 }
 
-void report(State& state, Kind kind, const WorkspaceOpenHandle& handle, const QString& message = {})
+void report(SessionState& state, Kind kind, const WorkspaceOpenHandle& handle, const QString& message = {})
 {
     if (state.sink != nullptr) {
         state.sink->sessionMessage({kind, handle, message});
@@ -104,9 +104,9 @@ QString validateLoaderLeases(const EditWorkspace& workspace, const WorkspaceLoad
     return {};
 }
 
-void completeOpen(const std::weak_ptr<State>& weak, const WorkspaceLoadRequest& request, WorkspaceLoadResult result)
+void completeOpen(const std::weak_ptr<SessionState>& weak, const WorkspaceLoadRequest& request, WorkspaceLoadResult result)
 {
-    const std::shared_ptr<State> state = weak.lock();
+    const std::shared_ptr<SessionState> state = weak.lock();
     if (!state || !state->accepting || state->registry == nullptr || !isPending(*state, request)) {
         return;
     }
@@ -249,7 +249,7 @@ WorkspaceSessionController::WorkspaceSessionController(EditWorkspace& workspace,
 
 WorkspaceSessionController::~WorkspaceSessionController()
 {
-    const std::shared_ptr<State> state = std::move(state_);
+    const std::shared_ptr<SessionState> state = std::move(state_);
     if (!state) {
         return;
     }
@@ -270,7 +270,7 @@ WorkspaceSessionController::~WorkspaceSessionController()
 
 WorkspaceOpenHandle WorkspaceSessionController::open(const WorkspaceOpenRequest& request)
 {
-    const std::shared_ptr<State> state = state_;
+    const std::shared_ptr<SessionState> state = state_;
     if (!state) {
         return {};
     }
@@ -334,7 +334,7 @@ WorkspaceOpenHandle WorkspaceSessionController::open(const WorkspaceOpenRequest&
             return failed;
         }
     };
-    auto callback = [weak = std::weak_ptr<State>(state), load](WorkspaceLoadResult result) {
+    auto callback = [weak = std::weak_ptr<SessionState>(state), load](WorkspaceLoadResult result) {
         completeOpen(weak, load, std::move(result));
     };
     bool accepted = false;
@@ -366,7 +366,7 @@ WorkspaceOpenHandle WorkspaceSessionController::open(const WorkspaceOpenRequest&
 
 bool WorkspaceSessionController::cancelOpen()
 {
-    const std::shared_ptr<State> state = state_;
+    const std::shared_ptr<SessionState> state = state_;
     if (!state || !state->accepting || !state->pending) {
         return false;
     }

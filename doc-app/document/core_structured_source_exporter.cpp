@@ -4,6 +4,7 @@
 #include "doc-app/document/missing_models.h"
 #include "doc-app/document/own_text_pages.h"
 #include "doc-app/document/page_recognition_pipeline.h"
+#include "doc-domain/records/error_text.h"
 
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/core/wide_path.h"
@@ -38,20 +39,14 @@ namespace doc::app {
 
 namespace {
 
+using doc::domain::fail;
+
 using doc::fileio::OutputFileTransaction;
 using doc::structure::ExportOutputFormat;
 using ProvidedPage = CoreStructuredSourceExporter::ProvidedPage;
 using Progress = CoreStructuredSourceExporter::Progress;
 using Cancel = std::function<bool()>;
 using ModelSkipped = std::function<void(const doc::convert::SkippedModel&)>;
-
-bool fail(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-    return false;
-}
 
 QString cancelledMessage()
 {

@@ -1,5 +1,6 @@
 #include "doc-app/document/export_page_selection.h"
 
+#include "doc-domain/records/error_text.h"
 #include "doc-domain/records/value_rules.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,7 @@ using doc::domain::PageId;
 
 namespace {
 
-bool fail(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-    return false;
-}
+using doc::domain::fail;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "doc-app/document/export_page_selection.h"
 #include "doc-app/output/output_page_composition.h"
 #include "doc-domain/document/document.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-domain/records/value_rules.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 
@@ -16,13 +17,7 @@ using doc::domain::WorkspacePageAnalysis;
 
 namespace {
 
-bool fail(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-    return false;
-}
+using doc::domain::fail;
 
 void copyAnalysis(Page& page, const WorkspacePageAnalysis& analysis)
 {

@@ -9,6 +9,11 @@
 
 namespace doc::app {
 
+// The status of a task's result: 0 succeeded, 1 cancelled, 2 failed.
+inline constexpr int kSucceeded = 0;
+inline constexpr int kCancelled = 1;
+inline constexpr int kFailed = 2;
+
 // What the executors share about their started tasks: finished ones are
 // dropped at every submission, and shutdown waits for the rest without
 // limit.

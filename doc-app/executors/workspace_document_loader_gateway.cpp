@@ -20,9 +20,6 @@ using doc::fileio::PageSourceKind;
 
 namespace {
 
-constexpr int kSucceeded = 0;
-constexpr int kCancelled = 1;
-constexpr int kFailed = 2;
 constexpr qint32 kFirstScreenTextProbePages = 1;
 
 bool cancelled(const WorkspaceLoadRequest& request)

@@ -26,9 +26,6 @@ using Result = WorkspaceMaterializationExecutionResult;
 
 namespace {
 
-constexpr int kSucceeded = 0;
-constexpr int kCancelled = 1;
-constexpr int kFailed = 2;
 
 // Gives back a stored reference no lease took over; at most once.
 void releaseUnhandedAsset(ImageAssetStore* store, doc::domain::ImageAssetRef& reference, QString& message)

@@ -35,7 +35,7 @@ using doc::integration::ImageResourceKind;
 
 namespace {
 
-constexpr qint64 kThumbnailCacheBytes = 50'331'648;
+constexpr qint64 kServiceThumbnailCacheBytes = 50'331'648;
 constexpr int kMaxRunningJobs = 6;
 constexpr quint64 kMinimumDecodeReservation = 1'048'576;
 
@@ -236,7 +236,7 @@ struct ImageReadService::State {
         }
         thumbnailCache.insert(key, CacheEntry{result, ++useCounter});
         cachedBytes += result.pixels->image.sizeInBytes();
-        while (cachedBytes > kThumbnailCacheBytes && !thumbnailCache.isEmpty()) {
+        while (cachedBytes > kServiceThumbnailCacheBytes && !thumbnailCache.isEmpty()) {
             auto oldest = thumbnailCache.begin();
             for (auto it = thumbnailCache.begin(); it != thumbnailCache.end(); ++it) {
                 if (it->lastUse < oldest->lastUse) {

@@ -1,6 +1,7 @@
 #include "doc-app/output/output_page_composition.h"
 
 #include "doc-app/images/image_read_service.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-domain/records/value_rules.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,7 @@ using doc::domain::AnnotationObject;
 
 namespace {
 
-void setError(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-}
+using doc::domain::setError;
 
 QString itemLabel(const QUuid& id, qsizetype position)
 {

@@ -43,9 +43,6 @@ using StorePtr = std::shared_ptr<ImageAssetStore>;
 
 namespace {
 
-constexpr int kSucceeded = 0;
-constexpr int kCancelled = 1;
-constexpr int kFailed = 2;
 
 OutputGatewayResult makeResult(int status, const QString& message = QString())
 {

@@ -1,6 +1,7 @@
 #include "doc-app/output/workspace_print_snapshot.h"
 
 #include "doc-app/output/output_page_composition.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-domain/records/value_rules.h"
 #include "doc-fileio/export/export_raster_writer_backend.h"
 #include "doc-fileio/ofd/ofd_service.h"
@@ -26,12 +27,7 @@ struct WorkspacePrintSnapshot::State {
 
 namespace {
 
-void setError(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-}
+using doc::domain::setError;
 
 bool sourcePageUsable(const OutputPage& page)
 {

@@ -32,11 +32,6 @@ namespace {
 
 const Status kCancelled = Status::cancelled();
 
-bool cancelled(const AnalyzeOptions& options)
-{
-    return options.isCancelled && options.isCancelled();
-}
-
 std::string pagesDetail(std::size_t count)
 {
     return "pages=" + std::to_string(count);
@@ -328,7 +323,7 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
         PerfStage pageLoop("convert.document_analyze", pagesDetail(pageCount));
         reportProgress(options, "正在分析页面", "", 0, total);
         for (std::size_t i = 0; i < pageCount; ++i) {
-            if (cancelled(options)) {
+            if (options.cancelled()) {
                 return {kCancelled, {}};
             }
             const std::string counter = "第 " + std::to_string(i + 1) + " / " + std::to_string(pageCount) + " 页";
@@ -361,7 +356,7 @@ AnalyzeResult DocumentConverter::runAnalysis(std::size_t pageCount, const PagePr
             result.analysis.pages.push_back(std::move(analysis));
             reportProgress(options, "正在分析页面", counter, static_cast<int>(i) + 1, total);
         }
-        if (cancelled(options)) {
+        if (options.cancelled()) {
             return {kCancelled, {}};
         }
         if (options.enableOcr && !skippedOcr.empty() && !hasText(result.analysis)) {
@@ -535,7 +530,7 @@ void finishOfficeOutput(OfficeConversionResult& result, const std::filesystem::p
     Status report;
     {
         PerfStage stage(stageId);
-        if (cancelled(options)) {
+        if (options.cancelled()) {
             discard(staged);
             result.status = kCancelled;
             return;
@@ -563,7 +558,7 @@ OfficeConversionResult renderDocxOutput(StructuredAnalysisResult&& structured, c
     Status written;
     {
         PerfStage stage("convert.docx.render");
-        if (cancelled(options)) {
+        if (options.cancelled()) {
             result.status = kCancelled;
             return result;
         }
@@ -590,7 +585,7 @@ OfficeConversionResult renderXlsxOutput(StructuredAnalysisResult&& structured, c
     WorkbookPlan plan;
     {
         PerfStage stage("convert.xlsx.workbook_plan");
-        if (cancelled(options)) {
+        if (options.cancelled()) {
             result.status = kCancelled;
             return result;
         }
@@ -606,7 +601,7 @@ OfficeConversionResult renderXlsxOutput(StructuredAnalysisResult&& structured, c
     Status written;
     {
         PerfStage stage("convert.xlsx.render");
-        if (cancelled(options)) {
+        if (options.cancelled()) {
             result.status = kCancelled;
             return result;
         }
@@ -632,7 +627,7 @@ TextConversionResult renderTextOutput(StructuredAnalysisResult&& structured, con
         return result;
     }
     PerfStage stage("convert.text.render");
-    if (cancelled(options)) {
+    if (options.cancelled()) {
         result.status = kCancelled;
         return result;
     }
@@ -790,7 +785,7 @@ PositionedTextLayerResult positionedLayer(std::size_t pageCount, const Conversio
     if (!analyzed.status.ok()) {
         return {analyzed.status, {}};
     }
-    if (cancelled(keeping)) {
+    if (keeping.cancelled()) {
         return {kCancelled, {}};
     }
     return {{}, buildPositionedTextDocument(analyzed.analysis)};

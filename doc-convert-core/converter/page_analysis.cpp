@@ -30,11 +30,6 @@ namespace {
 constexpr double kA4ShortPt = 595.28;
 constexpr double kA4LongPt = 841.89;
 
-bool cancelled(const AnalyzeOptions& options)
-{
-    return options.isCancelled && options.isCancelled();
-}
-
 bool isTableLabel(const std::string& type)
 {
     return type == "table" || type == "table_caption" || type == "table_body" || type == "table_cell";
@@ -275,7 +270,7 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
     if (!isUsableForConversion(input) || !hasPixelData(input)) {
         return {1, "invalid page image"};
     }
-    if (cancelled(options)) {
+    if (options.cancelled()) {
         return Status::cancelled();
     }
     Status status;
@@ -283,7 +278,7 @@ Status analyzeOnePage(const PageImage& input, const PageEngines& engines, const 
     if (!status.ok()) {
         return status;
     }
-    if (cancelled(options)) {
+    if (options.cancelled()) {
         return Status::cancelled();
     }
     *output = std::move(analysis);
@@ -297,7 +292,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     Status ignored;
     Status& result = status != nullptr ? *status : ignored;
     auto stopIfCancelled = [&]() {
-        if (cancelled(options)) {
+        if (options.cancelled()) {
             result = Status::cancelled();
             return true;
         }

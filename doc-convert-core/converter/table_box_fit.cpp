@@ -16,13 +16,13 @@ namespace doc::convert {
 namespace {
 
 constexpr double kMinLine = 0.035;     // under a 5 pt letter: specks, leaders, rules
-constexpr double kLetterGap = 0.03;    // between the letters of a word, the digits of a figure
-constexpr double kRuleAcross = 0.7;    // of a table's width: a rule across it
+constexpr double kJoinGap = 0.03;    // between the letters of a word, the digits of a figure
+constexpr double kBoxRuleAcross = 0.7;    // of a table's width: a rule across it
 constexpr double kFitMargin = 0.01;    // a blurred scan's letters' edges
 constexpr int kTintStep = 20;          // grey levels under the paper: a fill, not noise
 constexpr double kShadedShare = 0.04;  // of a region's pixels in fills: a shaded table
 constexpr double kGutterShare = 0.2;   // of the rows at most inked in a gutter (a row's odd long word)
-constexpr double kPaperReach = 1.0;    // inches: past a stripe's or a shaded head's paper, inside the light's slope
+constexpr double kStripeReach = 1.0;    // inches: past a stripe's or a shaded head's paper, inside the light's slope
 constexpr double kClearOfInk = 0.02;   // a blurred letter's grey rim
 constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim between two letters
 
@@ -36,7 +36,7 @@ constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim b
 cv::Mat fillsOf(const PageImage& page, const cv::Rect& rect, const cv::Mat& ink)
 {
     const double dpi = std::max(page.dpiX, page.dpiY);
-    const int reach = std::max(1, static_cast<int>(std::lround(kPaperReach * dpi)));
+    const int reach = std::max(1, static_cast<int>(std::lround(kStripeReach * dpi)));
     const cv::Rect around = cv::Rect(rect.x - reach, rect.y - reach, rect.width + 2 * reach, rect.height + 2 * reach) &
                             cv::Rect(0, 0, page.width, page.height);
     const cv::Mat wide = pageGreyImage(page, around);
@@ -84,7 +84,7 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         return;
     }
     const int minLine = static_cast<int>(std::lround(kMinLine * dpi));
-    const int join = std::max(1, static_cast<int>(std::lround(kLetterGap * dpi)));
+    const int join = std::max(1, static_cast<int>(std::lround(kJoinGap * dpi)));
     for (LayoutRegion& region : regions) {
         const auto onFrame = [&](const Box& frame) { return intersectionArea(frame, region.bbox) > 0.0; };
         if (region.type != "table" || std::any_of(frames.begin(), frames.end(), onFrame)) {
@@ -117,7 +117,7 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
             for (; y < counts.rows && counts.at<int>(y, 0) >= 2; ++y) {
                 widest = std::max(widest, counts.at<int>(y, 0));
             }
-            if (y - top >= minLine || widest >= kRuleAcross * box.width) {
+            if (y - top >= minLine || widest >= kBoxRuleAcross * box.width) {
                 bands.push_back({top, y, y - top < minLine});
             }
         }

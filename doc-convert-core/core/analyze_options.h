@@ -78,6 +78,8 @@ struct AnalyzeOptions {
     std::filesystem::path diagnosticsDirectory;
     std::function<void(const ProgressUpdate&)> progress;
     std::function<bool()> isCancelled;
+
+    bool cancelled() const { return isCancelled && isCancelled(); }
     // With failOnEngineError off: told on every run that leaves a stage out
     // because its model could not be loaded, so the caller can say so.
     std::function<void(const SkippedModel&)> modelSkipped;

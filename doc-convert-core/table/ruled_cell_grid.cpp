@@ -1,6 +1,7 @@
 #include "doc-convert-core/table/ruled_cell_grid.h"
 
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/table_cell_grid_lines.h"
 
 #include <opencv2/core.hpp>
 
@@ -73,15 +74,6 @@ int smallestGap(const std::vector<GridLine>& lines)
     return gap;
 }
 
-int rootOf(std::vector<int>& parent, int slot)
-{
-    while (parent[slot] != slot) {
-        parent[slot] = parent[parent[slot]];
-        slot = parent[slot];
-    }
-    return slot;
-}
-
 // Whether the detector's cells stand one over another inside a cell the
 // rules make: rows its rules leave out, as an invoice's items stand unruled
 // between its column rules.
@@ -151,11 +143,11 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
             const int slot = r * columnCount + c;
             if (c + 1 < columnCount &&
                 !ruledBetween(sides, true, columns[c + 1].at, rows[r].at, rows[r + 1].at, band)) {
-                parent[rootOf(parent, slot + 1)] = rootOf(parent, slot);
+                parent[detail::rootOf(parent, slot + 1)] = detail::rootOf(parent, slot);
             }
             if (r + 1 < rowCount &&
                 !ruledBetween(sides, false, rows[r + 1].at, columns[c].at, columns[c + 1].at, band)) {
-                parent[rootOf(parent, slot + columnCount)] = rootOf(parent, slot);
+                parent[detail::rootOf(parent, slot + columnCount)] = detail::rootOf(parent, slot);
             }
         }
     }
@@ -169,7 +161,7 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     };
     std::vector<Span> spans(parent.size());
     for (int slot = 0; slot < static_cast<int>(parent.size()); ++slot) {
-        Span& span = spans[static_cast<std::size_t>(rootOf(parent, slot))];
+        Span& span = spans[static_cast<std::size_t>(detail::rootOf(parent, slot))];
         const int r = slot / columnCount;
         const int c = slot % columnCount;
         span.top = std::min(span.top, r);

@@ -316,7 +316,7 @@ double textLineHeight(const cv::Mat& ink, const GridLines& lines, double originY
 // of its own in some row (ink set apart by `apart` of paper, wider than the
 // space between words, from the words that run on into it across line
 // `c` where no rule parts them), and in how many rows words run on into it.
-struct ColumnText {
+struct ColumnTextRun {
     bool own = false;
     int runOn = 0;  // rows
     int rows = 0;   // rows with text
@@ -324,10 +324,10 @@ struct ColumnText {
 
 // `tall` is the text's ink some pixels tall, the only ink that is text of
 // its own: a tilted rule's flat pieces left in the rows are not.
-ColumnText columnTextOf(const cv::Mat& text, const cv::Mat& tall, const cv::Mat& down, const GridLines& lines,
+ColumnTextRun columnTextOf(const cv::Mat& text, const cv::Mat& tall, const cv::Mat& down, const GridLines& lines,
                         std::size_t c, const std::vector<double>& moved, double originX, double originY, int apart)
 {
-    ColumnText found;
+    ColumnTextRun found;
     const int from = std::clamp(static_cast<int>(std::lround(moved[c] - originX)), 0, text.cols - 1);
     const int to = std::clamp(static_cast<int>(std::lround(moved[c + 1] - originX)), from, text.cols);
     for (std::size_t r = 0; r + 1 < lines.rows.size() && !found.own; ++r) {
@@ -452,7 +452,7 @@ std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double ori
         if (x < 0 || x >= used.cols || ruledAt(x)) {
             continue;
         }
-        const ColumnText column = columnTextOf(text, tall, masks.down, lines, c, moved, originX, originY, wordSpace);
+        const ColumnTextRun column = columnTextOf(text, tall, masks.down, lines, c, moved, originX, originY, wordSpace);
         if (column.runOn > 0 && 2 * column.runOn <= column.rows && !column.own) {
             dropped.emplace_back(lines.columns[c], lines.columns[c + 1]);
             moved[c] = moved[c + 1];

@@ -1,6 +1,7 @@
 #include "doc-fileio/assets/content_addressed_image_asset_store.h"
 
 #include "doc-domain/concurrency/background_work.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-fileio/assets/asset_hash.h"
 #include "doc-fileio/assets/png_deflate.h"
 
@@ -35,12 +36,7 @@ using doc::integration::ImageResourceKind;
 
 namespace {
 
-void setError(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-}
+using doc::domain::setError;
 
 void clearError(QString* error)
 {

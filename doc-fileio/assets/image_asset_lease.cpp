@@ -1,5 +1,7 @@
 #include "doc-fileio/assets/image_asset_lease.h"
 
+#include "doc-domain/records/error_text.h"
+
 #include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
@@ -8,12 +10,7 @@ namespace doc::fileio {
 
 namespace {
 
-void setError(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-}
+using doc::domain::setError;
 
 QString leaseKey(const QString& hash)
 {

@@ -4,6 +4,7 @@
 #include "doc-convert-core/core/positioned_text.h"
 #include "doc-convert-core/core/status.h"
 #include "doc-domain/document/document.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-fileio/export/page_image_pixels.h"
 #include "doc-fileio/export/page_tone.h"
 #include "doc-fileio/ofd/native_path.h"
@@ -26,15 +27,10 @@
 namespace OfdWriter {
 namespace {
 
+using doc::domain::fail;
+
 constexpr double kMmPerPoint = 0.35277777777777775;
 constexpr double kMmPerInch = 25.4;
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 bool cancelled(const WriteOptions& options)
 {

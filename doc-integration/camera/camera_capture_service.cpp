@@ -29,11 +29,6 @@ qint64 steadyNowMs()
         .count();
 }
 
-QString hex4(quint16 value)
-{
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
-}
-
 CameraDevice cameraDeviceFrom(const CameraBackendDevice& record)
 {
     CameraDevice device;
@@ -169,7 +164,7 @@ void CameraCaptureService::enumerateDevicesOnWorker(quint64 generation)
         resolveCameraIdentity(&record);
         devices.append(cameraDeviceFrom(record));
         qInfo().noquote() << "[CameraCaptureService] camera device:" << record.description << "id=" + record.id
-                          << QStringLiteral("vid:pid=%1:%2").arg(hex4(record.vendorId), hex4(record.productId))
+                          << QStringLiteral("vid:pid=%1:%2").arg(usbIdText(record.vendorId), usbIdText(record.productId))
                           << "serial=" + record.serialNumber << "usbLocation=" + record.usbLocation;
     }
     onGui([self, generation, devices] {

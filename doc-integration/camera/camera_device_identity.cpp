@@ -52,11 +52,6 @@ bool parseHex16(const QString& text, quint16* value)
     return true;
 }
 
-QString hex4(quint16 value)
-{
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
-}
-
 // A USB node of the device tree in the id form that Windows gives its device
 // instances, so that keys read alike on every platform: the device itself
 // "usb\vid_xxxx&pid_yyyy\<serial or port>", one of its interfaces
@@ -84,7 +79,7 @@ UsbNode readUsbNode(const QString& node)
         result.productId = product;
         result.serial = readAttribute(node, "serial");
         result.id = QStringLiteral("usb\\vid_%1&pid_%2\\%3")
-                        .arg(hex4(vendor), hex4(product), result.serial.isEmpty() ? name : result.serial);
+                        .arg(usbIdText(vendor), usbIdText(product), result.serial.isEmpty() ? name : result.serial);
         return result;
     }
     bool ok = false;
@@ -95,7 +90,7 @@ UsbNode readUsbNode(const QString& node)
         result.isInterface = true;
         result.interfaceNumber = number;
         result.id = QStringLiteral("usb\\vid_%1&pid_%2&mi_%3\\%4")
-                        .arg(hex4(vendor), hex4(product), QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')),
+                        .arg(usbIdText(vendor), usbIdText(product), QStringLiteral("%1").arg(number, 2, 16, QLatin1Char('0')),
                              name);
     }
     return result;
@@ -116,6 +111,11 @@ QString videoDeviceNode(const QString& idText, const QString& sysfsRoot)
 }
 
 } // namespace
+
+QString usbIdText(quint16 value)
+{
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
+}
 
 void parseUsbIds(const QString& text, CameraBackendDevice& record)
 {

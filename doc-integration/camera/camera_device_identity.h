@@ -15,6 +15,9 @@ namespace doc::integration {
 // pattern does not match keeps its value.
 void parseUsbIds(const QString& text, CameraBackendDevice& record);
 
+// A USB vendor or product number as the ids write it: four hex digits.
+QString usbIdText(quint16 value);
+
 // Fills the identity fields of one enumerated camera; what the system cannot
 // tell stays as it was. A null record does nothing.
 void resolveCameraIdentity(CameraBackendDevice* record);

@@ -1,5 +1,7 @@
 #include "doc-integration/camera/capture_process_lease.h"
 
+#include "doc-domain/records/error_text.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
@@ -11,6 +13,8 @@
 namespace doc::integration {
 
 namespace {
+
+using doc::domain::setError;
 
 struct LeaseRegistry {
     QMutex mutex;
@@ -29,13 +33,6 @@ std::unique_ptr<QLockFile> createCaptureLockFile(const QString& absolutePath)
     // A lease is held for as long as a device is in use; its age says nothing.
     lock->setStaleLockTime(0);
     return lock;
-}
-
-void setError(QString* error, const QString& text)
-{
-    if (error != nullptr) {
-        *error = text;
-    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "doc-integration/scanner/scanner_entrance.h"
 
+#include "doc-domain/concurrency/steady_time.h"
 #include "doc-integration/scanner/scanner_failure.h"
 
 #include <QCoreApplication>
@@ -49,13 +50,6 @@ EntranceState& entrance()
     return *state;
 }
 
-qint64 steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 quint64 measureFreeBytes(const EntranceState& state)
 {
     if (state.freeSpaceProbe) {
@@ -76,7 +70,7 @@ quint64 measureFreeBytes(const EntranceState& state)
 // Touches the file system at most once a second unless forced.
 void measure(EntranceState& state, bool forced)
 {
-    const qint64 now = steadyNs();
+    const qint64 now = doc::domain::steadyNs();
     if (forced || !state.measured || now - state.lastMeasurementNs > kMeasureIntervalNs) {
         state.freeBytes = measureFreeBytes(state);
         state.lastMeasurementNs = now;

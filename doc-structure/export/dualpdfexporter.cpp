@@ -1,6 +1,7 @@
 #include "doc-structure/export/dualpdfexporter.h"
 
 #include "doc-convert-core/core/page_image.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-fileio/document/output_file_transaction.h"
 #include "doc-fileio/export/page_image_pixels.h"
 #include "doc-fileio/export/page_tone.h"
@@ -33,13 +34,7 @@ namespace DocEngine {
 
 namespace {
 
-bool fail(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-    return false;
-}
+using doc::domain::fail;
 
 // PDFium's save goes straight into the stage file: the finished PDF is
 // never held in memory as well as the document it is made from.

@@ -3,6 +3,7 @@
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-domain/config/app_config.h"
 #include "doc-domain/document/document.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-ppstructure/core_ocr_provider.h"
 #include "doc-recognition/models/model_directory.h"
 
@@ -15,16 +16,10 @@ namespace doc::structure {
 
 namespace {
 
+using doc::domain::fail;
+
 using doc::ppstructure::PPStructure;
 using doc::ppstructure::StructuredDocumentResult;
-
-bool fail(QString* error, const QString& message)
-{
-    if (error != nullptr) {
-        *error = message;
-    }
-    return false;
-}
 
 int ocrModelSize()
 {

@@ -1,5 +1,6 @@
 #include "doc-ui/print/print_job_renderer.h"
 
+#include "doc-domain/records/error_text.h"
 #include "doc-ui/print/cups_submit_status.h"
 
 #include "doc-fileio/ofd/ofd_service.h"
@@ -22,16 +23,11 @@
 
 namespace {
 
+using doc::domain::setError;
+
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kPointsPerInch = 72.0;
 
-
-void setError(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-}
 
 bool knownSize(const QSizeF& size)
 {

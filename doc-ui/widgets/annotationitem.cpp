@@ -9,11 +9,6 @@ namespace {
 
 const QColor kSelectionBlue(46, 144, 250);
 
-bool isBoxKind(int kind)
-{
-    return kind >= AnnotationShape::KindRect && kind <= AnnotationShape::KindRasterPatch;
-}
-
 QRectF selectionBounds(const AnnotationShape& shape)
 {
     switch (shape.kind) {
@@ -255,7 +250,7 @@ int AnnotationItem::handleAt(const QPointF& position) const
     }
     const AnnotationShape& shape = m_shapes.at(m_selectedIndex);
     const QRectF bounds = selectionBounds(shape);
-    if (!isBoxKind(shape.kind) || bounds.width() <= 0 || bounds.height() <= 0) {
+    if (!AnnotationShape::isBoxKind(shape.kind) || bounds.width() <= 0 || bounds.height() <= 0) {
         return 0;
     }
     const double tolerance = 0.9 * handleSize();
@@ -280,7 +275,7 @@ int AnnotationItem::shapeIndexAt(const QPointF& position) const
             if (stroker.createStroke(shape.path).contains(position)) {
                 return i;
             }
-        } else if (isBoxKind(shape.kind)) {
+        } else if (AnnotationShape::isBoxKind(shape.kind)) {
             const QRectF bounds = selectionBounds(shape);
             if (bounds.width() > 0 && bounds.height() > 0 && bounds.contains(position)) {
                 return i;
@@ -431,7 +426,7 @@ void AnnotationItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
             painter->setPen(outline);
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(bounds.adjusted(-1, -1, 1, 1));
-            if (isBoxKind(selected.kind)) {
+            if (AnnotationShape::isBoxKind(selected.kind)) {
                 const double h = handleSize();
                 QPen handlePen(kSelectionBlue, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
                 painter->setPen(handlePen);

@@ -35,6 +35,9 @@ struct AnnotationShape {
         KindTextArea = 12,
     };
 
+    // The kinds drawn inside a box from start to end.
+    static bool isBoxKind(int kind) { return kind >= KindRect && kind <= KindRasterPatch; }
+
     QUuid id;
     int kind = KindNone;
     int rasterEffect = 0;

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool isBoxKind(int kind)
-{
-    return kind >= AnnotationShape::KindRect && kind <= AnnotationShape::KindRasterPatch;
-}
-
 bool isAreaTool(int tool)
 {
     return tool >= AnnotationShape::KindMosaicArea && tool <= AnnotationShape::KindTextArea;
@@ -68,7 +63,7 @@ void AnnotationItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
         }
     } else {
         changeSelection(index);
-        if (isBoxKind(m_shapes.at(index).kind)) {
+        if (AnnotationShape::isBoxKind(m_shapes.at(index).kind)) {
             m_moving = true;
             m_pressPosition = point;
             m_grabRect = shapeBounds(index);

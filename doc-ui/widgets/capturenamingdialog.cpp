@@ -39,7 +39,7 @@ QListWidgetItem* makeSegmentItem(const QString& kind, const QString& text)
     return item;
 }
 
-const QString kListStyle = QStringLiteral(
+const QString kNamingListStyle = QStringLiteral(
     "QListWidget { background: #FFFFFF; border: 1px solid #E2E8F0; border-radius: 6px; padding: 6px; }"
     "QListWidget::item { border: 1px solid #CBD5E1; border-radius: 6px; padding: 5px 8px; margin: 3px; color: #334155; "
     "background: #F8FAFC; }QListWidget::item:selected { border-color: #60A5FA; background: #EFF6FF; color: #1D4ED8; }");
@@ -81,7 +81,7 @@ void CaptureNamingDialog::setupUi()
     leftTitle->setStyleSheet(QStringLiteral("font-weight: 700; color: #0F172A;"));
     left->addWidget(leftTitle);
     available_ = new QListWidget(this);
-    available_->setStyleSheet(kListStyle);
+    available_->setStyleSheet(kNamingListStyle);
     available_->setDragEnabled(true);
     available_->setDragDropMode(QAbstractItemView::DragOnly);
     available_->setDefaultDropAction(Qt::CopyAction);
@@ -97,7 +97,7 @@ void CaptureNamingDialog::setupUi()
     right->addWidget(rightTitle);
     composition_ = new QListWidget(this);
     composition_->setObjectName(QStringLiteral("captureNamingComposition"));
-    composition_->setStyleSheet(kListStyle);
+    composition_->setStyleSheet(kNamingListStyle);
     composition_->setDragDropMode(QAbstractItemView::DragDrop);
     composition_->setDefaultDropAction(Qt::MoveAction);
     composition_->setDropIndicatorShown(true);

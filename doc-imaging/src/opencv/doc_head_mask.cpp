@@ -24,11 +24,6 @@ constexpr int kMaxSeals = 6;
 constexpr double kReferencePageArea = 8699840.0;
 
 // Half away from zero.
-int roundAway(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
-
 cv::Rect toCv(const QRect& r)
 {
     return {r.x(), r.y(), r.width(), r.height()};
@@ -39,7 +34,7 @@ cv::Mat paperBrightness(const cv::Mat& hsv)
 {
     cv::Mat value;
     cv::extractChannel(hsv, value, 2);
-    const int radius = std::max(roundAway(std::min(hsv.cols, hsv.rows) * 0.009), 7);
+    const int radius = std::max(detail::roundAway(std::min(hsv.cols, hsv.rows) * 0.009), 7);
     detail::closeDisc(value, value, radius);
     cv::GaussianBlur(value, value, cv::Size(0, 0), 3.0, 3.0, cv::BORDER_DEFAULT);
     return value;
@@ -178,7 +173,7 @@ void findRuleLines(SearchState& s, const cv::Rect& band)
     cv::morphologyEx(crop, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, 1)),
                      cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::morphologyDefaultBorderValue());
     const Components found = components(opened);
-    const int tallest = std::max(roundAway(height * 0.012), 6);
+    const int tallest = std::max(detail::roundAway(height * 0.012), 6);
     for (size_t i = 1; i < found.boxes.size(); ++i) {
         const ComponentBox& c = found.boxes[i];
         if (c.w < 0.2 * band.width || c.h > tallest || static_cast<double>(c.w) / std::max(c.h, 1) < 14.0) {
@@ -233,12 +228,12 @@ void findHeadText(SearchState& s, const cv::Rect& band)
     }
 
     const double pageArea = static_cast<double>(width) * height;
-    const int minArea = std::max(roundAway(3.0 * pageArea / kReferencePageArea), 2);
+    const int minArea = std::max(detail::roundAway(3.0 * pageArea / kReferencePageArea), 2);
     const int minStrict = std::max(minArea / 2, 2);
-    const int maxHeight = s.automatic ? std::max(roundAway(height * 0.075), 10) : height;
-    const int longStroke = roundAway(width * 0.08);
-    const int blockWidth = roundAway(width * 0.025);
-    const int blockHeight = roundAway(height * 0.018);
+    const int maxHeight = s.automatic ? std::max(detail::roundAway(height * 0.075), 10) : height;
+    const int longStroke = detail::roundAway(width * 0.08);
+    const int blockWidth = detail::roundAway(width * 0.025);
+    const int blockHeight = detail::roundAway(height * 0.018);
     std::vector<ComponentBox> candidates;
     for (size_t i = 1; i < found.boxes.size(); ++i) {
         const ComponentBox& c = found.boxes[i];
@@ -258,7 +253,7 @@ void findHeadText(SearchState& s, const cv::Rect& band)
         candidates.push_back(c);
     }
 
-    const int widthGap = roundAway(width * 0.025);
+    const int widthGap = detail::roundAway(width * 0.025);
     for (size_t i = 0; i < candidates.size(); ++i) {
         const ComponentBox& c = candidates[i];
         bool take = !s.automatic;
@@ -435,15 +430,15 @@ void findSeals(SearchState& s)
     const int height = mask.labels.rows;
     cv::Rect area = toCv(mask.region);
     if (s.automatic) {
-        const int top = s.lineBottom >= 0 ? std::min(height, s.lineBottom + 1) : roundAway(height * 0.3);
+        const int top = s.lineBottom >= 0 ? std::min(height, s.lineBottom + 1) : detail::roundAway(height * 0.3);
         area = cv::Rect(0, top, width, std::max(height - top, 0));
     }
     if (area.empty()) {
         return;
     }
     const int side = std::min(width, height);
-    std::vector<int> radii{std::max(roundAway(0.0025 * side), 1), std::max(roundAway(0.005 * side), 2),
-                           std::max(roundAway(0.009 * side), 3)};
+    std::vector<int> radii{std::max(detail::roundAway(0.0025 * side), 1), std::max(detail::roundAway(0.005 * side), 2),
+                           std::max(detail::roundAway(0.009 * side), 3)};
     std::sort(radii.begin(), radii.end());
     radii.erase(std::unique(radii.begin(), radii.end()), radii.end());
     const SealSizes sizes{std::max(0.018 * side, 12.0), 0.45 * side, 0.045 * side};
@@ -485,8 +480,8 @@ DocHeadMask buildDocHeadMask(const QImage& page, const DocHeadRecolorOptions& op
     if (longest > options.maxAnalysisSide) {
         mask.scale = static_cast<double>(options.maxAnalysisSide) / longest;
     }
-    const int width = std::max(1, roundAway(page.width() * mask.scale));
-    const int height = std::max(1, roundAway(page.height() * mask.scale));
+    const int width = std::max(1, detail::roundAway(page.width() * mask.scale));
+    const int height = std::max(1, detail::roundAway(page.height() * mask.scale));
     const QImage analysis = mask.scale < 1.0
         ? page.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         : page;
@@ -504,9 +499,9 @@ DocHeadMask buildDocHeadMask(const QImage& page, const DocHeadRecolorOptions& op
         mask.region = bounds;
     } else {
         const QRect& r = options.region;
-        mask.region = QRect(roundAway(r.x() * mask.scale), roundAway(r.y() * mask.scale),
-                            std::max(1, roundAway(r.width() * mask.scale)),
-                            std::max(1, roundAway(r.height() * mask.scale)))
+        mask.region = QRect(detail::roundAway(r.x() * mask.scale), detail::roundAway(r.y() * mask.scale),
+                            std::max(1, detail::roundAway(r.width() * mask.scale)),
+                            std::max(1, detail::roundAway(r.height() * mask.scale)))
                           .intersected(bounds);
     }
     if (mask.region.isEmpty()) {
@@ -527,8 +522,8 @@ DocHeadMask buildDocHeadMask(const QImage& page, const DocHeadRecolorOptions& op
 
     cv::Rect band = toCv(mask.region);
     if (automatic) {
-        const int margin = roundAway(bgr.cols * 0.03);
-        band = cv::Rect(margin, 0, std::max(1, bgr.cols - 2 * margin), std::max(1, roundAway(bgr.rows * 0.4)))
+        const int margin = detail::roundAway(bgr.cols * 0.03);
+        band = cv::Rect(margin, 0, std::max(1, bgr.cols - 2 * margin), std::max(1, detail::roundAway(bgr.rows * 0.4)))
             & cv::Rect(0, 0, bgr.cols, bgr.rows);
     }
     SearchState state{mask, looseHead, strictHead, looseRed, automatic, -1};

@@ -76,11 +76,6 @@ int hueOf(const QColor& color)
     return toHsv(color.red(), color.green(), color.blue()).h;
 }
 
-int roundAway(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
-
 struct InkKind {
     double factor;
     int targetSaturation;
@@ -132,10 +127,10 @@ QRgb recolorPixel(QRgb pixel, bool seal, double weight, int background, const Re
 
     // Darker by a share of the way to the margin below the paper, never
     // lighter, never by more than the darkest step.
-    const int step = std::clamp(roundAway((std::min(hsv.v, background - kind.darkMargin) - hsv.v) * k),
+    const int step = std::clamp(detail::roundAway((std::min(hsv.v, background - kind.darkMargin) - hsv.v) * k),
                                 -kind.darkestStep, 0);
     const int value = std::clamp(hsv.v + step, 0, 255);
-    int saturation = roundAway(std::max(kind.targetSaturation - hsv.s, 0) * k + hsv.s);
+    int saturation = detail::roundAway(std::max(kind.targetSaturation - hsv.s, 0) * k + hsv.s);
     if (saturation <= 0) {
         return qRgba(value, value, value, qAlpha(pixel));
     }
@@ -148,7 +143,7 @@ QRgb recolorPixel(QRgb pixel, bool seal, double weight, int background, const Re
     }
     // Ink already dark and saturated enough still moves a little in hue.
     const double f = (background - hsv.v < kind.darkMargin || hsv.s < kind.targetSaturation) ? k : 0.22;
-    int hue = roundAway(hsv.h + delta * f) % 360;
+    int hue = detail::roundAway(hsv.h + delta * f) % 360;
     if (hue < 0) {
         hue += 360;
     }
@@ -182,12 +177,12 @@ DocHeadRecolorResult recolor(const QImage& image, const DocHeadRecolorOptions& o
     // Nearest mask column of every image column, looked up once.
     std::vector<int> maskColumn(static_cast<size_t>(area.width()));
     for (int i = 0; i < area.width(); ++i) {
-        maskColumn[static_cast<size_t>(i)] = std::clamp(roundAway((area.x() + i) * mask.scale), 0, maskW - 1);
+        maskColumn[static_cast<size_t>(i)] = std::clamp(detail::roundAway((area.x() + i) * mask.scale), 0, maskW - 1);
     }
     detail::forEachRowRange(area.height(), [&](int begin, int end) {
         for (int row = begin; row < end; ++row) {
             const int y = area.y() + row;
-            const int my = std::clamp(roundAway(y * mask.scale), 0, maskH - 1);
+            const int my = std::clamp(detail::roundAway(y * mask.scale), 0, maskH - 1);
             const uchar* labels = mask.labels.ptr<uchar>(my);
             const uchar* weights = mask.weight.empty() ? nullptr : mask.weight.ptr<uchar>(my);
             const uchar* paper = mask.background.ptr<uchar>(my);

@@ -5,6 +5,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <cmath>
 #include <new>
 
 namespace doc::imaging::detail {
@@ -28,6 +29,12 @@ template <typename Body>
 void forEachRowRange(int rows, const Body& body)
 {
     cv::parallel_for_(cv::Range(0, rows), [&body](const cv::Range& range) { body(range.start, range.end); });
+}
+
+// Nearest integer, halves away from zero.
+inline int roundAway(double v)
+{
+    return static_cast<int>(std::lround(v));
 }
 
 // Resolution and colour space of the page travel with its processed copy.

@@ -1,5 +1,7 @@
 #include "doc-integration/camera/backends/camera_brightness.h"
 
+#include "doc-integration/camera/backends/camera_user_settings.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
@@ -12,12 +14,6 @@
 namespace doc::integration {
 
 namespace {
-
-std::unique_ptr<QSettings> userSettings()
-{
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillo"),
-                                       QStringLiteral("QuilloTool"));
-}
 
 bool failBrightness(QString* error)
 {
@@ -69,7 +65,7 @@ std::optional<double> CameraBrightness::loadSavedBrightness(const QByteArray& de
         return std::nullopt;
     }
     bool ok = false;
-    const double value = userSettings()->value(preferenceKey(deviceId)).toDouble(&ok);
+    const double value = cameraUserSettings()->value(preferenceKey(deviceId)).toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
         return std::nullopt;
     }
@@ -81,7 +77,7 @@ void CameraBrightness::saveBrightness(const QByteArray& deviceId, double value)
     if (deviceId.isEmpty() || !std::isfinite(value)) {
         return;
     }
-    const auto settings = userSettings();
+    const auto settings = cameraUserSettings();
     settings->setValue(preferenceKey(deviceId), value);
     settings->sync();
     if (settings->status() != QSettings::NoError) {

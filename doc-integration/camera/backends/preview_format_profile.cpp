@@ -1,5 +1,7 @@
 #include "doc-integration/camera/backends/preview_format_profile.h"
 
+#include "doc-integration/camera/backends/camera_user_settings.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDebug>
 #include <QtCore/QSettings>
@@ -15,12 +17,6 @@ constexpr double kRateTolerance = 0.01;
 constexpr double kProfileRateTolerance = 0.51;
 constexpr double kTargetFps = 6.0;
 constexpr double kTargetAllowance = 0.25;
-
-std::unique_ptr<QSettings> userSettings()
-{
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillo"),
-                                       QStringLiteral("QuilloTool"));
-}
 
 qint64 pixelArea(const QSize& size)
 {
@@ -46,11 +42,6 @@ bool sameCandidate(const PreviewFormatCandidate& a, const PreviewFormatCandidate
            && std::abs(a.advertisedFps - b.advertisedFps) <= kRateTolerance;
 }
 
-bool meetsTarget(double fps)
-{
-    return fps + kTargetAllowance >= kTargetFps;
-}
-
 QString fixed2(double value)
 {
     return QString::number(value, 'f', 2);
@@ -67,6 +58,11 @@ void logProfile(const char* what, const QString& backendName, const CameraPrevie
 }
 
 } // namespace
+
+bool meetsPreviewTargetRate(double fps)
+{
+    return fps + kTargetAllowance >= kTargetFps;
+}
 
 int previewPixelScore(QVideoFrameFormat::PixelFormat format, CameraPreviewFormatPreference preference)
 {
@@ -209,8 +205,8 @@ bool isBetterPreviewMeasurement(const PreviewFormatCandidate& a, double fpsA, co
     if (!b.resolution.isValid() || fpsB <= kRateTolerance) {
         return true;
     }
-    const bool aMeets = meetsTarget(fpsA);
-    const bool bMeets = meetsTarget(fpsB);
+    const bool aMeets = meetsPreviewTargetRate(fpsA);
+    const bool bMeets = meetsPreviewTargetRate(fpsB);
     if (aMeets != bMeets) {
         return aMeets;
     }
@@ -275,7 +271,7 @@ CameraPreviewProfile loadPreviewProfile(const QString& backendName, const QStrin
     if (backendName.isEmpty() || deviceId.isEmpty() || candidates.isEmpty()) {
         return {};
     }
-    const auto settings = userSettings();
+    const auto settings = cameraUserSettings();
     settings->beginGroup(previewProfileGroup(backendName, deviceId));
     const QString stored = settings->value(QStringLiteral("capabilityFingerprint")).toString();
     if (stored != previewCapabilityFingerprint(candidates)) {
@@ -313,7 +309,7 @@ void storePreviewProfile(const QString& backendName, const QString& deviceId,
     profile.advertisedFps = candidate.effectiveAdvertisedFps();
     profile.measuredFps = measuredFps;
     profile.formatId = candidate.formatId;
-    const auto settings = userSettings();
+    const auto settings = cameraUserSettings();
     settings->beginGroup(previewProfileGroup(backendName, deviceId));
     settings->setValue(QStringLiteral("capabilityFingerprint"), previewCapabilityFingerprint(candidates));
     settings->setValue(QStringLiteral("width"), profile.resolution.width());
@@ -329,7 +325,7 @@ void invalidatePreviewProfile(const QString& backendName, const QString& deviceI
     if (backendName.isEmpty() || deviceId.isEmpty()) {
         return;
     }
-    const auto settings = userSettings();
+    const auto settings = cameraUserSettings();
     settings->remove(previewProfileGroup(backendName, deviceId));
     qInfo().noquote() << QStringLiteral("Camera preview profile invalidated | backend=%1").arg(backendName);
 }

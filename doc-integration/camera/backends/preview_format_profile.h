@@ -30,6 +30,10 @@ QList<int> rankPreviewFormatCandidates(const QList<PreviewFormatCandidate>& cand
                                        const CameraPreviewProfile& learnedProfile, const QSize& previewResolution,
                                        double nativeAspect);
 
+// Whether a measured preview rate is close enough to the rate the preview
+// is meant to run at.
+bool meetsPreviewTargetRate(double fps);
+
 bool previewProfileMatches(const CameraPreviewProfile& profile, const PreviewFormatCandidate& candidate);
 bool isBetterPreviewMeasurement(const PreviewFormatCandidate& a, double fpsA, const PreviewFormatCandidate& b,
                                 double fpsB);

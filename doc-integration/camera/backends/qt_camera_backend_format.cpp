@@ -12,8 +12,6 @@ namespace doc::integration {
 namespace {
 
 constexpr qint64 kProbeWindowMs = 1500;
-constexpr double kTargetFps = 6.0;
-constexpr double kTargetAllowance = 0.25;
 constexpr int kMaxRejections = 2;
 constexpr int kFirstFrameConfirmMs = 200;
 
@@ -64,7 +62,7 @@ void QtCameraBackend::evaluatePreviewProbe()
         qInfo().noquote() << "[CameraBackend][qt] learned preview profile remains stable:"
                           << "measuredFps=" + QString::number(fps);
         finishPreviewProbe(fps);
-    } else if (fps + kTargetAllowance < kTargetFps && currentRank >= 0 && currentRank + 1 < previewRankOrder.size()
+    } else if (!meetsPreviewTargetRate(fps) && currentRank >= 0 && currentRank + 1 < previewRankOrder.size()
                && !previewCandidates.isEmpty() && rejectionCount <= 1) {
         rejectPreviewFormat(QStringLiteral("measured frame rate below target"), fps);
     } else {

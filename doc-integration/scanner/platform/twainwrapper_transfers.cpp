@@ -1,5 +1,6 @@
 #include "doc-integration/scanner/platform/twainwrapper.h"
 
+#include "doc-domain/concurrency/steady_time.h"
 #include "doc-integration/scanner/platform/twain_interface.h"
 #include "doc-integration/scanner/platform/twainwrapper_private.h"
 #include "doc-integration/scanner/scan_settings.h"
@@ -19,13 +20,6 @@
 namespace doc::integration {
 
 namespace {
-
-qint64 steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -269,7 +263,7 @@ void TwainWrapper::Private::transferImages()
     if (stepRunning || !transferPending || !sourceEnabled || stopRequested || (cancelled && !mateDeferred)) {
         return;
     }
-    const qint64 start = steadyNs();
+    const qint64 start = doc::domain::steadyNs();
     const qint64 waitMs = lastPageEnd == 0 ? 0 : (start - lastPageEnd) / 1'000'000;
     const bool wasMate = mateDeferred;
     mateDeferred = false;
@@ -306,7 +300,7 @@ void TwainWrapper::Private::transferImages()
         }
     }
 
-    const qint64 transferStart = steadyNs();
+    const qint64 transferStart = doc::domain::steadyNs();
     TW_UINT16 rc = TWRC_FAILURE;
     QString error;
     ScannerPageDescriptor page;
@@ -340,7 +334,7 @@ void TwainWrapper::Private::transferImages()
     if (!page.file && error.isEmpty() && rc != TWRC_CANCEL) {
         transferCode = conditionCode();
     }
-    const qint64 transferMs = (steadyNs() - transferStart) / 1'000'000;
+    const qint64 transferMs = (doc::domain::steadyNs() - transferStart) / 1'000'000;
 
     const TW_UINT16 endMessage = (!memory && rc == TWRC_FAILURE) ? MSG_RESET : MSG_ENDXFER;
     TW_PENDINGXFERS pending{};
@@ -374,7 +368,7 @@ void TwainWrapper::Private::transferImages()
                                  .arg(page.size.width())
                                  .arg(page.size.height());
         emit owner->pageScanned(page);
-        lastPageEnd = steadyNs();
+        lastPageEnd = doc::domain::steadyNs();
     } else if (!error.isEmpty()) {
         if (memory) {
             memoryTransferDisabled = true;

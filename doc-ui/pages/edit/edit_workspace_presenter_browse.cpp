@@ -1,5 +1,7 @@
 #include "doc-ui/pages/edit/edit_workspace_presenter.h"
 
+#include "doc-domain/records/error_text.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -7,12 +9,7 @@ namespace doc::ui {
 
 namespace {
 
-void setError(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
-    }
-}
+using doc::domain::setError;
 
 void clearError(QString* error)
 {

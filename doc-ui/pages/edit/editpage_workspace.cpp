@@ -1,6 +1,7 @@
 #include "doc-ui/pages/edit/editpage.h"
 
 #include "doc-app/classification/document_source_classifier.h"
+#include "doc-domain/records/error_text.h"
 #include "doc-ui/dialogs/nativefiledialoghelper.h"
 #include "doc-ui/pages/edit/edit_render_state.h"
 #include "doc-ui/pages/edit/edit_workspace_annotation_binder.h"
@@ -19,19 +20,12 @@
 
 namespace {
 
-
+using doc::domain::setError;
 
 void resetError(QString* error)
 {
     if (error) {
         *error = QString();
-    }
-}
-
-void setError(QString* error, const QString& message)
-{
-    if (error) {
-        *error = message;
     }
 }
 

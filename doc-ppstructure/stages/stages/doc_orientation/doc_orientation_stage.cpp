@@ -10,7 +10,7 @@ namespace doc::ppstructure {
 
 namespace {
 
-const QString kModelDirectory = QStringLiteral("structured/doc_orientation");
+const QString kOrientationModelDirectory = QStringLiteral("structured/doc_orientation");
 constexpr int kInputSide = 224;
 constexpr float kConfidenceThreshold = 0.55f;
 constexpr int kAngles[] = {0, 90, 180, 270};
@@ -50,7 +50,7 @@ QStringList DocOrientationStage::requiredModels() const
 
 bool DocOrientationStage::initialize(IInferenceEngine* engine, const QString& modelsRoot)
 {
-    return m_state.initialize(engine, modelsRoot, kModelDirectory);
+    return m_state.initialize(engine, modelsRoot, kOrientationModelDirectory);
 }
 
 bool DocOrientationStage::isInitialized() const
@@ -77,7 +77,7 @@ StageOutput DocOrientationStage::process(const StageInput& input)
         return output;
     }
     // The engine is shared: every stage loads its own model before it runs.
-    const QString directory = m_state.modelDirectory(kModelDirectory);
+    const QString directory = m_state.modelDirectory(kOrientationModelDirectory);
     if (!m_state.engine->loadModel(directory)) {
         output.message = QCoreApplication::translate(
                              "Quillo::doc-ppstructure/stages/stages/doc_orientation/doc_orientation_stage",

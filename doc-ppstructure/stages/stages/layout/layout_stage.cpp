@@ -14,7 +14,7 @@ namespace doc::ppstructure {
 
 namespace {
 
-const QString kModelDirectory = QStringLiteral("layout");
+const QString kLayoutModelDirectory = QStringLiteral("layout");
 constexpr int kInputSide = 800;
 constexpr float kScoreThreshold = 0.3f;
 constexpr int kValuesPerRow = 6;
@@ -59,7 +59,7 @@ QStringList LayoutStage::requiredModels() const
 
 bool LayoutStage::initialize(IInferenceEngine* engine, const QString& modelsRoot)
 {
-    return m_state.initialize(engine, modelsRoot, kModelDirectory);
+    return m_state.initialize(engine, modelsRoot, kLayoutModelDirectory);
 }
 
 bool LayoutStage::isInitialized() const
@@ -79,7 +79,7 @@ StageOutput LayoutStage::process(const StageInput& input)
                                                      "layout 未初始化或输入无效，跳过");
         return output;
     }
-    const QString directory = m_state.modelDirectory(kModelDirectory);
+    const QString directory = m_state.modelDirectory(kLayoutModelDirectory);
     if (!m_state.engine->loadModel(directory)) {
         output.message = QCoreApplication::translate("Quillo::doc-ppstructure/stages/stages/layout/layout_stage",
                                                      "layout 模型加载失败：%1")

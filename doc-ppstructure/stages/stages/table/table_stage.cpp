@@ -15,7 +15,7 @@ namespace doc::ppstructure {
 
 namespace {
 
-const QString kModelDirectory = QStringLiteral("table");
+const QString kTableModelDirectory = QStringLiteral("table");
 const QString kDictionaryFile = QStringLiteral("table_structure_dict_ch.txt");
 
 QStringList readDictionary(const QString& path)
@@ -67,7 +67,7 @@ bool TableStage::initialize(IInferenceEngine* engine, const QString& modelsRoot)
     if (engine == nullptr || modelsRoot.isEmpty()) {
         return false;
     }
-    const QString modelDir = QDir(modelsRoot).filePath(kModelDirectory);
+    const QString modelDir = QDir(modelsRoot).filePath(kTableModelDirectory);
     const QString dictPath = QDir(modelDir).filePath(kDictionaryFile);
     if (!QFile::exists(dictPath)) {
         return false;
@@ -107,7 +107,7 @@ StageOutput TableStage::process(const StageInput& input)
                                                      "table 未初始化或输入无效，跳过");
         return output;
     }
-    const QString directory = QDir(m_state.modelsRoot).filePath(kModelDirectory);
+    const QString directory = QDir(m_state.modelsRoot).filePath(kTableModelDirectory);
     if (!m_state.engine->loadModel(directory)) {
         output.message = QCoreApplication::translate("Quillo::doc-ppstructure/stages/stages/table/table_stage",
                                                      "table 模型加载失败：%1")
