@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kProxySide = 320;
 constexpr int kProxyLongSide = 768;
+// Page rows converted (and sharpened) for the proxy at a time.
+constexpr int kProxyBandRows = 48;
 constexpr double kMinimumConfidence = 0.35;
 // The hand model's answer above this is a finger.
 constexpr float kOccluded = 0.05f;
@@ -114,12 +116,13 @@ void sampleRow(const uchar* row, const ProxyTaps& columns, float* out)
     }
 }
 
-// The rows of one proxy row's footprint as RGBA bytes, sharpened when
-// asked. Only those rows are converted (and sharpened) at a time: a whole
-// page's converted and sharpened copies were two more page-sized buffers
-// to fault in, and the sampling read them back from memory. The kernel
-// reads one row either side, so the band carries those along; at the
-// page's own edges it replicates, as over the whole page.
+// A band of the page's rows as RGBA bytes, sharpened when asked. Only a
+// band is converted (and sharpened) at a time: a whole page's converted
+// and sharpened copies were two more page-sized buffers to fault in, and
+// the sampling read them back from memory. The kernel reads one row
+// either side, so the band carries those along (at the page's own edges
+// it replicates, as over the whole page); bands of a few proxy rows keep
+// those extra rows few.
 class ProxyBand {
 public:
     ProxyBand(const QImage& image, bool sharpen)
@@ -127,6 +130,8 @@ public:
         , m_sharpen(sharpen)
     {
     }
+
+    bool holds(int first, int last) const { return !m_rows.empty() && first >= m_held[0] && last <= m_held[1]; }
 
     void load(int first, int last)
     {
@@ -151,6 +156,8 @@ public:
             m_rows = rgba;
         }
         m_first = from;
+        m_held[0] = first;
+        m_held[1] = last;
     }
 
     const uchar* row(int y) const { return m_rows.ptr<uchar>(y - m_first); }
@@ -161,6 +168,7 @@ private:
     QImage m_rgba;
     cv::Mat m_rows;
     int m_first = 0;
+    int m_held[2] = {0, -1};
 };
 
 QDir cleanupFolder(const QString& root)
@@ -230,9 +238,14 @@ cv::Mat pageCleanupProxy(const QImage& image, bool sharpen)
             // R, G, B and a lane that is not read, per proxy column.
             std::vector<float> sum(size_t(kProxySide) * 4);
             const cv::v_float32x4 inverseByte = cv::v_setall_f32(1.0f / 255.0f);
+            const int lastOfRange = rows.upper[size_t(range.end) * size_t(rows.count) - 1] + 1;
             for (int r = range.start; r < range.end; ++r) {
                 const size_t firstTap = size_t(r) * size_t(rows.count);
-                band.load(rows.lower[firstTap], rows.upper[firstTap + size_t(rows.count) - 1]);
+                const int first = rows.lower[firstTap];
+                const int last = rows.upper[firstTap + size_t(rows.count) - 1];
+                if (!band.holds(first, last)) {
+                    band.load(first, std::max(last, std::min(first + kProxyBandRows, lastOfRange) - 1));
+                }
                 std::fill(sum.begin(), sum.end(), 0.0f);
                 for (int k = 0; k < rows.count; ++k) {
                     const size_t e = firstTap + size_t(k);
