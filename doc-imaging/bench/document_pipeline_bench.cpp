@@ -122,6 +122,8 @@ void BM_SmartEnhance(benchmark::State& state)
     const TwoThreads threads;
     const QString& root = modelRoot();
     const bool darken = state.range(0) != 0;
+    // The program keeps its sessions: the first call's loading is not timed.
+    benchmark::DoNotOptimize(SmartDocumentEnhancer::process(photo(false), root, darken));
     for (auto _ : state) {
         const SmartDocumentEnhanceResult result = SmartDocumentEnhancer::process(photo(false), root, darken);
         if (result.status != 0) {

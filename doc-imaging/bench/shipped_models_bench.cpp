@@ -16,8 +16,8 @@
 // hand-occlusion network, the book clean-up's share that runs on every page.
 // The book clean-up of that page with a finger over its margin: the three
 // clean-up models, the paper colour and the composite (the whole of it
-// needs the hand model shipped too), and the content and repair networks
-// alone through the program's model runner.
+// needs the hand model shipped too), its two proxies of the page, and the
+// content and repair networks alone through the program's model runner.
 
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/layout/core_onnx_layout_detector.h"
@@ -218,6 +218,8 @@ const QImage& heldBookPage()
 void BM_BookCleanup(benchmark::State& state)
 {
     const QImage& page = heldBookPage();
+    // The program keeps its sessions: the first call's loading is not timed.
+    benchmark::DoNotOptimize(doc::imaging::cleanupBookPage(page, page, candidateRoot()));
     for (auto _ : state) {
         const doc::imaging::FingerRemovalResult result = doc::imaging::cleanupBookPage(page, page, candidateRoot());
         if (!result.message.isEmpty()) {
@@ -225,6 +227,16 @@ void BM_BookCleanup(benchmark::State& state)
             break;
         }
         benchmark::DoNotOptimize(result.image);
+    }
+}
+
+// Argument 1: the sharpened proxy the hand and content networks read; 0: the
+// plain one the repair reads.
+void BM_BookCleanupProxy(benchmark::State& state)
+{
+    const QImage& page = heldBookPage();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(doc::imaging::detail::pageCleanupProxy(page, state.range(0) != 0));
     }
 }
 
@@ -295,6 +307,7 @@ void BM_HandOcclusionMask(benchmark::State& state)
 BENCHMARK(BM_HandOcclusionMask)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StraightenPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BookCleanup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BookCleanupProxy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BookCleanupNetwork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayoutRegions)->Arg(1240)->Arg(2480)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableCells)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/photo.hpp>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kProxySide = 320;
 constexpr int kProxyLongSide = 768;
+// Page rows converted (and sharpened) for the proxy at a time.
+constexpr int kProxyBandRows = 48;
 constexpr double kMinimumConfidence = 0.35;
 // The hand model's answer above this is a finger.
 constexpr float kOccluded = 0.05f;
@@ -99,26 +102,103 @@ ProxyTaps proxyTaps(int length)
     return taps;
 }
 
-// One source row sampled at every column tap: 320 x taps x 4 floats.
-void sampleRow(const cv::Mat& rgba, int y, const ProxyTaps& columns, std::vector<float>* out)
+// One source row (RGBA bytes) sampled at every column tap: 320 x taps x 4
+// floats, (1 - f) a + f b of the two pixels around each tap.
+void sampleRow(const uchar* row, const ProxyTaps& columns, float* out)
 {
-    const auto* row = rgba.ptr<cv::Vec4b>(y);
-    out->resize(size_t(kProxySide) * size_t(columns.count) * 4);
-    float* o = out->data();
-    for (size_t e = 0; e < columns.lower.size(); ++e, o += 4) {
-        const cv::Vec4b& a = row[columns.lower[e]];
-        const cv::Vec4b& b = row[columns.upper[e]];
+    const auto pixel = [row](int x) {
+        return cv::v_cvt_f32(cv::v_reinterpret_as_s32(cv::v_load_expand_q(row + 4 * size_t(x))));
+    };
+    for (size_t e = 0; e < columns.lower.size(); ++e, out += 4) {
         const float f = columns.fraction[e];
-        for (int c = 0; c < 4; ++c) {
-            o[c] = (1.0f - f) * float(a[c]) + f * float(b[c]);
-        }
+        cv::v_store(out, cv::v_setall_f32(1.0f - f) * pixel(columns.lower[e])
+                             + cv::v_setall_f32(f) * pixel(columns.upper[e]));
     }
 }
+
+// A band of the page's rows as RGBA bytes, sharpened when asked. Only a
+// band is converted (and sharpened) at a time: a whole page's converted
+// and sharpened copies were two more page-sized buffers to fault in, and
+// the sampling read them back from memory. The kernel reads one row
+// either side, so the band carries those along (at the page's own edges
+// it replicates, as over the whole page); bands of a few proxy rows keep
+// those extra rows few.
+class ProxyBand {
+public:
+    ProxyBand(const QImage& image, bool sharpen)
+        : m_image(image)
+        , m_sharpen(sharpen)
+    {
+    }
+
+    bool holds(int first, int last) const { return !m_rows.empty() && first >= m_held[0] && last <= m_held[1]; }
+
+    void load(int first, int last)
+    {
+        const int from = m_sharpen ? std::max(0, first - 1) : first;
+        const int to = m_sharpen ? std::min(m_image.height() - 1, last + 1) : last;
+        const int width = m_image.width();
+        const uchar* bits = m_image.constScanLine(from);
+        qsizetype stride = m_image.bytesPerLine();
+        if (m_image.format() != QImage::Format_RGBA8888) {
+            QImage rows(bits, width, to - from + 1, stride, m_image.format());
+            rows.setColorTable(m_image.colorTable());
+            m_rgba = rows.convertToFormat(QImage::Format_RGBA8888);
+            bits = m_rgba.constBits();
+            stride = m_rgba.bytesPerLine();
+        }
+        const cv::Mat rgba(to - from + 1, width, CV_8UC4, const_cast<uchar*>(bits), size_t(stride));
+        if (m_sharpen) {
+            const cv::Matx33f kernel(-0.0625f, -0.125f, -0.0625f, -0.125f, 1.75f, -0.125f, -0.0625f, -0.125f,
+                                     -0.0625f);
+            cv::filter2D(rgba, m_rows, -1, kernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+        } else {
+            m_rows = rgba;
+        }
+        m_first = from;
+        m_held[0] = first;
+        m_held[1] = last;
+    }
+
+    const uchar* row(int y) const { return m_rows.ptr<uchar>(y - m_first); }
+
+private:
+    const QImage& m_image;
+    bool m_sharpen;
+    QImage m_rgba;
+    cv::Mat m_rows;
+    int m_first = 0;
+    int m_held[2] = {0, -1};
+};
 
 QDir cleanupFolder(const QString& root)
 {
     return QDir(QDir(root).filePath(QStringLiteral("ONNX/book_cleanup_v1")));
 }
+
+// Where a clean-up's time went, for its log line (a stage not reached is 0).
+struct CleanupStages {
+    qint64 detectionProxyMs = 0;
+    qint64 contentMs = 0;
+    qint64 occlusionMs = 0;
+    qint64 maskMs = 0;
+    qint64 repairProxyMs = 0;
+    qint64 repairMs = 0;
+    qint64 compositeMs = 0;
+
+    QString text() const
+    {
+        return QStringLiteral("detectionProxyMs=%1 contentMs=%2 occlusionMs=%3 maskMs=%4 repairProxyMs=%5 "
+                              "repairMs=%6 compositeMs=%7")
+            .arg(detectionProxyMs)
+            .arg(contentMs)
+            .arg(occlusionMs)
+            .arg(maskMs)
+            .arg(repairProxyMs)
+            .arg(repairMs)
+            .arg(compositeMs);
+    }
+};
 
 } // namespace
 
@@ -126,65 +206,69 @@ namespace detail {
 
 cv::Mat pageCleanupProxy(const QImage& image, bool sharpen)
 {
-    const QImage rgbaImage = image.convertToFormat(QImage::Format_RGBA8888);
-    const int width = rgbaImage.width();
-    const int height = rgbaImage.height();
-    cv::Mat rgba(height, width, CV_8UC4, const_cast<uchar*>(rgbaImage.constBits()), size_t(rgbaImage.bytesPerLine()));
-    if (sharpen) {
-        const cv::Matx33f kernel(-0.0625f, -0.125f, -0.0625f, -0.125f, 1.75f, -0.125f, -0.0625f, -0.125f, -0.0625f);
-        cv::Mat sharpened;
-        cv::filter2D(rgba, sharpened, -1, kernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
-        rgba = sharpened;
-    }
+    const int width = image.width();
+    const int height = image.height();
     const ProxyTaps columns = proxyTaps(width);
     const ProxyTaps rows = proxyTaps(height);
     cv::Mat proxy(kProxySide, kProxySide, CV_32FC4);
-    const float inverseByte = 1.0f / 255.0f;
     const float inverseTaps = 1.0f / float(columns.count * rows.count);
+    const size_t sampledFloats = size_t(kProxySide) * size_t(columns.count) * 4;
     cv::parallel_for_(
         cv::Range(0, kProxySide),
         [&](const cv::Range& range) {
+            ProxyBand band(image, sharpen);
             // The two most recently sampled source rows, reused by the next
             // tap row that needs them.
             int cachedRow[2] = {-1, -1};
-            std::vector<float> cached[2];
+            std::vector<float> cached[2] = {std::vector<float>(sampledFloats), std::vector<float>(sampledFloats)};
             int recent = 0;
-            const auto sampled = [&](int y) -> const std::vector<float>& {
+            const auto sampled = [&](int y) -> const float* {
                 for (int c = 0; c < 2; ++c) {
                     if (cachedRow[c] == y) {
                         recent = c;
-                        return cached[c];
+                        return cached[c].data();
                     }
                 }
                 const int slot = 1 - recent;
-                sampleRow(rgba, y, columns, &cached[slot]);
+                sampleRow(band.row(y), columns, cached[slot].data());
                 cachedRow[slot] = y;
                 recent = slot;
-                return cached[slot];
+                return cached[slot].data();
             };
-            std::vector<float> sum(size_t(kProxySide) * 3);
+            // R, G, B and a lane that is not read, per proxy column.
+            std::vector<float> sum(size_t(kProxySide) * 4);
+            const cv::v_float32x4 inverseByte = cv::v_setall_f32(1.0f / 255.0f);
+            const int lastOfRange = rows.upper[size_t(range.end) * size_t(rows.count) - 1] + 1;
             for (int r = range.start; r < range.end; ++r) {
+                const size_t firstTap = size_t(r) * size_t(rows.count);
+                const int first = rows.lower[firstTap];
+                const int last = rows.upper[firstTap + size_t(rows.count) - 1];
+                if (!band.holds(first, last)) {
+                    band.load(first, std::max(last, std::min(first + kProxyBandRows, lastOfRange) - 1));
+                }
                 std::fill(sum.begin(), sum.end(), 0.0f);
                 for (int k = 0; k < rows.count; ++k) {
-                    const size_t e = size_t(r) * size_t(rows.count) + size_t(k);
+                    const size_t e = firstTap + size_t(k);
                     const float fy = rows.fraction[e];
-                    const std::vector<float>& lowerRow = sampled(rows.lower[e]);
-                    const std::vector<float>& upperRow = sampled(rows.upper[e]);
+                    const cv::v_float32x4 lowerWeight = cv::v_setall_f32(1.0f - fy);
+                    const cv::v_float32x4 upperWeight = cv::v_setall_f32(fy);
+                    const float* lowerRow = sampled(rows.lower[e]);
+                    const float* upperRow = sampled(rows.upper[e]);
                     for (int i = 0; i < kProxySide; ++i) {
+                        cv::v_float32x4 total = cv::v_load(sum.data() + size_t(i) * 4);
                         for (int t = 0; t < columns.count; ++t) {
                             const size_t o = (size_t(i) * size_t(columns.count) + size_t(t)) * 4;
-                            for (int c = 0; c < 3; ++c) {
-                                const float value
-                                    = (1.0f - fy) * lowerRow[o + size_t(c)] + fy * upperRow[o + size_t(c)];
-                                sum[size_t(i) * 3 + size_t(c)] += value * inverseByte;
-                            }
+                            const cv::v_float32x4 value
+                                = lowerWeight * cv::v_load(lowerRow + o) + upperWeight * cv::v_load(upperRow + o);
+                            total = total + value * inverseByte;
                         }
+                        cv::v_store(sum.data() + size_t(i) * 4, total);
                     }
                 }
                 auto* out = proxy.ptr<cv::Vec4f>(r);
                 for (int i = 0; i < kProxySide; ++i) {
                     for (int c = 0; c < 3; ++c) {
-                        out[i][c] = sum[size_t(i) * 3 + size_t(c)] * inverseTaps;
+                        out[i][c] = sum[size_t(i) * 4 + size_t(c)] * inverseTaps;
                     }
                     out[i][3] = 1.0f;
                 }
@@ -512,20 +596,28 @@ FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& 
             return result;
         }
         const QDir folder = cleanupFolder(root);
+        CleanupStages stages;
+        QElapsedTimer stage;
+        stage.start();
         const cv::Mat detection = detail::pageCleanupProxy(detectionImage, true);
         cv::Mat grey;
         cv::cvtColor(detection, grey, cv::COLOR_RGBA2GRAY);
+        stages.detectionProxyMs = stage.restart();
         const cv::Mat content = detail::runCleanupModel(folder, QStringLiteral("page_content_v1.onnx"), "image_gray",
                                                         grey, "content_mask", 1);
+        stages.contentMs = stage.restart();
         const cv::Mat occlusion = detail::runCleanupModel(folder, QStringLiteral("hand_occlusion_v1.onnx"),
                                                           "image_rgba", detection, "occlusion_mask", 1);
+        stages.occlusionMs = stage.restart();
         const cv::Mat toneDistance = detail::fingerToneDistance(detection, occlusion);
         cv::Mat mask = detail::combineCleanupMasks(occlusion, content, toneDistance);
+        stages.maskMs = stage.restart();
         if (cv::countNonZero(mask) == 0) {
-            qInfo().noquote() << "[book-cleanup] unchanged; totalMs=" << timer.elapsed();
+            qInfo().noquote() << "[book-cleanup] unchanged; totalMs=" << timer.elapsed() << stages.text();
             return result;
         }
         cv::Mat repairProxy = detail::pageCleanupProxy(page, false);
+        stages.repairProxyMs = stage.restart();
         cv::Vec4f colour(0.0f, 0.0f, 0.0f, 0.0f);
         if (!detail::estimatePaperColour(repairProxy, grey, mask, &colour)) {
             result.message = unfinishedMessage();
@@ -547,18 +639,20 @@ FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& 
             repaired = detail::runCleanupModel(folder, QStringLiteral("page_repair_v1.onnx"), "image_and_mask",
                                                repairProxy, "repaired_rgba", 4);
         }
+        stages.repairMs = stage.restart();
         // The widening is there for the finger's soft rim and its shadow,
         // both darker than the paper: where the page around the finger is
         // brighter than the paint, painting it would draw a dark mark.
         detail::keepBrighterPage(mask, occlusion, toneDistance, repairProxy, repaired, colour);
         bool applied = false;
         const QImage composite = detail::pageCleanupComposite(page, mask, repaired, colour, &applied);
+        stages.compositeMs = stage.elapsed();
         if (applied) {
             result.image = composite;
         }
         result.applied = applied;
         qInfo().noquote() << "[book-cleanup] applied=" << applied << "repair=" << (white ? "paper-colour" : "model")
-                          << "totalMs=" << timer.elapsed();
+                          << "totalMs=" << timer.elapsed() << stages.text();
         return result;
     } catch (const std::exception&) {
         FingerRemovalResult unchanged;

@@ -440,6 +440,35 @@ TEST(BookCleanupModels, ProxyAveragesThePageFootprint)
     EXPECT_NEAR(sharpened.at<cv::Vec4f>(319, 319)[2], 50 / 255.0, 1e-5);
 }
 
+TEST(BookCleanupModels, ProxyIsTheSameInEveryPixelFormatAndSharpensAcrossItsRows)
+{
+    // Noise, so that every tap and every sharpened pixel differs from its
+    // neighbours; 1283 rows give four taps a proxy row with a remainder.
+    QImage noise(701, 1283, QImage::Format_RGBA8888);
+    cv::Mat bytes(noise.height(), noise.width(), CV_8UC4, noise.bits(), size_t(noise.bytesPerLine()));
+    cv::setRNGSeed(97);
+    cv::randu(bytes, 0, 256);
+    bytes.forEach<cv::Vec4b>([](cv::Vec4b& pixel, const int*) { pixel[3] = 255; });
+    const auto same = [](const cv::Mat& a, const cv::Mat& b) { return cv::norm(a, b, cv::NORM_INF) == 0.0; };
+
+    const cv::Mat reference = detail::pageCleanupProxy(noise, false);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                        QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBX8888,
+                                        QImage::Format_RGB888, QImage::Format_BGR888}) {
+        EXPECT_TRUE(same(detail::pageCleanupProxy(noise.convertToFormat(format), false), reference)) << format;
+    }
+    // Sharpening while sampling is sampling the sharpened page, its first
+    // and last rows sharpened against themselves.
+    const cv::Matx33f kernel(-0.0625f, -0.125f, -0.0625f, -0.125f, 1.75f, -0.125f, -0.0625f, -0.125f, -0.0625f);
+    cv::Mat sharpened;
+    cv::filter2D(bytes, sharpened, -1, kernel, cv::Point(-1, -1), 0.0, cv::BORDER_REPLICATE);
+    const QImage sharpenedPage(sharpened.data, sharpened.cols, sharpened.rows, qsizetype(sharpened.step),
+                               QImage::Format_RGBA8888);
+    const cv::Mat sharpenedReference = detail::pageCleanupProxy(sharpenedPage, false);
+    EXPECT_TRUE(same(detail::pageCleanupProxy(noise, true), sharpenedReference));
+    EXPECT_TRUE(same(detail::pageCleanupProxy(noise.convertToFormat(QImage::Format_RGB32), true), sharpenedReference));
+}
+
 TEST(BookCleanupModels, CompositeKeepsAlphaAndCoversThinPages)
 {
     cv::Mat mask = cv::Mat::zeros(320, 320, CV_32FC1);
