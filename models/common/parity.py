@@ -83,19 +83,46 @@ class Served:
         return np.frombuffer(data, np.float32)
 
 
-def write(module, example, path, inputs, outputs, doc):
+def write(module, example, path, inputs, outputs, doc, half=False):
     """Exports module (run on `example`, a tensor or a tuple) to the ONNX
     graph at path with the named inputs and outputs, checks it, stamps it
-    as ours with `doc`, and prints its size."""
+    as ours with `doc`, and prints its size. half: weights that half
+    precision holds exactly (a half-precision checkpoint's) are stored so and
+    cast back to float in the graph, which the runtime folds when it loads
+    the graph; batch norms are kept apart from their convolutions for that,
+    since folding them in would make the weights inexact."""
     import onnx
+    training = torch.onnx.TrainingMode.PRESERVE if half else torch.onnx.TrainingMode.EVAL
     torch.onnx.export(module, example, path, input_names=inputs, output_names=outputs, opset_version=17,
-                      do_constant_folding=True)
+                      do_constant_folding=True, training=training)
     m = onnx.load(path)
+    if half:
+        _halve_exact_weights(m)
     onnx.checker.check_model(m)
     m.producer_name = "quillo-models"
     m.doc_string = doc
     onnx.save(m, path)
     print(path, os.path.getsize(path), "bytes")
+
+
+def _halve_exact_weights(m):
+    """Float initializers of more than 16 values that half precision holds
+    exactly become half-precision initializers, each read through a Cast to
+    float under its old name."""
+    from onnx import TensorProto, helper, numpy_helper
+    casts, kept = [], []
+    for init in m.graph.initializer:
+        value = numpy_helper.to_array(init)
+        if value.dtype == np.float32 and value.size > 16 and np.array_equal(value.astype(np.float16), value):
+            kept.append(numpy_helper.from_array(value.astype(np.float16), init.name + "_half"))
+            casts.append(helper.make_node("Cast", [init.name + "_half"], [init.name], to=TensorProto.FLOAT))
+        else:
+            kept.append(init)
+    del m.graph.initializer[:]
+    m.graph.initializer.extend(kept)
+    nodes = casts + list(m.graph.node)
+    del m.graph.node[:]
+    m.graph.node.extend(nodes)
 
 
 def pages(side, count=3, seed=5):

@@ -140,7 +140,37 @@ class GeometryNet(nn.Module):
 
     def forward(self, image_rgba):
         grid = self.grid_from(self.dense(image_rgba)).reshape(-1, GRID, GRID, 2)
-        # Width over height as the grid measures it (both axes in canvas widths).
-        width = (grid[:, :, 1:] - grid[:, :, :-1]).norm(dim=-1).sum(2).mean(1)
-        height = (grid[:, 1:] - grid[:, :-1]).norm(dim=-1).sum(1).mean(1)
-        return grid, width / (height + 1e-6)
+        return grid, aspect_of(grid)
+
+
+def aspect_of(grid):
+    """Width over height of [B, 25, 25, 2] grids as they measure it (both
+    axes in canvas widths): [B]."""
+    width = (grid[:, :, 1:] - grid[:, :, :-1]).norm(dim=-1).sum(2).mean(1)
+    height = (grid[:, 1:] - grid[:, :-1]).norm(dim=-1).sum(1).mean(1)
+    return width / (height + 1e-6)
+
+
+# The mirrored inputs a look may average, in order: as it is, mirrored
+# across, upside down, both; with the sign each flips of a grid point (u, v).
+MIRRORS = (((), (1.0, 1.0)), ((2,), (-1.0, 1.0)), ((1,), (1.0, -1.0)), ((1, 2), (-1.0, -1.0)))
+
+
+class Mirrored(nn.Module):
+    """The net run on the first `count` mirrors of its input stacked as one
+    batch, each grid mirrored back (rows and columns of the flat page
+    swapped back, the flipped axis negated) and the grids averaged; the
+    aspect is the averaged grid's. Each look's reads of one page scatter by
+    a few input pixels, and the mean of its mirrors' reads scatters less."""
+
+    def __init__(self, net, count):
+        super().__init__()
+        self.net, self.count = net, count
+        self.register_buffer("signs", torch.tensor([s for _, s in MIRRORS[:count]]).view(count, 1, 1, 2))
+
+    def forward(self, image_rgba):
+        views = [image_rgba.flip(d) if d else image_rgba for d, _ in MIRRORS[:self.count]]
+        grids, _ = self.net(torch.cat(views, 0))
+        back = [g.flip([a - 1 for a in d]) if d else g for g, (d, _) in zip(grids, MIRRORS)]
+        grid = (torch.stack(back) * self.signs).mean(0, keepdim=True)
+        return grid, aspect_of(grid)

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, HERE)
 
 import train  # noqa: E402
-from net import GeometryNet, from_checkpoint, widened  # noqa: E402
+from net import GRID, GeometryNet, Mirrored, from_checkpoint, widened  # noqa: E402
 
 # A loaded machine makes many threads far slower than one.
 torch.set_num_threads(1)
@@ -71,6 +71,43 @@ class Widened(unittest.TestCase):
             args.init_optimizer = True
             with self.assertRaises(SystemExit):
                 train.widened_start(args, 1.0)
+
+
+class BrightBox(torch.nn.Module):
+    """Reads the page as the box of the input's bright pixels, the grid
+    spanning it column by column from its left edge: exactly as a network
+    that agrees with its own mirrors would, for any box off the centre."""
+
+    def forward(self, image_rgba):
+        t = torch.linspace(0, 1, GRID)
+        grids = []
+        for image in image_rgba:
+            rows, cols = torch.nonzero(image[..., 0] > 0.5, as_tuple=True)
+            w, h = image.shape[1], image.shape[0]
+            u0, u1 = cols.min() / w - 0.5, (cols.max() + 1) / w - 0.5
+            v0, v1 = (rows.min() / h - 0.5) * h / w, ((rows.max() + 1) / h - 0.5) * h / w
+            u = u0 + (u1 - u0) * t.view(1, GRID)
+            v = v0 + (v1 - v0) * t.view(GRID, 1)
+            grids.append(torch.stack(torch.broadcast_tensors(u, v), -1))
+        grid = torch.stack(grids)
+        return grid, grid[..., 0].new_ones(len(grid))
+
+
+class MirroredReads(unittest.TestCase):
+    def test_each_mirrors_grid_comes_back_to_the_photos_frame(self):
+        photo = torch.zeros(1, 192, 144, 4)
+        photo[0, 20:90, 10:60, 0] = 1.0  # top left, so a mirror not undone moves it
+        box = BrightBox()
+        with torch.no_grad():
+            plain, _ = box(photo)
+            for count in (2, 4):
+                with self.subTest(mirrors=count):
+                    grid, aspect = Mirrored(box, count)(photo)
+                    self.assertEqual(tuple(grid.shape), (1, GRID, GRID, 2))
+                    self.assertEqual(tuple(aspect.shape), (1,))
+                    torch.testing.assert_close(grid, plain, atol=1e-6, rtol=0)
+                    width, height = (plain[0, 0, -1] - plain[0, 0, 0]).norm(), (plain[0, -1, 0] - plain[0, 0, 0]).norm()
+                    self.assertAlmostEqual(aspect.item(), (width / height).item(), places=4)
 
 
 if __name__ == "__main__":

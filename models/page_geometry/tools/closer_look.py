@@ -16,7 +16,10 @@ most 1.5 photo pixels), the photo's border carried on, no rounding to bytes.
 The column "program" keeps the first look where the cut would not enlarge
 the page (zoom <= 1), as the program does.
 
-    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt [--fill 0.8] [--from-input] [--box] [--mirrors] [--again]
+A graph (.onnx) is run as exported, in the program's runtime: a mirrored
+graph with --mirrors 1.
+
+    /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt|graph.onnx [--fill 0.8] [--from-input] [--box] [--mirrors [2|4]] [--again]
         [--set val|val1280] [--draw-workers 4] [--out rows.json] [--against old_rows.json]
 """
 import argparse
@@ -57,21 +60,35 @@ def crop_around(image, photo, fill):
     return canvas, back, side
 
 
-def canvas_grid_of(net, x, mirrors=False):
-    """The network's grid for input x; with mirrors, the mean of the grids of
-    x as it is, mirrored across, upside down and both (each mirrored back)."""
-    inputs = [x, x[:, ::-1], x[::-1], x[::-1, ::-1]] if mirrors else [x]
-    with torch.no_grad():
-        g = net(torch.from_numpy(np.stack([np.ascontiguousarray(i) for i in inputs])))[0].numpy()
-    return flipped_back(g).mean(0) if mirrors else g[0]
+def canvas_grid_of(net, x, mirrors=1):
+    """The network's grid for input x; with 2 mirrors the mean of the grids of
+    x as it is and mirrored across, with 4 also upside down and both (each
+    mirrored back)."""
+    inputs = [x, x[:, ::-1], x[::-1], x[::-1, ::-1]][:mirrors]
+    g = net(np.stack([np.ascontiguousarray(i) for i in inputs]))
+    return flipped_back(g).mean(0) if mirrors > 1 else g[0]
 
 
-def looks(net, image, fill, from_input=False, mirrors=False, box=False, again=False):
+def reader(model):
+    """Grids [n, 25, 25, 2] of a batch of inputs, from a checkpoint or, one
+    input at a time, from an exported graph in the program's runtime."""
+    if model.endswith(".onnx"):
+        one = evaluate.predictor(model, "ema")
+        return lambda batch: np.stack([one(x) for x in batch])
+    net = from_checkpoint(torch.load(model))
+
+    def run(batch):
+        with torch.no_grad():
+            return net(torch.from_numpy(batch))[0].numpy()
+    return run
+
+
+def looks(net, image, fill, from_input=False, mirrors=1, box=False, again=False):
     """The first look's grid and the second's, both in photo pixels, and the
     zoom of the second (first-look canvas pixels per second-look pixel).
     from_input: the second look cuts from the first look's 144 x 192 input
     instead of the photo (what a second look inside the graph could see).
-    mirrors: both looks average their four mirrored inputs. again: a third
+    mirrors: both looks average that many mirrored inputs (1, 2 or 4). again: a third
     look cut as the program cuts around the second's outline replaces it."""
     h, w = image.shape[:2]
     x = data.model_input(image)
@@ -103,7 +120,8 @@ def main():
     ap.add_argument("model")
     ap.add_argument("--fill", type=float, default=0.8)
     ap.add_argument("--from-input", action="store_true", help="cut the second look from the first look's input")
-    ap.add_argument("--mirrors", action="store_true", help="each look the mean of its four mirrored inputs")
+    ap.add_argument("--mirrors", type=int, nargs="?", const=4, default=1, choices=(1, 2, 4),
+                    help="each look the mean of its mirrored inputs: 2 mirrored across, 4 upside down too")
     ap.add_argument("--box", action="store_true", help="cut the second look as the program does (box means)")
     ap.add_argument("--again", action="store_true", help="the second look's figure from a third, cut around the second outline")
     ap.add_argument("--set", default="val", help="the evaluation set (sets.py); the test set once per shipped graph")
@@ -113,7 +131,7 @@ def main():
     args = ap.parse_args()
     torch.set_num_threads(2)
     cv2.setNumThreads(2)
-    net = from_checkpoint(torch.load(args.model))
+    net = reader(args.model)
     rows = []
     for kind, image, grid, _ in evaluate.draw_set(args.set, args.draw_workers):
         h, w = image.shape[:2]

@@ -49,8 +49,10 @@ X, Y = np.float32([-1, 1]), np.float32([1, -1])
 
 def flipped_back(g):
     """Grids predicted for the input as is, mirrored across, upside down and
-    both ([4, 25, 25, 2]), each brought back to the unmirrored frame."""
-    return np.stack([g[0], g[1][:, ::-1] * X, g[2][::-1] * Y, g[3][::-1, ::-1] * X * Y])
+    both ([n <= 4, 25, 25, 2], the first n of these), each brought back to the
+    unmirrored frame."""
+    undo = (lambda a: a, lambda a: a[:, ::-1] * X, lambda a: a[::-1] * Y, lambda a: a[::-1, ::-1] * X * Y)
+    return np.stack([f(a) for f, a in zip(undo, g)])
 
 
 def outward_offsets(pred, truth):
