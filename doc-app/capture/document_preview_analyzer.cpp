@@ -92,10 +92,12 @@ DocumentPreviewAnalysisResult analyzeDocumentPreview(const QImage& frame, const 
             return result;
         }
         const bool keepFrameOrientation = true;
-        // The live outline is redrawn every frame: one look keeps the preview
-        // at frame rate; the shot itself gets the closer second look.
+        // The live outline is redrawn every frame: one look of one read keeps
+        // the preview at frame rate; the shot itself gets the closer second
+        // look and the mirrored reads.
         doc::imaging::PageGeometryOptions previewOptions;
         previewOptions.secondLook = false;
+        previewOptions.mirroredReads = 1;
         const doc::imaging::PageGeometryResult geometry =
             doc::imaging::inferPageGeometry(frame, modelDirectory, keepFrameOrientation, previewOptions);
         result.inferenceMs = geometry.inferenceMs;

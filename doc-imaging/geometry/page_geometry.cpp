@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -98,14 +99,15 @@ void failWith(PageGeometryInference& inference, const QString& message)
 }
 
 // Runs the network on one input and reads its grid, checked against the contract.
-QString runNetwork(detail::DocumentModelSession& session, const cv::Mat& input, cv::Mat& rawGrid)
+QString runOnce(detail::DocumentModelSession& session, const cv::Mat& input, cv::Mat& rawGrid)
 {
     std::vector<doc::convert::InferenceTensor> inputs(1);
     inputs[0].name = "image_rgba";
     inputs[0].shape = {1, kPageGeometryCanvasHeight, kPageGeometryCanvasWidth, 4};
     inputs[0].elementType = doc::convert::TensorElementType::Float32;
-    const float* values = input.ptr<float>(0);
-    inputs[0].floatData.assign(values, values + input.total() * 4);
+    const cv::Mat dense = input.isContinuous() ? input : input.clone();
+    const float* values = dense.ptr<float>(0);
+    inputs[0].floatData.assign(values, values + dense.total() * 4);
     const doc::convert::InferenceResult run = session.run(inputs);
     if (!run.status.ok()) {
         return QString::fromUtf8(run.status.message.c_str());
@@ -121,6 +123,48 @@ QString runNetwork(detail::DocumentModelSession& session, const cv::Mat& input, 
     }
     rawGrid.create(kGridSide, kGridSide, CV_32FC2);
     std::memcpy(rawGrid.ptr<float>(0), grid->floatData.data(), grid->floatData.size() * sizeof(float));
+    return {};
+}
+
+// The mean of the network's grids for the first `reads` (1, 2 or 4) of the
+// input as it is, mirrored across, upside down and both. A mirror's grid
+// describes the mirrored page, so its rows or columns run the other way and
+// the flipped axis of the canvas frame changes sign; brought back, the reads
+// of one page scatter by a few input pixels and their mean by less.
+QString runNetwork(detail::DocumentModelSession& session, const cv::Mat& input, cv::Mat& rawGrid, int reads)
+{
+    struct Mirror {
+        int flip; // cv::flip code; 2 keeps the input
+        float signX;
+        float signY;
+    };
+    static constexpr Mirror kMirrors[] = {{2, 1.f, 1.f}, {1, -1.f, 1.f}, {0, 1.f, -1.f}, {-1, -1.f, -1.f}};
+    reads = std::clamp(reads, 1, 4);
+    cv::Mat sum;
+    for (int i = 0; i < reads; ++i) {
+        const Mirror& mirror = kMirrors[i];
+        cv::Mat view; // a fresh buffer: flipping into a copy of the header would flip the input itself
+        if (mirror.flip == 2) {
+            view = input;
+        } else {
+            cv::flip(input, view, mirror.flip);
+        }
+        cv::Mat grid;
+        const QString failure = runOnce(session, view, grid);
+        if (!failure.isEmpty()) {
+            return failure;
+        }
+        if (mirror.flip != 2) {
+            cv::flip(grid, grid, mirror.flip);
+            cv::multiply(grid, cv::Scalar(mirror.signX, mirror.signY), grid);
+        }
+        if (sum.empty()) {
+            sum = grid;
+        } else {
+            sum += grid;
+        }
+    }
+    rawGrid = reads == 1 ? sum : cv::Mat(sum / double(reads));
     return {};
 }
 
@@ -185,7 +229,7 @@ CheckedGrid checkGrid(const cv::Mat& rawGrid, const PadGeometry& pad, const QSiz
 constexpr double kSecondLookFill = 0.8;
 
 cv::Mat lookCloser(detail::DocumentModelSession& session, const QImage& upright, const PadGeometry& pad,
-                   const cv::Mat& firstPixels)
+                   const cv::Mat& firstPixels, int reads)
 {
     double minX = firstPixels.at<cv::Point2f>(0, 0).x;
     double maxX = minX;
@@ -213,7 +257,7 @@ cv::Mat lookCloser(detail::DocumentModelSession& session, const QImage& upright,
     const cv::Mat input = detail::documentRaster::cutAreaInput(upright, origin, side, kPageGeometryCanvasWidth,
                                                                kPageGeometryCanvasHeight);
     cv::Mat grid;
-    if (input.empty() || !runNetwork(session, input, grid).isEmpty()) {
+    if (input.empty() || !runNetwork(session, input, grid, reads).isEmpty()) {
         return {};
     }
     // The cut is a 3:4 canvas of its own: its normalised frame to its
@@ -289,7 +333,7 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     qInfo().noquote() << QStringLiteral("[document-geometry] infer source=%1x%2").arg(upright.width()).arg(upright.height());
     stage.emplace("geometry.network");
     cv::Mat rawGrid;
-    const QString runFailure = runNetwork(*session, input, rawGrid);
+    const QString runFailure = runNetwork(*session, input, rawGrid, options.mirroredReads);
     stage.emplace("geometry.grid_checks");
     if (!runFailure.isEmpty()) {
         return fail(runFailure);
@@ -303,7 +347,7 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
         stage.emplace("geometry.second_look");
         // The second look stands in for the first only when its grid passes
         // every check the first one did.
-        const cv::Mat closer = lookCloser(*session, upright, pad, checked.pixels);
+        const cv::Mat closer = lookCloser(*session, upright, pad, checked.pixels, options.mirroredReads);
         if (!closer.empty()) {
             CheckedGrid second = checkGrid(closer, pad, upright.size());
             if (second.failure.isEmpty()) {

@@ -67,8 +67,12 @@ struct PageGeometryOutput {
 // full-size image around the first outline, and follow that grid when it
 // passes the same checks. It costs a second network run and places small
 // pages' outlines markedly closer (models/page_geometry/MODEL_CARD.md).
+// mirroredReads: each look is the mean of the network's reads of that many
+// mirrors of its input (1, 2 or 4); four take about a fifth off the
+// outline's error for four times the network's time.
 struct PageGeometryOptions {
     bool secondLook = true;
+    int mirroredReads = 4;
 };
 
 PageGeometryResult inferPageGeometry(const QImage& image, const QString& modelRoot, const bool& keepSourceOrientation);

@@ -32,4 +32,6 @@ nice -n 10 /usr/bin/python3 tools/first_look_misses.py runs/phase8/last.pt first
     --per-kind 100 --long-side 1280 --workers 2
 run --init runs/phase8/last.pt --start 25800 --steps 29800 --linear --scene-loss --warmup 200 --lr 3e-4 \
     --second-looks first_look_misses_phase8.json --large 0.5 --workers 2 --threads 3 --out runs/phase9
-nice -n 10 /usr/bin/python3 export.py runs/phase9/last.pt
+# The shipped graph: the weight average in half precision (as the committed
+# resume point holds it); the program averages its reads of four mirrors.
+nice -n 10 /usr/bin/python3 export.py runs/phase9/last.pt --half

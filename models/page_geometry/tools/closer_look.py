@@ -16,8 +16,9 @@ most 1.5 photo pixels), the photo's border carried on, no rounding to bytes.
 The column "program" keeps the first look where the cut would not enlarge
 the page (zoom <= 1), as the program does.
 
-A graph (.onnx) is run as exported, in the program's runtime: a mirrored
-graph with --mirrors 1.
+A graph (.onnx) is run as exported, in the program's runtime: the shipped
+graph with --mirrors 4 reads as the program does, a graph exported with its
+mirrors inside with --mirrors 1.
 
     /usr/bin/python3 tools/closer_look.py runs/phase6/last.pt|graph.onnx [--fill 0.8] [--from-input] [--box] [--mirrors [2|4]] [--again]
         [--set val|val1280] [--draw-workers 4] [--out rows.json] [--against old_rows.json]
