@@ -145,6 +145,11 @@ cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
     return ink;
 }
 
+double paperDpi(const PageImage& page, double sourceDpi)
+{
+    return std::max({page.dpiX, page.dpiY, sourceDpi});
+}
+
 namespace {
 
 // The page's ink cut relative to the paper round each stroke: a
@@ -493,9 +498,10 @@ FramedSides framedSidesOf(const Box& box, const std::vector<Box>& frames, double
 
 } // namespace
 
-void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<Box>& frames)
+void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<Box>& frames,
+                           double sourceDpi)
 {
-    const double dpi = std::max(page.dpiX, page.dpiY);
+    const double dpi = paperDpi(page, sourceDpi);
     if (!(dpi >= 30.0)) {
         return;
     }
@@ -593,9 +599,9 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
     }
 }
 
-void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions)
+void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi)
 {
-    const double dpi = std::max(page.dpiX, page.dpiY);
+    const double dpi = paperDpi(page, sourceDpi);
     if (!(dpi >= 30.0)) {
         return;
     }
@@ -710,7 +716,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     cv::threshold(cells, cells, 0, 255, cv::THRESH_BINARY);
     // Rules by the length they have on paper: type is as large as it was
     // printed, however large the page is made out to be.
-    const cv::Mat rules = rulesOf(cells, std::max(dpi, sourceDpi) / cell);
+    const cv::Mat rules = rulesOf(cells, paperDpi(page, sourceDpi) / cell);
     cells.setTo(0, rules);
     const int reach = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi / cell / 2.0)));
     cv::Mat joined;
