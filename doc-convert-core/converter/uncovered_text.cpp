@@ -152,15 +152,15 @@ double paperDpi(const PageImage& page, double sourceDpi)
 
 namespace {
 
-// The page's ink cut relative to the paper round each stroke: a
-// photograph's paper darkens towards a shadow or the page's edge, and cut
+// The ink of a page rectangle cut relative to the paper round each stroke:
+// a photograph's paper darkens towards a shadow or the page's edge, and cut
 // against the whole page's paper that grey reads as ink, which joins a
 // form's labels to its rules. The paper near a pixel is the lightest grey
 // within a letter's reach, smoothed; on even paper this is the page's cut.
 // Empty as inkOf is.
-cv::Mat inkAgainstNearPaper(const PageImage& page, double dpi)
+cv::Mat inkAgainstNearPaper(const PageImage& page, const cv::Rect& rect, double dpi)
 {
-    const cv::Mat grey = pageGreyImage(page, cv::Rect(0, 0, page.width, page.height));
+    const cv::Mat grey = pageGreyImage(page, rect);
     if (grey.empty() || medianGrey(grey, 256, {}, 4) < kLightestDarkPaper) {
         return {};
     }
@@ -517,7 +517,10 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
             continue;
         }
         const cv::Rect band = cv::Rect(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach) & sheet;
-        const cv::Mat ink = inkOf(page, band);
+        // Against the paper near each stroke: a photograph's shadow cut
+        // against the band's one paper is specks a letter's gap apart, and
+        // the box walked over them into the lines above and below it.
+        const cv::Mat ink = inkAgainstNearPaper(page, band, dpi);
         if (ink.empty()) {
             continue;
         }
@@ -683,7 +686,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
         return found;
     }
-    cv::Mat ink = inkAgainstNearPaper(page, dpi);
+    cv::Mat ink = inkAgainstNearPaper(page, cv::Rect(0, 0, page.width, page.height), dpi);
     if (ink.empty()) {
         return found;
     }

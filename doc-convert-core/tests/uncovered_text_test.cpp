@@ -13,6 +13,8 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,21 @@ public:
         light.setColorAt(0.0, QColor(darkest, darkest, darkest));
         light.setColorAt(1.0, m_paper);
         painter.fillRect(QRectF(0.0, 0.0, to * m_dpi, m_image.height()), light);
+    }
+
+    // A camera's grain: every pixel lighter or darker by up to `amplitude`,
+    // the same grain on every run.
+    void grain(int amplitude)
+    {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> step(-amplitude, amplitude);
+        for (int y = 0; y < m_image.height(); ++y) {
+            uchar* line = m_image.scanLine(y);
+            for (int x = 0; x < 3 * m_image.width(); x += 3) {
+                const int grey = std::clamp(line[x] + step(random), 0, 255);
+                line[x] = line[x + 1] = line[x + 2] = static_cast<uchar>(grey);
+            }
+        }
     }
 
     // A rectangle's outline, strokes of a hundredth of an inch.
@@ -618,6 +635,36 @@ TEST(UncoveredTextTest, ASlipsTableBoxIsFittedAsOnAnA4Sheet)
         // Unknown, the slip's is understated.
         EXPECT_NE(found[3], sheet);
     }
+}
+
+// A photographed slip whose paper darkens towards its left edge, grainy:
+// cut against the paper of the band round the table's box, the shadow is
+// specks a letter's gap apart, and the box its top edge laid on the foot
+// of the line over the items walked over them into the slip's heading.
+// Against the paper near each stroke the shadow is paper; the box takes
+// the line it cuts and stops there.
+TEST(UncoveredTextTest, ATablesBoxWalksOverNoShadowIntoTheLinesAboveIt)
+{
+    const double dpi = 300.0;
+    InchPage drawn(dpi, 235, 30, 3.15, 3.6);
+    drawn.shade(0.0, 0.9, 150);
+    const Box heading = drawn.text("No. 29136365", 0.1, 0.45, 9, "DejaVu Sans");
+    drawn.text("Date: 12/08/2026", 0.1, 0.62, 9, "DejaVu Sans");
+    const Box till = drawn.text("Till: 17", 0.1, 0.79, 9, "DejaVu Sans");
+    Box items = drawn.text("Desk lamp LED", 0.1, 1.05, 9, "DejaVu Sans");
+    items = unite(items, drawn.text("265.10", 2.4, 1.05, 9, "DejaVu Sans"));
+    items = unite(items, drawn.text("Wireless mouse", 0.1, 1.22, 9, "DejaVu Sans"));
+    drawn.grain(12);
+    std::vector<LayoutRegion> regions(1);
+    regions[0].type = "table";
+    const double top = till.y + till.height - 2.0;
+    regions[0].bbox = {0.0, top, items.x + items.width + 0.05 * dpi, items.y + items.height + 0.05 * dpi - top};
+    PageImage page = drawn.page();
+    resolveA4Page(page);
+    widenTablesOverCutInk(page, regions, {}, dpi);
+    EXPECT_LE(regions[0].bbox.y, till.y + 1.0);
+    EXPECT_GT(regions[0].bbox.y, till.y - 0.05 * dpi);
+    EXPECT_GT(regions[0].bbox.y, heading.y + heading.height);
 }
 
 // A paragraph's indented first line that the layout left out over the
