@@ -304,6 +304,9 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         PerfStage stage("analysis.resolve_a4_page");
         resolveA4Page(page);
     }
+    // What the page came at: the A4 sheet it is made out to be can
+    // understate it (a till slip), and lengths on paper are measured at it.
+    const double sourceDpi = std::max(input.dpiX, input.dpiY);
 
     PageAnalysis analysis;
     analysis.pageIndex = page.pageIndex;
@@ -337,9 +340,9 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         readTextTakenForPictures(page, regions);
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
-            const std::vector<Box> frames = takeInRuledTables(page, regions);
-            widenTablesOverCutInk(page, regions, frames);
-            keepTablesOffCutLines(page, regions);
+            const std::vector<Box> frames = takeInRuledTables(page, regions, sourceDpi);
+            widenTablesOverCutInk(page, regions, frames, sourceDpi);
+            keepTablesOffCutLines(page, regions, sourceDpi);
             fitUnruledTablesToTheirRows(page, regions, frames);
         }
     }
@@ -380,7 +383,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     trimRegionsAtGutters(page, regions, isText);
     const bool reads = options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady();
     const std::vector<LayoutRegion> uncovered =
-        layoutRuns && reads ? findUncoveredText(page, std::max(input.dpiX, input.dpiY), analysis, regions, isText)
+        layoutRuns && reads ? findUncoveredText(page, sourceDpi, analysis, regions, isText)
                             : std::vector<LayoutRegion>{};
     std::vector<LayoutRegion> textRegions;
     for (std::size_t i = 0; i < regions.size(); ++i) {

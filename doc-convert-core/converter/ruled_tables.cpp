@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/ruled_tables.h"
 
+#include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/planning/layout_ordering.h"
@@ -119,9 +120,10 @@ struct RuleRaster {
     std::vector<cv::Rect> down;
 };
 
-bool ruleRasterOf(const PageImage& page, RuleRaster& raster)
+// Lengths are measured at `sourceDpi` when it is above the page's own.
+bool ruleRasterOf(const PageImage& page, RuleRaster& raster, double sourceDpi = 0.0)
 {
-    double dpi = std::max(page.dpiX, page.dpiY);
+    double dpi = paperDpi(page, sourceDpi);
     if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
         return false;
     }
@@ -792,7 +794,7 @@ void takeTurnedGrids(const PageImage& page, const RuleRaster& raster, std::vecto
     }
     const cv::Point2d centre(page.width / 2.0, page.height / 2.0);
     RuleRaster straight;
-    if (!ruleRasterOf(straightenedPage(page, centre, rows->turn), straight)) {
+    if (!ruleRasterOf(straightenedPage(page, centre, rows->turn), straight, raster.dpi / raster.scale)) {
         return;
     }
     const auto turnBack = [&](const cv::Rect& rect) {
@@ -856,13 +858,13 @@ std::vector<Box> findRuledBands(const PageImage& page)
     return bands;
 }
 
-std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions)
+std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi)
 {
     const std::size_t before = regions.size();
     bool inserted = false;
     std::vector<Box> frames;
     RuleRaster raster;
-    if (!ruleRasterOf(page, raster)) {
+    if (!ruleRasterOf(page, raster, sourceDpi)) {
         return frames;
     }
     keepTablesWithinTheirRules(raster, regions);

@@ -36,7 +36,10 @@ std::vector<Box> findRuledBands(const PageImage& page);
 // on past a ruled grid's frame over a line set apart beyond it (the
 // signers, a note) ends at the frame. Reading order is renumbered when a
 // region came or went. Returns the boxes of the grids and formal tables
-// taken in, each side of which is a rule.
-std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions);
+// taken in, each side of which is a rule. Lengths are measured at
+// `sourceDpi` (what the page was made at; 0 when unknown) when it is above
+// the page's own: a till slip made out to be an A4 sheet has its own
+// understated.
+std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi = 0.0);
 
 } // namespace doc::convert

@@ -145,17 +145,22 @@ cv::Mat inkOf(const PageImage& page, const cv::Rect& rect)
     return ink;
 }
 
+double paperDpi(const PageImage& page, double sourceDpi)
+{
+    return std::max({page.dpiX, page.dpiY, sourceDpi});
+}
+
 namespace {
 
-// The page's ink cut relative to the paper round each stroke: a
-// photograph's paper darkens towards a shadow or the page's edge, and cut
+// The ink of a page rectangle cut relative to the paper round each stroke:
+// a photograph's paper darkens towards a shadow or the page's edge, and cut
 // against the whole page's paper that grey reads as ink, which joins a
 // form's labels to its rules. The paper near a pixel is the lightest grey
 // within a letter's reach, smoothed; on even paper this is the page's cut.
 // Empty as inkOf is.
-cv::Mat inkAgainstNearPaper(const PageImage& page, double dpi)
+cv::Mat inkAgainstNearPaper(const PageImage& page, const cv::Rect& rect, double dpi)
 {
-    const cv::Mat grey = pageGreyImage(page, cv::Rect(0, 0, page.width, page.height));
+    const cv::Mat grey = pageGreyImage(page, rect);
     if (grey.empty() || medianGrey(grey, 256, {}, 4) < kLightestDarkPaper) {
         return {};
     }
@@ -493,9 +498,10 @@ FramedSides framedSidesOf(const Box& box, const std::vector<Box>& frames, double
 
 } // namespace
 
-void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<Box>& frames)
+void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<Box>& frames,
+                           double sourceDpi)
 {
-    const double dpi = std::max(page.dpiX, page.dpiY);
+    const double dpi = paperDpi(page, sourceDpi);
     if (!(dpi >= 30.0)) {
         return;
     }
@@ -511,7 +517,10 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
             continue;
         }
         const cv::Rect band = cv::Rect(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach) & sheet;
-        const cv::Mat ink = inkOf(page, band);
+        // Against the paper near each stroke: a photograph's shadow cut
+        // against the band's one paper is specks a letter's gap apart, and
+        // the box walked over them into the lines above and below it.
+        const cv::Mat ink = inkAgainstNearPaper(page, band, dpi);
         if (ink.empty()) {
             continue;
         }
@@ -593,9 +602,9 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
     }
 }
 
-void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions)
+void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi)
 {
-    const double dpi = std::max(page.dpiX, page.dpiY);
+    const double dpi = paperDpi(page, sourceDpi);
     if (!(dpi >= 30.0)) {
         return;
     }
@@ -677,7 +686,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     if (!isCompletePageImage(page) || !(dpi >= 30.0)) {
         return found;
     }
-    cv::Mat ink = inkAgainstNearPaper(page, dpi);
+    cv::Mat ink = inkAgainstNearPaper(page, cv::Rect(0, 0, page.width, page.height), dpi);
     if (ink.empty()) {
         return found;
     }
@@ -710,7 +719,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     cv::threshold(cells, cells, 0, 255, cv::THRESH_BINARY);
     // Rules by the length they have on paper: type is as large as it was
     // printed, however large the page is made out to be.
-    const cv::Mat rules = rulesOf(cells, std::max(dpi, sourceDpi) / cell);
+    const cv::Mat rules = rulesOf(cells, paperDpi(page, sourceDpi) / cell);
     cells.setTo(0, rules);
     const int reach = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi / cell / 2.0)));
     cv::Mat joined;

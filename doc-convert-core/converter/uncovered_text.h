@@ -42,8 +42,10 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
 // rules) is that rule: ink reaching past it is not the table's, however
 // broken a scan's rules are (the foot of a form's labels printed down the
 // box above, the total in words in the row below).
+// Lengths are measured at `sourceDpi` when it is above the page's own, as
+// above.
 void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions,
-                           const std::vector<Box>& frames = {});
+                           const std::vector<Box>& frames = {}, double sourceDpi = 0.0);
 
 // Ends each "table" region before a line of text its top or foot edge cuts
 // through, when the line lies mostly beyond that edge, is set apart by paper
@@ -52,8 +54,9 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
 // words read as the table's last row fall into its columns garbled while
 // only the line's ends outside the region are read as text. The line is
 // then read whole as text. A line that runs on from the table's own ink, or
-// lies mostly inside, stays the table's.
-void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions);
+// lies mostly inside, stays the table's. Lengths are measured at
+// `sourceDpi` when it is above the page's own, as above.
+void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi = 0.0);
 
 // Whether the ink inside the box is lines of letters and nothing else: no
 // stroke or shape taller than three letters, none filled solid. A layout

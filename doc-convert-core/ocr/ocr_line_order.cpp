@@ -301,11 +301,37 @@ void dropValuesStartFromLabel(std::string& label, const OcrLine& labelLine, cons
     }
 }
 
+// Two boxes the detector drew over one line of words can both take the
+// letters where they overlap: the first ends on the start of the second's
+// first word, read as a word of its own ("Shipping a" and "and handling").
+// That word goes when the second box's text begins with it and the box
+// begins where it stands, half a letter either way: the same ink read
+// twice. A longer word ending in the second text's first letters ("abcdef"
+// and "efgh") is a word the line has, and stays.
+void dropWordReadTwice(std::string& text, const OcrLine& line, const OcrLine& next)
+{
+    const std::size_t space = text.rfind(' ');
+    if (space == std::string::npos || space + 1 == text.size() || !hasPositiveBox(line) || !hasPositiveBox(next) ||
+        next.x >= rightEdge(line)) {
+        return;
+    }
+    const std::string_view word = std::string_view(text).substr(space + 1);
+    if (!std::all_of(word.begin(), word.end(), isAsciiAlphanumeric) || !next.text.starts_with(word)) {
+        return;
+    }
+    const double letter = line.width / static_cast<double>(utf8Characters(line.text));
+    const double wordStart = rightEdge(line) - letter * static_cast<double>(word.size());
+    if (std::abs(next.x - wordStart) <= 0.5 * letter) {
+        text.resize(space);
+    }
+}
+
 } // namespace
 
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 {
     dropValuesStartFromLabel(last.text, last, piece);
+    dropWordReadTwice(last.text, last, piece);
     // Only a colon at the seam takes the value straight after it: a colon
     // earlier in the line must not fuse the numbers of a row's later cells
     // ("五、38" and "1,284.17" into "五、381,284.17").

@@ -247,11 +247,44 @@ bool isPrintedRule(std::string_view text)
     return marks >= 3 && others <= 1 && marks > others;
 }
 
+// The share of the text rows' pitch under which a blank row lying between
+// two inked rows is the paper between two printed lines, not a row: the
+// cell detector gives a photographed slip's line gaps rows of their own (a
+// third to a half of the pitch), while an empty row of an invoice's items
+// is a row's height (nine tenths and more).
+constexpr double kLineGapPitch = 0.6;
+
+// The median distance from each row holding text to the next one down,
+// from the rows' heights (one each); 0 with fewer than two such rows.
+double textRowPitch(const std::vector<double>& heights, const std::vector<bool>& blank)
+{
+    std::vector<double> steps;
+    double top = 0.0;
+    std::optional<double> last;
+    for (std::size_t r = 0; r < heights.size(); ++r) {
+        if (!blank[r]) {
+            if (last) {
+                steps.push_back(top - *last);
+            }
+            last = top;
+        }
+        top += heights[r];
+    }
+    if (steps.empty()) {
+        return 0.0;
+    }
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    return steps[steps.size() / 2];
+}
+
 // The table without the paper's rules its cells read as text (on a row
 // holding one, what is left of it in the row's other cells too). A row that
 // held only a rule leaves the table, and so do the blank rows at its top or
 // bottom where such a rule stood (the dashed lines over a slip's heads and
-// under its items); other blank rows are the document's own and stay.
+// under its items), and a blank row alone between two inked rows (text or
+// a rule) that is lower than kLineGapPitch of the text rows' pitch: the
+// cell detector's row for the paper between two printed lines. Other blank
+// rows are the document's own and stay.
 RecognizedTable withoutPrintedRules(RecognizedTable table)
 {
     if (table.rows <= 0) {
@@ -263,9 +296,6 @@ RecognizedTable withoutPrintedRules(RecognizedTable table)
         if (cell.row >= 0 && cell.row < table.rows && !cell.text.empty() && isPrintedRule(cell.text)) {
             ruled[static_cast<std::size_t>(cell.row)] = true;
         }
-    }
-    if (std::none_of(ruled.begin(), ruled.end(), [](bool r) { return r; })) {
-        return table;
     }
     for (TableCell& cell : table.cells) {
         const bool onRuledRow = cell.row >= 0 && cell.row < table.rows && ruled[static_cast<std::size_t>(cell.row)];
@@ -304,6 +334,16 @@ RecognizedTable withoutPrintedRules(RecognizedTable table)
     }
     if (top < rows && anyRuled(bottom, rows)) {
         std::fill(dropped.begin() + static_cast<std::ptrdiff_t>(bottom), dropped.end(), true);
+    }
+    if (table.rowHeights.size() == rows) {
+        const double pitch = textRowPitch(table.rowHeights, blank);
+        const auto inked = [&](std::size_t r) { return !blank[r] || ruled[r]; };
+        for (std::size_t r = 1; r + 1 < rows; ++r) {
+            if (blank[r] && !ruled[r] && inked(r - 1) && inked(r + 1) &&
+                table.rowHeights[r] < kLineGapPitch * pitch) {
+                dropped[r] = true;
+            }
+        }
     }
     if (std::all_of(dropped.begin(), dropped.end(), [](bool d) { return d; }) ||
         std::none_of(dropped.begin(), dropped.end(), [](bool d) { return d; })) {

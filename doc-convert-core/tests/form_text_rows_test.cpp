@@ -436,6 +436,68 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     }
 }
 
+// Blank rows between a table's items, by their height: a photograph's
+// cell detector gives the paper between a slip's printed lines rows of
+// their own, lower than half the items' pitch, and they leave the sheet;
+// an empty row as high as the items, or a run of empty rows under them (an
+// invoice's unused item lines), is the document's and stays.
+TEST(FormTextRowsTest, OnlyTheBlankRowsOfALinesGapLeaveTheSheet)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    const Rows items = {{"Item", "Qty", "Amount"}, {"Desk lamp LED", "5", "265.10"}, {"Wireless mouse", "2", "10.40"},
+                        {"Total", "", "275.50"}};
+    struct Case {
+        const char* name;
+        // Each row's height (none: not known) and which rows are blank.
+        std::vector<double> heights;
+        std::vector<bool> blank;
+        Rows expected;
+    };
+    const Rows spaced = {items[0], items[1], {}, items[2], items[3]};
+    const Rows unused = {items[0], items[1], items[2], {}, {}, items[3]};
+    const Case cases[] = {
+        {"a photographed slip's line gaps", {30, 19, 30, 18, 31, 19, 30},
+         {false, true, false, true, false, true, false}, items},
+        {"an empty row as high as the items", {30, 30, 30, 30, 30}, {false, false, true, false, false}, spaced},
+        {"unused item lines under the items", {30, 30, 30, 14, 16, 30},
+         {false, false, false, true, true, false}, unused},
+        {"no heights to tell by", {}, {false, true, false, true, false, true, false},
+         {items[0], {}, items[1], {}, items[2], {}, items[3]}},
+    };
+    for (const Case& c : cases) {
+        const int rows = static_cast<int>(c.blank.size());
+        std::vector<testing::PlannedCell> cells;
+        std::size_t item = 0;
+        for (int r = 0; r < rows; ++r) {
+            if (c.blank[static_cast<std::size_t>(r)]) {
+                continue;
+            }
+            for (int col = 0; col < 3; ++col) {
+                cells.push_back({r, col, 1, 1, items[item][static_cast<std::size_t>(col)]});
+            }
+            ++item;
+        }
+        PageAnalysis page = testing::plannedPage(0);
+        RecognizedTable table = testing::plannedTable({35, 320, 870, 30.0 * rows}, rows, 3, cells);
+        table.rowHeights = c.heights;
+        testing::addTable(page, table);
+        Rows sheet = sheetRows(page);
+        // A row's empty cells at its end are not written.
+        for (std::vector<std::string>& row : sheet) {
+            while (!row.empty() && row.back().empty()) {
+                row.pop_back();
+            }
+        }
+        Rows expected = c.expected;
+        for (std::vector<std::string>& row : expected) {
+            while (!row.empty() && row.back().empty()) {
+                row.pop_back();
+            }
+        }
+        EXPECT_EQ(sheet, expected) << c.name;
+    }
+}
+
 // Short labels stacked down a slip's totals, each of two characters read
 // across, are rows of their own beside their sums; only a label printed one
 // character a line is joined.

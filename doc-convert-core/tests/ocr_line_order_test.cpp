@@ -144,6 +144,10 @@ TEST(OcrLineMergeTest, MergeTable)
          {line("甲乙丙丁", 10, 0, 200, 30), line("丁戊", 150, 0, 200, 30)}, {"甲乙丙丁戊"}},
         {"ascii overlap keeps the word space", 900,
          {line("abcdef", 10, 0, 200, 30), line("efgh", 150, 0, 200, 30)}, {"abcdef efgh"}},
+        {"a word's start the first box read as a word is read once", 1000,
+         {line("Shipping a", 30, 52, 503, 95), line("and hand", 489, 48, 486, 92)}, {"Shipping and hand"}},
+        {"the same word standing right of where the next box starts stays", 1000,
+         {line("Shipping a", 30, 52, 503, 95), line("and more", 400, 48, 486, 92)}, {"Shipping a and more"}},
         {"zero-size lines vanish", 900,
          {line("a", 10, 0, 0, 30), line("b", 10, 100, 50, 30), line("c", 10, 200, 50, -1)}, {"b"}},
     };

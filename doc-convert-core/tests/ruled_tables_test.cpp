@@ -1,4 +1,5 @@
 #include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/converter/page_analysis.h"
 #include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 
@@ -20,13 +21,14 @@
 namespace doc::convert {
 namespace {
 
-// An A4 page drawn in inches: text, rules a hundredth of an inch thick.
+// A page drawn in inches (A4 unless its size is given): text, rules a
+// hundredth of an inch thick.
 class RuledPage {
 public:
-    explicit RuledPage(double dpi) : m_dpi(dpi)
+    explicit RuledPage(double dpi, double width = 8.27, double height = 11.69) : m_dpi(dpi)
     {
         testing::ensureGuiApplication();
-        m_image = QImage(static_cast<int>(8.27 * dpi + 0.5), static_cast<int>(11.69 * dpi + 0.5),
+        m_image = QImage(static_cast<int>(width * dpi + 0.5), static_cast<int>(height * dpi + 0.5),
                          QImage::Format_RGB888);
         m_image.fill(QColor(250, 250, 248));
     }
@@ -56,26 +58,27 @@ public:
         painter.drawPolyline(line);
     }
 
-    // A table of `rows` rows 0.3 inch high and the columns' widths, its
-    // top left corner at (x, y), every cell holding a word.
-    void table(double x, double y, int rows, const std::vector<double>& widths, bool sides = true)
+    // A table of `rows` rows `pitch` inches high (0.3 unless given) and the
+    // columns' widths, its top left corner at (x, y), every cell holding a
+    // word.
+    void table(double x, double y, int rows, const std::vector<double>& widths, bool sides = true, double pitch = 0.3)
     {
         double width = 0.0;
         for (const double w : widths) {
             width += w;
         }
         for (int r = 0; r <= rows; ++r) {
-            across(x, y + 0.3 * r, width);
+            across(x, y + pitch * r, width);
         }
         double left = x;
         for (std::size_t c = 0; c <= widths.size(); ++c) {
             if (sides || (c > 0 && c < widths.size())) {
-                down(left, y, 0.3 * rows);
+                down(left, y, pitch * rows);
             }
             if (c < widths.size()) {
                 for (int r = 0; r < rows; ++r) {
                     text(r == 0 ? QStringLiteral("Name") : QString::number(12.5 * (r + c)), left + 0.08,
-                         y + 0.3 * r + 0.2);
+                         y + pitch * r + 0.2);
                 }
                 left += widths[c];
             }
@@ -453,6 +456,37 @@ TEST(RuledTablesTest, RegionsTakeTheGridsIn)
         }
         EXPECT_EQ(types, c.types);
     }
+}
+
+// A small form of boxes a finger's width tall (rows 0.45 inch apart) drawn
+// at 300 dpi, on an A4 sheet and on a slip of its own that the analysis
+// makes out to be an A4 sheet: with the resolution the slip was made at its
+// grid comes in as a table region as on the sheet; at the understated one
+// (nearly three times less) its rows would stand over an inch apart, too
+// far for a table's.
+TEST(RuledTablesTest, ASlipsGridIsFoundAsOnAnA4Sheet)
+{
+    const double dpi = 300.0;
+    std::vector<std::vector<LayoutRegion>> found;
+    for (const auto& [width, height] : {std::pair{8.27, 11.69}, std::pair{3.15, 3.6}}) {
+        RuledPage drawn(dpi, width, height);
+        drawn.table(0.2, 1.0, 4, {1.6, 1.1}, true, 0.45);
+        PageImage page = drawn.page();
+        resolveA4Page(page);
+        for (const double sourceDpi : {dpi, 0.0}) {
+            std::vector<LayoutRegion> regions;
+            takeInRuledTables(page, regions, sourceDpi);
+            found.push_back(regions);
+        }
+    }
+    ASSERT_EQ(found.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i == 0 ? "the sheet" : i == 1 ? "the sheet, its resolution unknown" : "the slip");
+        ASSERT_EQ(found[i].size(), 1u);
+        EXPECT_EQ(found[i][0].type, "table");
+        EXPECT_TRUE(near(found[i][0].bbox, dpi, 0.2, 1.0, 2.7, 1.8));
+    }
+    EXPECT_TRUE(found[3].empty()) << "the slip, its resolution unknown";
 }
 
 // The invoice's hairlines turned with a scan past two degrees break into

@@ -1,4 +1,5 @@
 #include "doc-convert-core/converter/uncovered_text.h"
+#include "doc-convert-core/converter/page_analysis.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +13,23 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace doc::convert {
 namespace {
 
-// A page drawn in inches at any resolution, remembering the ink box of
-// every run of text it draws.
+// A page drawn in inches at any resolution (A4 unless its size is given),
+// remembering the ink box of every run of text it draws.
 class InchPage {
 public:
-    InchPage(double dpi, int paper, int ink) : m_dpi(dpi), m_paper(QColor(paper, paper, paper)), m_ink(QColor(ink, ink, ink))
+    InchPage(double dpi, int paper, int ink, double width = 8.27, double height = 11.69)
+        : m_dpi(dpi), m_paper(QColor(paper, paper, paper)), m_ink(QColor(ink, ink, ink))
     {
         testing::ensureGuiApplication();
-        m_image = QImage(static_cast<int>(8.27 * dpi + 0.5), static_cast<int>(11.69 * dpi + 0.5),
+        m_image = QImage(static_cast<int>(width * dpi + 0.5), static_cast<int>(height * dpi + 0.5),
                          QImage::Format_RGB888);
         m_image.fill(QColor(paper, paper, paper));
     }
@@ -59,6 +63,21 @@ public:
         light.setColorAt(0.0, QColor(darkest, darkest, darkest));
         light.setColorAt(1.0, m_paper);
         painter.fillRect(QRectF(0.0, 0.0, to * m_dpi, m_image.height()), light);
+    }
+
+    // A camera's grain: every pixel lighter or darker by up to `amplitude`,
+    // the same grain on every run.
+    void grain(int amplitude)
+    {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> step(-amplitude, amplitude);
+        for (int y = 0; y < m_image.height(); ++y) {
+            uchar* line = m_image.scanLine(y);
+            for (int x = 0; x < 3 * m_image.width(); x += 3) {
+                const int grey = std::clamp(line[x] + step(random), 0, 255);
+                line[x] = line[x + 1] = line[x + 2] = static_cast<uchar>(grey);
+            }
+        }
     }
 
     // A rectangle's outline, strokes of a hundredth of an inch.
@@ -548,6 +567,104 @@ TEST(UncoveredTextTest, ATablesBoxEndsBeforeTheLineItsEdgeCuts)
             }
         }
     }
+}
+
+// A till slip's items drawn at 300 dpi, on an A4 sheet and on a slip of
+// their own that the analysis makes out to be an A4 sheet, its resolution
+// understated nearly three times: with the resolution the slip was made at,
+// its table's box grows over the figures a letter's gap beyond it, and ends
+// before the line under the items its foot cuts, as on the sheet; measured
+// at the understated one, the gap is wider than a letter's and the line
+// runs out of the band the foot is looked at in.
+TEST(UncoveredTextTest, ASlipsTableBoxIsFittedAsOnAnA4Sheet)
+{
+    const double dpi = 300.0;
+    const auto sides = [](const Box& b) { return std::vector<double>{b.x, b.y, b.width, b.height}; };
+    for (const bool underLine : {false, true}) {
+        SCOPED_TRACE(underLine ? "a line under the items" : "figures a letter's gap beyond the box");
+        std::vector<std::vector<double>> found;
+        // Where the box should end: the figures' right end, the line's top.
+        double end = 0.0;
+        for (const auto& [width, height] : {std::pair{8.27, 11.69}, std::pair{3.15, 3.6}}) {
+            InchPage drawn(dpi, 245, 20, width, height);
+            const char* const names[] = {"Coffee beans 1 kg", "Office chair", "Desk lamp LED"};
+            const char* const amounts[] = {"101.92", "53.36", "265.10"};
+            Box items = drawn.text(names[0], 0.5, 2.0, 9, "DejaVu Sans");
+            Box figures = drawn.text(amounts[0], 2.1, 2.0, 9, "DejaVu Sans");
+            for (int row = 1; row < 3; ++row) {
+                items = unite(items, drawn.text(names[row], 0.5, 2.0 + 0.2 * row, 9, "DejaVu Sans"));
+                figures = unite(figures, drawn.text(amounts[row], 2.1, 2.0 + 0.2 * row, 9, "DejaVu Sans"));
+            }
+            items = unite(items, figures);
+            std::vector<LayoutRegion> regions(1);
+            regions[0].type = "table";
+            if (underLine) {
+                const Box line = drawn.text("Thank you for shopping with us!", 0.05, 2.75, 12, "DejaVu Sans");
+                const double foot = line.y + 0.35 * line.height;
+                regions[0].bbox = {items.x - 0.05 * dpi, items.y - 0.05 * dpi, items.width + 0.1 * dpi,
+                                   foot - items.y + 0.05 * dpi};
+                end = line.y;
+            } else {
+                const double right = figures.x - 0.02 * dpi;
+                regions[0].bbox = {items.x - 0.05 * dpi, items.y - 0.05 * dpi, right - items.x + 0.05 * dpi,
+                                   items.height + 0.1 * dpi};
+                end = figures.x + figures.width;
+            }
+            PageImage page = drawn.page();
+            resolveA4Page(page);
+            for (const double sourceDpi : {dpi, 0.0}) {
+                std::vector<LayoutRegion> fitted = regions;
+                if (underLine) {
+                    keepTablesOffCutLines(page, fitted, sourceDpi);
+                } else {
+                    widenTablesOverCutInk(page, fitted, {}, sourceDpi);
+                }
+                found.push_back(sides(fitted[0].bbox));
+            }
+        }
+        ASSERT_EQ(found.size(), 4u);
+        const std::vector<double>& sheet = found[0];
+        if (underLine) {
+            EXPECT_LE(sheet[1] + sheet[3], end + 1.0);
+        } else {
+            EXPECT_GE(sheet[0] + sheet[2], end - 1.0);
+        }
+        // On the sheet the page's own resolution is the one it was made at.
+        EXPECT_EQ(found[1], sheet);
+        EXPECT_EQ(found[2], sheet);
+        // Unknown, the slip's is understated.
+        EXPECT_NE(found[3], sheet);
+    }
+}
+
+// A photographed slip whose paper darkens towards its left edge, grainy:
+// cut against the paper of the band round the table's box, the shadow is
+// specks a letter's gap apart, and the box its top edge laid on the foot
+// of the line over the items walked over them into the slip's heading.
+// Against the paper near each stroke the shadow is paper; the box takes
+// the line it cuts and stops there.
+TEST(UncoveredTextTest, ATablesBoxWalksOverNoShadowIntoTheLinesAboveIt)
+{
+    const double dpi = 300.0;
+    InchPage drawn(dpi, 235, 30, 3.15, 3.6);
+    drawn.shade(0.0, 0.9, 150);
+    const Box heading = drawn.text("No. 29136365", 0.1, 0.45, 9, "DejaVu Sans");
+    drawn.text("Date: 12/08/2026", 0.1, 0.62, 9, "DejaVu Sans");
+    const Box till = drawn.text("Till: 17", 0.1, 0.79, 9, "DejaVu Sans");
+    Box items = drawn.text("Desk lamp LED", 0.1, 1.05, 9, "DejaVu Sans");
+    items = unite(items, drawn.text("265.10", 2.4, 1.05, 9, "DejaVu Sans"));
+    items = unite(items, drawn.text("Wireless mouse", 0.1, 1.22, 9, "DejaVu Sans"));
+    drawn.grain(12);
+    std::vector<LayoutRegion> regions(1);
+    regions[0].type = "table";
+    const double top = till.y + till.height - 2.0;
+    regions[0].bbox = {0.0, top, items.x + items.width + 0.05 * dpi, items.y + items.height + 0.05 * dpi - top};
+    PageImage page = drawn.page();
+    resolveA4Page(page);
+    widenTablesOverCutInk(page, regions, {}, dpi);
+    EXPECT_LE(regions[0].bbox.y, till.y + 1.0);
+    EXPECT_GT(regions[0].bbox.y, till.y - 0.05 * dpi);
+    EXPECT_GT(regions[0].bbox.y, heading.y + heading.height);
 }
 
 // A paragraph's indented first line that the layout left out over the
