@@ -277,6 +277,45 @@ double textRowPitch(const std::vector<double>& heights, const std::vector<bool>&
     return steps[steps.size() / 2];
 }
 
+// The table without the rows marked in `dropped` (one flag a row): each
+// kept row takes its new index, a cell keeps the kept rows of its span and
+// goes with none left.
+RecognizedTable withoutRows(RecognizedTable table, const std::vector<bool>& dropped)
+{
+    const auto rows = static_cast<std::size_t>(table.rows);
+    if (std::none_of(dropped.begin(), dropped.end(), [](bool d) { return d; })) {
+        return table;
+    }
+    std::vector<int> index(rows + 1, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        index[r + 1] = index[r] + (dropped[r] ? 0 : 1);
+    }
+    std::vector<TableCell> kept;
+    for (TableCell cell : table.cells) {
+        const int top = std::clamp(cell.row, 0, table.rows);
+        const int bottom = std::clamp(cell.row + std::max(cell.rowSpan, 1), 0, table.rows);
+        const int span = index[static_cast<std::size_t>(bottom)] - index[static_cast<std::size_t>(top)];
+        if (span <= 0) {
+            continue;
+        }
+        cell.row = index[static_cast<std::size_t>(top)];
+        cell.rowSpan = span;
+        kept.push_back(std::move(cell));
+    }
+    table.cells = std::move(kept);
+    if (table.rowHeights.size() == rows) {
+        std::vector<double> heights;
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (!dropped[r]) {
+                heights.push_back(table.rowHeights[r]);
+            }
+        }
+        table.rowHeights = std::move(heights);
+    }
+    table.rows = index[rows];
+    return table;
+}
+
 // The table without the paper's rules its cells read as text (on a row
 // holding one, what is left of it in the row's other cells too). A row that
 // held only a rule leaves the table, and so do the blank rows at its top or
@@ -345,39 +384,10 @@ RecognizedTable withoutPrintedRules(RecognizedTable table)
             }
         }
     }
-    if (std::all_of(dropped.begin(), dropped.end(), [](bool d) { return d; }) ||
-        std::none_of(dropped.begin(), dropped.end(), [](bool d) { return d; })) {
+    if (std::all_of(dropped.begin(), dropped.end(), [](bool d) { return d; })) {
         return table;
     }
-    // Each kept row's new index; a cell keeps the kept rows of its span.
-    std::vector<int> index(rows + 1, 0);
-    for (std::size_t r = 0; r < rows; ++r) {
-        index[r + 1] = index[r] + (dropped[r] ? 0 : 1);
-    }
-    std::vector<TableCell> kept;
-    for (TableCell cell : table.cells) {
-        const int top = std::clamp(cell.row, 0, table.rows);
-        const int bottom = std::clamp(cell.row + std::max(cell.rowSpan, 1), 0, table.rows);
-        const int span = index[static_cast<std::size_t>(bottom)] - index[static_cast<std::size_t>(top)];
-        if (span <= 0) {
-            continue;
-        }
-        cell.row = index[static_cast<std::size_t>(top)];
-        cell.rowSpan = span;
-        kept.push_back(std::move(cell));
-    }
-    table.cells = std::move(kept);
-    if (table.rowHeights.size() == rows) {
-        std::vector<double> heights;
-        for (std::size_t r = 0; r < rows; ++r) {
-            if (!dropped[r]) {
-                heights.push_back(table.rowHeights[r]);
-            }
-        }
-        table.rowHeights = std::move(heights);
-    }
-    table.rows = index[rows];
-    return table;
+    return withoutRows(std::move(table), dropped);
 }
 
 // The sheets of one page: one per usable table, the form's text outside

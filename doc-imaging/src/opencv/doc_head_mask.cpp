@@ -23,7 +23,6 @@ constexpr int kMaxSeals = 6;
 // An A4 page at 300 dpi (2480 x 3508): the area the size rules refer to.
 constexpr double kReferencePageArea = 8699840.0;
 
-// Half away from zero.
 cv::Rect toCv(const QRect& r)
 {
     return {r.x(), r.y(), r.width(), r.height()};
