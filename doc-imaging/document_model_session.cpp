@@ -36,6 +36,33 @@ SessionCache& sessionCache()
     return cache;
 }
 
+QString sessionKey(const QString& modelPath)
+{
+    const QFileInfo info(modelPath);
+    const QString key = info.canonicalFilePath();
+    return key.isEmpty() ? info.absoluteFilePath() : key;
+}
+
+// The cached session under `cacheKey` of the model file `modelKey` made
+// with `options`, made again when the settings changed. The caller holds
+// the cache's lock.
+std::shared_ptr<DocumentModelSession> cachedSession(SessionCache& cache, const QString& cacheKey,
+                                                    const QString& modelKey,
+                                                    const doc::convert::InferenceOptions& options)
+{
+    const auto found = cache.sessions.constFind(cacheKey);
+    if (found != cache.sessions.cend()) {
+        const doc::convert::InferenceOptions& held = found.value()->options();
+        if (held.intraOpThreads == options.intraOpThreads && held.memoryPattern == options.memoryPattern
+            && held.cpuMemArena == options.cpuMemArena) {
+            return found.value();
+        }
+    }
+    auto session = std::make_shared<DocumentModelSession>(modelKey, options);
+    cache.sessions.insert(cacheKey, session);
+    return session;
+}
+
 } // namespace
 
 DocumentModelSession::DocumentModelSession(const QString& modelKey, const doc::convert::InferenceOptions& options)
@@ -65,25 +92,31 @@ doc::convert::InferenceResult DocumentModelSession::run(const std::vector<doc::c
 
 std::shared_ptr<DocumentModelSession> acquireDocumentModelSession(const QString& modelPath)
 {
-    const doc::convert::InferenceOptions options = currentSessionOptions();
-    const QFileInfo info(modelPath);
-    QString key = info.canonicalFilePath();
-    if (key.isEmpty()) {
-        key = info.absoluteFilePath();
-    }
+    const QString key = sessionKey(modelPath);
     SessionCache& cache = sessionCache();
     const std::lock_guard<std::mutex> lock(cache.mutex);
-    const auto found = cache.sessions.constFind(key);
-    if (found != cache.sessions.cend()) {
-        const doc::convert::InferenceOptions& held = found.value()->options();
-        if (held.intraOpThreads == options.intraOpThreads && held.memoryPattern == options.memoryPattern
-            && held.cpuMemArena == options.cpuMemArena) {
-            return found.value();
+    return cachedSession(cache, key, key, currentSessionOptions());
+}
+
+std::vector<std::shared_ptr<DocumentModelSession>> acquireSideBySideSessions(const QString& modelPath)
+{
+    doc::convert::InferenceOptions options = currentSessionOptions();
+    const int threads = options.intraOpThreads;
+    if (threads <= 1) {
+        return {};
+    }
+    options.intraOpThreads = 1;
+    const QString key = sessionKey(modelPath);
+    SessionCache& cache = sessionCache();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    std::vector<std::shared_ptr<DocumentModelSession>> sessions;
+    for (int i = 0; i < threads; ++i) {
+        sessions.push_back(cachedSession(cache, key + QStringLiteral("#side-by-side-%1").arg(i), key, options));
+        if (!sessions.back()->isReady()) {
+            return {};
         }
     }
-    auto session = std::make_shared<DocumentModelSession>(key, options);
-    cache.sessions.insert(key, session);
-    return session;
+    return sessions;
 }
 
 } // namespace doc::imaging::detail

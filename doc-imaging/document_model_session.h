@@ -38,6 +38,12 @@ private:
 // model failed to load is returned too: check isReady().
 std::shared_ptr<DocumentModelSession> acquireDocumentModelSession(const QString& modelPath);
 
+// Single-threaded sessions of a model file, one for each inference thread,
+// for several runs of one small input side by side: such an input keeps the
+// threads of one session poorly busy. Empty with one inference thread, or
+// when a session's model failed to load. Shared like the sessions above.
+std::vector<std::shared_ptr<DocumentModelSession>> acquireSideBySideSessions(const QString& modelPath);
+
 } // namespace doc::imaging::detail
 
 namespace doc::imaging {

@@ -14,8 +14,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace doc::imaging {
 
@@ -126,12 +129,22 @@ QString runOnce(detail::DocumentModelSession& session, const cv::Mat& input, cv:
     return {};
 }
 
+// The sessions a look reads its page with: the model's own, and where the
+// program has several inference threads one single-threaded session for
+// each, to run the mirrored reads side by side.
+struct GeometrySessions {
+    detail::DocumentModelSession& session;
+    std::vector<std::shared_ptr<detail::DocumentModelSession>> sideBySide;
+};
+
 // The mean of the network's grids for the first `reads` (1, 2 or 4) of the
 // input as it is, mirrored across, upside down and both. A mirror's grid
 // describes the mirrored page, so its rows or columns run the other way and
 // the flipped axis of the canvas frame changes sign; brought back, the reads
-// of one page scatter by a few input pixels and their mean by less.
-QString runNetwork(detail::DocumentModelSession& session, const cv::Mat& input, cv::Mat& rawGrid, int reads)
+// of one page scatter by a few input pixels and their mean by less. The
+// reads are summed in this order however they were run, and a run's
+// numbers do not depend on its session's threads.
+QString runNetwork(const GeometrySessions& sessions, const cv::Mat& input, cv::Mat& rawGrid, int reads)
 {
     struct Mirror {
         int flip; // cv::flip code; 2 keeps the input
@@ -140,8 +153,9 @@ QString runNetwork(detail::DocumentModelSession& session, const cv::Mat& input, 
     };
     static constexpr Mirror kMirrors[] = {{2, 1.f, 1.f}, {1, -1.f, 1.f}, {0, 1.f, -1.f}, {-1, -1.f, -1.f}};
     reads = std::clamp(reads, 1, 4);
-    cv::Mat sum;
-    for (int i = 0; i < reads; ++i) {
+    std::array<cv::Mat, 4> grids;
+    std::array<QString, 4> failures;
+    const auto read = [&](int i, detail::DocumentModelSession& session) {
         const Mirror& mirror = kMirrors[i];
         cv::Mat view; // a fresh buffer: flipping into a copy of the header would flip the input itself
         if (mirror.flip == 2) {
@@ -149,19 +163,57 @@ QString runNetwork(detail::DocumentModelSession& session, const cv::Mat& input, 
         } else {
             cv::flip(input, view, mirror.flip);
         }
-        cv::Mat grid;
-        const QString failure = runOnce(session, view, grid);
-        if (!failure.isEmpty()) {
-            return failure;
-        }
-        if (mirror.flip != 2) {
+        cv::Mat& grid = grids[size_t(i)];
+        failures[size_t(i)] = runOnce(session, view, grid);
+        if (failures[size_t(i)].isEmpty() && mirror.flip != 2) {
             cv::flip(grid, grid, mirror.flip);
             cv::multiply(grid, cv::Scalar(mirror.signX, mirror.signY), grid);
         }
+    };
+    const size_t lanes = std::min(sessions.sideBySide.size(), size_t(reads));
+    if (lanes > 1) {
+        // Lane k reads mirrors k, k + lanes, ... on its own session; what a
+        // lane throws is thrown here once every lane is done.
+        std::vector<std::thread> others;
+        std::vector<std::exception_ptr> thrown(lanes);
+        const auto lane = [&](size_t k) {
+            try {
+                for (size_t i = k; i < size_t(reads); i += lanes) {
+                    read(int(i), *sessions.sideBySide[k]);
+                }
+            } catch (...) {
+                thrown[k] = std::current_exception();
+            }
+        };
+        for (size_t k = 1; k < lanes; ++k) {
+            others.emplace_back(lane, k);
+        }
+        lane(0);
+        for (std::thread& other : others) {
+            other.join();
+        }
+        for (const std::exception_ptr& error : thrown) {
+            if (error) {
+                std::rethrow_exception(error);
+            }
+        }
+    } else {
+        for (int i = 0; i < reads; ++i) {
+            read(i, sessions.session);
+            if (!failures[size_t(i)].isEmpty()) {
+                break;
+            }
+        }
+    }
+    cv::Mat sum;
+    for (int i = 0; i < reads; ++i) {
+        if (!failures[size_t(i)].isEmpty()) {
+            return failures[size_t(i)];
+        }
         if (sum.empty()) {
-            sum = grid;
+            sum = grids[size_t(i)];
         } else {
-            sum += grid;
+            sum += grids[size_t(i)];
         }
     }
     rawGrid = reads == 1 ? sum : cv::Mat(sum / double(reads));
@@ -228,7 +280,7 @@ CheckedGrid checkGrid(const cv::Mat& rawGrid, const PadGeometry& pad, const QSiz
 // the run fails.
 constexpr double kSecondLookFill = 0.8;
 
-cv::Mat lookCloser(detail::DocumentModelSession& session, const QImage& upright, const PadGeometry& pad,
+cv::Mat lookCloser(const GeometrySessions& sessions, const QImage& upright, const PadGeometry& pad,
                    const cv::Mat& firstPixels, int reads)
 {
     double minX = firstPixels.at<cv::Point2f>(0, 0).x;
@@ -257,7 +309,7 @@ cv::Mat lookCloser(detail::DocumentModelSession& session, const QImage& upright,
     const cv::Mat input = detail::documentRaster::cutAreaInput(upright, origin, side, kPageGeometryCanvasWidth,
                                                                kPageGeometryCanvasHeight);
     cv::Mat grid;
-    if (input.empty() || !runNetwork(session, input, grid, reads).isEmpty()) {
+    if (input.empty() || !runNetwork(sessions, input, grid, reads).isEmpty()) {
         return {};
     }
     // The cut is a 3:4 canvas of its own: its normalised frame to its
@@ -333,7 +385,11 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
     qInfo().noquote() << QStringLiteral("[document-geometry] infer source=%1x%2").arg(upright.width()).arg(upright.height());
     stage.emplace("geometry.network");
     cv::Mat rawGrid;
-    const QString runFailure = runNetwork(*session, input, rawGrid, options.mirroredReads);
+    GeometrySessions sessions{*session, {}};
+    if (options.mirroredReads > 1) {
+        sessions.sideBySide = detail::acquireSideBySideSessions(modelPath);
+    }
+    const QString runFailure = runNetwork(sessions, input, rawGrid, options.mirroredReads);
     stage.emplace("geometry.grid_checks");
     if (!runFailure.isEmpty()) {
         return fail(runFailure);
@@ -347,7 +403,7 @@ void runModelSteps(PageGeometryInference& inference, const QImage& image, const 
         stage.emplace("geometry.second_look");
         // The second look stands in for the first only when its grid passes
         // every check the first one did.
-        const cv::Mat closer = lookCloser(*session, upright, pad, checked.pixels, options.mirroredReads);
+        const cv::Mat closer = lookCloser(sessions, upright, pad, checked.pixels, options.mirroredReads);
         if (!closer.empty()) {
             CheckedGrid second = checkGrid(closer, pad, upright.size());
             if (second.failure.isEmpty()) {

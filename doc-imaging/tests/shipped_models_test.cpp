@@ -8,6 +8,7 @@
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/preprocess/document_preprocessor.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
+#include "doc-domain/config/app_config.h"
 #include "doc-imaging/geometry/page_geometry.h"
 #include "doc-imaging/orientation/auto_orient.h"
 #include "doc-imaging/tests/book_scenes.h"
@@ -323,6 +324,34 @@ TEST(ShippedModels, PageGeometryFollowsThePageOnDeskPhotographs)
         EXPECT_EQ(flat.image.size(), found.outputSize) << c.name;
         EXPECT_TRUE(flat.mapping.isValid()) << c.name;
     }
+}
+
+// With several inference threads a shot's mirrored reads run side by side,
+// each on a session of its own; the flat page must be the very one that
+// reading them one after another on one thread gives.
+TEST(ShippedModels, PageGeometryReadSideBySideIsTheOneReadOnOneThread)
+{
+    if (!isPageGeometryModelPresent(shippedRoot())) {
+        GTEST_SKIP() << "no page geometry model in models/shipped";
+    }
+    AppConfig& config = AppConfig::instance();
+    const auto profile = config.inferenceResourceProfile();
+    config.setInferenceResourceProfile(AppConfig::InferenceResourceProfile::Balanced);
+    const int threads = config.inferenceThreads();
+    const QImage photo = angledSheetPhoto();
+    const PageGeometryOutput sideBySide = applyPageGeometry(photo, shippedRoot(), false);
+    config.setInferenceResourceProfile(AppConfig::InferenceResourceProfile::LowMemory);
+    const PageGeometryOutput alone = applyPageGeometry(photo, shippedRoot(), false);
+    config.setInferenceResourceProfile(profile);
+    if (threads < 2) {
+        GTEST_SKIP() << "one processor: nothing runs side by side";
+    }
+    ASSERT_EQ(sideBySide.status, PageGeometryApplied) << sideBySide.message.toStdString();
+    ASSERT_EQ(alone.status, PageGeometryApplied) << alone.message.toStdString();
+    EXPECT_TRUE(sideBySide.image.convertToFormat(QImage::Format_RGBA8888)
+                == alone.image.convertToFormat(QImage::Format_RGBA8888))
+        << "the flat pages differ";
+    EXPECT_TRUE(sideBySide.mapping.gridPoints == alone.mapping.gridPoints) << "the mappings differ";
 }
 
 // Pages the classifier never saw in training (another typeface, the OCR
