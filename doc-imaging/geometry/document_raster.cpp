@@ -13,6 +13,7 @@
 #include <functional>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -761,6 +762,134 @@ QImage sharpen(const QImage& image)
         }
     });
     return output;
+}
+
+namespace deskEdges {
+
+// Positions along an edge that share one paper reference.
+constexpr int kBlock = 32;
+// Paper is even when 80 % of its band lies within this many grey levels.
+constexpr int kEvenPaper = 24;
+// A pixel is not that paper when its grey or one of its channels is this
+// far from the paper's, or when it is mostly transparent (outside the
+// canvas the photo covered).
+constexpr int kGreyDifference = 32;
+constexpr int kChannelDifference = 48;
+
+int greyOf(const uchar* p)
+{
+    return (p[0] * 299 + p[1] * 587 + p[2] * 114 + 500) / 1000;
+}
+
+// One edge of the page: pixel (position along it, depth in from it).
+struct Edge {
+    uchar* bits;
+    qsizetype stride;
+    int width;
+    int height;
+    int side; // 0 top, 1 bottom, 2 left, 3 right
+
+    int length() const { return side < 2 ? width : height; }
+    int across() const { return side < 2 ? height : width; }
+    uchar* at(int position, int depth) const
+    {
+        int x = position;
+        int y = depth;
+        if (side == 1) {
+            y = height - 1 - depth;
+        } else if (side >= 2) {
+            x = side == 2 ? depth : width - 1 - depth;
+            y = position;
+        }
+        return bits + y * stride + qsizetype(x) * 4;
+    }
+};
+
+// The value below which `share` of a 256-bin histogram's count lies.
+int quantile(const std::array<int, 256>& histogram, int count, double share)
+{
+    const int wanted = int(std::ceil(share * count));
+    int seen = 0;
+    for (int v = 0; v < 256; ++v) {
+        seen += histogram[size_t(v)];
+        if (seen >= wanted) {
+            return v;
+        }
+    }
+    return 255;
+}
+
+void clearEdge(const Edge& edge)
+{
+    const int limit = std::max(3, int(std::ceil(kDeskSliver * edge.across())));
+    if (3 * limit > edge.across()) {
+        return;
+    }
+    for (int first = 0; first < edge.length(); first += kBlock) {
+        const int last = std::min(edge.length(), first + kBlock);
+        // The paper of the band just inside the deepest sliver.
+        std::array<std::array<int, 256>, 4> histograms{};
+        int count = 0;
+        for (int position = first; position < last; ++position) {
+            for (int depth = limit; depth < 2 * limit; ++depth) {
+                const uchar* p = edge.at(position, depth);
+                if (p[3] < 128) {
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    ++histograms[size_t(c)][p[c]];
+                }
+                ++histograms[3][size_t(greyOf(p))];
+                ++count;
+            }
+        }
+        if (count < (last - first) * limit / 2
+            || quantile(histograms[3], count, 0.9) - quantile(histograms[3], count, 0.1) > kEvenPaper) {
+            continue;
+        }
+        std::array<uchar, 4> paper{0, 0, 0, 255};
+        for (int c = 0; c < 3; ++c) {
+            paper[size_t(c)] = uchar(quantile(histograms[size_t(c)], count, 0.5));
+        }
+        const int paperGrey = greyOf(paper.data());
+        const auto isPaper = [&](const uchar* p) {
+            if (p[3] < 128 || std::abs(greyOf(p) - paperGrey) > kGreyDifference) {
+                return false;
+            }
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(int(p[c]) - int(paper[size_t(c)])) > kChannelDifference) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int position = first; position < last; ++position) {
+            int depth = 0;
+            while (depth < limit && !isPaper(edge.at(position, depth))) {
+                ++depth;
+            }
+            // What runs deeper than a sliver is the page's own.
+            if (depth == limit) {
+                continue;
+            }
+            for (int d = 0; d < depth; ++d) {
+                std::copy(paper.begin(), paper.end(), edge.at(position, d));
+            }
+        }
+    }
+}
+
+} // namespace deskEdges
+
+void clearDeskAtEdges(QImage& page)
+{
+    if (page.isNull() || page.format() != QImage::Format_RGBA8888) {
+        return;
+    }
+    uchar* bits = page.bits();
+    for (int side = 0; side < 4; ++side) {
+        deskEdges::clearEdge({bits, page.bytesPerLine(), page.width(), page.height(), side});
+    }
 }
 
 } // namespace doc::imaging::detail::documentRaster

@@ -50,4 +50,16 @@ QImage renderRegion(const QImage& window, const QPoint& origin, const QSize& can
 // Unsharp step against a 3x3 binomial blur; the result is opaque.
 QImage sharpen(const QImage& image);
 
+// The flat page's outline is found to a few tenths of a percent, so where it
+// falls outside the sheet a sliver of the desk (or of the transparent
+// outside of the canvas) lines the page's edge. Along each edge, a strip of
+// pixels that touches the edge, is at most kDeskSliver of the side deep and
+// differs from an even band of paper just inside it is painted in that
+// paper's colour. Ink, pictures and rules that reach the edge, or paper that
+// is not even next to it, are left as they are. `page` is Format_RGBA8888.
+void clearDeskAtEdges(QImage& page);
+
+// How deep a sliver may be, as a share of the side it lies across.
+inline constexpr double kDeskSliver = 0.005;
+
 } // namespace doc::imaging::detail::documentRaster

@@ -568,13 +568,15 @@ PageGeometryOutput applyPageGeometry(const QImage& image, const QString& modelRo
         const QImage canvas =
             detail::documentRaster::padRegion(inference.upright, pad.paddedSize, pad.scaleX, pad.scaleY, window);
         stage.emplace("geometry.render");
-        const QImage rendered = canvas.isNull() ? QImage()
+        QImage rendered = canvas.isNull() ? QImage()
                                                 : detail::documentRaster::renderRegion(canvas, window.topLeft(),
                                                                                        pad.paddedSize, inference.smoothedGrid,
                                                                                        inference.uprightOutputSize);
         if (rendered.isNull()) {
             return passThroughPageGeometry(image, inference, QStringLiteral("page output allocation failed"));
         }
+        stage.emplace("geometry.edges");
+        detail::documentRaster::clearDeskAtEdges(rendered);
         stage.emplace("geometry.sharpen");
         QImage flat = detail::documentRaster::sharpen(rendered);
         if (flat.isNull()) {

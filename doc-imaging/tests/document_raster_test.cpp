@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 namespace raster = doc::imaging::detail::documentRaster;
 
 namespace {
@@ -207,3 +209,110 @@ TEST(DocumentRaster, CutInputAveragesBoxesAndCarriesTheBorderOn)
     EXPECT_NEAR(beyond.at<cv::Vec4f>(5, 3)[0], 0.5f, 1e-5);
     EXPECT_TRUE(raster::cutAreaInput(stripes, QPointF(0, 0), 0.0, 144, 192).empty());
 }
+
+// The desk's slivers along a flat page's edges.
+namespace desk_edges {
+
+using doc::imaging::detail::documentRaster::clearDeskAtEdges;
+
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 1100;
+
+// A flat page of paper `paper` with what the case draws on it, in RGBA8888.
+QImage page(QColor paper, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGBA8888);
+    image.fill(paper);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    draw(painter);
+    painter.end();
+    return image;
+}
+
+// Pixels of the outermost `depth` rows and columns farther than 12 grey
+// levels from `paper`.
+int unlikePaper(const QImage& image, QColor paper, int depth)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = x < depth || y < depth || x >= image.width() - depth || y >= image.height() - depth;
+            const QColor c = image.pixelColor(x, y);
+            if (edge && (c.alpha() < 255 || std::abs(qGray(c.rgb()) - qGray(paper.rgb())) > 12)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+struct SliverCase {
+    const char* name;
+    QColor paper;
+    std::function<void(QPainter&)> draw;
+};
+
+// Desk slivers a few pixels deep (one outside the canvas, transparent) go,
+// on white paper and on paper greyed by a shadow; the rest of the page is
+// untouched.
+TEST(PageEdges, DeskSliversAlongTheEdgesBecomePaper)
+{
+    const QColor wood(139, 90, 51);
+    const SliverCase cases[] = {
+        {"wood along three edges, white paper", QColor(235, 235, 232),
+         [&](QPainter& p) {
+             p.fillRect(0, 0, kWidth, 3, wood);
+             p.fillRect(kWidth - 2, 0, 2, kHeight, wood);
+             p.fillRect(0, kHeight - 4, kWidth / 2, 4, wood);
+         }},
+        {"outside of the canvas along the left edge", QColor(235, 235, 232),
+         [](QPainter& p) { p.fillRect(0, 0, 2, kHeight, Qt::transparent); }},
+        {"dark cloth wedge on paper in shadow", QColor(150, 148, 140),
+         [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(40, 50, 70));
+             p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(kWidth, 0), QPoint(kWidth, 1), QPoint(0, 5)}));
+         }},
+    };
+    for (const SliverCase& c : cases) {
+        QImage image = page(c.paper, c.draw);
+        clearDeskAtEdges(image);
+        EXPECT_EQ(unlikePaper(image, c.paper, 6), 0) << c.name;
+    }
+}
+
+// What belongs to the page and reaches its edge stays: a dark band printed
+// to the edge, a picture bled off the page, text cut by the edge, and a rule
+// drawn a little inside it.
+TEST(PageEdges, WhatThePageItselfHasAtItsEdgesStays)
+{
+    const SliverCase cases[] = {
+        {"a dark heading band printed to the edge", Qt::white,
+         [](QPainter& p) { p.fillRect(0, 0, kWidth, 120, QColor(20, 60, 120)); }},
+        {"a photo bled off the right edge", Qt::white,
+         [](QPainter& p) {
+             QLinearGradient photo(kWidth - 300, 0, kWidth, 0);
+             photo.setColorAt(0, QColor(200, 40, 40));
+             photo.setColorAt(1, QColor(30, 120, 60));
+             p.fillRect(kWidth - 300, 200, 300, 400, photo);
+         }},
+        {"text cut by the top edge", Qt::white,
+         [](QPainter& p) {
+             for (int x = 40; x < kWidth - 40; x += 9) {
+                 p.fillRect(x, 0, 3, 14, Qt::black);
+             }
+         }},
+        {"a rule drawn just inside the bottom edge", Qt::white,
+         [](QPainter& p) { p.fillRect(0, kHeight - 5, kWidth, 2, Qt::black); }},
+    };
+    for (const SliverCase& c : cases) {
+        const QImage drawn = page(c.paper, c.draw);
+        QImage image = drawn;
+        clearDeskAtEdges(image);
+        EXPECT_TRUE(image == drawn) << c.name;
+    }
+}
+
+} // namespace desk_edges
