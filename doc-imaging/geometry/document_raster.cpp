@@ -768,6 +768,8 @@ namespace deskEdges {
 
 // Positions along an edge that share one paper reference.
 constexpr int kBlock = 32;
+// Pixels where desk and paper blend, past the deepest sliver.
+constexpr int kBlend = 2;
 // Paper is even when 80 % of its band lies within this many grey levels.
 constexpr int kEvenPaper = 24;
 // A pixel is not that paper when its grey or one of its channels is this
@@ -821,8 +823,11 @@ int quantile(const std::array<int, 256>& histogram, int count, double share)
 
 void clearEdge(const Edge& edge)
 {
-    const int limit = std::max(3, int(std::ceil(kDeskSliver * edge.across())));
-    if (3 * limit > edge.across()) {
+    // A sliver and the blend of desk and paper at its inner side (the
+    // photo's blur and the rendering's interpolation), then the paper band.
+    const int band = std::max(3, int(std::ceil(kDeskSliver * edge.across())));
+    const int limit = band + kBlend;
+    if (3 * (limit + band) > edge.across()) {
         return;
     }
     for (int first = 0; first < edge.length(); first += kBlock) {
@@ -831,7 +836,7 @@ void clearEdge(const Edge& edge)
         std::array<std::array<int, 256>, 4> histograms{};
         int count = 0;
         for (int position = first; position < last; ++position) {
-            for (int depth = limit; depth < 2 * limit; ++depth) {
+            for (int depth = limit; depth < limit + band; ++depth) {
                 const uchar* p = edge.at(position, depth);
                 if (p[3] < 128) {
                     continue;
@@ -843,7 +848,7 @@ void clearEdge(const Edge& edge)
                 ++count;
             }
         }
-        if (count < (last - first) * limit / 2
+        if (count < (last - first) * band / 2
             || quantile(histograms[3], count, 0.9) - quantile(histograms[3], count, 0.1) > kEvenPaper) {
             continue;
         }

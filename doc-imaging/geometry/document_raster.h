@@ -59,7 +59,8 @@ QImage sharpen(const QImage& image);
 // is not even next to it, are left as they are. `page` is Format_RGBA8888.
 void clearDeskAtEdges(QImage& page);
 
-// How deep a sliver may be, as a share of the side it lies across.
+// How deep a sliver may be, as a share of the side it lies across (and
+// two pixels more where it blends into the paper).
 inline constexpr double kDeskSliver = 0.005;
 
 } // namespace doc::imaging::detail::documentRaster

@@ -323,6 +323,12 @@ TEST(ShippedModels, PageGeometryFollowsThePageOnDeskPhotographs)
         ASSERT_EQ(flat.status, PageGeometryApplied) << c.name << ": " << flat.message.toStdString();
         EXPECT_EQ(flat.image.size(), found.outputSize) << c.name;
         EXPECT_TRUE(flat.mapping.isValid()) << c.name;
+        // No desk lines the flat page, where the outline fell a little
+        // outside the sheet; the thumb over the first sheet and its shadow
+        // are the page's and stay.
+        const double desk = deskShareOnBorder(flat.image);
+        RecordProperty(std::string("desk_on_border_") + std::to_string(&c - cases), std::to_string(desk));
+        EXPECT_LT(desk, &c == cases ? 0.08 : 0.005) << c.name;
     }
 }
 

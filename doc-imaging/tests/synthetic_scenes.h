@@ -372,4 +372,29 @@ inline double textSkewDegrees(const QImage& image)
     return bestAngle;
 }
 
+// Share of the outermost two rows and columns that show desk (wood is
+// strongly orange or dark) rather than paper, which stays near neutral and
+// bright under every light of these scenes.
+inline double deskShareOnBorder(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    int desk = 0;
+    int total = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* row = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (x >= 2 && y >= 2 && x < rgb.width() - 2 && y < rgb.height() - 2) {
+                continue;
+            }
+            const int r = row[x * 3];
+            const int g = row[x * 3 + 1];
+            const int b = row[x * 3 + 2];
+            const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+            ++total;
+            desk += (r - b > 45 || luma < 110.0) ? 1 : 0;
+        }
+    }
+    return total > 0 ? double(desk) / total : 1.0;
+}
+
 } // namespace doc::imaging::testing
