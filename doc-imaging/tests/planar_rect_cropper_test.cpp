@@ -24,7 +24,7 @@ QList<QPointF> toList(const Corners& corners)
 
 // Share of pixels on the outermost two rows and columns that look like the
 // dark desk rather than paper.
-double deskShareOnBorder(const QImage& image)
+double darkDeskShareOnBorder(const QImage& image)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     int dark = 0;
@@ -76,7 +76,7 @@ TEST_P(CropPhoto, CropsAlongThePhysicalEdges)
         EXPECT_EQ(result.perspectiveRectified, c.perspective);
         EXPECT_EQ(result.deskewApplied, !c.perspective);
         EXPECT_NEAR(textSkewDegrees(result.image), 0.0, 0.25);
-        EXPECT_LT(deskShareOnBorder(result.image), 0.01);
+        EXPECT_LT(darkDeskShareOnBorder(result.image), 0.01);
         EXPECT_NEAR(result.image.width(), std::lround(longerOf(c.truth, 0, 1, 3, 2)), 2.0);
         EXPECT_NEAR(result.image.height(), std::lround(longerOf(c.truth, 0, 3, 1, 2)), 2.0);
     }
