@@ -200,6 +200,34 @@ TEST(PageUtilityToolTest, UnwarpDiagnostics)
     EXPECT_TRUE(result.textKeys().isEmpty());
 }
 
+// A flattened page comes back without the sliver of desk its outline took
+// along two edges, in the format it came in; a page the engine kept whole
+// comes back as it was.
+TEST(PageUtilityToolTest, UnwarpLeavesNoDeskAlongTheFlatPagesEdges)
+{
+    QImage flat = solid(600, 800, QColor(236, 234, 230));
+    for (int x = 0; x < 600; ++x) {
+        for (int y = 0; y < 3; ++y) {
+            flat.setPixelColor(x, y, QColor(139, 90, 51));
+        }
+    }
+    for (int y = 0; y < 800; ++y) {
+        flat.setPixelColor(0, y, QColor(40, 50, 70));
+    }
+    const QImage result = makeDocumentUnwarpToolResult(
+        flat, resultWith(SinglePageRectificationFailure::None, {page(flat, RectificationMethod::FourPointPerspective)}),
+        false);
+    ASSERT_EQ(result.format(), flat.format());
+    EXPECT_EQ(result.pixelColor(300, 0), QColor(236, 234, 230));
+    EXPECT_EQ(result.pixelColor(0, 400), QColor(236, 234, 230));
+    EXPECT_EQ(result.pixelColor(0, 0), QColor(236, 234, 230));
+
+    SinglePageRectificationResult kept =
+        resultWith(SinglePageRectificationFailure::None, {page(flat, RectificationMethod::None)});
+    kept.originalKept = true;
+    EXPECT_EQ(makeDocumentUnwarpToolResult(flat, kept, false), flat);
+}
+
 TEST(PageUtilityToolTest, UnwarpWithoutAPageModelKeepsThePage)
 {
     // The test program's models root holds no page instance package.

@@ -1,6 +1,7 @@
 #include "doc-imaging/tools/page_utility_tool.h"
 
 #include "doc-imaging/blank_page_analysis.h"
+#include "doc-imaging/geometry/document_raster.h"
 #include "doc-recognition/models/model_directory.h"
 
 #include <QCoreApplication>
@@ -150,6 +151,13 @@ QImage makeDocumentUnwarpToolResult(const QImage& source, const SinglePageRectif
                                     bool includeDiagnostics)
 {
     QImage image = result.pages.isEmpty() ? source.copy() : result.pages.first().image.copy();
+    if (!result.pages.isEmpty() && !result.originalKept && result.failure == SinglePageRectificationFailure::None) {
+        // The outline can fall a pixel or two outside the sheet.
+        const QImage::Format format = image.format();
+        image = image.convertToFormat(QImage::Format_RGBA8888);
+        detail::documentRaster::clearDeskAtEdges(image);
+        image = image.convertToFormat(format);
+    }
     if (!includeDiagnostics) {
         return image;
     }
