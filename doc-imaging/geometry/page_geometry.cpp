@@ -17,6 +17,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -186,7 +187,11 @@ QString runNetwork(const GeometrySessions& sessions, const cv::Mat& input, cv::M
             }
         };
         for (size_t k = 1; k < lanes; ++k) {
-            others.emplace_back(lane, k);
+            try {
+                others.emplace_back(lane, k);
+            } catch (const std::system_error&) {
+                lane(k); // no thread to spare: this lane is read here
+            }
         }
         lane(0);
         for (std::thread& other : others) {
