@@ -193,12 +193,21 @@ bool readsAsWords(const std::string& text)
     return false;
 }
 
+// Text holding a figure of four digits or more: a telephone number, a date
+// or a sum, never a mark.
+bool holdsAFigure(const std::string& text)
+{
+    return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) >= 4;
+}
+
 // Small marks OCR reads at a top corner of a wide table (check marks, stamps
 // of a form's number box). A column's head set over a table's top rule, at
-// its corner, is text of the table and stays.
+// its corner, is text of the table and stays, and so does a field's value
+// printed just above the table (a telephone number the table's box reached).
 bool isTableCornerMark(const Paragraph& p, const std::vector<RecognizedTable>& tables, const PageScale& s)
 {
-    if (!isBodyLike(p.role) || p.lines.size() != 1 || readsAsWords(p.lines.front().text)) {
+    if (!isBodyLike(p.role) || p.lines.size() != 1 || readsAsWords(p.lines.front().text) ||
+        holdsAFigure(p.lines.front().text)) {
         return false;
     }
     const Box b = hasSize(p.bbox) ? p.bbox : lineBox(p.lines.front());

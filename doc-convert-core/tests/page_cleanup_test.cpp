@@ -391,12 +391,15 @@ TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
                                    lineParagraph("\xE2\x88\x9A", 175, 280, 50, 28), zeroBox,
                                    // A column's head over the top rule, at the right corner.
                                    lineParagraph(head, 780, 270, 110, 28),
+                                   // A field's value the table's box reached, at its left corner.
+                                   lineParagraph("0650-67597643", 60, 276, 240, 26),
                                    lineParagraph("Text below the table", 100, 800, 600, 30)},
                                   page, {}, visuals, analysis, lists);
-        ASSERT_EQ(lists.lineParagraphsBeforeCleanup.size(), 3u);
+        ASSERT_EQ(lists.lineParagraphsBeforeCleanup.size(), 4u);
         EXPECT_EQ(lists.lineParagraphsBeforeCleanup[0].lines[0].text, "no box");
         EXPECT_EQ(lists.lineParagraphsBeforeCleanup[1].lines[0].text, head);
-        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[2].lines[0].text, "Text below the table");
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[2].lines[0].text, "0650-67597643");
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup[3].lines[0].text, "Text below the table");
         ASSERT_EQ(analysis.visualObjects.size(), visuals ? 1u : 0u);
         if (visuals) {
             EXPECT_TRUE(endsWith(analysis.visualObjects[0].image.sourceId, "#mark"));
