@@ -41,7 +41,8 @@ std::shared_ptr<DocumentModelSession> acquireDocumentModelSession(const QString&
 // Single-threaded sessions of a model file, one for each inference thread,
 // for several runs of one small input side by side: such an input keeps the
 // threads of one session poorly busy. Empty with one inference thread, or
-// when a session's model failed to load. Shared like the sessions above.
+// when a session's model failed to load. Shared like the sessions above;
+// the runtime holds one copy of the model for all of them.
 std::vector<std::shared_ptr<DocumentModelSession>> acquireSideBySideSessions(const QString& modelPath);
 
 } // namespace doc::imaging::detail

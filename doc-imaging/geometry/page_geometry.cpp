@@ -1,5 +1,6 @@
 #include "doc-imaging/geometry/page_geometry.h"
 
+#include "doc-convert-core/core/parallel_tasks.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-imaging/document_model_session.h"
 #include "doc-imaging/geometry/document_raster.h"
@@ -14,11 +15,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <new>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace doc::imaging {
@@ -171,45 +169,27 @@ QString runNetwork(const GeometrySessions& sessions, const cv::Mat& input, cv::M
             cv::multiply(grid, cv::Scalar(mirror.signX, mirror.signY), grid);
         }
     };
-    const size_t lanes = std::min(sessions.sideBySide.size(), size_t(reads));
-    if (lanes > 1) {
-        // Lane k reads mirrors k, k + lanes, ... on its own session; what a
-        // lane throws is thrown here once every lane is done.
-        std::vector<std::thread> others;
-        std::vector<std::exception_ptr> thrown(lanes);
-        const auto lane = [&](size_t k) {
-            try {
-                for (size_t i = k; i < size_t(reads); i += lanes) {
-                    read(int(i), *sessions.sideBySide[k]);
-                }
-            } catch (...) {
-                thrown[k] = std::current_exception();
-            }
-        };
-        for (size_t k = 1; k < lanes; ++k) {
-            try {
-                others.emplace_back(lane, k);
-            } catch (const std::system_error&) {
-                lane(k); // no thread to spare: this lane is read here
-            }
-        }
-        lane(0);
-        for (std::thread& other : others) {
-            other.join();
-        }
-        for (const std::exception_ptr& error : thrown) {
-            if (error) {
-                std::rethrow_exception(error);
-            }
-        }
-    } else {
-        for (int i = 0; i < reads; ++i) {
-            read(i, sessions.session);
-            if (!failures[size_t(i)].isEmpty()) {
-                break;
-            }
+    // Lane k reads mirrors k, k + lanes, ... on a session of its own, up to
+    // its first failure; with one lane, the model's session reads them all.
+    const size_t sideBySide = std::min(sessions.sideBySide.size(), size_t(reads));
+    std::vector<detail::DocumentModelSession*> lanes{&sessions.session};
+    if (sideBySide > 1) {
+        lanes.clear();
+        for (size_t k = 0; k < sideBySide; ++k) {
+            lanes.push_back(sessions.sideBySide[k].get());
         }
     }
+    doc::convert::runLargestFirst(
+        lanes.size(), lanes.size(), [](size_t) { return size_t(1); },
+        [&](size_t k) {
+            for (size_t i = k; i < size_t(reads); i += lanes.size()) {
+                read(int(i), *lanes[k]);
+                if (!failures[i].isEmpty()) {
+                    break;
+                }
+            }
+            return true;
+        });
     cv::Mat sum;
     for (int i = 0; i < reads; ++i) {
         if (!failures[size_t(i)].isEmpty()) {
