@@ -176,7 +176,8 @@ QDir cleanupFolder(const QString& root)
     return QDir(QDir(root).filePath(QStringLiteral("ONNX/book_cleanup_v1")));
 }
 
-// Where a clean-up's time went, for its log line (a stage not reached is 0).
+// Where a clean-up's time went (a stage not reached is 0), logged as a
+// timing line of its own beside the clean-up's line.
 struct CleanupStages {
     qint64 detectionProxyMs = 0;
     qint64 contentMs = 0;
@@ -186,17 +187,18 @@ struct CleanupStages {
     qint64 repairMs = 0;
     qint64 compositeMs = 0;
 
-    QString text() const
+    void log(qint64 totalMs) const
     {
-        return QStringLiteral("detectionProxyMs=%1 contentMs=%2 occlusionMs=%3 maskMs=%4 repairProxyMs=%5 "
-                              "repairMs=%6 compositeMs=%7")
-            .arg(detectionProxyMs)
-            .arg(contentMs)
-            .arg(occlusionMs)
-            .arg(maskMs)
-            .arg(repairProxyMs)
-            .arg(repairMs)
-            .arg(compositeMs);
+        qInfo().noquote() << QStringLiteral("[PERF][book-cleanup] detectionProxy=%1ms content=%2ms occlusion=%3ms "
+                                            "mask=%4ms repairProxy=%5ms repair=%6ms composite=%7ms total=%8ms")
+                                 .arg(detectionProxyMs)
+                                 .arg(contentMs)
+                                 .arg(occlusionMs)
+                                 .arg(maskMs)
+                                 .arg(repairProxyMs)
+                                 .arg(repairMs)
+                                 .arg(compositeMs)
+                                 .arg(totalMs);
     }
 };
 
@@ -613,7 +615,9 @@ FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& 
         cv::Mat mask = detail::combineCleanupMasks(occlusion, content, toneDistance);
         stages.maskMs = stage.restart();
         if (cv::countNonZero(mask) == 0) {
-            qInfo().noquote() << "[book-cleanup] unchanged; totalMs=" << timer.elapsed() << stages.text();
+            const qint64 totalMs = timer.elapsed();
+            qInfo().noquote() << "[book-cleanup] unchanged; totalMs=" << totalMs;
+            stages.log(totalMs);
             return result;
         }
         cv::Mat repairProxy = detail::pageCleanupProxy(page, false);
@@ -651,8 +655,10 @@ FingerRemovalResult cleanupBookPage(const QImage& detectionImage, const QImage& 
             result.image = composite;
         }
         result.applied = applied;
+        const qint64 totalMs = timer.elapsed();
         qInfo().noquote() << "[book-cleanup] applied=" << applied << "repair=" << (white ? "paper-colour" : "model")
-                          << "totalMs=" << timer.elapsed() << stages.text();
+                          << "totalMs=" << totalMs;
+        stages.log(totalMs);
         return result;
     } catch (const std::exception&) {
         FingerRemovalResult unchanged;
