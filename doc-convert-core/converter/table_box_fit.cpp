@@ -16,13 +16,13 @@ namespace doc::convert {
 namespace {
 
 constexpr double kMinLine = 0.035;     // under a 5 pt letter: specks, leaders, rules
-constexpr double kJoinGap = 0.03;    // between the letters of a word, the digits of a figure
-constexpr double kBoxRuleAcross = 0.7;    // of a table's width: a rule across it
+constexpr double kJoinGap = 0.03;      // between the letters of a word, the digits of a figure
+constexpr double kBoxRuleAcross = 0.7;  // of a table's width: a rule across it
 constexpr double kFitMargin = 0.01;    // a blurred scan's letters' edges
 constexpr int kTintStep = 20;          // grey levels under the paper: a fill, not noise
 constexpr double kShadedShare = 0.04;  // of a region's pixels in fills: a shaded table
 constexpr double kGutterShare = 0.2;   // of the rows at most inked in a gutter (a row's odd long word)
-constexpr double kStripeReach = 1.0;    // inches: past a stripe's or a shaded head's paper, inside the light's slope
+constexpr double kStripeReach = 1.0;   // inches: past a stripe's or a shaded head's paper, inside the light's slope
 constexpr double kClearOfInk = 0.02;   // a blurred letter's grey rim
 constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim between two letters
 
