@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/ocr_stage.h"
 
+#include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/core/tolerant_sort.h"
@@ -427,6 +428,19 @@ void dropLinesOnDenseInk(const PageImage& page, std::vector<OcrLine>& lines, std
 // the top of the field beside it, a block that starts inside a label) each
 // read their share of it, and a share cut through its letters reads wrong
 // ("卅崇日期" for the foot of "开票日期", "识别号" for "纳税人识别号").
+// A line read again from the page as one crop, put on the page box it was
+// cut from, as one word.
+void placeOnBox(OcrLine& line, const Box& box)
+{
+    line.x = box.x;
+    line.y = box.y;
+    line.width = box.width;
+    line.height = box.height;
+    line.quad = {{box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height},
+                 {box.x, box.y + box.height}};
+    line.words = {{line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence}};
+}
+
 // Readings of two regions, one at least reaching its crop's side where they
 // meet, that lie on one line (side by side on its rows) or on one band of
 // its height (one over the other, the two as high as a line together) are
@@ -463,7 +477,7 @@ bool meetCut(const OcrLine& a, const Box& cropA, const OcrLine& b, const Box& cr
 }
 
 void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLine>& lines,
-                       std::vector<std::size_t>& regionOf, std::vector<double>& cutOff, const std::vector<Box>& crops)
+                       std::vector<std::size_t>& regionOf, std::vector<double>& cutOff, std::vector<Box>& crops)
 {
     struct Pair {
         std::size_t a;
@@ -509,14 +523,7 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
             line.confidence < 0.5) {
             continue;
         }
-        const Box& whole = pair.whole;
-        line.x = whole.x;
-        line.y = whole.y;
-        line.width = whole.width;
-        line.height = whole.height;
-        line.quad = {{whole.x, whole.y}, {whole.x + whole.width, whole.y}, {whole.x + whole.width, whole.y + whole.height},
-                     {whole.x, whole.y + whole.height}};
-        line.words = {{line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence}};
+        placeOnBox(line, pair.whole);
         // The line belongs to the region holding more of it.
         const auto areaA = lines[pair.a].width * lines[pair.a].height;
         const auto areaB = lines[pair.b].width * lines[pair.b].height;
@@ -527,13 +534,116 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
         drop[gone] = true;
     }
     std::vector<double> keptCutOff;
+    std::vector<Box> keptCrops;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!drop[i]) {
             keptCutOff.push_back(cutOff[i]);
+            keptCrops.push_back(crops[i]);
         }
     }
     dropLinesIf(lines, &regionOf, [&](std::size_t i) { return drop[i]; });
     cutOff = std::move(keptCutOff);
+    crops = std::move(keptCrops);
+}
+
+// A region whose box stops inside a printed line (a table box reaching up
+// over a field's lower half) gives the detector only the line's upper or
+// lower part. The text often still reads, but its box is a fraction of the
+// line's height, off its neighbours' row, so the field parts from its label.
+// Such a line's ink runs on past the crop's side, where a line of the
+// region's own meets the line gap; it is read again from the page down to
+// where that ink stops, and the new reading stands when it is no less sure.
+constexpr double kLeastCutShare = 0.15;  // of the line's height: the ink must run on this far
+constexpr double kInkedRowShare = 0.02;  // of the line's width: a row holding this much ink continues it
+constexpr double kCutInkShare = 0.5;     // of the ink as many rows inside hold: the line's other part
+
+void readLinesCutByTheirCrop(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLine>& lines,
+                             std::vector<double>& cutOff, const std::vector<Box>& crops)
+{
+    // Rows of ink that run on from a crop's side, outwards; 0 when the row
+    // just inside the side holds none, when the ink runs a whole line's
+    // height on (a picture or a block of ink, not the line's other part),
+    // and when the rows past the side hold much less ink than as many rows
+    // inside: a few descenders under a line's box, not its other half.
+    const auto rowsRunningOn = [&](const OcrLine& line, double side, int step) {
+        const int reach = static_cast<int>(std::ceil(line.height));
+        const int edge = static_cast<int>(std::lround(side));
+        const cv::Rect rows = pixelsOf(page, {line.x, static_cast<double>(edge - reach), line.width, 2.0 * reach});
+        if (rows.height != 2 * reach || rows.y != edge - reach) {
+            return 0;
+        }
+        const cv::Mat ink = inkOf(page, rows);
+        if (ink.empty()) {
+            return 0;
+        }
+        const int least = std::max(2, static_cast<int>(std::lround(kInkedRowShare * ink.cols)));
+        // Row k past the side, and row k inside it, counted from the side.
+        const auto past = [&](int k) { return cv::countNonZero(ink.row(step > 0 ? reach + k : reach - 1 - k)); };
+        const auto inside = [&](int k) { return cv::countNonZero(ink.row(step > 0 ? reach - 1 - k : reach + k)); };
+        if (inside(0) < least) {
+            return 0;
+        }
+        int run = 0;
+        while (run < reach && past(run) >= least) {
+            ++run;
+        }
+        if (run == reach) {
+            return 0;
+        }
+        int pastInk = 0;
+        int insideInk = 0;
+        for (int k = 0; k < run; ++k) {
+            pastInk += past(k);
+            insideInk += inside(k);
+        }
+        return pastInk >= kCutInkShare * insideInk ? run : 0;
+    };
+    std::vector<std::size_t> cut;
+    std::vector<Box> wholes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const OcrLine& line = lines[i];
+        const Box& crop = crops[i];
+        // A line read whole across two crops above lies past its own.
+        if (!hasSize({line.x, line.y, line.width, line.height}) || line.y < crop.y - kAtCropSide ||
+            line.y + line.height > crop.y + crop.height + kAtCropSide) {
+            continue;
+        }
+        int below = 0;
+        int above = 0;
+        if (std::abs(line.y + line.height - (crop.y + crop.height)) <= kAtCropSide) {
+            below = rowsRunningOn(line, crop.y + crop.height, 1);
+        }
+        if (std::abs(line.y - crop.y) <= kAtCropSide) {
+            above = rowsRunningOn(line, crop.y, -1);
+        }
+        if (std::max(below, above) < kLeastCutShare * line.height) {
+            continue;
+        }
+        cut.push_back(i);
+        wholes.push_back({line.x, line.y - above, line.width, line.height + above + below});
+    }
+    if (cut.empty()) {
+        return;
+    }
+    std::vector<PageImage> rasters;
+    for (const Box& whole : wholes) {
+        const int paper = std::max(1, static_cast<int>(std::lround(0.15 * whole.height)));
+        rasters.push_back(cropPageImage(page, whole, "#line", paper).image);
+    }
+    std::vector<OcrLine> reread;
+    if (!ocr.recognizeLines(rasters, &reread).ok() || reread.size() != cut.size()) {
+        return;
+    }
+    for (std::size_t k = 0; k < cut.size(); ++k) {
+        OcrLine& line = reread[k];
+        const std::size_t i = cut[k];
+        if (line.text.empty() || line.confidence < lines[i].confidence || line.confidence < 0.5) {
+            continue;
+        }
+        placeOnBox(line, wholes[k]);
+        lines[i] = std::move(line);
+        cutOff[i] = 0.0;
+    }
 }
 
 } // namespace
@@ -676,6 +786,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         }
     }
     readCutLinesWhole(page, ocr, found, regionOf, cutOff, lineCrops);
+    readLinesCutByTheirCrop(page, ocr, found, cutOff, lineCrops);
     dropCutSlivers(found, regionOf, cutOff);
     dropLinesOnDenseInk(page, found, &regionOf);
     // Sorted by index so each line keeps the region it was read from.

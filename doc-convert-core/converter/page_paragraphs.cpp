@@ -355,20 +355,28 @@ void suppressTitleNoise(std::vector<Paragraph>& paragraphs, const PageImage& pag
 }
 
 // Lines merged per text region in reading order; lines outside every region
-// last, merged over the page.
+// last, merged over the page. A line read whole past the edge of the region
+// that cut it has its centre just outside; it stays with the region holding
+// most of it.
 std::vector<Paragraph> mergeByRegion(std::vector<Paragraph> paragraphs, const PageImage& page,
                                      const std::vector<LayoutRegion>& textRegions)
 {
+    constexpr double kMostlyInside = 0.4; // of a line's box
     std::vector<std::vector<Paragraph>> groups(textRegions.size() + 1);
     for (Paragraph& p : paragraphs) {
         const Box u = paragraphTextBox(p);
         const double cx = u.x + u.width / 2.0;
         const double cy = u.y + u.height / 2.0;
         std::size_t group = textRegions.size();
+        double held = kMostlyInside * areaOf(u);
         for (std::size_t i = 0; i < textRegions.size(); ++i) {
             if (contains(textRegions[i].bbox, cx, cy)) {
                 group = i;
                 break;
+            }
+            if (const double inside = intersectionArea(textRegions[i].bbox, u); inside > held && hasSize(u)) {
+                held = inside;
+                group = i;
             }
         }
         groups[group].push_back(std::move(p));

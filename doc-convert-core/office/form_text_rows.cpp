@@ -513,11 +513,14 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
         std::stable_sort(members.begin(), members.end(),
                          [](const PlacedLine& a, const PlacedLine& b) { return a.x < b.x; });
         RowCells cells;
-        FormTextRow row{members.front().top, members.front().bottom, {}};
+        const PlacedLine& first = members.front();
+        FormTextRow row{first.top, first.bottom, first.x, first.x + first.width, {}};
         for (const PlacedLine& line : members) {
             addLineCells(line.text, cells);
             row.top = std::min(row.top, line.top);
             row.bottom = std::max(row.bottom, line.bottom);
+            row.left = std::min(row.left, line.x);
+            row.right = std::max(row.right, line.x + line.width);
         }
         fields += cells.fields();
         row.cells = std::move(cells.cells);

@@ -24,9 +24,11 @@ std::optional<LabelledText> splitField(const std::string& text);
 // One printed line of a form's text outside its tables, as sheet cells:
 // every field gives its label and its value in cells side by side.
 struct FormTextRow {
-    // Page pixels: the line's vertical extent, to place it among the tables.
+    // Page pixels: the line's extent, to place it among the tables.
     double top = 0.0;
     double bottom = 0.0;
+    double left = 0.0;
+    double right = 0.0;
     std::vector<std::string> cells;
 };
 

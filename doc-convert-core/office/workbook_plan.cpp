@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/office/form_text_rows.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -432,9 +433,12 @@ void planPage(const PageAnalysis& page, WorkbookPlan& plan, int& sheetNumber)
     std::vector<std::vector<const FormTextRow*>> below(tables.size());
     for (const FormTextRow& row : rows) {
         const double middle = (row.top + row.bottom) / 2;
+        const double centre = (row.left + row.right) / 2;
         std::size_t after = tables.size();
         for (std::size_t t = 0; t < tables.size(); ++t) {
-            if (tables[t]->bbox.y <= middle) {
+            const RecognizedTable& table = *tables[t];
+            if (table.turn != 0.0 && !table.cells.empty() ? belowTurnedCellsTop(table, centre, middle)
+                                                          : table.bbox.y <= middle) {
                 after = t;
             }
         }

@@ -227,25 +227,49 @@ void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double tur
     }
 }
 
+namespace {
+
+// A turned table's cells and a point of the page straightened together, round
+// the first cell's middle; any pivot would do, as long as both turn round it.
+struct StraightenedCells {
+    Box cells;
+    cv::Point2d point;
+};
+
+StraightenedCells straightenedWithCells(const RecognizedTable& table, double x, double y)
+{
+    const TableCell& first = table.cells.front();
+    const cv::Point2d pivot(first.bbox.x + first.bbox.width / 2.0, first.bbox.y + first.bbox.height / 2.0);
+    StraightenedCells out;
+    for (const TableCell& cell : table.cells) {
+        const cv::Point2d middle =
+            turned({cell.bbox.x + cell.bbox.width / 2.0, cell.bbox.y + cell.bbox.height / 2.0}, pivot, -table.turn);
+        uniteBox(out.cells, {middle.x - cell.bbox.width / 2.0, middle.y - cell.bbox.height / 2.0, cell.bbox.width,
+                             cell.bbox.height});
+    }
+    out.point = turned({x, y}, pivot, -table.turn);
+    return out;
+}
+
+} // namespace
+
 bool turnedCellsHold(const RecognizedTable& table, double x, double y)
 {
     if (table.cells.empty()) {
         return false;
     }
-    // Straightened round the first cell's middle; any point would do, as
-    // long as the cells and the point turn round the same one.
-    const TableCell& first = table.cells.front();
-    const cv::Point2d pivot(first.bbox.x + first.bbox.width / 2.0, first.bbox.y + first.bbox.height / 2.0);
-    Box cells;
-    for (const TableCell& cell : table.cells) {
-        const cv::Point2d middle =
-            turned({cell.bbox.x + cell.bbox.width / 2.0, cell.bbox.y + cell.bbox.height / 2.0}, pivot, -table.turn);
-        uniteBox(cells, {middle.x - cell.bbox.width / 2.0, middle.y - cell.bbox.height / 2.0, cell.bbox.width,
-                         cell.bbox.height});
+    const StraightenedCells s = straightenedWithCells(table, x, y);
+    return s.point.x >= s.cells.x && s.point.x <= s.cells.x + s.cells.width && s.point.y >= s.cells.y &&
+           s.point.y <= s.cells.y + s.cells.height;
+}
+
+bool belowTurnedCellsTop(const RecognizedTable& table, double x, double y)
+{
+    if (table.cells.empty()) {
+        return false;
     }
-    const cv::Point2d point = turned({x, y}, pivot, -table.turn);
-    return point.x >= cells.x && point.x <= cells.x + cells.width && point.y >= cells.y &&
-           point.y <= cells.y + cells.height;
+    const StraightenedCells s = straightenedWithCells(table, x, y);
+    return s.point.y >= s.cells.y;
 }
 
 } // namespace doc::convert

@@ -66,4 +66,10 @@ void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double tur
 // the lines over and under the table start.
 bool turnedCellsHold(const RecognizedTable& table, double x, double y);
 
+// Whether a point of the page lies lower than the top of a turned table's
+// cells, the point straightened with them. A line over the table's higher
+// end can lie lower on the page than its box's top, which that end's corner
+// sets, and still be above the table.
+bool belowTurnedCellsTop(const RecognizedTable& table, double x, double y);
+
 } // namespace doc::convert

@@ -201,6 +201,31 @@ TEST(FormTextRowsTest, TheLabelUnderATurnedTablesRaisedCornerStaysText)
     EXPECT_EQ(seen["250.00"], 1);
 }
 
+// A photographed order whose items' table rises 2.4 degrees to the right:
+// the box round the turned table starts higher than its cells do at the
+// left, where the telephone field over it lies. The field is above the
+// table, not text after it.
+TEST(FormTextRowsTest, AFieldOverATurnedTablesLowerEndComesBeforeTheTable)
+{
+    PageAnalysis page = invoicePage();
+    turnTableBack(page.tables.front(), {620.0, 430.0}, -2.4 * CV_PI / 180.0);
+    ASSERT_LT(page.tables.front().bbox.y, 285.0);
+    page.paragraphs.push_back(line("联系电话：0650-67597643", 130, 285));
+    DocumentAnalysis document;
+    document.pages.push_back(page);
+    WorkbookPlan plan;
+    ASSERT_TRUE(planWorkbook(document, &plan).ok());
+    ASSERT_EQ(plan.size(), 1u);
+    std::map<std::string, int> rowOf;
+    for (const auto& [at, text] : cellTexts(plan[0])) {
+        rowOf.emplace(text, at.first);
+    }
+    ASSERT_TRUE(rowOf.contains("0650-67597643"));
+    ASSERT_TRUE(rowOf.contains("项目名称"));
+    EXPECT_LT(rowOf["0650-67597643"], rowOf["项目名称"]);
+    EXPECT_EQ(rowOf["联系电话"], rowOf["0650-67597643"]);
+}
+
 TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
 {
     // A manual's page: headings and running text with a tip and numbered

@@ -416,6 +416,57 @@ TEST(OcrStageTest, ALineTwoRegionsCutApartIsReadWhole)
     }
 }
 
+// A text region whose box stops inside a field's value (a table's box over
+// the value's lower half): the crop reads the upper half with the right
+// text but a box half the line's height, which leaves the value off its
+// label's row. Where the value's ink runs on past the crop, the line is read
+// again from the page down to where that ink stops, short of the table's
+// rule under it.
+TEST(OcrStageTest, ALineItsRegionCutShortIsReadDownToWhereItsInkStops)
+{
+    const LayoutRegion region = regionAt({160, 300, 600, 60});
+    struct Case {
+        const char* name;
+        int inkBottom;   // the value's strokes run from y 340 to here
+        int tailsBottom; // and three of them on to here (0: none)
+        double sureness; // of the line read again
+        std::string text;
+        double bottom;
+    };
+    const Case cases[] = {
+        {"its ink runs on past the crop", 376, 0, 0.99, "0650-67597643", 376.0},
+        {"its ink ends at the crop's side", 361, 0, 0.99, "0650-6759764", 362.0},
+        {"the reading again is less sure", 376, 0, 0.5, "0650-6759764", 362.0},
+        {"ink runs on a whole line's height, as a picture's", 420, 0, 0.99, "0650-6759764", 362.0},
+        {"only a few descenders run on", 361, 372, 0.99, "0650-6759764", 362.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
+        cv::Mat pixels(page.height, page.width, CV_8UC3, page.ownedPixels.data(), static_cast<std::size_t>(page.stride));
+        for (int x = 400; x < 620; x += 8) {
+            cv::rectangle(pixels, cv::Rect(x, 340, 3, c.inkBottom - 340), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+        for (const int x : {424, 496, 560}) {
+            if (c.tailsBottom > 0) {
+                cv::rectangle(pixels, cv::Rect(x, 340, 3, c.tailsBottom - 340), cv::Scalar(30, 30, 30), cv::FILLED);
+            }
+        }
+        cv::rectangle(pixels, cv::Rect(150, 390, 1300, 3), cv::Scalar(40, 40, 200), cv::FILLED);
+        FakeOcrEngine ocr;
+        ocr.answer = [&](const PageImage&) { return inCrop(region, {ocrLine("0650-6759764", 400, 340, 220, 22, 0.9)}); };
+        ocr.lineAnswer = [&](const PageImage& crop) {
+            return ocrLine("0650-67597643", 0, 0, crop.width, crop.height, c.sureness);
+        };
+        std::vector<OcrLine> lines;
+        ASSERT_EQ(recognizeTextRegions(page, {region}, false, ocr, lines, nullptr).code, 0);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, c.text);
+        EXPECT_DOUBLE_EQ(lines[0].y, 340.0);
+        EXPECT_NEAR(lines[0].y + lines[0].height, c.bottom, 1.0);
+    }
+}
+
 // The letters and digits of a text, lower case: what a reading must keep
 // whatever it makes of spaces.
 std::string essentials(const std::string& text)

@@ -373,6 +373,39 @@ TEST(ParagraphReconstructionTest, AParagraphTheLayoutCutInTwoIsJoined)
     }
 }
 
+// A field's line the page's region cut short, read again whole down past
+// the region's foot: its middle lies outside the region, but most of it
+// inside. It stays in its place among the region's lines, not after every
+// other region as a line outside all of them.
+TEST(ParagraphReconstructionTest, ALineReadPastItsRegionsFootStaysWithThatRegion)
+{
+    const PageImage page = whitePage();
+    LayoutRegion fields;
+    fields.type = "text";
+    fields.bbox = {100, 100, 800, 100};
+    LayoutRegion below = fields;
+    below.bbox = {100, 600, 800, 100};
+    const std::vector<Paragraph> lines = {
+        lineParagraph("Customer: Northwind Foods Ltd.", 100, 110, 500, 30, 0.9, 1, "layout_region:text"),
+        lineParagraph("Date: 2026-02-14", 100, 145, 400, 30, 0.9, 1, "layout_region:text"),
+        // 176 to 226: its middle just under the region's foot at 200.
+        lineParagraph("Telephone: 0650-67597643", 100, 176, 450, 50, 0.9, 1, "layout_region:text"),
+        lineParagraph("Delivered by the carrier named on the order", 100, 620, 700, 30, 0.9, 1, "layout_region:text"),
+    };
+    PageAnalysis analysis;
+    ParagraphSideLists lists;
+    reconstructPageParagraphs(lines, page, {fields, below}, false, analysis, lists);
+    std::vector<std::string> order;
+    for (const Paragraph& p : analysis.paragraphs) {
+        for (const OcrLine& line : p.lines) {
+            order.push_back(line.text);
+        }
+    }
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[2], "Telephone: 0650-67597643");
+    EXPECT_EQ(order[3], "Delivered by the carrier named on the order");
+}
+
 TEST(ParagraphReconstructionTest, TableLinesAndCornerMarksLeaveTheText)
 {
     const PageImage page = whitePage();
