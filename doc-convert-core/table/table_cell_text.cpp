@@ -36,6 +36,12 @@ constexpr double kSpeck = 0.01;
 constexpr double kTallestLine = 0.35;
 constexpr double kLineMargin = 0.02;
 constexpr double kLoneLineConfidence = 0.5;
+// A piece of a rule cut aslant by the cell's edge: at least this share of the
+// cell's side long, and this many times as long as it is thick.
+constexpr double kRuleStub = 0.25;
+constexpr double kRuleThinness = 4.0;
+// Ink off a lone line's rows this many times thinner than its largest piece.
+constexpr int kResidueThinness = 4;
 
 // Where a cell raster's pixels lie on the page: page = left + (x - offsetX) / scale.
 struct CellPlacement {
@@ -96,20 +102,83 @@ cv::Mat cellInkOf(const cv::Mat& rgb, const cv::Rect& cell, bool& light)
     std::vector<std::uint8_t> values(grey.begin<std::uint8_t>(), grey.end<std::uint8_t>());
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     int paper = values[values.size() / 2];
-    light = paper < 128;
+    // The darkest and the lightest hundredth of the cell: its rules' or its
+    // text's core, and light letters' where the cell is dark. A dim
+    // photograph's paper is dark too, but its ink lies further below it.
+    const std::size_t darkAt = values.size() / 100;
+    std::nth_element(values.begin(), values.begin() + darkAt, values.end());
+    int darkest = values[darkAt];
+    const std::size_t lightAt = values.size() - 1 - values.size() / 100;
+    std::nth_element(values.begin(), values.begin() + lightAt, values.end());
+    const int lightest = values[lightAt];
+    light = paper < 128 && lightest - paper > paper - darkest;
     if (light) {
         grey = 255 - grey;
         paper = 255 - paper;
+        darkest = 255 - lightest;
     }
-    cv::Mat ink = grey < kInkShare * paper;
+    // Ink is darker than kInkShare of the paper, or on a dim photograph,
+    // whose ink is scarcely darker than that, than halfway from the paper to
+    // the darkest ink: a digit there is otherwise no more than its core.
+    double cut = kInkShare * paper;
+    if (darkest < kInkShare * paper) {
+        cut = std::max(cut, (paper + darkest) / 2.0);
+    }
+    cv::Mat ink = grey < cut;
     cv::Mat across;
     cv::Mat down;
     cv::morphologyEx(ink, across, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_RECT, {std::max(1, static_cast<int>(kRuleShare * cell.width)), 1}));
     cv::morphologyEx(ink, down, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_RECT, {1, std::max(1, static_cast<int>(kRuleShare * cell.height))}));
+    // A rule of a turned table, or of a column a photograph's perspective
+    // leans, runs aslant: in no row or column of the pixels for the
+    // opening's length. Such a stroke still runs in from where the rule goes
+    // on: the cell's side past which it runs, or a rule the other way it
+    // meets; a dash or a digit in the cell reaches neither. It is looked for
+    // once the rules the other way are out, which would join it into the
+    // cell's frame.
+    const cv::Mat grow = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::dilate(across, across, grow);
+    cv::dilate(down, down, grow);
+    cv::Mat aslant = cv::Mat::zeros(ink.size(), CV_8U);
+    for (const bool lying : {true, false}) {
+        const cv::Mat& crossing = lying ? down : across;
+        // Where a stroke running in from the rule's far end starts.
+        cv::Mat ends;
+        cv::dilate(crossing, ends, grow);
+        const cv::Rect inner = lying ? cv::Rect(2, 0, ink.cols - 4, ink.rows) : cv::Rect(0, 2, ink.cols, ink.rows - 4);
+        if (inner.width > 0 && inner.height > 0) {
+            cv::Mat frame(ink.size(), CV_8U, cv::Scalar(255));
+            frame(inner).setTo(0);
+            ends |= frame;
+        }
+        cv::Mat rest = ink.clone();
+        rest.setTo(0, crossing);
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats(rest, labels, stats, centroids, 8, CV_32S);
+        for (int i = 1; i < count; ++i) {
+            const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+            const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+            const bool thin = lying ? w >= kRuleStub * ink.cols && w >= kRuleThinness * h
+                                    : h >= kRuleStub * ink.rows && h >= kRuleThinness * w;
+            if (!thin) {
+                continue;
+            }
+            const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h);
+            cv::Mat stroke = labels(box) == i;
+            if (cv::countNonZero(stroke & ends(box)) > 0) {
+                aslant(box).setTo(255, stroke);
+            }
+        }
+    }
     cv::Mat rules = across | down;
-    cv::dilate(rules, rules, cv::getStructuringElement(cv::MORPH_RECT, {3, 3}));
+    if (cv::countNonZero(aslant) > 0) {
+        cv::dilate(aslant, aslant, grow);
+        rules |= aslant;
+    }
     ink.setTo(0, rules);
     return ink;
 }
@@ -134,11 +203,21 @@ std::vector<cv::Rect> inkPiecesOf(const cv::Mat& ink, double dpi)
 // The one line of ink in the part of a cell raster the cell covers, for a
 // cell the text detector found nothing in: the box of its ink, rules and
 // specks left out, grown by a fiftieth of an inch; empty when there is no
-// ink or it is taller than a line.
+// ink or it is taller than a line. Thin bits off the rows of its largest
+// piece are what the rule over or under it left on a photograph (its blur
+// and its slant leave broken stubs of it), not the line's: taken in, they
+// would stretch its box to the rule and the line would not read.
 cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& light)
 {
+    const std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, cell, light), dpi);
+    const auto largest = std::max_element(pieces.begin(), pieces.end(),
+                                          [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
     cv::Rect line;
-    for (const cv::Rect& piece : inkPiecesOf(cellInkOf(rgb, cell, light), dpi)) {
+    for (const cv::Rect& piece : pieces) {
+        const bool onItsRows = piece.br().y > largest->y && piece.y < largest->br().y;
+        if (!onItsRows && piece.height * kResidueThinness <= largest->height) {
+            continue;
+        }
         line = line.empty() ? piece : (line | piece);
     }
     if (line.empty() || line.height > kTallestLine * dpi) {

@@ -6,8 +6,10 @@
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace doc::convert {
@@ -230,12 +232,12 @@ TEST(TableCellTextTest, StyleFromLineSizesAndInk)
 // (given to the recogniser dark on light). Rules alone, or ink taller than
 // a line, are read as nothing.
 // The rules round the cell from (100, 100) to (300, 200).
-void ruleCell(PageImage& page)
+void ruleCell(PageImage& page, uint8_t grey = 20)
 {
-    fillRect(page, 99, 99, 202, 2, 20, 20, 20);
-    fillRect(page, 99, 199, 202, 2, 20, 20, 20);
-    fillRect(page, 99, 99, 2, 102, 20, 20, 20);
-    fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+    fillRect(page, 99, 99, 202, 2, grey, grey, grey);
+    fillRect(page, 99, 199, 202, 2, grey, grey, grey);
+    fillRect(page, 99, 99, 2, 102, grey, grey, grey);
+    fillRect(page, 299, 99, 2, 102, grey, grey, grey);
 }
 
 TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
@@ -245,23 +247,51 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
         bool dark;
         int inkHeight;
         bool read;
+        double lean = 0.0;  // degrees the columns' rules lean
+        bool stubs = false; // bits of the top rule a photograph's blur left under it
+        bool dim = false;   // a dim photograph: grey paper, ink little darker
     };
     const Case cases[] = {
         {"a lone digit", false, 30, true},
         {"light text on a dark cell", true, 30, true},
         {"rules alone", false, 0, false},
         {"ink taller than a line", false, 150, false},
+        {"a lone digit under the stubs of a blurred rule", false, 30, true, 0.0, true},
+        {"a lone digit on a dim photograph", false, 30, true, 0.0, false, true},
+        {"a lone digit between rules leaning 3 degrees", false, 30, true, 3.0},
+        {"rules leaning 3 degrees alone", false, 0, false, 3.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+        const uint8_t paper = c.dim ? 126 : 250;
+        PageImage page = solidPage(400, 300, Rgb24, paper, paper, paper);
         // A cell from (100, 100) to (300, 200) with its rules.
         if (c.dark) {
             fillRect(page, 100, 100, 200, 100, 30, 50, 90);
         }
-        ruleCell(page);
+        if (c.lean == 0.0) {
+            ruleCell(page, c.dim ? 57 : 20);
+        } else {
+            // The rows' rules straight, the columns' leaning as a photograph's
+            // perspective leaves them on a page straightened by its rows:
+            // thin, they run on past the cell's crop, aslant in it.
+            fillRect(page, 60, 99, 280, 2, 20, 20, 20);
+            fillRect(page, 60, 199, 280, 2, 20, 20, 20);
+            cv::Mat pixels(page.height, page.width, CV_8UC3, page.ownedPixels.data(),
+                           static_cast<std::size_t>(page.stride));
+            const double drift = 90.0 * std::tan(c.lean * CV_PI / 180.0);
+            for (const int x : {100, 300}) {
+                cv::line(pixels, cv::Point(static_cast<int>(std::lround(x + drift)), 60),
+                         cv::Point(static_cast<int>(std::lround(x - drift)), 240), cv::Scalar(20, 20, 20), 2);
+            }
+        }
+        if (c.stubs) {
+            for (const int x : {130, 170, 230}) {
+                fillRect(page, x, 103, 6, 2, 20, 20, 20);
+            }
+        }
         if (c.inkHeight > 0) {
-            const uint8_t ink = c.dark ? 245 : 20;
+            const uint8_t ink = c.dark ? 245 : c.dim ? 85 : 20;
             fillRect(page, 110, 150 - c.inkHeight / 2, 12, c.inkHeight, ink, ink, ink);
         }
         FakeOcrEngine ocr;
@@ -276,8 +306,7 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
         // The crop holds the digit dark on light, with a margin round it.
         const PageImage& crop = ocr.lineCrops[0];
         const uint8_t* middle = crop.ownedPixels.data() + (crop.height / 2) * crop.stride + (crop.width / 2) * 3;
-        EXPECT_LT(middle[0], 128);
-        EXPECT_GT(crop.ownedPixels[0], 128);
+        EXPECT_LT(middle[0] + 30, crop.ownedPixels[0]);
         // The line lies round the digit on the page.
         ASSERT_EQ(text.lines.size(), 1u);
         EXPECT_NEAR(text.lines[0].x, 110 - 6, 2.0);
