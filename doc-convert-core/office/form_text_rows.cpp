@@ -440,6 +440,22 @@ std::vector<FormTextRow> splitAmounts(std::vector<FormTextRow> rows)
     return rows;
 }
 
+// The turn of the page's largest table read turned, 0 when none is: the
+// page's own, on a photograph whose straightening left it askew.
+double pageTurn(const PageAnalysis& page)
+{
+    double turn = 0.0;
+    double largest = 0.0;
+    for (const RecognizedTable& table : page.tables) {
+        const double area = table.bbox.width * table.bbox.height;
+        if (table.turn != 0.0 && std::isfinite(table.turn) && area > largest) {
+            largest = area;
+            turn = table.turn;
+        }
+    }
+    return turn;
+}
+
 bool insideAnyTable(const PageAnalysis& page, double x, double y)
 {
     return std::any_of(page.tables.begin(), page.tables.end(), [&](const RecognizedTable& table) {
@@ -490,8 +506,17 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     }
     const std::size_t total = lines.size();
     lines = withUprightLabelsJoined(std::move(lines));
-    std::stable_sort(lines.begin(), lines.end(), [](const PlacedLine& a, const PlacedLine& b) {
-        return a.top + a.bottom < b.top + b.bottom;
+    // On a photographed or askew page a row's lines stand higher towards the
+    // side it rises to, as its table's rows do: across the page, the left
+    // end of a signature row lies lower than its right by more than half a
+    // line. Rows are told apart with the lines straightened by that turn.
+    const double rise = std::tan(pageTurn(page));
+    const auto straightTop = [&](const PlacedLine& line) { return line.top - rise * (line.x + line.width / 2); };
+    const auto straightMiddle = [&](const PlacedLine& line) {
+        return straightTop(line) + (line.bottom - line.top) / 2;
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&](const PlacedLine& a, const PlacedLine& b) {
+        return straightMiddle(a) < straightMiddle(b);
     });
     // A line joins the row of the line that opened it when the two share
     // half of the lower one's height: one baseline, not the next line down.
@@ -499,8 +524,12 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     for (const PlacedLine& line : lines) {
         if (!printed.empty()) {
             const PlacedLine& opener = printed.back().front();
-            const double shared = std::min(line.bottom, opener.bottom) - std::max(line.top, opener.top);
-            if (shared >= 0.5 * std::min(line.bottom - line.top, opener.bottom - opener.top)) {
+            const double top = straightTop(line);
+            const double openerTop = straightTop(opener);
+            const double height = line.bottom - line.top;
+            const double openerHeight = opener.bottom - opener.top;
+            const double shared = std::min(top + height, openerTop + openerHeight) - std::max(top, openerTop);
+            if (shared >= 0.5 * std::min(height, openerHeight)) {
                 printed.back().push_back(line);
                 continue;
             }

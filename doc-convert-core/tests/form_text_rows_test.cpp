@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -224,6 +225,37 @@ TEST(FormTextRowsTest, AFieldOverATurnedTablesLowerEndComesBeforeTheTable)
     ASSERT_TRUE(rowOf.contains("项目名称"));
     EXPECT_LT(rowOf["0650-67597643"], rowOf["项目名称"]);
     EXPECT_EQ(rowOf["联系电话"], rowOf["0650-67597643"]);
+}
+
+// The same photographed page's signature row under the table: across the
+// page its left end lies lower than its right by more than half a line, as
+// the table's rows do. It stays one row, left to right.
+TEST(FormTextRowsTest, ARowAcrossAnAskewPageStaysOneRow)
+{
+    for (const double degrees : {-2.4, 0.0}) {
+        SCOPED_TRACE(degrees);
+        PageAnalysis page = invoicePage();
+        turnTableBack(page.tables.front(), {620.0, 430.0}, degrees * CV_PI / 180.0);
+        const double rise = std::tan(degrees * CV_PI / 180.0);
+        for (const auto& [text, x] : std::vector<std::pair<std::string, double>>{
+                 {"送货人：王五", 130}, {"收货人（签字）：李四", 500}, {"日期：2024年10月12日", 900}}) {
+            page.paragraphs.push_back(line(text, x, 740 + rise * (x + 150)));
+        }
+        DocumentAnalysis document;
+        document.pages.push_back(page);
+        WorkbookPlan plan;
+        ASSERT_TRUE(planWorkbook(document, &plan).ok());
+        ASSERT_EQ(plan.size(), 1u);
+        std::map<std::string, std::pair<int, int>> at;
+        for (const auto& [where, text] : cellTexts(plan[0])) {
+            at.emplace(text, where);
+        }
+        ASSERT_TRUE(at.contains("送货人") && at.contains("收货人（签字）") && at.contains("日期"));
+        EXPECT_EQ(at["送货人"].first, at["日期"].first);
+        EXPECT_EQ(at["收货人（签字）"].first, at["日期"].first);
+        EXPECT_LT(at["送货人"].second, at["收货人（签字）"].second);
+        EXPECT_LT(at["收货人（签字）"].second, at["日期"].second);
+    }
 }
 
 TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
