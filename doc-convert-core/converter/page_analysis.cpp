@@ -232,6 +232,28 @@ Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const s
     return {};
 }
 
+// A table whose every cell with text is far lower than the lines read in it
+// (rows of 9 and 16 pixels under lines of 20 to 29) is no table: the layout
+// took a title and the labels beside it for one, and its cells cut the
+// labels that the page's own reading has whole.
+constexpr double kOverflowingLine = 1.5; // of its cell's height
+
+bool holdsNoRowOfText(const RecognizedTable& table)
+{
+    bool anyText = false;
+    for (const TableCell& cell : table.cells) {
+        if (cell.lines.empty()) {
+            continue;
+        }
+        anyText = true;
+        const auto fits = [&](const OcrLine& line) { return line.height <= kOverflowingLine * cell.bbox.height; };
+        if (std::any_of(cell.lines.begin(), cell.lines.end(), fits)) {
+            return false;
+        }
+    }
+    return anyText;
+}
+
 } // namespace
 
 void removeDuplicateTables(std::vector<RecognizedTable>& tables)
@@ -369,6 +391,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             return analysis;
         }
         removeDuplicateTables(analysis.tables);
+        std::erase_if(analysis.tables, holdsNoRowOfText);
     }
 
     extractVisualObjects(page, regions, options, analysis);

@@ -143,6 +143,56 @@ TEST(PagePipelineTest, TablesAreSoughtOnlyWhereTheLayoutSawOne)
     EXPECT_EQ(tables.seenRegions.back(), 0u);
 }
 
+// The layout took an invoice's title and the labels beside it for a table:
+// its rows are 16 and 9 pixels high under lines of 26 to 29, and its cells
+// cut the labels. It is no table, and the labels the page's reading has
+// whole stay text. A table whose cells hold their lines is kept.
+TEST(PagePipelineTest, ATableTooFlatForTheLinesReadInItIsNoTable)
+{
+    const PageImage page = testing::solidPage(2835, 1654, Rgb24, 255, 255, 255, 242.0);
+    FixedLayoutDetector layout;
+    layout.answer = {region("doc_title", TextRole::title, 970, 80, 1190, 130, 0),
+                     region("table", TextRole::unknown, 738, 103, 1370, 115, 1)};
+    FakeOcrEngine ocr;
+    ocr.answer = [](const PageImage&) {
+        return std::vector<OcrLine>{ocrLine("\xE5\x8F\x91\xE7\xA5\xA8\xE4\xBB\xA3\xE7\xA0\x81\xEF\xBC\x9A", 1059, 28,
+                                            147, 36)}; // 发票代码：
+    };
+    const auto cellOf = [](int row, int col, const Box& box, double lineHeight) {
+        TableCell cell;
+        cell.row = row;
+        cell.col = col;
+        cell.bbox = box;
+        cell.text = "x";
+        cell.lines = {ocrLine("x", box.x + 10, box.y, 50, lineHeight)};
+        return cell;
+    };
+    struct Case {
+        const char* name;
+        double rowHeight;
+        std::size_t tables;
+    };
+    for (const Case& c : {Case{"rows far lower than their lines", 16, 0}, Case{"rows holding their lines", 40, 1}}) {
+        SCOPED_TRACE(c.name);
+        FixedTableRecognizer tables;
+        RecognizedTable flat = table(738, 103, 1370, 2 * c.rowHeight, 0.3, 0);
+        flat.rows = 2;
+        flat.cols = 2;
+        flat.cells = {cellOf(0, 1, {1893, 103, 169, c.rowHeight}, 29),
+                      cellOf(1, 1, {1893, 103 + c.rowHeight, 169, c.rowHeight}, 26)};
+        tables.answer = {flat};
+        AnalyzeOptions options;
+        options.keepPageImage = false;
+        PageAnalysis analysis;
+        ASSERT_EQ(analyzeOnePage(page, {&ocr, &layout, &tables}, options, &analysis).code, 0);
+        EXPECT_EQ(analysis.tables.size(), c.tables);
+        if (c.tables == 0) {
+            ASSERT_EQ(analysis.paragraphs.size(), 1u);
+            EXPECT_EQ(analysis.paragraphs[0].lines[0].text, "\xE5\x8F\x91\xE7\xA5\xA8\xE4\xBB\xA3\xE7\xA0\x81\xEF\xBC\x9A");
+        }
+    }
+}
+
 TEST(PagePipelineTest, ACancelledPageLeavesTheOutputAlone)
 {
     const PageImage page = testing::solidPage(620, 877, Rgb24, 255, 255, 255, 75.0);
