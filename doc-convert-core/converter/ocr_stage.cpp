@@ -115,6 +115,12 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
     if (hmax > 1.85 * m || l.x <= p.x + 0.5 * m) {
         return false;
     }
+    // A field in smaller type after a heading on its baseline (an invoice's
+    // title, then "发票号码：" at its right) starts a line of its own.
+    constexpr double kHeadingOverField = 1.4;
+    if (startsField(l.text) && !startsField(p.text) && p.height > kHeadingOverField * l.height) {
+        return false;
+    }
     const double gap = l.x - (p.x + p.width);
     const bool overlapJoin = gap < 0.0 && l.x + l.width > p.x + p.width + 0.35 * hmax &&
                              std::abs(gap) <= std::max(0.3 * p.width, 3.5 * hmax);

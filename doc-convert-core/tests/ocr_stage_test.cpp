@@ -54,6 +54,9 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
          {"Shelf def"}},
         {"next row", ocrLine("Total", 100, 100, 100, 20), ocrLine("Amount", 210, 140, 120, 20),
          {"Total", "Amount"}},
+        // An invoice's title in large type, then a field on its baseline.
+        {"a field after a title", ocrLine("合肥增值税电子普通发票", 1049, 118, 900, 65),
+         ocrLine("发票号码：", 2006, 140, 147, 36), {"合肥增值税电子普通发票", "发票号码："}},
     };
     for (const TwoReadings& c : cases) {
         SCOPED_TRACE(c.name);
