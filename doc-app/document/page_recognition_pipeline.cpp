@@ -10,11 +10,11 @@ namespace {
 // How often a waiting writer asks whether the export was cancelled.
 constexpr std::chrono::milliseconds kCancelPoll{40};
 
-// Pages fetched beyond one per worker. Pages take unequal time: without a
-// spare, a worker done with a short page waits until the writer has the
-// longer page before it. Each spare holds one decoded page, and with every
-// page using all the cores one spare keeps the workers fed.
-constexpr std::size_t kSparePages = 1;
+// Pages fetched beyond one per worker. Each spare holds a decoded page (a
+// scan's raster is some 25 MB) for as long as the export runs, and with every
+// page using all the cores a worker that finished early costs little: none.
+// Measured on a 36-page scan on 4 cores, a spare saved no time.
+constexpr std::size_t kSparePages = 0;
 
 const doc::convert::Status kCancelled = doc::convert::Status::cancelled();
 

@@ -23,8 +23,8 @@ namespace doc::app {
 // Recognises the pages of one output on several threads, each with a
 // converter of its own, while the writer takes the pages in order on the
 // calling thread. Pages are fetched on the calling thread too, in order and
-// at most one per worker and one more ahead of the page the writer waits
-// for: memory stays bounded and the page source needs no locking. A page's recognition
+// at most one per worker from the page the writer waits for on: memory
+// stays bounded and the page source needs no locking. A page's recognition
 // depends on that page alone, so the output is the same whatever the number
 // of workers.
 class PageRecognitionPipeline {
