@@ -12,8 +12,9 @@ constexpr std::chrono::milliseconds kCancelPoll{40};
 
 // Pages fetched beyond one per worker. Pages take unequal time: without a
 // spare, a worker done with a short page waits until the writer has the
-// longer page before it. Each spare holds one decoded page, and with every
-// page using all the cores one spare keeps the workers fed.
+// longer page before it. The spare is fetched only once a worker waits for
+// it: fetched ahead, its decoded raster (some 25 MB for a scan) sat beside
+// the pages in flight for most of the export.
 constexpr std::size_t kSparePages = 1;
 
 const doc::convert::Status kCancelled = doc::convert::Status::cancelled();
@@ -24,7 +25,8 @@ PageRecognitionPipeline::PageRecognitionPipeline(const std::vector<doc::convert:
                                                  std::size_t pageCount, Fetch fetch, Recognise recognise,
                                                  std::function<bool()> cancel)
     : pageCount_(pageCount)
-    , ahead_(std::max<std::size_t>(1, converters.size()) + kSparePages)
+    , workerCount_(std::max<std::size_t>(1, converters.size()))
+    , ahead_(workerCount_ + kSparePages)
     , fetch_(std::move(fetch))
     , recognise_(std::move(recognise))
     , cancel_(std::move(cancel))
@@ -64,7 +66,13 @@ void PageRecognitionPipeline::work(doc::convert::DocumentConverter* converter)
     };
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
-        jobReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (!stopping_ && jobs_.empty()) {
+            // The writer fetches a spare page for a waiting worker.
+            ++idle_;
+            pageDone_.notify_all();
+            jobReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+        }
         if (stopping_) {
             return;
         }
@@ -85,9 +93,9 @@ void PageRecognitionPipeline::work(doc::convert::DocumentConverter* converter)
     }
 }
 
-void PageRecognitionPipeline::fetchAhead(std::size_t index)
+void PageRecognitionPipeline::fetchAhead(std::size_t index, std::size_t ahead)
 {
-    while (!fetchFailed_ && fetched_ < pageCount_ && fetched_ < index + ahead_) {
+    while (!fetchFailed_ && fetched_ < pageCount_ && fetched_ < index + ahead) {
         Job job;
         job.index = fetched_++;
         const doc::convert::Status status = fetch_(job.index, &job.page);
@@ -122,9 +130,15 @@ doc::convert::Status PageRecognitionPipeline::take(std::size_t index, doc::conve
         stop();
         return kCancelled;
     }
-    fetchAhead(index);
+    fetchAhead(index, workerCount_);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        if (idle_ > 0 && jobs_.empty() && !fetchFailed_ && fetched_ < pageCount_ && fetched_ < index + ahead_) {
+            lock.unlock();
+            fetchAhead(index, fetched_ - index + 1);
+            lock.lock();
+            continue;
+        }
         // Progress of this page was posted before its result, so it is
         // shown before the page is written.
         runPosts(lock);

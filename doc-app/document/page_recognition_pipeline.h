@@ -22,11 +22,11 @@ namespace doc::app {
 
 // Recognises the pages of one output on several threads, each with a
 // converter of its own, while the writer takes the pages in order on the
-// calling thread. Pages are fetched on the calling thread too, in order and
-// at most one per worker and one more ahead of the page the writer waits
-// for: memory stays bounded and the page source needs no locking. A page's recognition
-// depends on that page alone, so the output is the same whatever the number
-// of workers.
+// calling thread. Pages are fetched on the calling thread too, in order: one
+// per worker from the page the writer waits for, and one more while a worker
+// waits for it. Memory stays bounded and the page source needs no locking.
+// A page's recognition depends on that page alone, so the output is the
+// same whatever the number of workers.
 class PageRecognitionPipeline {
 public:
     // Queues a call to run on the calling thread (progress reports).
@@ -61,11 +61,13 @@ private:
     };
 
     void work(doc::convert::DocumentConverter* converter);
-    void fetchAhead(std::size_t index);
+    // Fetches pages until `ahead` from `index` on are fetched.
+    void fetchAhead(std::size_t index, std::size_t ahead);
     void runPosts(std::unique_lock<std::mutex>& lock);
     void stop();
 
     const std::size_t pageCount_;
+    const std::size_t workerCount_;
     const std::size_t ahead_;
     Fetch fetch_;
     Recognise recognise_;
@@ -78,6 +80,8 @@ private:
     std::map<std::size_t, Done> done_;
     std::deque<std::function<void()>> posts_;
     bool stopping_ = false;
+    // Workers waiting for a page.
+    std::size_t idle_ = 0;
     std::atomic<bool> stopped_{false};
     // Calling thread only.
     std::size_t fetched_ = 0;

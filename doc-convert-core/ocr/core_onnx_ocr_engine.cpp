@@ -27,6 +27,7 @@
 #include <iterator>
 #include <mutex>
 #include <numeric>
+#include <semaphore>
 #include <system_error>
 #include <thread>
 
@@ -337,6 +338,27 @@ struct CropRecognitions {
     std::vector<cv::Size> cropSizes;
 };
 
+// Each batch being recognised holds its crops' tensors and activations.
+// Batches of every page read at once share one slot per core the process
+// may run on: a page that joins another splits the threads with it, but the
+// first page's threads were counted alone, and with more batches than cores
+// the extra ones added their memory for no speed.
+class RecognitionSlot {
+public:
+    RecognitionSlot() { slots().acquire(); }
+    ~RecognitionSlot() { slots().release(); }
+    RecognitionSlot(const RecognitionSlot&) = delete;
+    RecognitionSlot& operator=(const RecognitionSlot&) = delete;
+
+private:
+    static std::counting_semaphore<1024>& slots()
+    {
+        static std::counting_semaphore<1024> semaphore(
+            static_cast<std::ptrdiff_t>(std::clamp(usableProcessorCount(), 1, 1024)));
+        return semaphore;
+    }
+};
+
 // Recognises crops 0..n-1 of the given tensor widths (0 for an empty crop)
 // in the order given: chunks of batchSize, neighbours of one width a batch,
 // the groups on `threads` threads. Crops are cut by `cut` as their group
@@ -376,6 +398,7 @@ void recognizeCrops(const OnnxInferenceEngine& engine, const std::vector<std::st
         work.size(), threads,
         [&](std::size_t i) { return work[i].group.count * static_cast<std::size_t>(work[i].tensorWidth); },
         [&](std::size_t i) {
+            const RecognitionSlot slot;
             recognizeGroup(engine, dictionary, [&](std::size_t at) { return cut(order[at]); }, work[i], timers,
                            cropTotal);
             return !stopAtFailure || std::none_of(work[i].results.begin(), work[i].results.end(),

@@ -12,7 +12,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 
 namespace doc::convert {
 
@@ -24,38 +25,59 @@ constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
 constexpr float kStd[3] = {0.229f, 0.224f, 0.225f};
 constexpr double kExpansionRatio = 1.5;
 
-// A whole page's detection holds a hundred-odd megabytes of input and
-// activations while it runs; pages recognised side by side take turns at it,
-// so the memory of an export does not grow with the pages it has in flight.
-// The smaller regions of a page run freely.
-constexpr long long kPageSizedPixels = 2'000'000;
+// A detection's input and activations grow with its input tensor's area: a
+// whole page's hold a hundred-odd megabytes while it runs, a line's region
+// a sixth of that or less. Detections running at once, of the pages
+// recognised side by side and of the regions each reads in parallel, share
+// a budget of one page's tensor, so the memory of an export does not grow
+// with the pages and regions it has in flight. Turns are given in the order
+// asked: a page waits for the regions before it, and regions asked for after
+// a page wait for it. A page larger than the budget runs alone.
+constexpr long long kDetectionBudget = 768LL * 960;
 
-std::counting_semaphore<1>& pageDetectionTurn()
-{
-    static std::counting_semaphore<1> turn(1);
-    return turn;
-}
-
-class PageDetectionTurn {
+class DetectionTurn {
 public:
-    explicit PageDetectionTurn(const PageImage& page)
-        : m_taken(static_cast<long long>(page.width) * page.height >= kPageSizedPixels)
+    explicit DetectionTurn(long long area)
+        : m_area(std::clamp(area, 1LL, budget()))
     {
-        if (m_taken) {
-            pageDetectionTurn().acquire();
-        }
+        Gate& gate = gateOf();
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        const unsigned long long ticket = gate.nextTicket++;
+        gate.changed.wait(lock, [&] { return gate.serving == ticket && gate.used + m_area <= budget(); });
+        gate.used += m_area;
+        ++gate.serving;
+        lock.unlock();
+        // The next in line may fit beside this one.
+        gate.changed.notify_all();
     }
-    ~PageDetectionTurn()
+    ~DetectionTurn()
     {
-        if (m_taken) {
-            pageDetectionTurn().release();
+        Gate& gate = gateOf();
+        {
+            const std::lock_guard<std::mutex> lock(gate.mutex);
+            gate.used -= m_area;
         }
+        gate.changed.notify_all();
     }
-    PageDetectionTurn(const PageDetectionTurn&) = delete;
-    PageDetectionTurn& operator=(const PageDetectionTurn&) = delete;
+    DetectionTurn(const DetectionTurn&) = delete;
+    DetectionTurn& operator=(const DetectionTurn&) = delete;
 
 private:
-    const bool m_taken;
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        long long used = 0;
+        unsigned long long nextTicket = 0;
+        unsigned long long serving = 0;
+    };
+    static Gate& gateOf()
+    {
+        static Gate gate;
+        return gate;
+    }
+    static constexpr long long budget() { return kDetectionBudget; }
+
+    const long long m_area;
 };
 
 std::string sizeDetail(const PageImage& page)
@@ -340,7 +362,8 @@ Status CoreOnnxTextDetector::detect(const PageImage& page, std::vector<TextRegio
     }
 
     try {
-        const PageDetectionTurn turn(page);
+        const TextDetectionSize size = textDetectionSize(page);
+        const DetectionTurn turn(static_cast<long long>(size.paddedWidth) * size.paddedHeight);
         TextDetectionInput input;
         {
             PerfStage prepareStage("ocr_text_detector.prepare_input");
@@ -410,23 +433,37 @@ int textDetectionLimitSide(double dpi)
     return 736;
 }
 
+TextDetectionSize textDetectionSize(const PageImage& page)
+{
+    TextDetectionSize size;
+    if (page.width <= 0 || page.height <= 0) {
+        return size;
+    }
+    const int limit = textDetectionLimitSide(std::max(page.dpiX, page.dpiY));
+    size.resizedWidth = page.width;
+    size.resizedHeight = page.height;
+    const int longest = std::max(page.width, page.height);
+    if (longest > limit) {
+        const double scale = static_cast<double>(limit) / static_cast<double>(longest);
+        size.resizedWidth = std::max(1, static_cast<int>(std::round(page.width * scale)));
+        size.resizedHeight = std::max(1, static_cast<int>(std::round(page.height * scale)));
+    }
+    size.paddedWidth = roundUpToMultiple(size.resizedWidth, kSizeMultiple);
+    size.paddedHeight = roundUpToMultiple(size.resizedHeight, kSizeMultiple);
+    return size;
+}
+
 TextDetectionInput prepareTextDetectionInput(const PageImage& page)
 {
     TextDetectionInput input;
     if (page.width <= 0 || page.height <= 0) {
         return input;
     }
-    const int limit = textDetectionLimitSide(std::max(page.dpiX, page.dpiY));
-    int resizedWidth = page.width;
-    int resizedHeight = page.height;
-    const int longest = std::max(page.width, page.height);
-    if (longest > limit) {
-        const double scale = static_cast<double>(limit) / static_cast<double>(longest);
-        resizedWidth = std::max(1, static_cast<int>(std::round(page.width * scale)));
-        resizedHeight = std::max(1, static_cast<int>(std::round(page.height * scale)));
-    }
-    const int paddedWidth = roundUpToMultiple(resizedWidth, kSizeMultiple);
-    const int paddedHeight = roundUpToMultiple(resizedHeight, kSizeMultiple);
+    const TextDetectionSize size = textDetectionSize(page);
+    const int resizedWidth = size.resizedWidth;
+    const int resizedHeight = size.resizedHeight;
+    const int paddedWidth = size.paddedWidth;
+    const int paddedHeight = size.paddedHeight;
 
     cv::Mat raster = pageImageToRgbRaster(page);
     if (raster.empty()) {

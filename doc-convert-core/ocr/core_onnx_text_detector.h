@@ -44,6 +44,16 @@ private:
 // Longest model input side for a resolution: 736 below 300 dpi, 960 from 300, 1216 from 600.
 int textDetectionLimitSide(double dpi);
 
+// The sizes of a page's model input: resized to the limit side, padded to
+// the model's multiple.
+struct TextDetectionSize {
+    int resizedWidth = 0;
+    int resizedHeight = 0;
+    int paddedWidth = 0;
+    int paddedHeight = 0;
+};
+TextDetectionSize textDetectionSize(const PageImage& page);
+
 // The model input of a page; empty values when the page cannot be prepared.
 TextDetectionInput prepareTextDetectionInput(const PageImage& page);
 
