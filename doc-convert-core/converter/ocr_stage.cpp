@@ -15,10 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -256,74 +254,7 @@ void appendShiftedOcrCandidates(const std::vector<OcrCandidate>* found, double d
     }
 }
 
-namespace {
-
-// A form's rule down the paper: a column inked over nearly all the rows
-// round a line, from a little over it to a little under it, where a
-// letter's stroke stops inside the line.
-constexpr double kRuleDown = 0.9;  // of the rows looked at
-constexpr double kRuleReach = 0.3; // of the line's height, over and under it
-
-// The columns of the first such rule between `first` and `last` (columns of
-// `ink`), taken out over its soft edges (inked over half the rows).
-std::optional<std::pair<int, int>> ruleDown(const cv::Mat& ink, int first, int last)
-{
-    const auto inked = [&](int x, double share) { return cv::countNonZero(ink.col(x)) >= share * ink.rows; };
-    for (int x = std::max(0, first); x <= std::min(last, ink.cols - 1); ++x) {
-        if (!inked(x, kRuleDown)) {
-            continue;
-        }
-        int from = x;
-        int to = x;
-        while (from > 0 && inked(from - 1, 0.5)) {
-            --from;
-        }
-        while (to + 1 < ink.cols && inked(to + 1, 0.5)) {
-            ++to;
-        }
-        return std::pair{from, to};
-    }
-    return std::nullopt;
-}
-
-// The ink of a line's rows and a little over and under them, across
-// [left, right) of the page; empty where it runs off the page.
-cv::Mat inkRoundRows(const PageImage& page, double left, double right, double top, double bottom, cv::Rect& rect)
-{
-    const int reach = static_cast<int>(std::ceil(kRuleReach * (bottom - top)));
-    rect = pixelsOf(page, {left, top - reach, right - left, bottom - top + 2.0 * reach});
-    if (rect.width <= 0 || rect.height < static_cast<int>(bottom - top) + 2 * reach - 1) {
-        return {};
-    }
-    return inkOf(page, rect);
-}
-
-// Whether such a rule stands between two pieces on one row. The paper a
-// few pixels either side is looked at too, so that a narrow gap that is all
-// rule still shows it against the paper.
-bool ruleBetween(const PageImage& page, const OcrLine& left, const OcrLine& right)
-{
-    const double top = std::max(left.y, right.y);
-    const double bottom = std::min(left.y + left.height, right.y + right.height);
-    const double from = left.x + left.width;
-    if (bottom - top < 2.0 || right.x <= from) {
-        return false;
-    }
-    const double pad = std::max(3.0, 0.25 * (bottom - top));
-    cv::Rect rect;
-    const cv::Mat ink = inkRoundRows(page, from - pad, right.x + pad, top, bottom, rect);
-    if (ink.empty()) {
-        return false;
-    }
-    const int first = static_cast<int>(std::floor(from)) - rect.x;
-    const int last = static_cast<int>(std::ceil(right.x)) - rect.x;
-    return ruleDown(ink, first, last).has_value();
-}
-
-} // namespace
-
-void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions,
-                       const PageImage* page)
+void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions)
 {
     if (lines.size() < 2) {
         return;
@@ -339,8 +270,7 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
         }
         const Box region = regionsGiven ? lineRegions[i] : Box{};
         if (!joined.empty() && belongsToLine(joined.back(), line, pageWidth) &&
-            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height))) &&
-            !(page != nullptr && ruleBetween(*page, joined.back(), line))) {
+            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height)))) {
             joinOcrLineInto(joined.back(), std::move(line));
         } else {
             joined.push_back(std::move(line));
@@ -722,74 +652,6 @@ void readLinesCutByTheirCrop(const PageImage& page, IOcrEngine& ocr, std::vector
     }
 }
 
-// A form's rule down the paper that a detected line runs across: the box's
-// upright label and the field beside it past the rule ("购" and "名称："
-// read as "「名称") are one line to the detector. The line is read again as
-// the two sides of the rule, and they stand when both read.
-void splitLinesAcrossRules(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLine>& lines,
-                           std::vector<std::size_t>& regionOf, std::vector<double>& cutOff, std::vector<Box>& crops)
-{
-    struct Split {
-        std::size_t line;
-        Box left;
-        Box right;
-    };
-    std::vector<Split> splits;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const OcrLine& line = lines[i];
-        if (!hasSize({line.x, line.y, line.width, line.height})) {
-            continue;
-        }
-        cv::Rect rect;
-        const cv::Mat ink = inkRoundRows(page, line.x, line.x + line.width, line.y, line.y + line.height, rect);
-        if (ink.empty()) {
-            continue;
-        }
-        // A rule at either end is the side of a box the line was read in.
-        const int end = std::max(2, static_cast<int>(line.height / 2));
-        const auto rule = ruleDown(ink, end, ink.cols - 1 - end);
-        if (!rule) {
-            continue;
-        }
-        const double leftEnd = rect.x + rule->first;
-        const double rightStart = rect.x + rule->second + 1.0;
-        const Box left{line.x, line.y, leftEnd - line.x, line.height};
-        const Box right{rightStart, line.y, line.x + line.width - rightStart, line.height};
-        if (left.width >= 0.5 * line.height && right.width >= 0.5 * line.height) {
-            splits.push_back({i, left, right});
-        }
-    }
-    if (splits.empty()) {
-        return;
-    }
-    std::vector<PageImage> rasters;
-    for (const Split& split : splits) {
-        for (const Box& side : {split.left, split.right}) {
-            const int paper = std::max(1, static_cast<int>(std::lround(0.15 * side.height)));
-            rasters.push_back(cropPageImage(page, side, "#line", paper).image);
-        }
-    }
-    std::vector<OcrLine> reread;
-    if (!ocr.recognizeLines(rasters, &reread).ok() || reread.size() != 2 * splits.size()) {
-        return;
-    }
-    for (std::size_t k = 0; k < splits.size(); ++k) {
-        OcrLine& left = reread[2 * k];
-        OcrLine& right = reread[2 * k + 1];
-        if (left.text.empty() || right.text.empty() || left.confidence < 0.5 || right.confidence < 0.5) {
-            continue;
-        }
-        const std::size_t i = splits[k].line;
-        placeOnBox(left, splits[k].left);
-        placeOnBox(right, splits[k].right);
-        lines[i] = std::move(left);
-        lines.push_back(std::move(right));
-        regionOf.push_back(regionOf[i]);
-        cutOff.push_back(cutOff[i]);
-        crops.push_back(crops[i]);
-    }
-}
-
 } // namespace
 
 void dropRepeatedLines(std::vector<OcrLine>& lines)
@@ -931,7 +793,6 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     }
     readCutLinesWhole(page, ocr, found, regionOf, cutOff, lineCrops);
     readLinesCutByTheirCrop(page, ocr, found, cutOff, lineCrops);
-    splitLinesAcrossRules(page, ocr, found, regionOf, cutOff, lineCrops);
     dropCutSlivers(found, regionOf, cutOff);
     dropLinesOnDenseInk(page, found, &regionOf);
     // Sorted by index so each line keeps the region it was read from.
@@ -953,7 +814,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     // elsewhere and neither line repeats the other.
     dropRepeatedPieces(lines, lineRegions);
     joinColumnCharacters(lines, lineRegions);
-    joinLineFragments(lines, page.width, lineRegions, &page);
+    joinLineFragments(lines, page.width, lineRegions);
     dropRepeatedLines(lines);
     return {};
 }

@@ -470,47 +470,6 @@ TEST(OcrStageTest, ALineItsRegionCutShortIsReadDownToWhereItsInkStops)
     }
 }
 
-// A form's box: its upright label "购" left of a rule, the field "名称："
-// right of it. The detector reads both as one line across the rule; the two
-// sides are read again apart, and stay apart. A stroke down the line that
-// stops inside it is a letter's, and leaves the line whole.
-TEST(OcrStageTest, ALineAcrossAFormsRuleIsReadAsItsTwoSides)
-{
-    const LayoutRegion region = regionAt({180, 100, 600, 80});
-    struct Case {
-        const char* name;
-        int strokeTop;
-        int strokeBottom;
-        std::vector<std::string> texts;
-    };
-    const Case cases[] = {
-        {"a rule runs on over and under the line", 60, 240, {"购", "名称：长沙远航"}},
-        {"a stroke inside the line", 122, 154, {"「名称：长沙远航"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
-        cv::Mat pixels(page.height, page.width, CV_8UC3, page.ownedPixels.data(), static_cast<std::size_t>(page.stride));
-        cv::rectangle(pixels, cv::Rect(300, c.strokeTop, 3, c.strokeBottom - c.strokeTop), cv::Scalar(150, 40, 40),
-                      cv::FILLED);
-        for (int x = 320; x < 700; x += 12) {
-            cv::rectangle(pixels, cv::Rect(x, 124, 4, 28), cv::Scalar(30, 30, 30), cv::FILLED);
-        }
-        FakeOcrEngine ocr;
-        ocr.answer = [&](const PageImage&) { return inCrop(region, {ocrLine("「名称：长沙远航", 200, 120, 500, 36, 0.9)}); };
-        ocr.lineAnswer = [](const PageImage& crop) {
-            return ocrLine(crop.width < 200 ? "购" : "名称：长沙远航", 0, 0, crop.width, crop.height, 0.95);
-        };
-        std::vector<OcrLine> lines;
-        ASSERT_EQ(recognizeTextRegions(page, {region}, false, ocr, lines, nullptr).code, 0);
-        expectTexts(lines, c.texts);
-        if (lines.size() == 2) {
-            EXPECT_LE(lines[0].x + lines[0].width, 300.0);
-            EXPECT_GE(lines[1].x, 303.0);
-        }
-    }
-}
-
 // The letters and digits of a text, lower case: what a reading must keep
 // whatever it makes of spaces.
 std::string essentials(const std::string& text)
