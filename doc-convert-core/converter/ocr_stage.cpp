@@ -430,10 +430,6 @@ void dropLinesOnDenseInk(const PageImage& page, std::vector<OcrLine>& lines, std
     dropLinesIf(lines, regionOf, [&](std::size_t i) { return liesOnDenseInk(page, lines[i]); });
 }
 
-// Two regions whose boxes meet inside a printed line (a title's box over
-// the top of the field beside it, a block that starts inside a label) each
-// read their share of it, and a share cut through its letters reads wrong
-// ("卅崇日期" for the foot of "开票日期", "识别号" for "纳税人识别号").
 // A line read again from the page as one crop, put on the page box it was
 // cut from, as one word.
 void placeOnBox(OcrLine& line, const Box& box)
@@ -447,6 +443,34 @@ void placeOnBox(OcrLine& line, const Box& box)
     line.words = {{line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence}};
 }
 
+// Page boxes read again, each as one line on a margin of paper and put on
+// its box; none when the engine reads no single lines, which leaves the
+// readings as they are.
+std::vector<OcrLine> readBoxesAsLines(const PageImage& page, IOcrEngine& ocr, const std::vector<Box>& boxes)
+{
+    if (boxes.empty()) {
+        return {};
+    }
+    std::vector<PageImage> rasters;
+    rasters.reserve(boxes.size());
+    for (const Box& box : boxes) {
+        const int paper = std::max(1, static_cast<int>(std::lround(0.15 * box.height)));
+        rasters.push_back(cropPageImage(page, box, "#line", paper).image);
+    }
+    std::vector<OcrLine> read;
+    if (!ocr.recognizeLines(rasters, &read).ok() || read.size() != boxes.size()) {
+        return {};
+    }
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        placeOnBox(read[k], boxes[k]);
+    }
+    return read;
+}
+
+// Two regions whose boxes meet inside a printed line (a title's box over
+// the top of the field beside it, a block that starts inside a label) each
+// read their share of it, and a share cut through its letters reads wrong
+// ("卅崇日期" for the foot of "开票日期", "识别号" for "纳税人识别号").
 // Readings of two regions, one at least reaching its crop's side where they
 // meet, that lie on one line (side by side on its rows) or on one band of
 // its height (one over the other, the two as high as a line together) are
@@ -508,17 +532,12 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
     if (pairs.empty()) {
         return;
     }
-    std::vector<PageImage> rasters;
-    std::vector<Point2d> origins;
+    std::vector<Box> wholes;
     for (const Pair& pair : pairs) {
-        const int paper = std::max(1, static_cast<int>(std::lround(0.15 * pair.whole.height)));
-        PageCrop crop = cropPageImage(page, pair.whole, "#line", paper);
-        origins.push_back({crop.originX, crop.originY});
-        rasters.push_back(std::move(crop.image));
+        wholes.push_back(pair.whole);
     }
-    std::vector<OcrLine> reread;
-    // An engine that reads no single lines leaves the readings as they are.
-    if (!ocr.recognizeLines(rasters, &reread).ok() || reread.size() != pairs.size()) {
+    std::vector<OcrLine> reread = readBoxesAsLines(page, ocr, wholes);
+    if (reread.empty()) {
         return;
     }
     std::vector<bool> drop(lines.size(), false);
@@ -529,7 +548,6 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
             line.confidence < 0.5) {
             continue;
         }
-        placeOnBox(line, pair.whole);
         // The line belongs to the region holding more of it.
         const auto areaA = lines[pair.a].width * lines[pair.a].height;
         const auto areaB = lines[pair.b].width * lines[pair.b].height;
@@ -628,25 +646,13 @@ void readLinesCutByTheirCrop(const PageImage& page, IOcrEngine& ocr, std::vector
         cut.push_back(i);
         wholes.push_back({line.x, line.y - above, line.width, line.height + above + below});
     }
-    if (cut.empty()) {
-        return;
-    }
-    std::vector<PageImage> rasters;
-    for (const Box& whole : wholes) {
-        const int paper = std::max(1, static_cast<int>(std::lround(0.15 * whole.height)));
-        rasters.push_back(cropPageImage(page, whole, "#line", paper).image);
-    }
-    std::vector<OcrLine> reread;
-    if (!ocr.recognizeLines(rasters, &reread).ok() || reread.size() != cut.size()) {
-        return;
-    }
-    for (std::size_t k = 0; k < cut.size(); ++k) {
+    std::vector<OcrLine> reread = readBoxesAsLines(page, ocr, wholes);
+    for (std::size_t k = 0; k < reread.size(); ++k) {
         OcrLine& line = reread[k];
         const std::size_t i = cut[k];
         if (line.text.empty() || line.confidence < lines[i].confidence || line.confidence < 0.5) {
             continue;
         }
-        placeOnBox(line, wholes[k]);
         lines[i] = std::move(line);
         cutOff[i] = 0.0;
     }

@@ -92,6 +92,53 @@ std::vector<Point2d> quadOf(const OcrLine& line)
             {line.x, line.y + line.height}};
 }
 
+// The strokes of a cell's ink (`across` and `down` its straight rules, a
+// pixel grown) that are rules running aslant: a rule of a turned table, or
+// of a column a photograph's perspective leans, lies in no row or column of
+// the pixels for the opening's length. Such a stroke still runs in from
+// where the rule goes on: the cell's side past which it runs, or a rule the
+// other way it meets; a dash or a digit in the cell reaches neither. It is
+// looked for once the rules the other way are out, which would join it
+// into the cell's frame.
+cv::Mat aslantRuleStubs(const cv::Mat& ink, const cv::Mat& across, const cv::Mat& down)
+{
+    const cv::Mat grow = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
+    cv::Mat aslant = cv::Mat::zeros(ink.size(), CV_8U);
+    for (const bool lying : {true, false}) {
+        const cv::Mat& crossing = lying ? down : across;
+        // Where a stroke running in from the rule's far end starts.
+        cv::Mat ends;
+        cv::dilate(crossing, ends, grow);
+        const cv::Rect inner = lying ? cv::Rect(2, 0, ink.cols - 4, ink.rows) : cv::Rect(0, 2, ink.cols, ink.rows - 4);
+        if (inner.width > 0 && inner.height > 0) {
+            cv::Mat frame(ink.size(), CV_8U, cv::Scalar(255));
+            frame(inner).setTo(0);
+            ends |= frame;
+        }
+        cv::Mat rest = ink.clone();
+        rest.setTo(0, crossing);
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int count = cv::connectedComponentsWithStats(rest, labels, stats, centroids, 8, CV_32S);
+        for (int i = 1; i < count; ++i) {
+            const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
+            const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+            const bool thin = lying ? w >= kRuleStub * ink.cols && w >= kRuleThinness * h
+                                    : h >= kRuleStub * ink.rows && h >= kRuleThinness * w;
+            if (!thin) {
+                continue;
+            }
+            const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h);
+            const cv::Mat stroke = labels(box) == i;
+            if (cv::countNonZero(stroke & ends(box)) > 0) {
+                aslant(box).setTo(255, stroke);
+            }
+        }
+    }
+    return aslant;
+}
+
 // The ink of the part of a cell raster the cell covers, its rules (and the
 // page beyond them, running most of its width or height) left out. `light`
 // is set for light text on a dark cell, whose letters are then the ink.
@@ -131,49 +178,10 @@ cv::Mat cellInkOf(const cv::Mat& rgb, const cv::Rect& cell, bool& light)
                      cv::getStructuringElement(cv::MORPH_RECT, {std::max(1, static_cast<int>(kRuleShare * cell.width)), 1}));
     cv::morphologyEx(ink, down, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_RECT, {1, std::max(1, static_cast<int>(kRuleShare * cell.height))}));
-    // A rule of a turned table, or of a column a photograph's perspective
-    // leans, runs aslant: in no row or column of the pixels for the
-    // opening's length. Such a stroke still runs in from where the rule goes
-    // on: the cell's side past which it runs, or a rule the other way it
-    // meets; a dash or a digit in the cell reaches neither. It is looked for
-    // once the rules the other way are out, which would join it into the
-    // cell's frame.
     const cv::Mat grow = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
     cv::dilate(across, across, grow);
     cv::dilate(down, down, grow);
-    cv::Mat aslant = cv::Mat::zeros(ink.size(), CV_8U);
-    for (const bool lying : {true, false}) {
-        const cv::Mat& crossing = lying ? down : across;
-        // Where a stroke running in from the rule's far end starts.
-        cv::Mat ends;
-        cv::dilate(crossing, ends, grow);
-        const cv::Rect inner = lying ? cv::Rect(2, 0, ink.cols - 4, ink.rows) : cv::Rect(0, 2, ink.cols, ink.rows - 4);
-        if (inner.width > 0 && inner.height > 0) {
-            cv::Mat frame(ink.size(), CV_8U, cv::Scalar(255));
-            frame(inner).setTo(0);
-            ends |= frame;
-        }
-        cv::Mat rest = ink.clone();
-        rest.setTo(0, crossing);
-        cv::Mat labels;
-        cv::Mat stats;
-        cv::Mat centroids;
-        const int count = cv::connectedComponentsWithStats(rest, labels, stats, centroids, 8, CV_32S);
-        for (int i = 1; i < count; ++i) {
-            const int w = stats.at<int>(i, cv::CC_STAT_WIDTH);
-            const int h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-            const bool thin = lying ? w >= kRuleStub * ink.cols && w >= kRuleThinness * h
-                                    : h >= kRuleStub * ink.rows && h >= kRuleThinness * w;
-            if (!thin) {
-                continue;
-            }
-            const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP), w, h);
-            cv::Mat stroke = labels(box) == i;
-            if (cv::countNonZero(stroke & ends(box)) > 0) {
-                aslant(box).setTo(255, stroke);
-            }
-        }
-    }
+    cv::Mat aslant = aslantRuleStubs(ink, across, down);
     cv::Mat rules = across | down;
     if (cv::countNonZero(aslant) > 0) {
         cv::dilate(aslant, aslant, grow);

@@ -202,6 +202,24 @@ TEST(FormTextRowsTest, TheLabelUnderATurnedTablesRaisedCornerStaysText)
     EXPECT_EQ(seen["250.00"], 1);
 }
 
+// Where each text of a page planned as one sheet lands (row, column); none
+// when the page gives no single sheet.
+std::map<std::string, std::pair<int, int>> placesOnItsOneSheet(const PageAnalysis& page)
+{
+    DocumentAnalysis document;
+    document.pages.push_back(page);
+    WorkbookPlan plan;
+    std::map<std::string, std::pair<int, int>> at;
+    EXPECT_TRUE(planWorkbook(document, &plan).ok());
+    EXPECT_EQ(plan.size(), 1u);
+    if (plan.size() == 1) {
+        for (const auto& [where, text] : cellTexts(plan[0])) {
+            at.emplace(text, where);
+        }
+    }
+    return at;
+}
+
 // A photographed order whose items' table rises 2.4 degrees to the right:
 // the box round the turned table starts higher than its cells do at the
 // left, where the telephone field over it lies. The field is above the
@@ -212,19 +230,10 @@ TEST(FormTextRowsTest, AFieldOverATurnedTablesLowerEndComesBeforeTheTable)
     turnTableBack(page.tables.front(), {620.0, 430.0}, -2.4 * CV_PI / 180.0);
     ASSERT_LT(page.tables.front().bbox.y, 285.0);
     page.paragraphs.push_back(line("联系电话：0650-67597643", 130, 285));
-    DocumentAnalysis document;
-    document.pages.push_back(page);
-    WorkbookPlan plan;
-    ASSERT_TRUE(planWorkbook(document, &plan).ok());
-    ASSERT_EQ(plan.size(), 1u);
-    std::map<std::string, int> rowOf;
-    for (const auto& [at, text] : cellTexts(plan[0])) {
-        rowOf.emplace(text, at.first);
-    }
-    ASSERT_TRUE(rowOf.contains("0650-67597643"));
-    ASSERT_TRUE(rowOf.contains("项目名称"));
-    EXPECT_LT(rowOf["0650-67597643"], rowOf["项目名称"]);
-    EXPECT_EQ(rowOf["联系电话"], rowOf["0650-67597643"]);
+    std::map<std::string, std::pair<int, int>> at = placesOnItsOneSheet(page);
+    ASSERT_TRUE(at.contains("0650-67597643") && at.contains("项目名称"));
+    EXPECT_LT(at["0650-67597643"].first, at["项目名称"].first);
+    EXPECT_EQ(at["联系电话"].first, at["0650-67597643"].first);
 }
 
 // The same photographed page's signature row under the table: across the
@@ -241,15 +250,7 @@ TEST(FormTextRowsTest, ARowAcrossAnAskewPageStaysOneRow)
                  {"送货人：王五", 130}, {"收货人（签字）：李四", 500}, {"日期：2024年10月12日", 900}}) {
             page.paragraphs.push_back(line(text, x, 740 + rise * (x + 150)));
         }
-        DocumentAnalysis document;
-        document.pages.push_back(page);
-        WorkbookPlan plan;
-        ASSERT_TRUE(planWorkbook(document, &plan).ok());
-        ASSERT_EQ(plan.size(), 1u);
-        std::map<std::string, std::pair<int, int>> at;
-        for (const auto& [where, text] : cellTexts(plan[0])) {
-            at.emplace(text, where);
-        }
+        std::map<std::string, std::pair<int, int>> at = placesOnItsOneSheet(page);
         ASSERT_TRUE(at.contains("送货人") && at.contains("收货人（签字）") && at.contains("日期"));
         EXPECT_EQ(at["送货人"].first, at["日期"].first);
         EXPECT_EQ(at["收货人（签字）"].first, at["日期"].first);
