@@ -7,9 +7,11 @@
 #include "doc-convert-core/converter/page_paragraphs.h"
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/converter/ruled_tables.h"
+#include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/converter/table_box_fit.h"
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/visual_objects.h"
+#include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/layout/layout_detector.h"
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
@@ -83,6 +85,34 @@ void moveTableBoxSides(const AnalyzeOptions::BoxMargins& m, std::vector<LayoutRe
             region.bbox = {b.x - m.left, b.y - m.top, b.width + m.left + m.right, b.height + m.top + m.bottom};
         }
     }
+}
+
+// A seal region holding no ring or frame of a stamp is coloured print the
+// layout took for one (an invoice's red title and labels): it goes, so that
+// its words are read as the page's text and not cut out as a picture.
+void dropSealsWithoutOutline(const PageImage& page, std::vector<LayoutRegion>& regions)
+{
+    if (std::none_of(regions.begin(), regions.end(), [](const LayoutRegion& r) { return r.type == "seal"; })) {
+        return;
+    }
+    const cv::Mat rgb = pageImageToRgbMat(page);
+    if (rgb.empty()) {
+        return;
+    }
+    // Grey rings are looked for only when a red one leaves a region without.
+    std::vector<SealRing> rings = findSealRings(rgb);
+    bool greyLookedFor = false;
+    std::erase_if(regions, [&](const LayoutRegion& r) {
+        if (r.type != "seal" || holdsSealOutline(page, r.bbox, rings)) {
+            return false;
+        }
+        if (!greyLookedFor) {
+            greyLookedFor = true;
+            const std::vector<SealRing> grey = findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY));
+            rings.insert(rings.end(), grey.begin(), grey.end());
+        }
+        return !holdsSealOutline(page, r.bbox, rings);
+    });
 }
 
 // A weak picture region over nothing but lines of letters is large type the
@@ -360,6 +390,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
         moveTableBoxSides(options.tableBoxMargins, regions);
         readTextTakenForPictures(page, regions);
+        dropSealsWithoutOutline(page, regions);
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
             const std::vector<Box> frames = takeInRuledTables(page, regions, sourceDpi);

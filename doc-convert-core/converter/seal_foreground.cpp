@@ -217,12 +217,80 @@ SealForeground extractSealForeground(const PageImage& page, const Box& box)
 
 namespace {
 
+constexpr double kSealReach = 0.15;     // of a region's sides, beyond them: a frame its box cut
+constexpr double kSmallestFrame = 0.4;  // inches across a square seal's frame at least
+constexpr double kWidestFrame = 1.8;    // its longer over its shorter side
+constexpr double kFrameSide = 0.12;     // depth of the strip along each side, as a share of that side
+constexpr double kClosedSide = 0.8;     // share of each side its ink runs along
+constexpr double kHeldInk = 0.02;       // least ink inside the frame, as a share of its inside
+
 bool containsPoint(const Box& box, double x, double y)
 {
     return x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height;
 }
 
+// How much of a side a piece of ink runs along: the share of the side's
+// positions where the strip inside it holds the piece's ink.
+double sideReach(const cv::Mat& piece, const cv::Rect& strip, bool alongRows)
+{
+    cv::Mat along;
+    cv::reduce(piece(strip), along, alongRows ? 0 : 1, cv::REDUCE_MAX);
+    return static_cast<double>(cv::countNonZero(along)) / std::max(1, alongRows ? strip.width : strip.height);
+}
+
+// Whether coloured ink holds a square seal's frame: one piece closed along
+// all four sides of its box, as large as a seal and holding ink of its own
+// inside (a letter's box of strokes is smaller, a rule is no box).
+bool holdsSealFrame(const cv::Mat& rgb, double dpi)
+{
+    const cv::Mat mask = coloredInkMask(rgb);
+    if (mask.empty()) {
+        return false;
+    }
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int pieces = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+    const int smallest = std::max(16, static_cast<int>(kSmallestFrame * dpi));
+    for (int label = 1; label < pieces; ++label) {
+        const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+                           stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        const int shorter = std::min(box.width, box.height);
+        if (shorter < smallest || std::max(box.width, box.height) > kWidestFrame * shorter) {
+            continue;
+        }
+        const cv::Mat piece = labels == label;
+        const int dx = std::max(1, static_cast<int>(kFrameSide * box.width));
+        const int dy = std::max(1, static_cast<int>(kFrameSide * box.height));
+        const bool closed =
+            sideReach(piece, {box.x, box.y, box.width, dy}, true) >= kClosedSide &&
+            sideReach(piece, {box.x, box.y + box.height - dy, box.width, dy}, true) >= kClosedSide &&
+            sideReach(piece, {box.x, box.y, dx, box.height}, false) >= kClosedSide &&
+            sideReach(piece, {box.x + box.width - dx, box.y, dx, box.height}, false) >= kClosedSide;
+        if (!closed) {
+            continue;
+        }
+        const cv::Rect inside(box.x + dx, box.y + dy, box.width - 2 * dx, box.height - 2 * dy);
+        if (inside.area() > 0 && cv::countNonZero(mask(inside) & ~piece(inside)) >= kHeldInk * inside.area()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool holdsSealOutline(const PageImage& page, const Box& box, const std::vector<SealRing>& rings)
+{
+    if (std::any_of(rings.begin(), rings.end(),
+                    [&](const SealRing& ring) { return containsPoint(box, ring.centreX, ring.centreY); })) {
+        return true;
+    }
+    const Box reach{box.x - kSealReach * box.width, box.y - kSealReach * box.height,
+                    (1.0 + 2.0 * kSealReach) * box.width, (1.0 + 2.0 * kSealReach) * box.height};
+    const cv::Mat crop = pageRegionToRgbMat(page, pageRect(page, reach));
+    return !crop.empty() && holdsSealFrame(crop, std::min(page.dpiX, page.dpiY));
+}
 
 bool isLineCoveredByVisual(const VisualObject& object, const PageImage& page, const Box& line)
 {

@@ -3,8 +3,11 @@
 #include "doc-convert-core/core/document_analysis.h"
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 
 #include <opencv2/core.hpp>
+
+#include <vector>
 
 namespace doc::convert {
 
@@ -32,6 +35,12 @@ cv::Mat darkInkMask(const cv::Mat& rgb);
 bool isSealInk(const PageImage& page, const Box& a, const Box& b);
 // The seal ink inside the box; the empty result when none is found.
 SealForeground extractSealForeground(const PageImage& page, const Box& box);
+
+// Whether a seal region's box holds what a stamp leaves: the centre of one
+// of the page's `rings` (found over the whole page), or the closed frame of
+// a square seal with its own ink inside. Coloured print the layout took for
+// a stamp, such as an invoice's red title and labels, holds neither.
+bool holdsSealOutline(const PageImage& page, const Box& box, const std::vector<SealRing>& rings);
 
 // Whether a text line box lies under a visual object: mostly inside it, or
 // half inside and centred in an object much taller than the line. A seal

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -77,6 +79,73 @@ TEST(SealForegroundTest, RedStampBecomesInkOnTransparency)
     EXPECT_EQ(image.ownedPixels[3], 0);
     EXPECT_GT(opaqueRed, 2000);
     EXPECT_LT(opaqueOther, opaqueRed / 10);
+}
+
+// The layout's seal regions over what a stamp leaves and over coloured
+// print: a ring and a square frame holding their text are seals; an
+// invoice's red labels and the red rules under its title are the page's
+// print, whose words go to the text readers instead.
+TEST(SealForegroundTest, OnlyARingOrAFrameIsCutOutAsASeal)
+{
+    struct Case {
+        const char* label;
+        void (*draw)(QPainter&);
+        QRect region;
+        std::size_t seals;
+    };
+    const Case cases[] = {
+        {"a round stamp",
+         [](QPainter& p) {
+             p.setPen(QPen(QColor(220, 30, 30), 12));
+             p.drawEllipse(QRect(710, 1210, 240, 240));
+             p.drawText(QRect(740, 1290, 180, 80), Qt::AlignCenter, QStringLiteral("专用章"));
+         },
+         {680, 1180, 300, 300}, 1},
+        {"a square stamp",
+         [](QPainter& p) {
+             p.setPen(QPen(QColor(210, 35, 35), 8));
+             p.drawRect(QRect(720, 1220, 150, 150));
+             p.drawText(QRect(735, 1235, 120, 120), Qt::AlignCenter, QStringLiteral("王印"));
+         },
+         {700, 1200, 190, 190}, 1},
+        {"red labels and the rules under a red title",
+         [](QPainter& p) {
+             p.setPen(QColor(172, 30, 29));
+             p.drawText(QPointF(700, 1220), QStringLiteral("发票代码："));
+             p.drawText(QPointF(700, 1270), QStringLiteral("发票号码："));
+             p.drawText(QPointF(700, 1320), QStringLiteral("开票日期："));
+             p.setPen(QPen(QColor(172, 30, 29), 4));
+             p.drawLine(200, 1250, 640, 1250);
+             p.drawLine(200, 1262, 640, 1262);
+         },
+         {180, 1180, 700, 160}, 0},
+    };
+    for (const Case& c : cases) {
+        testing::ensureGuiApplication();
+        QImage image(1240, 1754, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(30);
+        painter.setFont(font);
+        c.draw(painter);
+        painter.end();
+        const PageImage page = testing::pageFromImage(image, 150.0, "scan");
+        FixedLayoutDetector layout;
+        LayoutRegion seal;
+        seal.type = "seal";
+        seal.bbox = {static_cast<double>(c.region.x()), static_cast<double>(c.region.y()),
+                     static_cast<double>(c.region.width()), static_cast<double>(c.region.height())};
+        seal.confidence = 0.4;
+        layout.answer = {seal};
+        PageAnalysis analysis;
+        ASSERT_EQ(analyzeOnePage(page, {nullptr, &layout, nullptr}, AnalyzeOptions(), &analysis).code, 0) << c.label;
+        EXPECT_EQ(std::count_if(analysis.visualObjects.begin(), analysis.visualObjects.end(),
+                                [](const VisualObject& o) { return o.kind == VisualSeal; }),
+                  static_cast<std::ptrdiff_t>(c.seals))
+            << c.label;
+    }
 }
 
 TEST(SealForegroundTest, PixelBufferMustHoldTheStatedImage)
