@@ -11,6 +11,8 @@ namespace {
 constexpr std::array<std::string_view, 20> kCapitals = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖",
                                                         "拾", "佰", "仟", "万", "亿", "圆", "元", "角", "分", "整"};
 constexpr std::string_view kMisread = "参";
+constexpr std::string_view kCross = "ⓧ";
+constexpr std::size_t kLeastCapitals = 3;
 constexpr std::string_view kThree = "叁";
 constexpr std::size_t kCharBytes = 3;
 
@@ -28,9 +30,82 @@ bool capitalAt(const std::string& text, std::size_t at)
     return false;
 }
 
-} // namespace
+bool unitAt(const std::string& text, std::size_t at)
+{
+    const std::string_view character(text.data() + at, kCharBytes);
+    return character == "圆" || character == "元" || character == "角" || character == "分";
+}
 
-void mendAmountInWords(std::string& text)
+// The code point that ends just before `end`, and where it starts.
+char32_t codePointBefore(const std::string& text, std::size_t end, std::size_t* start)
+{
+    std::size_t at = end;
+    while (at > 0 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80 && end - at < 3) {
+        --at;
+    }
+    if (at == 0) {
+        return 0;
+    }
+    --at;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = end - at;
+    char32_t point = 0;
+    if (lead < 0x80 && length == 1) {
+        point = lead;
+    } else if ((lead & 0xE0) == 0xC0 && length == 2) {
+        point = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0 && length == 3) {
+        point = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0 && length == 4) {
+        point = lead & 0x07;
+    } else {
+        return 0;
+    }
+    for (std::size_t k = at + 1; k < end; ++k) {
+        point = (point << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
+    }
+    *start = at;
+    return point;
+}
+
+// What the recogniser reads for the circled cross it has no character for:
+// a multiplication sign, a Greek letter, a mathematical sign, a circled
+// figure. Letters, figures, ideographs and punctuation are the line's own.
+bool readForCross(char32_t point)
+{
+    return point == 0xD7 || (point >= 0x370 && point <= 0x3FF) || (point >= 0x2190 && point <= 0x22FF) ||
+           (point >= 0x2460 && point <= 0x24FF) || (point >= 0x25A0 && point <= 0x25FF);
+}
+
+// An invoice prints a circled cross just before its total in capitals; in
+// its place the recogniser reads a symbol ("β", "≤", "⑧"), which becomes
+// the cross again. Only a symbol right before a run of capitals that holds
+// a unit of money is taken for it.
+void mendCrossBeforeAmount(std::string& text)
+{
+    for (std::size_t at = 0; at + kCharBytes <= text.size();) {
+        if (!capitalAt(text, at)) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        bool unit = false;
+        while (capitalAt(text, end)) {
+            unit = unit || unitAt(text, end);
+            end += kCharBytes;
+        }
+        if (unit && end - at >= kLeastCapitals * kCharBytes) {
+            std::size_t start = 0;
+            if (readForCross(codePointBefore(text, at, &start))) {
+                text.replace(start, at - start, kCross);
+                end = end - (at - start) + kCross.size();
+            }
+        }
+        at = end;
+    }
+}
+
+void mendMisreadThree(std::string& text)
 {
     std::size_t at = text.find(kMisread);
     if (at == std::string::npos) {
@@ -42,7 +117,7 @@ void mendAmountInWords(std::string& text)
             ++capitals;
         }
     }
-    if (capitals < 3) {
+    if (capitals < kLeastCapitals) {
         return;
     }
     for (; at != std::string::npos; at = text.find(kMisread, at + kCharBytes)) {
@@ -50,6 +125,14 @@ void mendAmountInWords(std::string& text)
             text.replace(at, kCharBytes, kThree);
         }
     }
+}
+
+} // namespace
+
+void mendAmountInWords(std::string& text)
+{
+    mendMisreadThree(text);
+    mendCrossBeforeAmount(text);
 }
 
 } // namespace doc::convert

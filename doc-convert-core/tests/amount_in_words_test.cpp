@@ -2,18 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace doc::convert {
 namespace {
 
+struct Case {
+    const char* read;
+    const char* mended;
+};
+
+void expectMended(std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        std::string text = c.read;
+        mendAmountInWords(text);
+        EXPECT_EQ(text, c.mended);
+    }
+}
+
 TEST(AmountInWordsTest, OnlyAnAmountsMisreadThreeIsMended)
 {
-    struct Case {
-        const char* read;
-        const char* mended;
-    };
-    const Case cases[] = {
+    expectMended({
         {"肆拾陆万玖仟参佰壹拾陆圆玖角捌分", "肆拾陆万玖仟叁佰壹拾陆圆玖角捌分"},
         {"ⓧ参佰参拾圆整", "ⓧ叁佰叁拾圆整"},
         {"价税合计（大写）参万圆整", "价税合计（大写）叁万圆整"},
@@ -22,13 +34,30 @@ TEST(AmountInWordsTest, OnlyAnAmountsMisreadThreeIsMended)
         {"人参 壹盒", "人参 壹盒"},
         {"参考资料", "参考资料"},
         {"", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.read);
-        std::string text = c.read;
-        mendAmountInWords(text);
-        EXPECT_EQ(text, c.mended);
-    }
+    });
+}
+
+// The circled cross before an invoice's total in capitals, which the
+// recogniser reads as some symbol or not at all.
+TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
+{
+    expectMended({
+        {"β壹拾壹万叁仟玖佰壹拾陆圆捌角叁分", "ⓧ壹拾壹万叁仟玖佰壹拾陆圆捌角叁分"},
+        {"价税合计（大写）≤贰仟玖佰陆拾玖圆肆角伍分", "价税合计（大写）ⓧ贰仟玖佰陆拾玖圆肆角伍分"},
+        {"×壹拾贰万圆整", "ⓧ壹拾贰万圆整"},
+        {"⑧陆佰肆拾陆圆贰角柒分", "ⓧ陆佰肆拾陆圆贰角柒分"},
+        {"β参佰圆整", "ⓧ叁佰圆整"},
+        {"ⓧ壹拾壹万圆整", "ⓧ壹拾壹万圆整"},
+        // The line's own characters before the capitals, capitals without a
+        // unit of money, too few of them, and a sign before figures.
+        {"人民币（大写）：壹拾万元整", "人民币（大写）：壹拾万元整"},
+        {"合计壹拾叁万圆整", "合计壹拾叁万圆整"},
+        {"a壹拾万元整", "a壹拾万元整"},
+        {"β壹拾万", "β壹拾万"},
+        {"β壹圆", "β壹圆"},
+        {"≤100.00元", "≤100.00元"},
+        {"壹佰圆整", "壹佰圆整"},
+    });
 }
 
 } // namespace
