@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/amount_in_words.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
+
 #include <array>
 #include <string_view>
 
@@ -36,36 +38,17 @@ bool unitAt(const std::string& text, std::size_t at)
     return character == "圆" || character == "元" || character == "角" || character == "分";
 }
 
-// The code point that ends just before `end`, and where it starts.
-char32_t codePointBefore(const std::string& text, std::size_t end, std::size_t* start)
+// Where the character that ends just before `end` starts.
+std::size_t characterBefore(const std::string& text, std::size_t end)
 {
     std::size_t at = end;
-    while (at > 0 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80 && end - at < 3) {
+    while (at > 0 && end - at < 4) {
         --at;
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+            break;
+        }
     }
-    if (at == 0) {
-        return 0;
-    }
-    --at;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = end - at;
-    char32_t point = 0;
-    if (lead < 0x80 && length == 1) {
-        point = lead;
-    } else if ((lead & 0xE0) == 0xC0 && length == 2) {
-        point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0 && length == 3) {
-        point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0 && length == 4) {
-        point = lead & 0x07;
-    } else {
-        return 0;
-    }
-    for (std::size_t k = at + 1; k < end; ++k) {
-        point = (point << 6) | (static_cast<unsigned char>(text[k]) & 0x3F);
-    }
-    *start = at;
-    return point;
+    return at;
 }
 
 // What the recogniser reads for the circled cross it has no character for:
@@ -95,8 +78,8 @@ void mendCrossBeforeAmount(std::string& text)
             end += kCharBytes;
         }
         if (unit && end - at >= kLeastCapitals * kCharBytes) {
-            std::size_t start = 0;
-            if (readForCross(codePointBefore(text, at, &start))) {
+            const std::size_t start = characterBefore(text, at);
+            if (start < at && readForCross(firstCodePoint(std::string_view(text).substr(start, at - start)))) {
                 text.replace(start, at - start, kCross);
                 end = end - (at - start) + kCross.size();
             }

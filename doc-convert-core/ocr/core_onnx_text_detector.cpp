@@ -38,12 +38,12 @@ constexpr long long kDetectionBudget = 768LL * 960;
 class DetectionTurn {
 public:
     explicit DetectionTurn(long long area)
-        : m_area(std::clamp(area, 1LL, budget()))
+        : m_area(std::clamp(area, 1LL, kDetectionBudget))
     {
         Gate& gate = gateOf();
         std::unique_lock<std::mutex> lock(gate.mutex);
         const unsigned long long ticket = gate.nextTicket++;
-        gate.changed.wait(lock, [&] { return gate.serving == ticket && gate.used + m_area <= budget(); });
+        gate.changed.wait(lock, [&] { return gate.serving == ticket && gate.used + m_area <= kDetectionBudget; });
         gate.used += m_area;
         ++gate.serving;
         lock.unlock();
@@ -75,7 +75,6 @@ private:
         static Gate gate;
         return gate;
     }
-    static constexpr long long budget() { return kDetectionBudget; }
 
     const long long m_area;
 };
