@@ -12,6 +12,7 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
 #include "doc-convert-core/ocr/seal_ink.h"
+#include "doc-convert-core/ocr/tick_boxes.h"
 #include "doc-convert-core/perf/perf_stage.h"
 
 #include <opencv2/imgproc.hpp>
@@ -272,8 +273,17 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
             work.results[m] = recognizeLineCrop(engine, dictionary, crops[m], timers);
         }
     };
+    // Option boxes are read from the crops while they are at hand.
+    const auto readBoxes = [&] {
+        for (std::size_t m = 0; m < group.count; ++m) {
+            if (work.results[m].code == 0) {
+                readTickBoxes(crops[m], work.results[m]);
+            }
+        }
+    };
     if (group.count == 1) {
         recognizeEachAlone();
+        readBoxes();
         return;
     }
 
@@ -328,6 +338,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
     if (status.code != 0 || unusableShape) {
         recognizeEachAlone();
     }
+    readBoxes();
 }
 
 // The outcome of recognising a set of crops: per crop its result (null for

@@ -38,6 +38,13 @@ bool isLookAlikeLetter(const std::string& text)
            c == 0xFF1F;
 }
 
+// The columns a crop fills of a recogniser input `width` wide and `height` high.
+int resizedRecognitionWidth(cv::Size cropSize, int height, int width)
+{
+    const double scaled = std::ceil(static_cast<double>(height) * cropSize.width / std::max(cropSize.height, 1));
+    return std::max(1, static_cast<int>(std::min<double>(width, scaled)));
+}
+
 LineRecognition rejected(const char* reason)
 {
     LineRecognition result;
@@ -244,6 +251,13 @@ LineRecognition fromDecoded(CtcDecoded decoded)
                       ? std::move(decoded.text)
                       : decoded.text.substr(first, decoded.text.find_last_not_of(' ') - first + 1);
     result.confidence = decoded.confidence;
+    result.timeSteps = decoded.timeSteps;
+    const std::size_t lead = first == std::string::npos ? 0 : first;
+    for (const CtcCharacter& character : decoded.characters) {
+        if (character.offset >= lead && character.offset - lead < result.text.size()) {
+            result.characters.push_back({character.offset - lead, character.step});
+        }
+    }
     if (result.text.empty()) {
         result.rejectReason = "empty_ctc_text";
     }
@@ -267,6 +281,14 @@ int recognitionTensorWidth(cv::Size cropSize)
     return static_cast<int>(std::clamp(width, static_cast<double>(kMinTensorWidth), static_cast<double>(kMaxTensorWidth)));
 }
 
+double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step)
+{
+    const int width = recognitionTensorWidth(cropSize);
+    const int resized = resizedRecognitionWidth(cropSize, kRecognitionInputHeight, width);
+    const double tensorColumn = (static_cast<double>(step) + 0.5) * width / static_cast<double>(std::max<int64_t>(1, timeSteps));
+    return tensorColumn * cropSize.width / resized;
+}
+
 std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, int height, int width)
 {
     if (crop.empty() || crop.type() != CV_8UC3 || channels != 3 || height <= 0 || width <= 0) {
@@ -274,8 +296,7 @@ std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, in
     }
     const std::size_t plane = static_cast<std::size_t>(height) * static_cast<std::size_t>(width);
     std::vector<float> values(plane * 3, 0.0f);
-    const double scaled = std::ceil(static_cast<double>(height) * crop.cols / std::max(crop.rows, 1));
-    const int resizedWidth = std::max(1, static_cast<int>(std::min<double>(width, scaled)));
+    const int resizedWidth = resizedRecognitionWidth(crop.size(), height, width);
     // A crop lower than the input is enlarged cubically: stretched
     // bilinearly, a coarse page's line blurs the gaps between its words and
     // the recogniser runs them together.
@@ -414,7 +435,12 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
         return decoded;
     }
     int64_t previous = 0;
-    std::vector<std::pair<const std::string*, double>> characters;
+    struct Read {
+        const std::string* text;
+        double probability;
+        int64_t step;
+    };
+    std::vector<Read> characters;
     for (int64_t t = 0; t < timeSteps; ++t) {
         const float* row = values + t * classes;
         const CtcRowScan scan = scanCtcRow(row, classes);
@@ -441,25 +467,27 @@ CtcDecoded decodeCtcGreedy(const float* values, int64_t timeSteps, int64_t class
         }
 
         if (best > 0 && best != previous && static_cast<std::size_t>(best - 1) < dictionary.size()) {
-            characters.emplace_back(&dictionary[static_cast<std::size_t>(best - 1)], probability);
+            characters.push_back({&dictionary[static_cast<std::size_t>(best - 1)], probability, t});
         }
         previous = best;
     }
     double probabilitySum = 0.0;
     int emitted = 0;
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        const auto [text, probability] = characters[i];
-        const bool ideographBefore = i == 0 || isIdeograph(firstCodePoint(*characters[i - 1].first));
-        const bool ideographAfter = i + 1 == characters.size() || isIdeograph(firstCodePoint(*characters[i + 1].first));
+        const auto [text, probability, step] = characters[i];
+        const bool ideographBefore = i == 0 || isIdeograph(firstCodePoint(*characters[i - 1].text));
+        const bool ideographAfter = i + 1 == characters.size() || isIdeograph(firstCodePoint(*characters[i + 1].text));
         if (characters.size() > 1 && probability < kDoubtfulLookAlike && ideographBefore && ideographAfter &&
             isLookAlikeLetter(*text)) {
             continue;
         }
+        decoded.characters.push_back({decoded.text.size(), step});
         decoded.text += *text;
         probabilitySum += probability;
         ++emitted;
     }
     decoded.confidence = emitted > 0 ? probabilitySum / emitted : 0.0;
+    decoded.timeSteps = timeSteps;
     return decoded;
 }
 

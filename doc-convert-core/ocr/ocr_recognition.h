@@ -12,19 +12,31 @@ namespace doc::convert {
 
 class PerfStageTotal;
 
+// One character of a read line: where it starts in the text and the output
+// step (a column of the recogniser's output) it was emitted at.
+struct CtcCharacter {
+    std::size_t offset = 0;
+    int64_t step = 0;
+};
+
 // What one line crop yielded. A non-zero code ends the page recognition;
-// an empty text with a reject reason does not.
+// an empty text with a reject reason does not. `characters` place the text
+// over the `timeSteps` columns of the recogniser's output.
 struct LineRecognition {
     int code = 0;
     std::string message;
     std::string text;
     double confidence = 0.0;
     std::string rejectReason;
+    std::vector<CtcCharacter> characters;
+    int64_t timeSteps = 0;
 };
 
 struct CtcDecoded {
     std::string text;
     double confidence = 0.0;
+    std::vector<CtcCharacter> characters;
+    int64_t timeSteps = 0;
 };
 
 constexpr int kRecognitionInputHeight = 48;
@@ -37,6 +49,10 @@ int recognitionTensorWidth(cv::Size cropSize);
 // zero right of the resized crop (enlarged cubically to `height` rows,
 // reduced bilinearly); empty when the crop cannot be prepared.
 std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, int height, int width);
+
+// The crop column at the middle of output step `step` of a line read over
+// `timeSteps` steps (the crop as prepared above, at its own tensor width).
+double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step);
 
 // Summed stage times of a recognition loop; null members are not timed.
 struct RecognitionTimers {

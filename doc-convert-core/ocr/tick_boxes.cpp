@@ -1,0 +1,294 @@
+#include "doc-convert-core/ocr/tick_boxes.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace doc::convert {
+
+namespace {
+
+// Levels between a crop's darkest and lightest pixels: less is no ink at all.
+constexpr double kLeastContrast = 48.0;
+// A box is at least this share of the height the line's ink spans: the
+// counters of letters and the frames within a character are smaller.
+constexpr double kLeastBoxHeight = 0.55;
+constexpr double kSquareness = 0.7;
+// Depth of the band along each side that the frame's ink must run through,
+// as a share of the box's side, and how much of the side it must fill.
+constexpr double kSideBand = 0.18;
+constexpr double kClosedSide = 0.9;
+// Inside the frame: past this much ink it is a mark; past the second, a
+// filled square or a character drawn in a frame ("国"), no box.
+constexpr double kMarkedInside = 0.05;
+constexpr double kFilledInside = 0.5;
+// A box stands alone: no ink above or below it, and paper this share of its
+// width on either side. The frame in "如" or "品" has its character's other
+// strokes beside it, above or below.
+constexpr double kStrayInk = 0.02;
+constexpr double kSideGap = 0.08;
+// Boxes closer than this share of their height stand in a comb.
+constexpr double kCombGap = 0.5;
+// Boxes of one line's option list are set in one font: as wide as each other.
+constexpr double kSameWidth = 0.15;
+// A character is read over a box when the recogniser emitted it within the
+// box or this share of its width beside it: its column is only placed to a
+// step of the recogniser's output.
+constexpr double kReadingReach = 0.25;
+// An empty box read as "口" stands this share of its width from the ink on its
+// left; the "口" of "进口" stands close to its word.
+constexpr double kOptionGap = 0.3;
+// A line that was all boxes was read by their shape alone.
+constexpr double kBoxOnlyConfidence = 0.9;
+
+constexpr std::array<std::string_view, 20> kMarkedBoxReadings = {
+    "口", "囗", "□", "☐", "☒", "■", "×", "X", "x", "V", "v", "√", "✓", "✔", "区", "凶", "図", "⊠", "⊗", "ⓧ"};
+constexpr std::array<std::string_view, 4> kEmptyBoxReadings = {"口", "囗", "□", "☐"};
+
+template <std::size_t N>
+bool oneOf(const std::array<std::string_view, N>& readings, std::string_view text)
+{
+    return std::find(readings.begin(), readings.end(), text) != readings.end();
+}
+
+// Share of the positions along one side of `box` where the component's ink
+// crosses the band of `depth` next to that side.
+double sideFill(const cv::Mat& labels, int label, const cv::Rect& box, int depth, bool horizontal, bool far)
+{
+    const int length = horizontal ? box.width : box.height;
+    int filled = 0;
+    for (int i = 0; i < length; ++i) {
+        bool crossed = false;
+        for (int d = 0; d < depth && !crossed; ++d) {
+            const int across = far ? (horizontal ? box.height : box.width) - 1 - d : d;
+            const int x = box.x + (horizontal ? i : across);
+            const int y = box.y + (horizontal ? across : i);
+            crossed = labels.at<int>(y, x) == label;
+        }
+        filled += crossed ? 1 : 0;
+    }
+    return length > 0 ? static_cast<double>(filled) / length : 0.0;
+}
+
+// Whether the box has no ink above or below it in the crop and paper on
+// either side of it.
+bool standsAlone(const cv::Mat& ink, const cv::Rect& box)
+{
+    const int stray = cv::countNonZero(ink(cv::Rect(box.x, 0, box.width, box.y))) +
+                      cv::countNonZero(ink(cv::Rect(box.x, box.y + box.height, box.width,
+                                                    ink.rows - box.y - box.height)));
+    if (stray > kStrayInk * box.area()) {
+        return false;
+    }
+    const int gap = std::max(1, static_cast<int>(std::lround(kSideGap * box.width)));
+    const cv::Rect left = cv::Rect(box.x - gap, box.y, gap, box.height) & cv::Rect(0, 0, ink.cols, ink.rows);
+    const cv::Rect right = cv::Rect(box.x + box.width, box.y, gap, box.height) & cv::Rect(0, 0, ink.cols, ink.rows);
+    return (left.empty() || cv::countNonZero(ink(left)) == 0) && (right.empty() || cv::countNonZero(ink(right)) == 0);
+}
+
+// Columns of paper between the box and the nearest ink left of it within its
+// rows (the crop's edge when there is none).
+int leftGap(const cv::Mat& ink, const cv::Rect& box)
+{
+    for (int x = box.x - 1; x >= 0; --x) {
+        if (cv::countNonZero(ink(cv::Rect(x, box.y, 1, box.height))) > 0) {
+            return box.x - 1 - x;
+        }
+    }
+    return box.x;
+}
+
+struct PlacedCharacter {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    int64_t step = 0;
+    double column = 0.0;
+};
+
+} // namespace
+
+std::vector<TickBox> findTickBoxes(const cv::Mat& crop)
+{
+    std::vector<TickBox> boxes;
+    if (crop.empty() || crop.type() != CV_8UC3) {
+        return boxes;
+    }
+    cv::Mat gray;
+    cv::cvtColor(crop, gray, cv::COLOR_RGB2GRAY);
+    double darkest = 0.0;
+    double lightest = 0.0;
+    cv::minMaxLoc(gray, &darkest, &lightest);
+    if (lightest - darkest < kLeastContrast) {
+        return boxes;
+    }
+    // Half way from the parting of ink and paper to the paper: the thin frame
+    // of a small box is mostly the grey of smoothed edges.
+    cv::Mat ink;
+    const double parting = cv::threshold(gray, ink, 0.0, 255.0, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    const double paper = cv::mean(gray, ~ink)[0];
+    cv::threshold(gray, ink, 0.5 * (parting + paper), 255.0, cv::THRESH_BINARY_INV);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    cv::Mat rows;
+    cv::reduce(ink, rows, 1, cv::REDUCE_MAX);
+    int top = 0;
+    int bottom = rows.rows - 1;
+    while (top < bottom && rows.at<uchar>(top) == 0) {
+        ++top;
+    }
+    while (bottom > top && rows.at<uchar>(bottom) == 0) {
+        --bottom;
+    }
+    const int least = std::max(8, static_cast<int>(std::ceil(kLeastBoxHeight * (bottom - top + 1))));
+    for (int label = 1; label < count; ++label) {
+        const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+                           stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        if (box.height < least || box.width < least || box.width < kSquareness * box.height ||
+            box.height < kSquareness * box.width) {
+            continue;
+        }
+        const int depth = std::max(2, static_cast<int>(std::lround(kSideBand * std::min(box.width, box.height))));
+        const cv::Rect inside(box.x + depth, box.y + depth, box.width - 2 * depth, box.height - 2 * depth);
+        if (inside.width < 2 || inside.height < 2) {
+            continue;
+        }
+        bool closed = true;
+        for (const auto& [horizontal, far] : {std::pair{true, false}, {true, true}, {false, false}, {false, true}}) {
+            closed = closed && sideFill(labels, label, box, depth, horizontal, far) >= kClosedSide;
+        }
+        if (!closed) {
+            continue;
+        }
+        const double inked = static_cast<double>(cv::countNonZero(ink(inside))) / inside.area();
+        if (inked > kFilledInside || !standsAlone(ink, box)) {
+            continue;
+        }
+        boxes.push_back({box, inked >= kMarkedInside, leftGap(ink, box)});
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const TickBox& a, const TickBox& b) { return a.box.x < b.box.x; });
+    std::vector<bool> inComb(boxes.size(), false);
+    for (std::size_t i = 1; i < boxes.size(); ++i) {
+        const cv::Rect& a = boxes[i - 1].box;
+        const cv::Rect& b = boxes[i].box;
+        const int taller = std::max(a.height, b.height);
+        if (b.x - (a.x + a.width) < kCombGap * taller) {
+            inComb[i - 1] = inComb[i] = true;
+        }
+    }
+    std::vector<TickBox> options;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!inComb[i]) {
+            options.push_back(boxes[i]);
+        }
+    }
+    return options;
+}
+
+void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
+{
+    const std::vector<TickBox> boxes = findTickBoxes(crop);
+    if (boxes.empty() || (!line.text.empty() && (line.timeSteps < 1 || line.characters.empty()))) {
+        return;
+    }
+    std::vector<PlacedCharacter> characters;
+    for (std::size_t k = 0; k < line.characters.size(); ++k) {
+        const std::size_t offset = line.characters[k].offset;
+        const std::size_t end = k + 1 < line.characters.size() ? line.characters[k + 1].offset : line.text.size();
+        if (end <= offset || end > line.text.size()) {
+            return;
+        }
+        characters.push_back({offset, end - offset, line.characters[k].step,
+                              cropColumnOfStep(crop.size(), line.timeSteps, line.characters[k].step)});
+    }
+    const auto reading = [&](const PlacedCharacter& c) { return std::string_view(line.text).substr(c.offset, c.length); };
+
+    // The characters read over each box, and whether the box is set in.
+    std::vector<std::vector<std::size_t>> over(boxes.size());
+    std::vector<bool> certain(boxes.size(), false);
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        const cv::Rect& box = boxes[b].box;
+        const double reach = kReadingReach * box.width;
+        for (std::size_t k = 0; k < characters.size(); ++k) {
+            if (characters[k].column >= box.x - reach && characters[k].column < box.x + box.width + reach) {
+                over[b].push_back(k);
+            }
+        }
+        certain[b] = over[b].empty() ||
+                     (boxes[b].marked && std::all_of(over[b].begin(), over[b].end(), [&](std::size_t k) {
+                          return oneOf(kMarkedBoxReadings, reading(characters[k]));
+                      }));
+    }
+    std::vector<bool> setIn = certain;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        if (setIn[b] || boxes[b].marked || boxes[b].leftGap < kOptionGap * boxes[b].box.width ||
+            !std::all_of(over[b].begin(), over[b].end(),
+                         [&](std::size_t k) { return oneOf(kEmptyBoxReadings, reading(characters[k])); })) {
+            continue;
+        }
+        for (std::size_t c = 0; c < boxes.size() && !setIn[b]; ++c) {
+            const int wider = std::max(boxes[b].box.width, boxes[c].box.width);
+            setIn[b] = certain[c] && std::abs(boxes[b].box.width - boxes[c].box.width) <= kSameWidth * wider;
+        }
+    }
+    if (std::none_of(setIn.begin(), setIn.end(), [](bool v) { return v; })) {
+        return;
+    }
+
+    // The text written again left to right: a box takes the place of what
+    // was read over it, or goes before the first character right of it.
+    const double stepColumns = cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 1) -
+                               cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 0);
+    std::string text;
+    std::vector<CtcCharacter> placed;
+    std::vector<bool> written(boxes.size(), false);
+    const auto writeBox = [&](std::size_t b, int64_t step) {
+        if (!text.empty() && text.back() != ' ') {
+            text += ' ';
+        }
+        placed.push_back({text.size(), step});
+        text += boxes[b].marked ? "☑" : "□";
+        written[b] = true;
+    };
+    const auto stepOf = [&](const cv::Rect& box) {
+        return stepColumns > 0.0 ? static_cast<int64_t>((box.x + 0.5 * box.width) / stepColumns) : 0;
+    };
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        bool replaced = false;
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            if (!setIn[b] || written[b]) {
+                continue;
+            }
+            if (over[b].empty() && boxes[b].box.x + boxes[b].box.width <= characters[k].column) {
+                writeBox(b, stepOf(boxes[b].box));
+            } else if (!over[b].empty() && over[b].front() == k) {
+                writeBox(b, characters[k].step);
+            }
+        }
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            replaced = replaced || (setIn[b] && std::find(over[b].begin(), over[b].end(), k) != over[b].end());
+        }
+        if (!replaced) {
+            placed.push_back({text.size(), characters[k].step});
+            text += reading(characters[k]);
+        }
+    }
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        if (setIn[b] && !written[b]) {
+            writeBox(b, stepOf(boxes[b].box));
+        }
+    }
+    if (line.text.empty()) {
+        line.confidence = kBoxOnlyConfidence;
+        line.rejectReason.clear();
+    }
+    line.text = std::move(text);
+    line.characters = std::move(placed);
+}
+
+} // namespace doc::convert

@@ -1,0 +1,121 @@
+// Option boxes that the installed recogniser reads as nothing or as "口",
+// drawn in fonts, sizes and inks other than the business pages', and lines
+// whose framed characters must stay as they were read.
+#include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/ocr/tick_boxes.h"
+#include "doc-convert-core/tests/rendered_pages.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// One line drawn on paper with a margin of a third of its size round it, as
+// a detected line is cut for the recogniser.
+QImage drawnLine(const char* text, const char* family, int pixels, QColor ink = Qt::black)
+{
+    testing::ensureGuiApplication();
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QString line = QString::fromUtf8(text);
+    const QRectF inked = QFontMetricsF(font).tightBoundingRect(line);
+    const int margin = pixels / 3;
+    QImage image(static_cast<int>(inked.width()) + 2 * margin, static_cast<int>(inked.height()) + 2 * margin,
+                 QImage::Format_RGB888);
+    image.fill(QColor(246, 244, 238));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QPointF(margin - inked.x(), margin - inked.y()), line);
+    painter.end();
+    return image;
+}
+
+cv::Mat rgbOf(const QImage& image)
+{
+    return cv::Mat(image.height(), image.width(), CV_8UC3, const_cast<uchar*>(image.constBits()),
+                   static_cast<std::size_t>(image.bytesPerLine()))
+        .clone();
+}
+
+std::string withoutSpaces(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+TEST(TickBoxesTest, BoxesAreFoundAloneAndNotInCombsOrCharacters)
+{
+    struct Case {
+        const char* text;
+        const char* family;
+        std::vector<bool> marked;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"□是  ☑否", "Noto Sans CJK SC", {false, true}},
+             {"☐ Yes   ☒ No", "DejaVu Sans", {false, true}},
+             // A comb to write a code into, and frames inside characters.
+             {"邮编 □□□□□□", "Noto Serif CJK SC", {}},
+             {"品如恒", "Noto Serif CJK SC", {}},
+             {"■ 已付", "Noto Sans CJK SC", {}},
+         }) {
+        for (const int pixels : {24, 44}) {
+            SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(pixels) + " px");
+            const std::vector<TickBox> boxes = findTickBoxes(rgbOf(drawnLine(c.text, c.family, pixels)));
+            ASSERT_EQ(boxes.size(), c.marked.size());
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_EQ(boxes[i].marked, c.marked[i]) << i;
+            }
+        }
+    }
+}
+
+TEST(TickBoxesTest, TheInstalledRecogniserReadsAnOptionListWithItsBoxes)
+{
+    CoreOnnxOcrEngine engine;
+    const Status init = testing::initializeWithInstalledModels(engine);
+    ASSERT_EQ(init.code, 0) << init.message;
+    struct Case {
+        const char* text;
+        const char* family;
+        int pixels;
+        QColor ink;
+        const char* read; // without spaces
+    };
+    const std::vector<Case> cases{
+        {"□是  ☑否", "Noto Sans CJK SC", 44, Qt::black, "□是☑否"},
+        {"☑同意    □不同意", "Noto Serif CJK SC", 26, QColor(30, 40, 120), "☑同意□不同意"},
+        {"☐ Yes   ☒ No", "DejaVu Sans", 36, Qt::black, "□Yes☑No"},
+        {"☑", "DejaVu Sans", 40, Qt::black, "☑"},
+        // What holds a frame and is no box is read as before.
+        {"进口商品", "Noto Serif CJK SC", 40, Qt::black, "进口商品"},
+        {"国际回执", "Noto Sans CJK SC", 40, Qt::black, "国际回执"},
+        {"2026年12月12日", "Noto Sans CJK SC", 40, Qt::black, "2026年12月12日"},
+    };
+    std::vector<QImage> images;
+    std::vector<PageImage> crops;
+    for (const Case& c : cases) {
+        images.push_back(drawnLine(c.text, c.family, c.pixels, c.ink));
+        crops.push_back(testing::pageFromImage(images.back(), 300.0));
+    }
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(engine.recognizeLines(crops, &lines).code, 0);
+    ASSERT_EQ(lines.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(withoutSpaces(lines[i].text), cases[i].read) << cases[i].text;
+    }
+}
+
+} // namespace
+} // namespace doc::convert
