@@ -12,6 +12,7 @@
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -710,10 +711,61 @@ void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineReg
     }
 }
 
+namespace {
+
+// The grey of a ring's ink: the darkest pixel across its band at each of
+// many points round it, the middle one of those.
+double ringInk(const cv::Mat& gray, const SealRing& ring)
+{
+    constexpr int kPoints = 120;
+    constexpr double kBandInside = 0.85; // of the radius: the ring's stroke and blur lie outside
+    constexpr double kBandOutside = 1.03;
+    std::vector<uchar> darkest;
+    for (int a = 0; a < kPoints; ++a) {
+        const double angle = 2.0 * 3.14159265358979323846 * a / kPoints;
+        uchar least = 255;
+        for (double f = kBandInside; f <= kBandOutside; f += 0.01) {
+            const int x = static_cast<int>(std::lround(ring.centreX + f * ring.radiusX * std::cos(angle)));
+            const int y = static_cast<int>(std::lround(ring.centreY + f * ring.radiusY * std::sin(angle)));
+            if (x >= 0 && y >= 0 && x < gray.cols && y < gray.rows) {
+                least = std::min(least, gray.at<uchar>(y, x));
+            }
+        }
+        darkest.push_back(least);
+    }
+    std::nth_element(darkest.begin(), darkest.begin() + kPoints / 2, darkest.end());
+    return darkest[kPoints / 2];
+}
+
+// The grey of a line's ink: the level a twentieth of its box is darker than.
+double lineInk(const cv::Mat& gray, const OcrLine& line)
+{
+    const cv::Rect box = cv::Rect(static_cast<int>(line.x), static_cast<int>(line.y), static_cast<int>(line.width),
+                                  static_cast<int>(line.height)) &
+                         cv::Rect(0, 0, gray.cols, gray.rows);
+    if (box.area() <= 0) {
+        return 255.0;
+    }
+    std::vector<uchar> levels;
+    levels.reserve(static_cast<std::size_t>(box.area()));
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const uchar* row = gray.ptr<uchar>(y);
+        levels.insert(levels.end(), row + box.x, row + box.x + box.width);
+    }
+    const auto at = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 20);
+    std::nth_element(levels.begin(), at, levels.end());
+    return *at;
+}
+
+} // namespace
+
 void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines)
 {
     // A line inside a ring all round, its corners within this many radii.
     constexpr double kInside = 0.95;
+    // Print this much darker than the ring is the page's, stamped over: the
+    // name signed under a seal a grey scan turned grey.
+    constexpr double kDarkerThanSeal = 48.0;
     if (lines.empty()) {
         return;
     }
@@ -722,17 +774,29 @@ void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines)
         return;
     }
     const std::vector<SealRing> rings = findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY));
+    if (rings.empty()) {
+        return;
+    }
+    cv::Mat gray;
+    cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
+    std::vector<double> ringLevels;
+    for (const SealRing& ring : rings) {
+        ringLevels.push_back(ringInk(gray, ring));
+    }
     const auto inside = [](const SealRing& ring, double x, double y) {
         const double dx = (x - ring.centreX) / ring.radiusX;
         const double dy = (y - ring.centreY) / ring.radiusY;
         return dx * dx + dy * dy <= kInside * kInside;
     };
     std::erase_if(lines, [&](const OcrLine& line) {
-        return std::any_of(rings.begin(), rings.end(), [&](const SealRing& ring) {
-            return inside(ring, line.x, line.y) && inside(ring, line.x + line.width, line.y) &&
-                   inside(ring, line.x, line.y + line.height) &&
-                   inside(ring, line.x + line.width, line.y + line.height);
-        });
+        for (std::size_t r = 0; r < rings.size(); ++r) {
+            const SealRing& ring = rings[r];
+            if (inside(ring, line.x, line.y) && inside(ring, line.x + line.width, line.y) &&
+                inside(ring, line.x, line.y + line.height) && inside(ring, line.x + line.width, line.y + line.height)) {
+                return lineInk(gray, line) > ringLevels[r] - kDarkerThanSeal;
+            }
+        }
+        return false;
     });
 }
 

@@ -149,9 +149,12 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double source
                                               [&](const RecognizedTable& t) {
                                                   return intersectionArea(t.bbox, region.bbox) > 0.0;
                                               });
+        // What a seal is stamped over is the page's text (the name signed
+        // under it, a label its ring comes close to); the seal's own ink is
+        // told from it where the lines are read.
         if (isText[i]) {
             text.push_back(region.bbox);
-        } else if (!readAsTables) {
+        } else if (!readAsTables && region.type != "seal") {
             covered.push_back(region.bbox);
         }
     }
@@ -172,7 +175,9 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double source
         }
     }
     for (const VisualObject& object : analysis.visualObjects) {
-        covered.push_back(object.bbox);
+        if (object.kind != VisualSeal) {
+            covered.push_back(object.bbox);
+        }
     }
     std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered, cells, sourceDpi);
     auto grown = text.begin();

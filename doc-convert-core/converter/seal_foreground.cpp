@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/seal_foreground.h"
 
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 
 #include <opencv2/imgproc.hpp>
@@ -292,6 +293,34 @@ bool holdsSealOutline(const PageImage& page, const Box& box, const std::vector<S
     return !crop.empty() && holdsSealFrame(crop, std::min(page.dpiX, page.dpiY));
 }
 
+namespace {
+
+// Whether the line's box holds ink beyond the seal's box: letters of any
+// colour, a hundredth of the box at least. A seal's own words lie within it;
+// a line running out of it is the page's, whatever colour its letters are
+// under the stamp.
+bool runsOutOfSeal(const PageImage& page, const Box& line, const Box& seal)
+{
+    constexpr int kInkLevel = 160; // the lowest channel under this
+    constexpr double kInkShare = 0.01;
+    const cv::Rect rect = pageRect(page, line);
+    const cv::Mat crop = pageRegionToRgbMat(page, rect);
+    if (crop.empty()) {
+        return false;
+    }
+    const cv::Rect within = pageRect(page, seal) - rect.tl();
+    int outside = 0;
+    for (int y = 0; y < crop.rows; ++y) {
+        const uint8_t* p = crop.ptr<uint8_t>(y);
+        for (int x = 0; x < crop.cols; ++x, p += 3) {
+            outside += std::min({p[0], p[1], p[2]}) < kInkLevel && !within.contains({x, y}) ? 1 : 0;
+        }
+    }
+    return outside >= kInkShare * crop.rows * crop.cols;
+}
+
+} // namespace
+
 bool isLineCoveredByVisual(const VisualObject& object, const PageImage& page, const Box& line)
 {
     const Box& o = object.bbox;
@@ -318,10 +347,11 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
                     continue;
                 }
                 // Black text the seal is stamped over (a signature's date)
-                // is the page's, though the seal's region took it in.
+                // is the page's, though the seal's region took it in, and so
+                // is a line running out of the seal.
                 if ((intersectionArea(u, seal.bbox) / (u.width * u.height) >= 0.35 ||
                      containsPoint(seal.bbox, u.x + u.width / 2.0, u.y + u.height / 2.0)) &&
-                    isSealInk(page, u, seal.bbox)) {
+                    isSealInk(page, u, seal.bbox) && !runsOutOfSeal(page, u, seal.bbox)) {
                     return true;
                 }
             }
@@ -331,8 +361,10 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
         return false;
     }
     return std::all_of(paragraph.lines.begin(), paragraph.lines.end(), [&](const OcrLine& line) {
-        return std::any_of(objects.begin(), objects.end(),
-                           [&](const VisualObject& object) { return isLineCoveredByVisual(object, page, lineBox(line)); });
+        return std::any_of(objects.begin(), objects.end(), [&](const VisualObject& object) {
+            return isLineCoveredByVisual(object, page, lineBox(line)) &&
+                   !(object.kind == VisualSeal && runsOutOfSeal(page, lineBox(line), object.bbox));
+        });
     });
 }
 
@@ -364,6 +396,86 @@ bool isMarkOnSeal(const std::vector<VisualObject>& objects, const PageImage& pag
         }
     }
     return false;
+}
+
+std::vector<SealRing> sealRingsOf(const PageImage& page)
+{
+    const cv::Mat rgb = pageImageToRgbMat(page);
+    if (rgb.empty()) {
+        return {};
+    }
+    std::vector<SealRing> rings = findSealRings(rgb);
+    return rings.empty() ? findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY)) : rings;
+}
+
+int sealHolding(const std::vector<SealRing>& rings, const Box& box)
+{
+    constexpr double kWellInside = 0.9;
+    constexpr double kBounds = 1.05; // of the radii: the ring as a photograph's fit finds it
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const SealRing& ring = rings[r];
+        const double dx = (box.x + box.width / 2.0 - ring.centreX) / ring.radiusX;
+        const double dy = (box.y + box.height / 2.0 - ring.centreY) / ring.radiusY;
+        const double rx = kBounds * ring.radiusX;
+        const double ry = kBounds * ring.radiusY;
+        if (dx * dx + dy * dy <= kWellInside * kWellInside && box.x >= ring.centreX - rx &&
+            box.y >= ring.centreY - ry && box.x + box.width <= ring.centreX + rx &&
+            box.y + box.height <= ring.centreY + ry) {
+            return static_cast<int>(r);
+        }
+    }
+    return -1;
+}
+
+std::vector<bool> stampedBySeals(const PageImage& page, const std::vector<SealRing>& rings,
+                                 const std::vector<Box>& boxes, const std::vector<int>& sealOf)
+{
+    constexpr int kInkLevel = 160;      // the lowest channel under this: ink of any colour
+    constexpr double kStampShare = 0.7; // of a piece's ink painted out
+    // Or of its ink red as a stamp is: a photograph's dull light leaves
+    // much of a seal's ink unpainted.
+    constexpr int kRedder = 24;
+    constexpr double kRedShare = 0.5;
+    std::vector<bool> stamped(boxes.size(), false);
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        if (std::find(sealOf.begin(), sealOf.end(), static_cast<int>(r)) == sealOf.end()) {
+            continue;
+        }
+        const SealRing& ring = rings[r];
+        const cv::Rect rect = pageRect(page, Box{ring.centreX - ring.radiusX, ring.centreY - ring.radiusY,
+                                                 2.0 * ring.radiusX, 2.0 * ring.radiusY});
+        const cv::Mat before = pageRegionToRgbMat(page, rect);
+        if (before.empty()) {
+            continue;
+        }
+        cv::Mat after = before.clone();
+        SealRing shifted = ring;
+        shifted.centreX -= rect.x;
+        shifted.centreY -= rect.y;
+        eraseSealInk(after, {shifted});
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (sealOf[i] != static_cast<int>(r)) {
+                continue;
+            }
+            const cv::Rect box = (pageRect(page, boxes[i]) - rect.tl()) & cv::Rect(0, 0, before.cols, before.rows);
+            int ink = 0;
+            int painted = 0;
+            int red = 0;
+            for (int y = box.y; y < box.y + box.height; ++y) {
+                const uint8_t* a = before.ptr<uint8_t>(y) + 3 * box.x;
+                const uint8_t* b = after.ptr<uint8_t>(y) + 3 * box.x;
+                for (int x = 0; x < box.width; ++x, a += 3, b += 3) {
+                    if (std::min({a[0], a[1], a[2]}) < kInkLevel) {
+                        ++ink;
+                        painted += a[0] != b[0] || a[1] != b[1] || a[2] != b[2] ? 1 : 0;
+                        red += a[0] >= std::max(a[1], a[2]) + kRedder ? 1 : 0;
+                    }
+                }
+            }
+            stamped[i] = ink > 0 && (painted >= kStampShare * ink || red >= kRedShare * ink);
+        }
+    }
+    return stamped;
 }
 
 } // namespace doc::convert

@@ -57,4 +57,20 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
 // stamp, already shown by the seal's own picture.
 bool isMarkOnSeal(const std::vector<VisualObject>& objects, const PageImage& page, const VisualObject& candidate);
 
+// The page's seals: red rings, or dark ones on a page without any.
+std::vector<SealRing> sealRingsOf(const PageImage& page);
+
+// The seal whose ring holds the box (page pixels), or -1: its centre well
+// inside the ring and the whole box within the ring's bounds (the box of
+// the words set round a ring reaches past the circle at its corners).
+int sealHolding(const std::vector<SealRing>& rings, const Box& box);
+
+// Which of the boxes inside a seal's ring (`sealOf`, from sealHolding) are
+// the stamp's own ink: most of their ink goes when the seal's ink is
+// painted out as it is before lines are read, or half of it is red. The
+// name signed under a red seal, in black or blue, stays; so does everything
+// inside a grey one, whose text is told apart once read.
+std::vector<bool> stampedBySeals(const PageImage& page, const std::vector<SealRing>& rings,
+                                 const std::vector<Box>& boxes, const std::vector<int>& sealOf);
+
 } // namespace doc::convert

@@ -2,7 +2,9 @@
 
 #include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
@@ -23,6 +25,7 @@ constexpr double kMinHeight = 0.035;   // under a 5 pt letter: specks, leaders, 
 constexpr double kMaxHeight = 0.5;     // a line of 36 pt type; taller is a picture
 constexpr double kSliver = 0.07;       // under the height of a line of 8 pt type
 constexpr double kMinWidth = 0.02;
+constexpr double kSealEdge = 1.03;     // of a ring's radius: its outer edge blurred by a scan
 constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
@@ -675,6 +678,51 @@ void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& reg
     }
 }
 
+namespace {
+
+// The pieces of one joined piece of ink (`label` of the dilated `labels`,
+// bounded by `box`, in cells `cell` pixels wide) that lie outside the seals
+// whose centres it holds, joined again by `reach` cells either side as
+// before; each is given without the dilation's width. None when the piece
+// holds no seal.
+std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labels, int label, const cv::Rect& box,
+                                       const std::vector<SealRing>& rings, int cell, int reach)
+{
+    std::vector<cv::Rect> parts;
+    cv::Mat part;
+    cv::compare(labels(box), label, part, cv::CMP_EQ);
+    part &= cells(box);
+    bool holdsSeal = false;
+    for (const SealRing& ring : rings) {
+        const cv::Point2f centre(static_cast<float>(ring.centreX / cell - box.x),
+                                 static_cast<float>(ring.centreY / cell - box.y));
+        const cv::Rect2f disc(centre.x - static_cast<float>(ring.radiusX / cell), centre.y - static_cast<float>(ring.radiusY / cell),
+                              static_cast<float>(2.0 * ring.radiusX / cell), static_cast<float>(2.0 * ring.radiusY / cell));
+        if ((disc & cv::Rect2f(0.0f, 0.0f, static_cast<float>(box.width), static_cast<float>(box.height))).area() <= 0.0f) {
+            continue;
+        }
+        holdsSeal = true;
+        const cv::Size2f across(static_cast<float>(2.0 * (kSealEdge * ring.radiusX / cell + 1.0)),
+                                static_cast<float>(2.0 * (kSealEdge * ring.radiusY / cell + 1.0)));
+        cv::ellipse(part, cv::RotatedRect(centre, across, 0.0f), cv::Scalar(0), cv::FILLED);
+    }
+    if (!holdsSeal || cv::countNonZero(part) == 0) {
+        return parts;
+    }
+    cv::dilate(part, part, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
+    cv::Mat partLabels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(part, partLabels, stats, centroids, 4, CV_32S);
+    for (int i = 1; i < count; ++i) {
+        parts.emplace_back(box.x + stats.at<int>(i, cv::CC_STAT_LEFT) + reach, box.y + stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH) - 2 * reach, stats.at<int>(i, cv::CC_STAT_HEIGHT));
+    }
+    return parts;
+}
+
+} // namespace
+
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
                                                    const std::vector<Box>& covered,
                                                    const std::vector<Box>& tableCells, double sourceDpi)
@@ -733,29 +781,32 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     std::vector<Box> pieces;
     // Which pieces are lines grown out of a table's box from a sliver.
     std::vector<bool> grownFromSliver;
-    for (int label = 1; label < count; ++label) {
-        // The dilation widened each piece by `reach` cells on either side.
-        const int cx = stats.at<int>(label, cv::CC_STAT_LEFT) + reach;
-        const int cw = stats.at<int>(label, cv::CC_STAT_WIDTH) - 2 * reach;
-        const int cy = stats.at<int>(label, cv::CC_STAT_TOP);
-        const int ch = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+    // Pieces too tall to be a line: pictures, and a seal's ring with what it
+    // joined.
+    std::vector<int> tall;
+    // A piece of ink (cells; its width without the dilation's) made into a
+    // piece of text, when it is one.
+    const auto consider = [&](int cx, int cy, int cw, int ch, int label) {
         if (cw <= 0 || ch <= 0) {
-            continue;
+            return;
         }
         const cv::Rect rect = cv::Rect(cx * cell, cy * cell, cw * cell, ch * cell) & pageRect;
         if (rect.area() > 0 && rect.height < kMinHeight * dpi && takenInAsStroke(text, rect, margin, 2.0 * cell)) {
-            continue;
+            return;
+        }
+        if (label > 0 && rect.height > kMaxHeight * dpi) {
+            tall.push_back(label);
         }
         if (rect.area() <= 0 || rect.height < kMinHeight * dpi || rect.height > kMaxHeight * dpi ||
             rect.width < kMinWidth * dpi) {
-            continue;
+            return;
         }
         if (rect.x < edge || rect.y < edge || rect.x + rect.width > page.width - edge ||
             rect.y + rect.height > page.height - edge) {
-            continue;
+            return;
         }
         if (cv::countNonZero(ink(rect)) > kMaxFill * rect.area()) {
-            continue;
+            return;
         }
         const Box piece{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
                         static_cast<double>(rect.height)};
@@ -776,7 +827,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         });
         if (runsOn != text.end()) {
             *runsOn = united(*runsOn, piece);
-            continue;
+            return;
         }
         // The cut edge of a line a table or picture box runs through reads
         // as a few wrong letters on its own; it is left to that box, unless
@@ -802,6 +853,25 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                                             : piece);
             grownFromSliver.push_back(false);
         }
+    };
+    for (int label = 1; label < count; ++label) {
+        // The dilation widened each piece by `reach` cells on either side.
+        consider(stats.at<int>(label, cv::CC_STAT_LEFT) + reach, stats.at<int>(label, cv::CC_STAT_TOP),
+                 stats.at<int>(label, cv::CC_STAT_WIDTH) - 2 * reach, stats.at<int>(label, cv::CC_STAT_HEIGHT), label);
+    }
+    // A line set beside a seal joins its ring and is no line of text: it is
+    // read from the piece's ink outside the seal. What lies within the ring is
+    // the seal's, as it was with the ring.
+    std::vector<SealRing> rings;
+    if (!tall.empty()) {
+        rings = sealRingsOf(page);
+        for (const int label : tall) {
+            const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+                               stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+            for (const cv::Rect& part : partsBesideSeals(cells, labels, label, box, rings, cell, reach)) {
+                consider(part.x, part.y, part.width, part.height, 0);
+            }
+        }
     }
     std::vector<Box> grown;
     grown.reserve(boxes.size());
@@ -812,14 +882,22 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         grown.push_back(grow(box));
     }
 
+    // Within a seal's ring, the seal's own words and star in its colour go;
+    // the name signed under it stays, a block apart from what lies outside.
+    std::vector<int> sealOf(pieces.size(), -1);
+    for (std::size_t i = 0; i < pieces.size() && !rings.empty(); ++i) {
+        sealOf[i] = sealHolding(rings, pieces[i]);
+    }
+    std::vector<bool> gone = rings.empty() ? std::vector<bool>(pieces.size(), false)
+                                           : stampedBySeals(page, rings, pieces, sealOf);
+
     // Pieces into blocks; a block never grows over a region already read,
     // whose lines would then be read twice.
-    std::vector<bool> gone(pieces.size(), false);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         for (bool grew = !gone[i]; grew;) {
             grew = false;
             for (std::size_t j = 0; j < pieces.size(); ++j) {
-                if (j == i || gone[j] || !belongTogether(pieces[i], pieces[j]) ||
+                if (j == i || gone[j] || sealOf[i] != sealOf[j] || !belongTogether(pieces[i], pieces[j]) ||
                     ruleBetween(rules, cell, pieces[i], pieces[j])) {
                     continue;
                 }

@@ -288,24 +288,26 @@ TEST(OcrStageTest, CharactersOfALabelDownAColumnReadByAnotherRegionGo)
 }
 
 // A grey scan's seal: the lines inside its ring are its own text and go; a
-// line it is stamped over runs out of it and stays, and a page with no seal
-// keeps all its lines.
+// line it is stamped over runs out of it and stays, as does a name printed
+// in black under it, and a page with no seal keeps all its lines.
 TEST(OcrStageTest, TheTextOfADarkSealIsNoLineOfThePage)
 {
     cv::Mat rgb(1400, 2400, CV_8UC3, cv::Scalar(225, 225, 225));
     const std::vector<OcrLine> read = {ocrLine("发票专用章", 930, 470, 170, 32),
-                                       ocrLine("开票人：杨超静", 600, 640, 500, 40)};
+                                       ocrLine("开票人：杨超静", 600, 640, 500, 40), ocrLine("林平", 940, 548, 90, 36)};
     std::vector<OcrLine> plain = read;
     dropDarkSealText(testing::rasterPage(rgb), plain);
-    EXPECT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain.size(), 3u);
 
     cv::ellipse(rgb, {1000, 520}, {230, 155}, 0, 0, 360, cv::Scalar(120, 120, 120), 6, cv::LINE_AA);
-    cv::putText(rgb, "SEAL 91A2", {880, 530}, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(120, 120, 120), 3,
+    cv::putText(rgb, "SEAL 91A2", {880, 500}, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(120, 120, 120), 3,
                 cv::LINE_AA);
+    cv::putText(rgb, "LP", {945, 580}, cv::FONT_HERSHEY_SIMPLEX, 1.2, cv::Scalar(25, 25, 25), 3, cv::LINE_AA);
     std::vector<OcrLine> stamped = read;
     dropDarkSealText(testing::rasterPage(rgb), stamped);
-    ASSERT_EQ(stamped.size(), 1u);
+    ASSERT_EQ(stamped.size(), 2u);
     EXPECT_EQ(stamped[0].text, "开票人：杨超静");
+    EXPECT_EQ(stamped[1].text, "林平");
 }
 
 // A column one region read up to its last character, which another region

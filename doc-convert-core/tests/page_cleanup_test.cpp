@@ -136,6 +136,14 @@ TEST(VisualCoverageTest, ParagraphsOnPicturesAndFiguresOnSeals)
     testing::fillRect(dated, 662, 684, 30, 2, 20, 20, 20);
     testing::fillRect(dated, 672, 680, 2, 20, 20, 20, 20);
     EXPECT_FALSE(isParagraphCoveredByVisual({seal}, dated, fromSealRegion));
+    // A line running out of the seal is the page's, though its letters are
+    // in colour: a blue label whose name the seal is stamped over.
+    const Paragraph runsOut = lineParagraph("签字：周磊", 560, 680, 140, 40, 0.9, 8, "layout_region:seal");
+    EXPECT_TRUE(isParagraphCoveredByVisual({seal}, stamped, runsOut));
+    PageImage labelled = stamped;
+    testing::fillRect(labelled, 565, 688, 28, 3, 30, 60, 150);
+    testing::fillRect(labelled, 577, 682, 3, 24, 30, 60, 150);
+    EXPECT_FALSE(isParagraphCoveredByVisual({seal}, labelled, runsOut));
 
     // 20 % of a 10 x 10 figure overlaps the seal, its centre 3 px right of it.
     PageImage square = testing::solidPage(1000, 1000, Rgb24, 255, 255, 255);

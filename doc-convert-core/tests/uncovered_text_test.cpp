@@ -10,10 +10,13 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -741,6 +744,68 @@ TEST(UncoveredTextTest, FindsNothingWhereNothingIsUncovered)
     InchPage dark(150, 80, 0);
     dark.text("Too dark to read apart from its paper", 1.0, 2.0, 11);
     EXPECT_TRUE(findUncoveredTextRegions(dark.page(), text, {}).empty());
+}
+
+// A signature row with a seal stamped over the name: the label's colon comes
+// within a word's gap of the ring, which took the label with it as a piece
+// too tall for a line. The label and the name signed under the seal are
+// text; the seal's own words, star and number are not.
+TEST(UncoveredTextTest, ALabelBesideASealsRingIsFoundAndTheSealsWordsAreNot)
+{
+    testing::ensureGuiApplication();
+    const double dpi = 300.0;
+    QImage image(static_cast<int>(5.0 * dpi), static_cast<int>(4.0 * dpi), QImage::Format_RGB888);
+    image.fill(QColor(252, 252, 250));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor stamp(205, 55, 50);
+    const QPointF centre(3.3 * dpi, 2.0 * dpi);
+    const double radius = 0.62 * dpi;
+    painter.setPen(QPen(stamp, 0.026 * dpi));
+    painter.drawEllipse(centre, radius - 0.013 * dpi, radius - 0.013 * dpi);
+    const auto write = [&](const char* text, QColor ink, double points, double left, double baseline) {
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(static_cast<int>(points * dpi / 72.0 + 0.5));
+        painter.setFont(font);
+        painter.setPen(ink);
+        const QString line = QString::fromUtf8(text);
+        const QRectF drawn = QFontMetricsF(font, &image).tightBoundingRect(line);
+        const double x = left < 0.0 ? -left - drawn.right() : left; // a negative left: where the ink ends
+        painter.drawText(QPointF(x, baseline), line);
+        const QRectF box = drawn.translated(x, baseline);
+        return Box{box.x(), box.y(), box.width(), box.height()};
+    };
+    const double baseline = centre.y() + 0.12 * dpi;
+    const Box label = write("申请人签字：", QColor(30, 60, 150), 12, -(centre.x() - radius - 0.03 * dpi), baseline);
+    const Box name = write("林平", Qt::black, 12, centre.x() - 0.38 * dpi, baseline);
+    const Box words = write("中科有限公司", stamp, 9, centre.x() - 0.37 * dpi, centre.y() - 0.3 * dpi);
+    const Box number = write("3193108996253", stamp, 7, centre.x() - 0.3 * dpi, baseline + 0.17 * dpi);
+    QPolygonF star;
+    for (int k = 0; k < 10; ++k) {
+        const double r = (k % 2 == 0 ? 0.09 : 0.036) * dpi;
+        const double a = -3.14159265 / 2.0 + k * 3.14159265 / 5.0;
+        star << QPointF(centre.x() + r * std::cos(a), centre.y() - 0.1 * dpi + r * std::sin(a));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(stamp);
+    painter.drawPolygon(star);
+    painter.end();
+    const Box starBox{centre.x() - 0.09 * dpi, centre.y() - 0.19 * dpi, 0.18 * dpi, 0.17 * dpi};
+
+    std::vector<Box> text;
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(testing::pageFromImage(image, dpi), text, {});
+    const auto holds = [&](const Box& box) {
+        return std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
+            return intersectionArea(r.bbox, box) >= 0.9 * box.width * box.height;
+        });
+    };
+    EXPECT_TRUE(holds(label));
+    EXPECT_TRUE(holds(name));
+    for (const Box& seal : {words, number, starBox}) {
+        EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
+            return intersectionArea(r.bbox, seal) > 0.2 * seal.width * seal.height;
+        })) << seal.x << "," << seal.y;
+    }
 }
 
 // A picture region is text only when all its ink is lines of letters: a
