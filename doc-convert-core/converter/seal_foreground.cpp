@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace doc::convert {
@@ -25,6 +26,12 @@ cv::Rect pageRect(const PageImage& page, const Box& box)
 cv::Mat ellipse(int k)
 {
     return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
+}
+
+// The kernel that closes the strokes of coloured ink, growing with the crop.
+int closingSize(const cv::Mat& rgb)
+{
+    return 3 + std::min(4, std::max(0, 2 * (std::min(rgb.rows, rgb.cols) / 180)));
 }
 
 cv::Mat hsvOf(const cv::Mat& rgb)
@@ -95,8 +102,7 @@ cv::Mat coloredInkMask(const cv::Mat& rgb)
     const cv::Mat chroma = chromaOf(rgb);
     const cv::Mat strong = (hsv[1] > 55) & (chroma > 34);
     const cv::Mat weak = (hsv[1] > 26) & (chroma > 18) & (hsv[2] > 35);
-    const int k = 3 + std::min(4, std::max(0, 2 * (std::min(rgb.rows, rgb.cols) / 180)));
-    const cv::Mat kernel = ellipse(k);
+    const cv::Mat kernel = ellipse(closingSize(rgb));
     cv::Mat grown;
     cv::dilate(strong, grown, kernel);
     cv::Mat mask = weak & grown;
@@ -134,6 +140,59 @@ bool isSealInk(const PageImage& page, const Box& a, const Box& b)
     return c >= 8 && area > 0 && c / area >= 0.012 && d / area <= 0.03 && c >= static_cast<int>(1.8 * d);
 }
 
+namespace {
+
+// The coloured ink of a mask that has the hue most of it has: a red stamp
+// without the blue name signed under it, which is read as the page's text.
+void keepCommonestHue(const cv::Mat& rgb, cv::Mat& mask)
+{
+    constexpr int kHues = 180;      // OpenCV's hue steps, two degrees each
+    constexpr int kHueReach = 20;   // either side of the commonest hue
+    constexpr int kLeastSaturation = 26;
+    const cv::Mat hsv = hsvOf(rgb);
+    std::array<int, kHues> counts{};
+    for (int y = 0; y < mask.rows; ++y) {
+        const uint8_t* m = mask.ptr<uint8_t>(y);
+        const cv::Vec3b* p = hsv.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            counts[p[x][0] % kHues] += m[x] != 0 && p[x][1] >= kLeastSaturation ? 1 : 0;
+        }
+    }
+    const auto near = [](int a, int b) {
+        const int d = std::abs(a - b) % kHues;
+        return std::min(d, kHues - d) <= kHueReach;
+    };
+    int commonest = 0;
+    int most = -1;
+    for (int h = 0; h < kHues; ++h) {
+        int around = 0;
+        for (int k = 0; k < kHues; ++k) {
+            around += near(h, k) ? counts[k] : 0;
+        }
+        if (around > most) {
+            most = around;
+            commonest = h;
+        }
+    }
+    // Ink of another hue goes, with the paper the mask's closing took in
+    // round it (grey, whose hue means nothing), but not the stamp's own ink.
+    cv::Mat other(mask.size(), CV_8U, cv::Scalar(0));
+    cv::Mat own(mask.size(), CV_8U, cv::Scalar(0));
+    for (int y = 0; y < mask.rows; ++y) {
+        const uint8_t* m = mask.ptr<uint8_t>(y);
+        const cv::Vec3b* p = hsv.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < mask.cols; ++x) {
+            if (m[x] != 0 && p[x][1] >= kLeastSaturation) {
+                (near(p[x][0] % kHues, commonest) ? own : other).at<uint8_t>(y, x) = 255;
+            }
+        }
+    }
+    cv::dilate(other, other, ellipse(closingSize(rgb) + 2));
+    mask.setTo(0, other & ~own);
+}
+
+} // namespace
+
 SealForeground extractSealForeground(const PageImage& page, const Box& box)
 {
     const cv::Rect rect = pageRect(page, box);
@@ -143,7 +202,9 @@ SealForeground extractSealForeground(const PageImage& page, const Box& box)
     }
     cv::Mat mask = coloredInkMask(crop);
     const bool dark = mask.empty() || cv::countNonZero(mask) <= 7;
-    if (dark) {
+    if (!dark) {
+        keepCommonestHue(crop, mask);
+    } else {
         mask = darkInkMask(crop);
         if (mask.empty() || cv::countNonZero(mask) < 8) {
             return {};

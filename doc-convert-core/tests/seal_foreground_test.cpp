@@ -18,8 +18,8 @@ namespace {
 
 using testing::FixedLayoutDetector;
 
-// A page with black text crossing a red ring stamp with red characters.
-PageImage stampedPage(QRect* stampBox)
+// A page with text crossing a red ring stamp with red characters.
+PageImage stampedPage(QRect* stampBox, QColor text = Qt::black)
 {
     testing::ensureGuiApplication();
     QImage image(1240, 1754, QImage::Format_RGB888);
@@ -29,7 +29,7 @@ PageImage stampedPage(QRect* stampBox)
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setPixelSize(30);
     painter.setFont(font);
-    painter.setPen(Qt::black);
+    painter.setPen(text);
     painter.drawText(QPointF(600, 1320), QStringLiteral("盖章确认 Approved"));
     *stampBox = QRect(700, 1200, 260, 260);
     painter.setPen(QPen(QColor(220, 30, 30), 12));
@@ -40,10 +40,14 @@ PageImage stampedPage(QRect* stampBox)
     return testing::pageFromImage(image, 150.0, "scan");
 }
 
+// The stamp alone: text through it stays out of its picture, in black or
+// in a blue that is colour too, since the text is read as the page's own.
 TEST(SealForegroundTest, RedStampBecomesInkOnTransparency)
 {
+    for (const QColor text : {QColor(Qt::black), QColor(30, 60, 160)}) {
+    SCOPED_TRACE(text.name().toStdString());
     QRect stamp;
-    const PageImage page = stampedPage(&stamp);
+    const PageImage page = stampedPage(&stamp, text);
     FixedLayoutDetector layout;
     LayoutRegion seal;
     seal.type = "seal";
@@ -75,10 +79,11 @@ TEST(SealForegroundTest, RedStampBecomesInkOnTransparency)
             ++opaqueOther;
         }
     }
-    // Corners of a ring's box and the black text through it stay transparent.
+    // Corners of a ring's box and the text through it stay transparent.
     EXPECT_EQ(image.ownedPixels[3], 0);
     EXPECT_GT(opaqueRed, 2000);
     EXPECT_LT(opaqueOther, opaqueRed / 10);
+    }
 }
 
 // The layout's seal regions over what a stamp leaves and over coloured
