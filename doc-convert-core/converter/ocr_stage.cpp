@@ -116,10 +116,7 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
     if (hmax > 1.85 * m || l.x <= p.x + 0.5 * m) {
         return false;
     }
-    // A field in smaller type after a heading on its baseline (an invoice's
-    // title, then "发票号码：" at its right) starts a line of its own.
-    constexpr double kHeadingOverField = 1.4;
-    if (startsField(l.text) && !startsField(p.text) && p.height > kHeadingOverField * l.height) {
+    if (isFieldAfterHeading(p, l)) {
         return false;
     }
     const double gap = l.x - (p.x + p.width);

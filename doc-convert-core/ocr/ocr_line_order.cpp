@@ -110,6 +110,12 @@ bool startsField(const std::string& text)
     return containsColon(text) && !startsWithClosingPunctuation(text);
 }
 
+bool isFieldAfterHeading(const OcrLine& heading, const OcrLine& field)
+{
+    constexpr double kHeadingOverField = 1.4;
+    return startsField(field.text) && !startsField(heading.text) && heading.height > kHeadingOverField * field.height;
+}
+
 bool isGlyphColumn(const OcrLine& line)
 {
     if (line.words.size() < 2 || line.height <= 1.5 * line.width) {
@@ -417,7 +423,7 @@ void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth, const Rul
         const bool overlappingContinuation = gap < 0.0 && piece.x > last.x + 0.5 * hMin &&
                                              rightEdge(piece) > rightEdge(last) + 0.35 * hMax &&
                                              std::abs(gap) <= std::max(0.3 * last.width, 3.5 * hMax);
-        if (gap < -0.75 * hMax && !overlappingContinuation) {
+        if ((gap < -0.75 * hMax && !overlappingContinuation) || isFieldAfterHeading(last, piece)) {
             merged.push_back(std::move(piece));
             continue;
         }

@@ -29,6 +29,10 @@ bool endsWithColon(const std::string& text);
 // that starts with one is the rest of the label before it).
 bool startsField(const std::string& text);
 
+// A field in smaller type after a heading on its baseline (an invoice's
+// title, then "发票号码：" at its right): it starts a line of its own.
+bool isFieldAfterHeading(const OcrLine& heading, const OcrLine& field);
+
 // Appends piece to last as one line: a space between Latin words, a repeat
 // of up to 8 bytes at the seam once where the two touch or overlap, the
 // united box as the quad, the lower confidence and both lines' words.
