@@ -62,20 +62,30 @@ tests=$build/tests/doc-app-tests
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Four pages from each of three manuals, away from their title pages.
+# Four pages from each of three manuals, away from their title pages, and
+# the package each comes with.
 sources=(
-    "/usr/share/doc/gnuplot/gnuplot.pdf:20"
-    "/usr/share/doc/libtasn1-doc/libtasn1.pdf:8"
-    "/usr/share/doc/shared-mime-info:3"
+    "/usr/share/doc/gnuplot/gnuplot.pdf:20:gnuplot-doc"
+    "/usr/share/doc/libtasn1-doc/libtasn1.pdf:8:libtasn1-doc"
+    "/usr/share/doc/shared-mime-info:3:shared-mime-info"
 )
 mkdir -p "$work/pages"
 n=0
 for entry in "${sources[@]}"; do
     pdf=${entry%%:*}
-    first=${entry##*:}
+    rest=${entry#*:}
+    first=${rest%%:*}
+    package=${rest#*:}
     # A documentation folder stands for the one manual it holds.
-    [ -d "$pdf" ] && pdf=$(find "$pdf" -maxdepth 1 -name '*.pdf' | head -n 1)
-    [ -f "$pdf" ] || { echo "missing $pdf" >&2; exit 1; }
+    manual() { if [ -d "$pdf" ]; then find "$pdf" -maxdepth 1 -name '*.pdf' | head -n 1; else echo "$pdf"; fi; }
+    if [ ! -f "$(manual)" ]; then
+        # Installed before, or on an image that leaves documentation out, the
+        # package comes again with its manual.
+        sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" apt-get install -y -q --reinstall --no-install-recommends "$package" >/dev/null
+    fi
+    pdf=$(manual)
+    [ -f "$pdf" ] || { echo "missing the manual of $package" >&2; exit 1; }
     for p in $(seq "$first" $((first + 3))); do
         n=$((n + 1))
         name=$(printf 'p%02d' "$n")
