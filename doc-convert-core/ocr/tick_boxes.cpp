@@ -42,6 +42,10 @@ constexpr double kReadingReach = 0.25;
 // An empty box read as "口" stands this share of its width from the ink on its
 // left; the "口" of "进口" stands close to its word.
 constexpr double kOptionGap = 0.3;
+// Paper read as nothing, in crop heights, that a box may stand in: a box
+// and the gaps round it at a line's end, twice that between two
+// characters (whose columns stand a character's width apart).
+constexpr double kUnreadRoom = 0.8;
 // A line that was all boxes was read by their shape alone.
 constexpr double kBoxOnlyConfidence = 0.9;
 
@@ -192,8 +196,7 @@ std::vector<TickBox> findTickBoxes(const cv::Mat& crop)
 
 void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
 {
-    const std::vector<TickBox> boxes = findTickBoxes(crop);
-    if (boxes.empty() || (!line.text.empty() && (line.timeSteps < 1 || line.characters.empty()))) {
+    if (!line.text.empty() && (line.timeSteps < 1 || line.characters.empty())) {
         return;
     }
     std::vector<PlacedCharacter> characters;
@@ -207,6 +210,23 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
                               cropColumnOfStep(crop.size(), line.timeSteps, line.characters[k].step)});
     }
     const auto reading = [&](const PlacedCharacter& c) { return std::string_view(line.text).substr(c.offset, c.length); };
+    // Boxes are looked for only where the reading leaves room for one: paper
+    // read as nothing at the line's ends or between two characters, or a
+    // box-like character. Most lines have neither, and are read as they are.
+    const double room = kUnreadRoom * crop.rows;
+    bool roomy = characters.empty() || characters.front().column > room ||
+                 crop.cols - characters.back().column > room;
+    for (std::size_t k = 0; k < characters.size() && !roomy; ++k) {
+        roomy = oneOf(kMarkedBoxReadings, reading(characters[k])) ||
+                (k > 0 && characters[k].column - characters[k - 1].column > 2.0 * room);
+    }
+    if (!roomy) {
+        return;
+    }
+    const std::vector<TickBox> boxes = findTickBoxes(crop);
+    if (boxes.empty()) {
+        return;
+    }
 
     // The characters read over each box, and whether the box is set in.
     std::vector<std::vector<std::size_t>> over(boxes.size());
