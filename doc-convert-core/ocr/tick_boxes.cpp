@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,10 @@ constexpr double kSquareness = 0.7;
 constexpr double kSideBand = 0.18;
 constexpr double kClosedSide = 0.9;
 // Inside the frame: past this much ink it is a mark; past the second, a
-// filled square or a character drawn in a frame ("国"), no box.
+// filled square and no box. (A small box's cross fills half of it.) A
+// character drawn in a frame ("国") is told from a box by its reading.
 constexpr double kMarkedInside = 0.05;
-constexpr double kFilledInside = 0.5;
+constexpr double kFilledInside = 0.6;
 // A box stands alone: no ink above or below it, and paper this share of its
 // width on either side. The frame in "如" or "品" has its character's other
 // strokes beside it, above or below.
@@ -49,8 +51,9 @@ constexpr double kUnreadRoom = 0.8;
 // A line that was all boxes was read by their shape alone.
 constexpr double kBoxOnlyConfidence = 0.9;
 
-constexpr std::array<std::string_view, 20> kMarkedBoxReadings = {
-    "口", "囗", "□", "☐", "☒", "■", "×", "X", "x", "V", "v", "√", "✓", "✔", "区", "凶", "図", "⊠", "⊗", "ⓧ"};
+// What the recogniser reads a marked box as; small, its cross reads "α".
+constexpr std::array<std::string_view, 21> kMarkedBoxReadings = {
+    "口", "囗", "□", "☐", "☒", "■", "×", "X", "x", "V", "v", "√", "✓", "✔", "区", "凶", "図", "⊠", "⊗", "ⓧ", "α"};
 constexpr std::array<std::string_view, 4> kEmptyBoxReadings = {"口", "囗", "□", "☐"};
 
 template <std::size_t N>
@@ -95,7 +98,7 @@ bool standsAlone(const cv::Mat& ink, const cv::Rect& box)
 }
 
 // Columns of paper between the box and the nearest ink left of it within its
-// rows (the crop's edge when there is none).
+// rows; a box that opens its line has paper all the way.
 int leftGap(const cv::Mat& ink, const cv::Rect& box)
 {
     for (int x = box.x - 1; x >= 0; --x) {
@@ -103,7 +106,7 @@ int leftGap(const cv::Mat& ink, const cv::Rect& box)
             return box.x - 1 - x;
         }
     }
-    return box.x;
+    return std::numeric_limits<int>::max();
 }
 
 struct PlacedCharacter {
@@ -235,7 +238,9 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
         const cv::Rect& box = boxes[b].box;
         const double reach = kReadingReach * box.width;
         for (std::size_t k = 0; k < characters.size(); ++k) {
-            if (characters[k].column >= box.x - reach && characters[k].column < box.x + box.width + reach) {
+            // A space read beside a box is the paper round it.
+            if (reading(characters[k]) != " " && characters[k].column >= box.x - reach &&
+                characters[k].column < box.x + box.width + reach) {
                 over[b].push_back(k);
             }
         }

@@ -12,7 +12,7 @@ namespace doc::convert {
 struct TickBox {
     cv::Rect box;
     bool marked = false;
-    int leftGap = 0; // columns of paper between it and the ink on its left
+    int leftGap = 0; // columns of paper between it and the ink on its left (all of them at the line's start)
 };
 
 // The boxes of a line crop (R, G, B bytes): pieces of ink about a square a

@@ -98,6 +98,9 @@ TEST(TickBoxesTest, TheInstalledRecogniserReadsAnOptionListWithItsBoxes)
         {"☑同意    □不同意", "Noto Serif CJK SC", 26, QColor(30, 40, 120), "☑同意□不同意"},
         {"☐ Yes   ☒ No", "DejaVu Sans", 36, Qt::black, "□Yes☑No"},
         {"☑", "DejaVu Sans", 40, Qt::black, "☑"},
+        // Small type, as a form scanned at 150 dpi shows it.
+        {"□是  ☒否", "Noto Serif CJK SC", 21, Qt::black, "□是☑否"},
+        {"☒是  □否", "Noto Sans CJK SC", 21, QColor(60, 60, 60), "☑是□否"},
         // What holds a frame and is no box is read as before.
         {"进口商品", "Noto Serif CJK SC", 40, Qt::black, "进口商品"},
         {"国际回执", "Noto Sans CJK SC", 40, Qt::black, "国际回执"},
