@@ -719,7 +719,7 @@ double ringInk(const cv::Mat& gray, const SealRing& ring)
     constexpr double kBandOutside = 1.03;
     std::vector<uchar> darkest;
     for (int a = 0; a < kPoints; ++a) {
-        const double angle = 2.0 * 3.14159265358979323846 * a / kPoints;
+        const double angle = 2.0 * CV_PI * a / kPoints;
         uchar least = 255;
         for (double f = kBandInside; f <= kBandOutside; f += 0.01) {
             const int x = static_cast<int>(std::lround(ring.centreX + f * ring.radiusX * std::cos(angle)));

@@ -3,6 +3,7 @@
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -315,8 +316,7 @@ bool holdsSealFrame(const cv::Mat& rgb, double dpi)
     const int pieces = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
     const int smallest = std::max(16, static_cast<int>(kSmallestFrame * dpi));
     for (int label = 1; label < pieces; ++label) {
-        const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
-                           stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = componentBox(stats, label);
         const int shorter = std::min(box.width, box.height);
         if (shorter < smallest || std::max(box.width, box.height) > kWidestFrame * shorter) {
             continue;

@@ -335,9 +335,8 @@ bool holdsOnlyLinesOfText(const PageImage& page, const Box& box)
     const int pieces = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 8, CV_32S);
     bool word = false;
     for (int label = 1; label < pieces; ++label) {
-        const cv::Rect piece(stats.at<int>(label, cv::CC_STAT_LEFT) + reach, stats.at<int>(label, cv::CC_STAT_TOP),
-                             stats.at<int>(label, cv::CC_STAT_WIDTH) - 2 * reach,
-                             stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        const cv::Rect joinedBox = componentBox(stats, label);
+        const cv::Rect piece(joinedBox.x + reach, joinedBox.y, joinedBox.width - 2 * reach, joinedBox.height);
         if (piece.width <= 0) {
             continue;
         }
@@ -557,8 +556,7 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
         int bottomRule = -1;
         std::vector<int> across;
         for (int i = 1; i < count; ++i) {
-            const cv::Rect piece(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                                 stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            const cv::Rect piece = componentBox(stats, i);
             if (piece.width >= kRuleAcross * box.width) {
                 topRule = topRule < 0 ? piece.y : std::min(topRule, piece.y);
                 bottomRule = std::max(bottomRule, piece.y + piece.height);
@@ -715,8 +713,9 @@ std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labe
     cv::Mat centroids;
     const int count = cv::connectedComponentsWithStats(part, partLabels, stats, centroids, 4, CV_32S);
     for (int i = 1; i < count; ++i) {
-        parts.emplace_back(box.x + stats.at<int>(i, cv::CC_STAT_LEFT) + reach, box.y + stats.at<int>(i, cv::CC_STAT_TOP),
-                           stats.at<int>(i, cv::CC_STAT_WIDTH) - 2 * reach, stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const cv::Rect joinedPart = componentBox(stats, i);
+        parts.emplace_back(box.x + joinedPart.x + reach, box.y + joinedPart.y, joinedPart.width - 2 * reach,
+                           joinedPart.height);
     }
     return parts;
 }
@@ -856,8 +855,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     };
     for (int label = 1; label < count; ++label) {
         // The dilation widened each piece by `reach` cells on either side.
-        consider(stats.at<int>(label, cv::CC_STAT_LEFT) + reach, stats.at<int>(label, cv::CC_STAT_TOP),
-                 stats.at<int>(label, cv::CC_STAT_WIDTH) - 2 * reach, stats.at<int>(label, cv::CC_STAT_HEIGHT), label);
+        const cv::Rect joinedBox = componentBox(stats, label);
+        consider(joinedBox.x + reach, joinedBox.y, joinedBox.width - 2 * reach, joinedBox.height, label);
     }
     // A line set beside a seal joins its ring and is no line of text: it is
     // read from the piece's ink outside the seal. What lies within the ring is
@@ -866,8 +865,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     if (!tall.empty()) {
         rings = sealRingsOf(page);
         for (const int label : tall) {
-            const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
-                               stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+            const cv::Rect box = componentBox(stats, label);
             for (const cv::Rect& part : partsBesideSeals(cells, labels, label, box, rings, cell, reach)) {
                 consider(part.x, part.y, part.width, part.height, 0);
             }

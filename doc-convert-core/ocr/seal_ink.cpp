@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/seal_ink.h"
 
+#include "doc-convert-core/raster/page_pixels.h"
+
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -148,8 +150,7 @@ std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing)
     const int found = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
     std::vector<SealRing> rings;
     for (int label = 1; label < found; ++label) {
-        const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
-                           stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = componentBox(stats, label);
         if (std::min(box.width, box.height) >= smallestRing &&
             isRing(labels, label, box, stats.at<int>(label, cv::CC_STAT_AREA))) {
             rings.push_back({(box.x + box.width / 2.0) * f, (box.y + box.height / 2.0) * f, box.width / 2.0 * f,

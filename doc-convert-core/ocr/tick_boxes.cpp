@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/tick_boxes.h"
 
+#include "doc-convert-core/raster/page_pixels.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -154,8 +156,7 @@ std::vector<TickBox> findTickBoxes(const cv::Mat& crop)
     }
     const int least = std::max(8, static_cast<int>(std::ceil(kLeastBoxHeight * (bottom - top + 1))));
     for (int label = 1; label < count; ++label) {
-        const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
-                           stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = componentBox(stats, label);
         if (box.height < least || box.width < least || box.width < kSquareness * box.height ||
             box.height < kSquareness * box.width) {
             continue;

@@ -8,6 +8,12 @@
 
 namespace doc::convert {
 
+cv::Rect componentBox(const cv::Mat& stats, int label)
+{
+    return {stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
+            stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)};
+}
+
 namespace {
 
 RgbPixel decodePixel(const uint8_t* bytes, int pixelFormat)

@@ -13,6 +13,9 @@
 
 namespace doc::convert {
 
+// The box of piece `label` in the statistics cv::connectedComponentsWithStats gives.
+cv::Rect componentBox(const cv::Mat& stats, int label);
+
 struct RgbPixel {
     uint8_t r = 0;
     uint8_t g = 0;

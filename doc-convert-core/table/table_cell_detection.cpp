@@ -106,8 +106,7 @@ void readFilledBands(const cv::Mat& grey, int paper, cv::Mat& text)
     cv::Mat centroids;
     const int count = cv::connectedComponentsWithStats(text, labels, stats, centroids, 8, CV_32S);
     for (int i = 1; i < count; ++i) {
-        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const cv::Rect box = componentBox(stats, i);
         if (box.height < kRuleThinnerThan || box.width < 2 * box.height ||
             stats.at<int>(i, cv::CC_STAT_AREA) < kBandFill * box.area()) {
             continue;

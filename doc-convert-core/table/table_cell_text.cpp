@@ -201,8 +201,7 @@ std::vector<cv::Rect> inkPiecesOf(const cv::Mat& ink, double dpi)
     std::vector<cv::Rect> pieces;
     for (int i = 1; i < count; ++i) {
         if (stats.at<int>(i, cv::CC_STAT_AREA) >= (kSpeck * dpi) * (kSpeck * dpi)) {
-            pieces.emplace_back(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            pieces.push_back(componentBox(stats, i));
         }
     }
     return pieces;

@@ -140,8 +140,7 @@ std::vector<cv::Rect> rulePieces(const cv::Mat& mask)
     cv::Mat centroids;
     const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
     for (int i = 1; i < count; ++i) {
-        pieces.emplace_back(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                            stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        pieces.push_back(componentBox(stats, i));
     }
     return pieces;
 }
