@@ -42,6 +42,8 @@ constexpr double kLineShare = 0.5;
 constexpr double kTableOverlap = 0.3;
 constexpr double kTextInside = 0.6;
 constexpr double kInPicture = 0.5;
+// A table region this much inside a form's frame lies in its boxes.
+constexpr double kWithinFrame = 0.9;
 // Paper at least this tall between a grid's frame and text beyond it (a
 // note, the signers' line) parts the text from the grid.
 constexpr double kApartFromGrid = 0.015;
@@ -724,12 +726,22 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         cv::Rect frame;
         bool boxedOver = false;
         bool boxedUnder = false;
+        bool inFrame = false;
         for (std::size_t g = 0; g < grids.size(); ++g) {
             const cv::Rect& grid = grids[g];
-            if ((grid & area).area() >= kTableOverlap * std::min(grid.area(), area.area())) {
+            // A region drawn from a box of a form's frame on over the boxes
+            // beyond it stands for the box however little of it it covers:
+            // those boxes hold the total in words and the parties' fields,
+            // which read as a second table ran the labels into their values.
+            const bool boxOfFrame = pieces[g].height > grid.height + 4;
+            const bool overlaps = (grid & area).area() >= kTableOverlap * std::min(grid.area(), area.area());
+            const bool withinFrame = !overlaps && boxOfFrame && (grid & area).height > 0 &&
+                                     (pieces[g] & area).area() >= kWithinFrame * area.area();
+            if (overlaps || withinFrame) {
                 frame = frame.empty() ? grid : (frame | grid);
                 boxedOver = boxedOver || pieces[g].y < grid.y - 2;
                 boxedUnder = boxedUnder || pieces[g].br().y > grid.br().y + 2;
+                inFrame = inFrame || withinFrame;
             }
         }
         if (frame.empty()) {
@@ -760,8 +772,10 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         // Sides a hair past the frame end at it, so the grid is read from
         // the crop its own box makes: a few pixels of margin more changed
         // how the cell detector split the rows, and line items the rules do
-        // not part came out as one row.
-        const int hair = static_cast<int>(std::lround(kHairPastFrame * raster.dpi));
+        // not part came out as one row. A region standing for the box only
+        // by lying in the form's boxes has no side of its own beyond it.
+        const int hair = inFrame ? std::max(area.width, frame.width)
+                                 : static_cast<int>(std::lround(kHairPastFrame * raster.dpi));
         double left = box.x;
         double right = box.x + box.width;
         if (area.x < frame.x && frame.x - area.x <= hair) {

@@ -560,10 +560,13 @@ TEST(RuledTablesTest, TableRegionsEndAtTheirGridsFrame)
     }
 }
 
-// A table region the layout drew over a form's frame from its items down
-// through the total in words and the seller's box ends at the items' box,
-// the frame's grid: the boxes under it hold fields, not rows. A seal set
-// over the frame's rules leaves no paper under the items to tell it by.
+// A table region the layout drew over a form's frame down through the total
+// in words and the seller's box ends at the items' box, the frame's grid:
+// the boxes under it hold fields, not rows. So does one drawn from the
+// totals row alone, over little of the grid and past the frame's side,
+// which read as a second table ran the seller's labels into their values.
+// A seal set over the frame's rules leaves no paper under the items to tell
+// it by.
 TEST(RuledTablesTest, TableRegionsEndAtTheBoxOfTheFormThatIsTheirGrid)
 {
     const double dpi = 150.0;
@@ -575,11 +578,24 @@ TEST(RuledTablesTest, TableRegionsEndAtTheBoxOfTheFormThatIsTheirGrid)
         seal.emplace_back(1.6 + 0.45 * std::cos(a), 4.4 + 0.35 * std::sin(a));
     }
     drawn.curve(seal);
-    std::vector<LayoutRegion> regions = {region("table", 0.5, 2.0, 7.0, 3.4, 0, dpi)};
-    takeInRuledTables(drawn.page(), regions);
-    ASSERT_EQ(regions.size(), 1u);
-    EXPECT_TRUE(near(regions[0].bbox, dpi, 0.5, 2.0, 7.0, 2.1))
-        << regions[0].bbox.y / dpi << " " << (regions[0].bbox.y + regions[0].bbox.height) / dpi;
+    const PageImage page = drawn.page();
+    struct Case {
+        const char* name;
+        double x, y, w, h;
+    };
+    const Case cases[] = {
+        {"from the items down", 0.5, 2.0, 7.0, 3.4},
+        {"from the totals row down, past the frame's side", 0.3, 3.9, 7.1, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LayoutRegion> regions = {region("table", c.x, c.y, c.w, c.h, 0, dpi)};
+        takeInRuledTables(page, regions);
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_TRUE(near(regions[0].bbox, dpi, 0.5, 2.0, 7.0, 2.1))
+            << regions[0].bbox.x / dpi << " " << regions[0].bbox.y / dpi << " "
+            << (regions[0].bbox.y + regions[0].bbox.height) / dpi;
+    }
 }
 
 // A table region the layout drew a hair past a form's grid at its sides is
