@@ -158,8 +158,12 @@ namespace {
 // The ink of a page rectangle cut relative to the paper round each stroke:
 // a photograph's paper darkens towards a shadow or the page's edge, and cut
 // against the whole page's paper that grey reads as ink, which joins a
-// form's labels to its rules. The paper near a pixel is the lightest grey
-// within a letter's reach, smoothed; on even paper this is the page's cut.
+// form's labels to its rules. The paper near a pixel is the page closed
+// over a letter's reach (the lightest grey within it, then the darkest of
+// those), barely smoothed; on even paper this is the page's cut. The
+// lightest grey alone carried a hard shadow's lit paper a reach into the
+// shade, and the shaded paper along its edge read as a stroke that joined
+// every line it crossed into one piece too tall to be text.
 // Empty as inkOf is.
 cv::Mat inkAgainstNearPaper(const PageImage& page, const cv::Rect& rect, double dpi)
 {
@@ -174,8 +178,10 @@ cv::Mat inkAgainstNearPaper(const PageImage& page, const cv::Rect& rect, double 
                cv::INTER_AREA);
     const int reach = std::max(1, static_cast<int>(std::lround(kPaperReach * dpi / kShrink)));
     cv::Mat paper;
-    cv::dilate(small, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
-    cv::blur(paper, paper, cv::Size(2 * reach + 1, 2 * reach + 1));
+    cv::morphologyEx(small, paper, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    const int smooth = std::max(1, reach / 4);
+    cv::blur(paper, paper, cv::Size(2 * smooth + 1, 2 * smooth + 1));
     cv::resize(paper, paper, grey.size(), 0, 0, cv::INTER_LINEAR);
     // Ink is a grey no lighter than the paper's share, worked out in float
     // as it always was; a grey is a whole number, so each paper's cut is a

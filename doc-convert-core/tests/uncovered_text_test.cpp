@@ -19,6 +19,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -66,6 +67,21 @@ public:
         light.setColorAt(0.0, QColor(darkest, darkest, darkest));
         light.setColorAt(1.0, m_paper);
         painter.fillRect(QRectF(0.0, 0.0, to * m_dpi, m_image.height()), light);
+    }
+
+    // A shadow with a hard edge over the polygon of corners in inches, its
+    // paper `grey`; drawn before the ink.
+    void cast(const std::vector<QPointF>& corners, int grey)
+    {
+        QPolygonF polygon;
+        for (const QPointF& corner : corners) {
+            polygon << corner * m_dpi;
+        }
+        QPainter painter(&m_image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(grey, grey, grey));
+        painter.drawPolygon(polygon);
     }
 
     // A camera's grain: every pixel lighter or darker by up to `amplitude`,
@@ -227,15 +243,18 @@ TEST(UncoveredTextTest, ABlockNeverGrowsOverACoveredBox)
 // block, the column's letters as another, and no block reaches over a rule:
 // joined to the rules, the labels would be one piece as tall as the box.
 // Under a photograph's shadow, whose paper is darker than the page's ink
-// cut, the same.
+// cut, the same: a soft one, and one cast by a phone whose hard edge runs
+// down through the values.
 TEST(UncoveredTextTest, AFormsLabelsBesideItsRulesAreFound)
 {
-    for (const bool shadow : {false, true}) {
+    for (const char* shadow : {"none", "soft", "hard"}) {
         SCOPED_TRACE(shadow);
         InchPage drawn(300, 255, 0);
         const double dpi = drawn.dpi();
-        if (shadow) {
+        if (std::string_view(shadow) == "soft") {
             drawn.shade(0.5, 4.0, 140);
+        } else if (std::string_view(shadow) == "hard") {
+            drawn.cast({{0.0, 0.0}, {3.4, 0.0}, {2.4, 11.69}, {0.0, 11.69}}, 140);
         }
         drawn.frame(1.0, 1.0, 5.0, 1.2);
         drawn.fill(1.4, 1.0, 0.01, 1.2);
