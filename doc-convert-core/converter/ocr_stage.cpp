@@ -173,6 +173,12 @@ bool insideGlyphColumn(const OcrLine& column, const OcrLine& bit)
 
 enum class Repeat { None, DropNew, ReplaceKept };
 
+// A repeat's box going on this many line heights past the fuller reading's
+// end reads characters it cut off; the two share this many characters at
+// least.
+constexpr double kRunOnReach = 0.25;
+constexpr std::size_t kRunOnOverlap = 3;
+
 // A lone ideograph, as one character of a label down a column reads.
 bool isLoneIdeograph(const std::string& text)
 {
@@ -280,6 +286,53 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
 
 namespace {
 
+// A repeat read by a crop that reached further than the fuller reading's
+// (a text region stopping short of a line's last figures: "…2026-01-0"
+// beside "2026-11-04至2026-01-09"): the fuller reading runs on by the
+// characters past its end, which the repeat alone saw. Only where the
+// repeat begins with the fuller reading's end and its box goes on past it.
+void runOnPastEnd(OcrLine& fuller, const OcrLine& repeat)
+{
+    const double fullerRight = fuller.x + fuller.width;
+    const double repeatRight = repeat.x + repeat.width;
+    if (repeatRight <= fullerRight + kRunOnReach * fuller.height || repeat.text.size() < 2) {
+        return;
+    }
+    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    const std::string& a = fuller.text;
+    const std::string& b = repeat.text;
+    for (std::size_t k = std::min(a.size(), b.size() - 1); k > 0; --k) {
+        if (continuation(b[k]) || continuation(a[a.size() - k]) ||
+            a.compare(a.size() - k, k, b, 0, k) != 0) {
+            continue;
+        }
+        const std::string tail = b.substr(k);
+        const auto characters = [&](std::string_view text) {
+            return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&](char c) { return !continuation(c); }));
+        };
+        // Most of the repeat is the fuller reading's: a few characters run on.
+        if (characters(b.substr(0, k)) < kRunOnOverlap || characters(tail) * 5 > characters(b)) {
+            return;
+        }
+        fuller.text += tail;
+        if (!fuller.words.empty()) {
+            OcrWord& last = fuller.words.back();
+            last.text += tail;
+            last.width = std::max(last.width, repeatRight - last.x);
+            if (last.quad.size() == 4) {
+                last.quad[1].x = std::max(last.quad[1].x, repeatRight);
+                last.quad[2].x = std::max(last.quad[2].x, repeatRight);
+            }
+        }
+        fuller.width = repeatRight - fuller.x;
+        if (fuller.quad.size() == 4) {
+            fuller.quad[1].x = std::max(fuller.quad[1].x, repeatRight);
+            fuller.quad[2].x = std::max(fuller.quad[2].x, repeatRight);
+        }
+        return;
+    }
+}
+
 bool sameBox(const Box& a, const Box& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
@@ -329,7 +382,10 @@ void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
                 break;
             }
         }
-        if (repeat == Repeat::ReplaceKept) {
+        if (repeat == Repeat::DropNew) {
+            runOnPastEnd(kept[same], line);
+        } else if (repeat == Repeat::ReplaceKept) {
+            runOnPastEnd(line, kept[same]);
             kept[same] = std::move(line);
             if (regions != nullptr) {
                 keptRegions[same] = (*regions)[i];

@@ -28,7 +28,8 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
 // the same text read twice by overlapping regions. Two readings whose
 // smaller box lies (80 %) in the other, the shorter text fitting into the
 // longer with an edit in five characters (three characters at least), are
-// one line too: the longer text is kept, in the earlier line's place.
+// one line too: the longer text is kept, in the earlier line's place, and
+// runs on by the characters the shorter one read past its box's end.
 void dropRepeatedLines(std::vector<OcrLine>& lines);
 
 // The same for the pieces of lines before they are joined, with the region

@@ -115,6 +115,10 @@ TEST(OcrStageTest, OneLineReadByTwoCropsIsKeptOnceWithItsFullerText)
     const OcrLine numbered = ocrLine("5 result ^= MulWordByXpowD[byte][(Byte) value];", 495, 1164, 1091, 39);
     const OcrLine unnumbered = ocrLine("result ^= MulWordByXpowD[byte\xEF\xBC\xBD[(Byte\xEF\xBC\x89 value ];", 644, 1166, 942, 35);
     const std::string fullText = numbered.text;
+    // A text region stopping short of a field's last figure, and the rest of
+    // the line read whole by a region of its own.
+    const OcrLine cutDate = ocrLine("Period: 2026-11-04 to 2026-01-0", 166, 604, 561, 31);
+    const OcrLine wholeDate = ocrLine("2026-11-04 to 2026-01-09", 347, 606, 397, 27);
     const std::vector<TwoReadings> cases = {
         {"line number seen by the wider crop only", numbered, unnumbered, {fullText}},
         {"the fuller reading comes second", unnumbered, numbered, {fullText}},
@@ -133,6 +137,10 @@ TEST(OcrStageTest, OneLineReadByTwoCropsIsKeptOnceWithItsFullerText)
         {"a reading too short to tell", ocrLine("7}", 492, 1242, 131, 37), ocrLine("7 L", 499, 1248, 115, 17), {"7}", "7 L"}},
         {"a piece of the text lying beside the line", ocrLine("result = 0; more", 100, 100, 400, 30),
          ocrLine("result", 600, 100, 120, 30), {"result = 0; more", "result"}},
+        {"the other crop saw the figure the fuller one cut off", cutDate, wholeDate, {"Period: 2026-11-04 to 2026-01-09"}},
+        {"the figure's reading comes first", wholeDate, cutDate, {"Period: 2026-11-04 to 2026-01-09"}},
+        {"a shorter repeat ending inside the fuller box", cutDate, ocrLine("2026-11-04 to 2026-01", 347, 606, 360, 27),
+         {cutDate.text}},
     };
     for (const TwoReadings& c : cases) {
         SCOPED_TRACE(c.name);
