@@ -4,6 +4,7 @@
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/core/tolerant_sort.h"
+#include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/seal_ink.h"
@@ -28,6 +29,10 @@ constexpr double kCropPaperInches = 0.15;
 // Two readings of one text whose boxes share this much of the smaller are
 // one reading.
 constexpr double kSameInkShare = 0.35;
+// Pixels between two pieces of a row that leave no room for a rule, and
+// pixels looked at past a line's ends for a rule there.
+constexpr double kPieceEdge = 2.0;
+constexpr double kRuleSideColumns = 6.0;
 
 void shift(std::vector<Point2d>& quad, double dx, double dy)
 {
@@ -258,7 +263,66 @@ void appendShiftedOcrCandidates(const std::vector<OcrCandidate>* found, double d
     }
 }
 
-void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions)
+namespace {
+
+// The pieces the rules down a form part a line's box into, on the page:
+// with the rows a rule is followed through over and under the line, and a
+// few columns either side to tell a rule at its end. Empty when no rule
+// parts it.
+std::vector<Box> partsAtRules(const PageImage& page, const Box& box, const std::vector<Point2d>& quad)
+{
+    if (!hasSize(box)) {
+        return {};
+    }
+    const double reach = std::ceil(box.height) + 2.0;
+    const cv::Rect around = pixelsOf(page, {box.x - kRuleSideColumns, box.y - reach,
+                                            box.width + 2.0 * kRuleSideColumns, box.height + 2.0 * reach});
+    if (around.empty()) {
+        return {};
+    }
+    const cv::Mat rgb = copyPageRegionRgb(page, around.x, around.y, around.width, around.height);
+    TextRegion region;
+    region.x = box.x - around.x;
+    region.y = box.y - around.y;
+    region.width = box.width;
+    region.height = box.height;
+    region.score = 1.0;
+    for (const Point2d& corner : quad) {
+        region.quad.push_back({corner.x - around.x, corner.y - around.y});
+    }
+    const std::vector<TextRegion> cut = partTextRegionsAtRules(rgb, {region});
+    if (cut.size() == 1 && std::abs(cut[0].x - region.x) < 1.0 && std::abs(cut[0].width - region.width) < 1.0) {
+        return {};
+    }
+    std::vector<Box> pieces;
+    for (const TextRegion& piece : cut) {
+        pieces.push_back({piece.x + around.x, piece.y + around.y, piece.width, piece.height});
+    }
+    return pieces;
+}
+
+// Whether a rule down the page parts two pieces on one row: no piece of
+// their joined box the rules leave reaches from the one to the other.
+bool rulePartsPieces(const PageImage& page, const OcrLine& left, const OcrLine& right)
+{
+    const double from = left.x + left.width;
+    const double to = right.x;
+    if (to <= from + kPieceEdge) {
+        return false;
+    }
+    const double top = std::min(left.y, right.y);
+    const Box joined{left.x, top, right.x + right.width - left.x,
+                     std::max(left.y + left.height, right.y + right.height) - top};
+    const std::vector<Box> pieces = partsAtRules(page, joined, {});
+    return !pieces.empty() && std::none_of(pieces.begin(), pieces.end(), [&](const Box& piece) {
+        return piece.x < from && piece.x + piece.width > to;
+    });
+}
+
+} // namespace
+
+void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions,
+                       const PageImage* page)
 {
     if (lines.size() < 2) {
         return;
@@ -274,7 +338,8 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
         }
         const Box region = regionsGiven ? lineRegions[i] : Box{};
         if (!joined.empty() && belongsToLine(joined.back(), line, pageWidth) &&
-            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height)))) {
+            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height))) &&
+            !(page != nullptr && rulePartsPieces(*page, joined.back(), line))) {
             joinOcrLineInto(joined.back(), std::move(line));
         } else {
             joined.push_back(std::move(line));
@@ -712,6 +777,67 @@ void readLinesCutByTheirCrop(const PageImage& page, IOcrEngine& ocr, std::vector
     }
 }
 
+// A line read across a rule down a form (a label printed a character a
+// line down the box's left column, the column's rule, then the field:
+// "买地址、电话：…", "「名称：…") was read from a crop with paper round it,
+// where the rule's run on past the line, which tells it from a stroke, is
+// not to be seen. On the page it is: such a line is read again in the
+// pieces the rule parts it into.
+void readLinesAcrossRulesApart(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLine>& lines,
+                               std::vector<std::size_t>& regionOf, std::vector<double>& cutOff,
+                               std::vector<Box>& crops)
+{
+    std::vector<std::size_t> parted;
+    std::vector<std::size_t> pieceCount;
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const OcrLine& line = lines[i];
+        const std::vector<Box> pieces = partsAtRules(page, {line.x, line.y, line.width, line.height}, line.quad);
+        if (pieces.empty()) {
+            continue;
+        }
+        boxes.insert(boxes.end(), pieces.begin(), pieces.end());
+        parted.push_back(i);
+        pieceCount.push_back(pieces.size());
+    }
+    if (parted.empty()) {
+        return;
+    }
+    std::vector<OcrLine> reread = readBoxesAsLines(page, ocr, boxes);
+    if (reread.size() != boxes.size()) {
+        return;
+    }
+    std::vector<std::vector<OcrLine>> readings(lines.size());
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < parted.size(); ++k) {
+        for (std::size_t p = 0; p < pieceCount[k]; ++p, ++next) {
+            if (!reread[next].text.empty()) {
+                readings[parted[k]].push_back(std::move(reread[next]));
+            }
+        }
+    }
+    std::vector<OcrLine> kept;
+    std::vector<std::size_t> keptRegion;
+    std::vector<double> keptCutOff;
+    std::vector<Box> keptCrops;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool replaced = !readings[i].empty();
+        if (!replaced) {
+            readings[i].push_back(std::move(lines[i]));
+        }
+        for (OcrLine& line : readings[i]) {
+            kept.push_back(std::move(line));
+            keptRegion.push_back(regionOf[i]);
+            keptCutOff.push_back(replaced ? 0.0 : cutOff[i]);
+            keptCrops.push_back(crops[i]);
+        }
+    }
+    lines = std::move(kept);
+    regionOf = std::move(keptRegion);
+    cutOff = std::move(keptCutOff);
+    crops = std::move(keptCrops);
+}
+
 } // namespace
 
 void dropRepeatedLines(std::vector<OcrLine>& lines)
@@ -916,6 +1042,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     }
     readCutLinesWhole(page, ocr, found, regionOf, cutOff, lineCrops);
     readLinesCutByTheirCrop(page, ocr, found, cutOff, lineCrops);
+    readLinesAcrossRulesApart(page, ocr, found, regionOf, cutOff, lineCrops);
     dropCutSlivers(found, regionOf, cutOff);
     dropLinesOnDenseInk(page, found, &regionOf);
     // Sorted by index so each line keeps the region it was read from.
@@ -937,7 +1064,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     // elsewhere and neither line repeats the other.
     dropRepeatedPieces(lines, lineRegions);
     joinColumnCharacters(lines, lineRegions);
-    joinLineFragments(lines, page.width, lineRegions);
+    joinLineFragments(lines, page.width, lineRegions, &page);
     dropRepeatedLines(lines);
     return {};
 }

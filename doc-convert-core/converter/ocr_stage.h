@@ -21,8 +21,9 @@ void appendShiftedOcrCandidates(const std::vector<OcrCandidate>* found, double d
 // and its value, a closing punctuation mark, or an open-ended piece and the
 // next one close beside it. Lines without a box are dropped. With the
 // region each line was read from (one per line), rows of two columns side
-// by side stay apart.
-void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions = {});
+// by side stay apart; with the page, so do pieces a rule down it parts.
+void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std::vector<Box>& lineRegions = {},
+                       const PageImage* page = nullptr);
 
 // Drops a line whose text repeats a kept line's at nearly the same place:
 // the same text read twice by overlapping regions. Two readings whose

@@ -5,6 +5,8 @@
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
 #include <opencv2/imgproc.hpp>
 
 #include <cctype>
@@ -208,6 +210,62 @@ LayoutRegion regionAt(const Box& box)
     LayoutRegion region;
     region.bbox = box;
     return region;
+}
+
+// A region over a form's box reads a label's character, the rule down the
+// box and the field beyond it as one line ("买地址：…"): its crop, paper
+// round it, hides the rule's run on over and under the line. Read again
+// from the page, the line comes back in the pieces the rule parts, which
+// stay apart when the pieces of the row are joined. Without the rule, or
+// with a stroke that stops with the line, the reading stands.
+TEST(OcrStageTest, ALineReadAcrossARuleDownAFormIsReadInItsPieces)
+{
+    const std::string whole = "\xE4\xB9\xB0\xE5\x9C\xB0\xE5\x9D\x80\xEF\xBC\x9A1234567";
+    const std::string label = "\xE4\xB9\xB0";
+    const std::string field = "\xE5\x9C\xB0\xE5\x9D\x80\xEF\xBC\x9A1234567";
+    struct Case {
+        const char* name;
+        int ruleTop;
+        int ruleBottom;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"a rule down the box", 100, 500, {label, field}},
+        {"no rule", 0, 0, {whole}},
+        {"a stroke of the line's own height", 280, 316, {whole}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ensureGuiApplication();
+        QImage drawn(1000, 700, QImage::Format_RGB888);
+        drawn.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            const auto glyph = [&](int x) {
+                painter.fillRect(x, 282, 30, 3, Qt::black);
+                painter.fillRect(x, 309, 30, 3, Qt::black);
+                painter.fillRect(x, 282, 3, 30, Qt::black);
+                painter.fillRect(x + 27, 282, 3, 30, Qt::black);
+            };
+            glyph(150);
+            for (int k = 0; k < 10; ++k) {
+                glyph(215 + 36 * k);
+            }
+            if (c.ruleBottom > c.ruleTop) {
+                painter.fillRect(199, c.ruleTop, 3, c.ruleBottom - c.ruleTop, Qt::black);
+            }
+        }
+        const PageImage page = testing::pageFromImage(drawn, 120.0);
+        FakeOcrEngine ocr;
+        // The region's crop starts 20 pixels before it: 2 of margin, 18 of paper.
+        ocr.answer = [&](const PageImage&) { return std::vector<OcrLine>{ocrLine(whole, 20, 20, 520, 50)}; };
+        ocr.lineAnswer = [&](const PageImage& crop) {
+            return ocrLine(crop.width < 100 ? label : field, 0, 0, crop.width, crop.height);
+        };
+        std::vector<OcrLine> lines;
+        ASSERT_EQ(recognizeTextRegions(page, {regionAt({140, 272, 520, 50})}, false, ocr, lines, nullptr).code, 0);
+        expectTexts(lines, c.texts);
+    }
 }
 
 // Page lines as a region's crop gives them on a 120 dpi page: each crop
