@@ -454,6 +454,10 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
     if (read.confidence < kLoneLineConfidence) {
         return;
     }
+    // A line another's reading took in stays gone.
+    if (reread.line && cell.lines[*reread.line].text.empty()) {
+        return;
+    }
     if (reread.line) {
         OcrLine& line = cell.lines[*reread.line];
         const std::size_t readCharacters = utf8Characters(read.text);
@@ -466,6 +470,16 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
             line.x = reread.box.x;
             line.width = reread.box.width;
             line.quad = quadOf(line);
+            // A piece of ink beside the line the detector read on its own
+            // (the star before an item's name, read "★") is now read with
+            // the line: kept, it came out a line of the cell over the name.
+            const cv::Rect grown = lineBox(line);
+            for (std::size_t k = 0; k < cell.lines.size(); ++k) {
+                const cv::Rect other = lineBox(cell.lines[k]);
+                if (k != *reread.line && other.area() > 0 && 2 * (grown & other).area() >= other.area()) {
+                    cell.lines[k].text.clear();
+                }
+            }
         }
     } else if (!read.text.empty()) {
         read.x = reread.box.x;

@@ -318,7 +318,8 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
 // A detected line's box that stops short of ink on its rows, a letter's
 // space or less away (an amount's last digits, a name's leading star), is
 // read again over all of it; the cell's rule beside the figures and a word a
-// blank away are not taken in.
+// blank away are not taken in. A star the detector also read as a line of
+// its own goes with the line that took it in.
 TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
 {
     struct Case {
@@ -328,12 +329,14 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
         int boxLeft;
         int boxRight;
         bool readAgain;
+        bool starReadAlone;
     };
     const Case cases[] = {
-        {"an amount's last digits", false, false, 230, 255, true},
-        {"a name's leading star", true, false, 230, 285, true},
-        {"a box over all its ink", false, false, 230, 285, false},
-        {"another word a blank away", false, true, 230, 285, false},
+        {"an amount's last digits", false, false, 230, 255, true, false},
+        {"a name's leading star", true, false, 230, 285, true, false},
+        {"a leading star also read alone", true, false, 230, 285, true, true},
+        {"a box over all its ink", false, false, 230, 285, false, false},
+        {"another word a blank away", false, true, 230, 285, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,6 +357,9 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
         // The cell is cropped from (98, 98) on a 224 x 128 raster at (10, 12):
         // raster (x, y) is page (88 + x, 86 + y).
         ocr.scripted = {ocrLine("CUT", c.boxLeft - 88, 135 - 86, c.boxRight - c.boxLeft, 30)};
+        if (c.starReadAlone) {
+            ocr.scripted.push_back(ocrLine("\xE2\x98\x85", 215 - 88, 138 - 86, 7, 8));
+        }
         ocr.lineAnswer = [](const PageImage&) { return ocrLine("READ", 0, 0, 1, 1, 0.9); };
         TableCellText text;
         ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
