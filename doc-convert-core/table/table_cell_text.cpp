@@ -491,6 +491,26 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
     }
 }
 
+// An amount read with the letter "Y" for its yuan sign ("Y436.05"): no
+// letter opens an amount, so the sign it stands for is set in.
+void mendYuanSign(std::string& text)
+{
+    if (text.size() < 5 || text[0] != 'Y') {
+        return;
+    }
+    const std::size_t point = text.size() - 3;
+    const bool figures = text[point] == '.' && std::isdigit(static_cast<unsigned char>(text[1])) &&
+                         std::all_of(text.begin() + 1, text.end(), [&](char c) {
+                             return std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == '.';
+                         }) &&
+                         std::isdigit(static_cast<unsigned char>(text[point + 1])) &&
+                         std::isdigit(static_cast<unsigned char>(text[point + 2])) &&
+                         text.find('.') == point;
+    if (figures) {
+        text.replace(0, 1, "\xEF\xBF\xA5");
+    }
+}
+
 // The cell's lines in reading order and page coordinates, its text and style.
 TableCellText finishedCell(const PageImage& raster, CellRead& cell)
 {
@@ -507,6 +527,7 @@ TableCellText finishedCell(const PageImage& raster, CellRead& cell)
         }
         OcrLine placed;
         placed.text = line.text;
+        mendYuanSign(placed.text);
         placed.x = pageX(line.x);
         placed.y = pageY(line.y);
         placed.width = line.width / placement.scale;

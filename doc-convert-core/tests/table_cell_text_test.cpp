@@ -168,6 +168,30 @@ TEST(TableCellTextTest, LinesOrderJoinAndPlacement)
     EXPECT_TRUE(text.lines.empty());
 }
 
+// An amount read with the letter "Y" for its yuan sign gets the sign; a
+// letter before anything but an amount with its two decimals stays.
+TEST(TableCellTextTest, AnAmountsYuanSignReadAsTheLetterYIsTheSign)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Y436.05", "\xEF\xBF\xA5" "436.05"},
+        {"Y1,250.00", "\xEF\xBF\xA5" "1,250.00"},
+        {"Y12", "Y12"},
+        {"Y3.5", "Y3.5"},
+        {"YA.00", "YA.00"},
+        {"Y1.2.30", "Y1.2.30"},
+        {"XY1.00", "XY1.00"},
+    };
+    const PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+    for (const auto& [read, kept] : cases) {
+        SCOPED_TRACE(read);
+        FakeOcrEngine ocr;
+        ocr.scripted = {ocrLine(read, 30, 30, 60, 20)};
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+        EXPECT_EQ(text.text, kept);
+    }
+}
+
 TEST(TableCellTextTest, CyclicLineOrderKeepsEveryLine)
 {
     // Centres 3 apart rank by x, 6 apart by height: a before b before c
