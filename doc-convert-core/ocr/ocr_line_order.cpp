@@ -4,6 +4,8 @@
 #include "doc-convert-core/layout/box.h"
 
 #include <algorithm>
+#include <string_view>
+#include <array>
 #include <cmath>
 
 namespace doc::convert {
@@ -332,12 +334,38 @@ void dropWordReadTwice(std::string& text, const OcrLine& line, const OcrLine& ne
     }
 }
 
+// A label's box that reaches over the first stroke of the next box's first
+// ideograph reads that stroke as a thin mark ("开户行及账号：「" beside
+// "中国建设银行…"): the mark goes when it stands inside the next box, the
+// same ink read twice. A bracket before letters, or one short of the next
+// box, is the line's own.
+constexpr std::array<std::string_view, 6> kStrokeMarks = {"「", "『", "[", "|", "丨", "｜"};
+constexpr double kMarkInsideNext = 0.25; // of a letter's width: how far inside the next box the mark's place lies
+
+void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine& next)
+{
+    if (!hasPositiveBox(line) || !hasPositiveBox(next) || next.text.empty() ||
+        static_cast<unsigned char>(next.text.front()) < 0x80 || next.x >= rightEdge(line)) {
+        return;
+    }
+    for (const std::string_view mark : kStrokeMarks) {
+        if (text.size() > mark.size() && std::string_view(text).ends_with(mark)) {
+            const double letter = line.width / static_cast<double>(utf8Characters(line.text));
+            if (next.x < rightEdge(line) - kMarkInsideNext * letter) {
+                text.resize(text.size() - mark.size());
+            }
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 {
     dropValuesStartFromLabel(last.text, last, piece);
     dropWordReadTwice(last.text, last, piece);
+    dropStrokeOfNextGlyph(last.text, last, piece);
     // Only a colon at the seam takes the value straight after it: a colon
     // earlier in the line must not fuse the numbers of a row's later cells
     // ("五、38" and "1,284.17" into "五、381,284.17").

@@ -151,6 +151,13 @@ TEST(OcrLineMergeTest, MergeTable)
          {line("Shipping a", 30, 52, 503, 95), line("and hand", 489, 48, 486, 92)}, {"Shipping and hand"}},
         {"the same word standing right of where the next box starts stays", 1000,
          {line("Shipping a", 30, 52, 503, 95), line("and more", 400, 48, 486, 92)}, {"Shipping a and more"}},
+        {"a stroke of the next box's first ideograph read as a mark is read once", 1200,
+         {line("开户行及账号：「", 175, 546, 246, 28), line("中国建设银行", 407, 546, 300, 28)},
+         {"开户行及账号：中国建设银行"}},
+        {"a bracket before the next box's start stays", 1200,
+         {line("备注：「", 175, 546, 246, 28), line("中国建设银行", 418, 546, 300, 28)}, {"备注：「中国建设银行"}},
+        {"a bracket before letters stays", 1200,
+         {line("values[", 175, 546, 246, 28), line("i]", 407, 546, 60, 28)}, {"values[i]"}},
         {"zero-size lines vanish", 900,
          {line("a", 10, 0, 0, 30), line("b", 10, 100, 50, 30), line("c", 10, 200, 50, -1)}, {"b"}},
     };
