@@ -148,15 +148,37 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
     }
 
     // Rows: the bands, and the lines of text on the paper outside them; a
-    // line mostly inside a band is that band's.
+    // line mostly inside a band is that band's. A line across the gap
+    // between two bands, or a quarter of it inside one, joins the band or
+    // bands it meets into one row: a band the letters' rims and a
+    // photograph's light broke in two, read as two rows, split its line
+    // through the middle.
     std::vector<Run> rows = bands;
     for (const Run& line : lines) {
-        const auto inBand = [&](const Run& band) {
-            return 2 * (std::min(line.to, band.to) - std::max(line.from, band.from)) > line.to - line.from;
-        };
-        if (std::none_of(bands.begin(), bands.end(), inBand)) {
-            rows.push_back(line);
+        const auto overlap = [&](const Run& band) { return std::min(line.to, band.to) - std::max(line.from, band.from); };
+        const auto inBand = [&](const Run& band) { return 2 * overlap(band) > line.to - line.from; };
+        if (std::any_of(bands.begin(), bands.end(), inBand)) {
+            continue;
         }
+        std::vector<std::size_t> met;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (overlap(rows[r]) > 0) {
+                met.push_back(r);
+            }
+        }
+        const bool bridges = met.size() >= 2;
+        const bool partly = met.size() == 1 && 4 * overlap(rows[met.front()]) >= line.to - line.from;
+        if (!bridges && !partly) {
+            rows.push_back(line);
+            continue;
+        }
+        Run joined = line;
+        for (auto r = met.rbegin(); r != met.rend(); ++r) {
+            joined.from = std::min(joined.from, rows[*r].from);
+            joined.to = std::max(joined.to, rows[*r].to);
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*r));
+        }
+        rows.push_back(joined);
     }
     std::sort(rows.begin(), rows.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
     if (rows.size() < 2) {

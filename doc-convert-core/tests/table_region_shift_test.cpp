@@ -336,6 +336,53 @@ TEST(TableRegionShiftTest, ADarkHeadsWordsStayWholeInTheirCells)
     }
 }
 
+// A striped table whose stripe a photograph's light broke in two across
+// the middle of its line reads that stripe as one row, its line whole in
+// its cells, as with whole stripes.
+TEST(TableRegionShiftTest, AStripeBrokenAcrossItsLineIsOneRow)
+{
+    constexpr int kLeft = 20;
+    constexpr int kColumn = 150;
+    constexpr int kRow = 30;
+    const auto top = [](int row) { return 20 + row * kRow; };
+    const auto cellsOf = [&](bool broken) {
+        cv::Mat rgb(6 * kRow + 40, kLeft + 4 * kColumn + 20, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(rgb, cv::Rect(kLeft, top(0), 4 * kColumn, kRow), cv::Scalar(68, 114, 196), cv::FILLED);
+        for (int c = 0; c < 4; ++c) {
+            cv::rectangle(rgb, cv::Rect(kLeft + c * kColumn + 40, top(0) + 7, 70, 16), cv::Scalar(255, 255, 255),
+                          cv::FILLED);
+        }
+        for (int row = 1; row <= 5; ++row) {
+            if (row % 2 == 0) {
+                cv::rectangle(rgb, cv::Rect(kLeft, top(row), 4 * kColumn, kRow), cv::Scalar(200, 212, 228),
+                              cv::FILLED);
+            }
+            if (broken && row == 4) {
+                cv::rectangle(rgb, cv::Rect(kLeft, top(row) + 14, 4 * kColumn, 7), cv::Scalar(250, 250, 250),
+                              cv::FILLED);
+            }
+            // Words of three letters, each a stroked box.
+            for (int c = 0; c < 4; ++c) {
+                for (int g = 0; g < 3; ++g) {
+                    cv::rectangle(rgb, cv::Rect(kLeft + c * kColumn + 40 + 14 * g, top(row) + 8, 11, 14),
+                                  cv::Scalar(30, 30, 30), 2);
+                }
+            }
+        }
+        return bandedTableCells(tableRulingOf(rgb), 0, 0);
+    };
+    const std::vector<Box> whole = cellsOf(false);
+    const std::vector<Box> broken = cellsOf(true);
+    ASSERT_FALSE(whole.empty());
+    ASSERT_EQ(broken.size(), whole.size());
+    for (const Box& cell : broken) {
+        if (cell.y <= top(4) + 15 && cell.y + cell.height > top(4) + 15) {
+            EXPECT_LE(cell.y, top(4) + 8);
+            EXPECT_GE(cell.y + cell.height, top(4) + 22);
+        }
+    }
+}
+
 // Synthetic rasters of an unruled table's text as dark bars, rows 40 high.
 cv::Mat paperWithWords(int width, int height, const std::vector<std::array<int, 3>>& words)
 {
