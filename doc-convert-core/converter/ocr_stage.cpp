@@ -235,14 +235,16 @@ Repeat nearRepeat(const OcrLine& kept, const OcrLine& line)
 // rows at one height are different lines however narrow the gutter. A block
 // of one row beside a taller one, more than a word space (half a row) away,
 // is the other column's heading or caption, not the rest of the line.
-bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight)
+bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight, std::size_t linesInA, std::size_t linesInB)
 {
     const double gap = std::max(b.x - (a.x + a.width), a.x - (b.x + b.width));
     if (gap < 0.0) {
         return false;
     }
-    const bool tallA = a.height >= 1.8 * rowHeight;
-    const bool tallB = b.height >= 1.8 * rowHeight;
+    // A block is taller than a row when it holds more than one line: a box
+    // between a form's rules round one label is one row however tall.
+    const bool tallA = a.height >= 1.8 * rowHeight && linesInA > 1;
+    const bool tallB = b.height >= 1.8 * rowHeight && linesInB > 1;
     return (tallA && tallB) || ((tallA || tallB) && gap >= 0.5 * rowHeight);
 }
 
@@ -328,9 +330,18 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
         return;
     }
     const bool regionsGiven = lineRegions.size() == lines.size();
+    // How many of the lines each line's region gave.
+    std::vector<std::size_t> linesInRegion(lines.size(), 0);
+    for (std::size_t i = 0; regionsGiven && i < lines.size(); ++i) {
+        const Box& r = lineRegions[i];
+        linesInRegion[i] = static_cast<std::size_t>(std::count_if(lineRegions.begin(), lineRegions.end(), [&](const Box& o) {
+            return o.x == r.x && o.y == r.y && o.width == r.width && o.height == r.height;
+        }));
+    }
     std::vector<OcrLine> joined;
     joined.reserve(lines.size());
     Box lastRegion;
+    std::size_t linesInLast = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         OcrLine& line = lines[i];
         if (line.width <= 0.0 || line.height <= 0.0) {
@@ -338,12 +349,14 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
         }
         const Box region = regionsGiven ? lineRegions[i] : Box{};
         if (!joined.empty() && belongsToLine(joined.back(), line, pageWidth) &&
-            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height))) &&
+            !(regionsGiven && areSideBySideColumns(lastRegion, region, std::max(joined.back().height, line.height),
+                                                   linesInLast, linesInRegion[i])) &&
             !(page != nullptr && rulePartsPieces(*page, joined.back(), line))) {
             joinOcrLineInto(joined.back(), std::move(line));
         } else {
             joined.push_back(std::move(line));
             lastRegion = region;
+            linesInLast = regionsGiven ? linesInRegion[i] : 0;
         }
     }
     lines = std::move(joined);

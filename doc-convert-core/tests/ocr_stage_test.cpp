@@ -72,10 +72,12 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
     }
 }
 
-// A line of a column's paragraph (its region three rows tall) and a piece at
-// its height in a region of one row to its right: the other column's heading
-// when more than a word space of paper parts the two regions, the rest of
-// the line when they nearly touch.
+// A line of a column's paragraph (its region three rows tall, read as
+// three lines) and a piece at its height in a region of one row to its
+// right: the other column's heading when more than a word space of paper
+// parts the two regions, the rest of the line when they nearly touch. A
+// region taller than a row that holds one line (a box between a form's
+// rules round "价税合计", "（大写）" in the next) is a row, not a column.
 TEST(OcrStageTest, AHeadingInTheNextColumnStaysOffTheLineBesideIt)
 {
     const OcrLine line = ocrLine("the major features of the document", 150, 615, 640, 26);
@@ -85,19 +87,34 @@ TEST(OcrStageTest, AHeadingInTheNextColumnStaysOffTheLineBesideIt)
         const char* name;
         Box headingRegion;
         Box lineRegion;
+        bool lineAlone;
         std::size_t lines;
     };
     const std::vector<Case> cases = {
-        {"a gutter of two rows", {878, 604, 365, 35}, column, 2},
-        {"regions a word space apart", {822, 604, 421, 35}, column, 1},
-        {"both regions one row", {878, 604, 365, 35}, {147, 612, 670, 32}, 1},
-        {"both regions columns", {878, 604, 365, 96}, column, 2},
+        {"a gutter of two rows", {878, 604, 365, 35}, column, false, 2},
+        {"regions a word space apart", {822, 604, 421, 35}, column, false, 1},
+        {"both regions one row", {878, 604, 365, 35}, {147, 612, 670, 32}, false, 1},
+        {"both regions columns", {878, 604, 365, 96}, column, false, 2},
+        {"a tall region of one line", {878, 604, 365, 35}, column, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<OcrLine> lines = {line, heading};
-        joinLineFragments(lines, 1654, {c.lineRegion, c.headingRegion});
-        EXPECT_EQ(lines.size(), c.lines);
+        std::vector<Box> regions = {c.lineRegion, c.headingRegion};
+        // The other rows of a region three rows tall.
+        std::size_t rest = 0;
+        for (const auto& [region, x] : {std::pair{c.lineRegion, 150.0}, std::pair{c.headingRegion, 880.0}}) {
+            if (region.height < 90 || (c.lineAlone && x == 150.0)) {
+                continue;
+            }
+            for (const double y : {648.0, 681.0}) {
+                lines.push_back(ocrLine("another row of the block", x, y, 300, 26));
+                regions.push_back(region);
+                ++rest;
+            }
+        }
+        joinLineFragments(lines, 1654, regions);
+        EXPECT_EQ(lines.size(), c.lines + rest);
     }
 }
 
