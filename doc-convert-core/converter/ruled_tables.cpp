@@ -774,14 +774,13 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         // how the cell detector split the rows, and line items the rules do
         // not part came out as one row. A region standing for the box only
         // by lying in the form's boxes has no side of its own beyond it.
-        const int hair = inFrame ? std::max(area.width, frame.width)
-                                 : static_cast<int>(std::lround(kHairPastFrame * raster.dpi));
+        const int hair = static_cast<int>(std::lround(kHairPastFrame * raster.dpi));
         double left = box.x;
         double right = box.x + box.width;
-        if (area.x < frame.x && frame.x - area.x <= hair) {
+        if (area.x < frame.x && (inFrame || frame.x - area.x <= hair)) {
             left = frame.x / raster.scale;
         }
-        if (area.br().x > frame.br().x && area.br().x - frame.br().x <= hair) {
+        if (area.br().x > frame.br().x && (inFrame || area.br().x - frame.br().x <= hair)) {
             right = frame.br().x / raster.scale;
         }
         region.bbox.x = left;

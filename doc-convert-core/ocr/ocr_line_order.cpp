@@ -4,9 +4,9 @@
 #include "doc-convert-core/layout/box.h"
 
 #include <algorithm>
-#include <string_view>
 #include <array>
 #include <cmath>
+#include <string_view>
 
 namespace doc::convert {
 

@@ -454,12 +454,12 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
     if (read.confidence < kLoneLineConfidence) {
         return;
     }
-    // A line another's reading took in stays gone.
-    if (reread.line && cell.lines[*reread.line].text.empty()) {
-        return;
-    }
     if (reread.line) {
         OcrLine& line = cell.lines[*reread.line];
+        // A line another's reading took in stays gone.
+        if (line.text.empty()) {
+            return;
+        }
         const std::size_t readCharacters = utf8Characters(read.text);
         const std::size_t lineCharacters = utf8Characters(line.text);
         if (readCharacters > lineCharacters ||
@@ -495,20 +495,15 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
 // letter opens an amount, so the sign it stands for is set in.
 void mendYuanSign(std::string& text)
 {
-    if (text.size() < 5 || text[0] != 'Y') {
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    // "Y", then figures (thousands parted by commas) and two decimals.
+    const std::size_t point = text.size() >= 5 ? text.size() - 3 : std::string::npos;
+    if (point == std::string::npos || text[0] != 'Y' || !digit(text[1]) || text.find('.') != point ||
+        !std::all_of(text.begin() + 1, text.end(), [&](char c) { return digit(c) || c == ',' || c == '.'; }) ||
+        !digit(text[point + 1]) || !digit(text[point + 2])) {
         return;
     }
-    const std::size_t point = text.size() - 3;
-    const bool figures = text[point] == '.' && std::isdigit(static_cast<unsigned char>(text[1])) &&
-                         std::all_of(text.begin() + 1, text.end(), [&](char c) {
-                             return std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == '.';
-                         }) &&
-                         std::isdigit(static_cast<unsigned char>(text[point + 1])) &&
-                         std::isdigit(static_cast<unsigned char>(text[point + 2])) &&
-                         text.find('.') == point;
-    if (figures) {
-        text.replace(0, 1, "\xEF\xBF\xA5");
-    }
+    text.replace(0, 1, "\xEF\xBF\xA5");
 }
 
 // The cell's lines in reading order and page coordinates, its text and style.
