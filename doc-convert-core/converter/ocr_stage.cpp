@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/ocr/form_rules.h"
@@ -231,6 +232,11 @@ Repeat nearRepeat(const OcrLine& kept, const OcrLine& line)
     return lineShorter ? Repeat::DropNew : Repeat::ReplaceKept;
 }
 
+bool sameBox(const Box& a, const Box& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 // Two text blocks beside each other, each taller than a row: columns, whose
 // rows at one height are different lines however narrow the gutter. A block
 // of one row beside a taller one, more than a word space (half a row) away,
@@ -333,10 +339,8 @@ void joinLineFragments(std::vector<OcrLine>& lines, double pageWidth, const std:
     // How many of the lines each line's region gave.
     std::vector<std::size_t> linesInRegion(lines.size(), 0);
     for (std::size_t i = 0; regionsGiven && i < lines.size(); ++i) {
-        const Box& r = lineRegions[i];
-        linesInRegion[i] = static_cast<std::size_t>(std::count_if(lineRegions.begin(), lineRegions.end(), [&](const Box& o) {
-            return o.x == r.x && o.y == r.y && o.width == r.width && o.height == r.height;
-        }));
+        linesInRegion[i] = static_cast<std::size_t>(std::count_if(
+            lineRegions.begin(), lineRegions.end(), [&](const Box& other) { return sameBox(other, lineRegions[i]); }));
     }
     std::vector<OcrLine> joined;
     joined.reserve(lines.size());
@@ -385,35 +389,29 @@ void runOnPastEnd(OcrLine& fuller, const OcrLine& repeat)
             continue;
         }
         const std::string tail = b.substr(k);
-        const auto characters = [&](std::string_view text) {
-            return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&](char c) { return !continuation(c); }));
-        };
         // Most of the repeat is the fuller reading's: a few characters run on.
-        if (characters(b.substr(0, k)) < kRunOnOverlap || characters(tail) * 5 > characters(b)) {
+        if (utf8Characters(std::string_view(b).substr(0, k)) < kRunOnOverlap ||
+            utf8Characters(tail) * 5 > utf8Characters(b)) {
             return;
         }
+        // A box and its quad (corners clockwise from the top left) run on
+        // to the repeat's right side.
+        const auto runOn = [repeatRight](double x, double& width, std::vector<Point2d>& quad) {
+            width = std::max(width, repeatRight - x);
+            if (quad.size() == 4) {
+                quad[1].x = std::max(quad[1].x, repeatRight);
+                quad[2].x = std::max(quad[2].x, repeatRight);
+            }
+        };
         fuller.text += tail;
         if (!fuller.words.empty()) {
             OcrWord& last = fuller.words.back();
             last.text += tail;
-            last.width = std::max(last.width, repeatRight - last.x);
-            if (last.quad.size() == 4) {
-                last.quad[1].x = std::max(last.quad[1].x, repeatRight);
-                last.quad[2].x = std::max(last.quad[2].x, repeatRight);
-            }
+            runOn(last.x, last.width, last.quad);
         }
-        fuller.width = repeatRight - fuller.x;
-        if (fuller.quad.size() == 4) {
-            fuller.quad[1].x = std::max(fuller.quad[1].x, repeatRight);
-            fuller.quad[2].x = std::max(fuller.quad[2].x, repeatRight);
-        }
+        runOn(fuller.x, fuller.width, fuller.quad);
         return;
     }
-}
-
-bool sameBox(const Box& a, const Box& b)
-{
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 // dropRepeatedLines, and with the region of each line (one per line) only
@@ -951,7 +949,7 @@ double lineInk(const cv::Mat& gray, const OcrLine& line)
 
 } // namespace
 
-void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines)
+void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines, PageSealRings* seals)
 {
     // A line inside a ring all round, its corners within this many radii.
     constexpr double kInside = 0.95;
@@ -961,12 +959,14 @@ void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines)
     if (lines.empty()) {
         return;
     }
-    const cv::Mat rgb = pageImageToRgbRaster(page);
-    if (rgb.empty() || !findSealRings(rgb).empty()) {
+    PageSealRings own(page);
+    PageSealRings& found = seals != nullptr ? *seals : own;
+    if (!found.red().empty()) {
         return;
     }
-    const std::vector<SealRing> rings = findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY));
-    if (rings.empty()) {
+    const std::vector<SealRing>& rings = found.dark();
+    const cv::Mat rgb = rings.empty() ? cv::Mat() : pageImageToRgbRaster(page);
+    if (rgb.empty()) {
         return;
     }
     cv::Mat gray;

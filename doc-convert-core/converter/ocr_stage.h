@@ -11,6 +11,7 @@
 namespace doc::convert {
 
 class IOcrEngine;
+class PageSealRings;
 
 // Appends the candidates of a crop's recognition (none for null), moved by
 // (dx, dy) from the crop into page coordinates.
@@ -48,8 +49,9 @@ void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineReg
 // Drops the lines that lie inside a seal stamped in dark ink (or turned grey
 // by a grey scan): the seal's own text ("发票专用章"), which is no text of the
 // document and would stand among its lines. A red seal's ink is painted out
-// before its page is read, and such pages are left as they are.
-void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines);
+// before its page is read, and such pages are left as they are. `seals`
+// are the page's seal rings when the caller has them at hand.
+void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines, PageSealRings* seals = nullptr);
 
 // Reads the text regions one crop each (grown by 1 % of the shorter side)
 // and brings the lines into page coordinates, reading order and one line

@@ -90,17 +90,16 @@ void moveTableBoxSides(const AnalyzeOptions::BoxMargins& m, std::vector<LayoutRe
 // A seal region holding no ring or frame of a stamp is coloured print the
 // layout took for one (an invoice's red title and labels): it goes, so that
 // its words are read as the page's text and not cut out as a picture.
-void dropSealsWithoutOutline(const PageImage& page, std::vector<LayoutRegion>& regions)
+void dropSealsWithoutOutline(const PageImage& page, std::vector<LayoutRegion>& regions, PageSealRings& seals)
 {
     if (std::none_of(regions.begin(), regions.end(), [](const LayoutRegion& r) { return r.type == "seal"; })) {
         return;
     }
-    const cv::Mat rgb = pageImageToRgbMat(page);
-    if (rgb.empty()) {
+    // Grey rings are looked for only when a red one leaves a region without.
+    std::vector<SealRing> rings = seals.red();
+    if (!seals.readable()) {
         return;
     }
-    // Grey rings are looked for only when a red one leaves a region without.
-    std::vector<SealRing> rings = findSealRings(rgb);
     bool greyLookedFor = false;
     std::erase_if(regions, [&](const LayoutRegion& r) {
         if (r.type != "seal" || holdsSealOutline(page, r.bbox, rings)) {
@@ -108,7 +107,7 @@ void dropSealsWithoutOutline(const PageImage& page, std::vector<LayoutRegion>& r
         }
         if (!greyLookedFor) {
             greyLookedFor = true;
-            const std::vector<SealRing> grey = findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY));
+            const std::vector<SealRing>& grey = seals.dark();
             rings.insert(rings.end(), grey.begin(), grey.end());
         }
         return !holdsSealOutline(page, r.bbox, rings);
@@ -134,7 +133,8 @@ void readTextTakenForPictures(const PageImage& page, std::vector<LayoutRegion>& 
 // export must not drop words. `sourceDpi` is the resolution the page came
 // with, before it was made out to be A4.
 std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double sourceDpi, const PageAnalysis& analysis,
-                                            std::vector<LayoutRegion>& regions, const std::vector<bool>& isText)
+                                            std::vector<LayoutRegion>& regions, const std::vector<bool>& isText,
+                                            PageSealRings& seals)
 {
     PerfStage stage("analysis.uncovered_text");
     std::vector<Box> covered;
@@ -179,7 +179,7 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double source
             covered.push_back(object.bbox);
         }
     }
-    std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered, cells, sourceDpi);
+    std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered, cells, sourceDpi, &seals);
     auto grown = text.begin();
     for (std::size_t i = 0; i < regions.size(); ++i) {
         if (isText[i]) {
@@ -374,6 +374,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     analysis.dpiX = page.dpiX;
     analysis.dpiY = page.dpiY;
     std::vector<LayoutRegion> regions;
+    PageSealRings seals(page);
     const bool layoutRuns = options.enableLayout && engines.layout != nullptr && engines.layout->isReady();
     if (layoutRuns) {
         if (stopIfCancelled()) {
@@ -395,7 +396,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         std::sort(regions.begin(), regions.end(), regionReadingOrderLess);
         moveTableBoxSides(options.tableBoxMargins, regions);
         readTextTakenForPictures(page, regions);
-        dropSealsWithoutOutline(page, regions);
+        dropSealsWithoutOutline(page, regions, seals);
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
             const std::vector<Box> frames = takeInRuledTables(page, regions, sourceDpi);
@@ -442,7 +443,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     trimRegionsAtGutters(page, regions, isText);
     const bool reads = options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady();
     const std::vector<LayoutRegion> uncovered =
-        layoutRuns && reads ? findUncoveredText(page, sourceDpi, analysis, regions, isText)
+        layoutRuns && reads ? findUncoveredText(page, sourceDpi, analysis, regions, isText, seals)
                             : std::vector<LayoutRegion>{};
     std::vector<LayoutRegion> textRegions;
     for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -474,7 +475,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             read = recognizeTextRegions(page, textRegions, !layoutRuns, *engines.ocr, lines,
                                         evidence ? &candidates : nullptr);
             if (read.ok()) {
-                dropDarkSealText(page, lines);
+                dropDarkSealText(page, lines, &seals);
             }
             if (read.ok() && evidence) {
                 inkBands = measureInkBandCoverage(page, textRegions, lines);

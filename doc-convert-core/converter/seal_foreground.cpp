@@ -459,14 +459,23 @@ bool isMarkOnSeal(const std::vector<VisualObject>& objects, const PageImage& pag
     return false;
 }
 
-std::vector<SealRing> sealRingsOf(const PageImage& page)
+const std::vector<SealRing>& PageSealRings::red()
 {
-    const cv::Mat rgb = pageImageToRgbMat(page);
-    if (rgb.empty()) {
-        return {};
+    if (!m_red) {
+        const cv::Mat rgb = pageImageToRgbMat(m_page);
+        m_readable = !rgb.empty();
+        m_red = m_readable ? findSealRings(rgb) : std::vector<SealRing>{};
     }
-    std::vector<SealRing> rings = findSealRings(rgb);
-    return rings.empty() ? findDarkSealRings(rgb, std::min(page.dpiX, page.dpiY)) : rings;
+    return *m_red;
+}
+
+const std::vector<SealRing>& PageSealRings::dark()
+{
+    if (!m_dark) {
+        const cv::Mat rgb = pageImageToRgbMat(m_page);
+        m_dark = rgb.empty() ? std::vector<SealRing>{} : findDarkSealRings(rgb, std::min(m_page.dpiX, m_page.dpiY));
+    }
+    return *m_dark;
 }
 
 int sealHolding(const std::vector<SealRing>& rings, const Box& box)

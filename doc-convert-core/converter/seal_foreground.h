@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <optional>
 #include <vector>
 
 namespace doc::convert {
@@ -57,8 +58,31 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
 // stamp, already shown by the seal's own picture.
 bool isMarkOnSeal(const std::vector<VisualObject>& objects, const PageImage& page, const VisualObject& candidate);
 
-// The page's seals: red rings, or dark ones on a page without any.
-std::vector<SealRing> sealRingsOf(const PageImage& page);
+// The seal rings of one page, each kind looked for once, when first asked:
+// the steps of a page's analysis ask for them in turn, and a search over a
+// whole page costs tens of milliseconds. The page must outlive it.
+class PageSealRings {
+public:
+    explicit PageSealRings(const PageImage& page)
+        : m_page(page)
+    {
+    }
+
+    // Rings in a seal's red.
+    const std::vector<SealRing>& red();
+    // Rings of a seal in dark ink or turned grey by a grey scan.
+    const std::vector<SealRing>& dark();
+    // The page's seals: its red rings, or its dark ones when it has none.
+    const std::vector<SealRing>& any() { return red().empty() ? dark() : red(); }
+    // Whether the page has pixels to look in (known once red() was asked).
+    bool readable() const { return m_readable; }
+
+private:
+    const PageImage& m_page;
+    bool m_readable = false;
+    std::optional<std::vector<SealRing>> m_red;
+    std::optional<std::vector<SealRing>> m_dark;
+};
 
 // The seal whose ring holds the box (page pixels), or -1: its centre well
 // inside the ring and the whole box within the ring's bounds (the box of

@@ -730,7 +730,8 @@ std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labe
 
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
                                                    const std::vector<Box>& covered,
-                                                   const std::vector<Box>& tableCells, double sourceDpi)
+                                                   const std::vector<Box>& tableCells, double sourceDpi,
+                                                   PageSealRings* seals)
 {
     std::vector<LayoutRegion> found;
     // The larger of the two: a raster of other proportions than the page it
@@ -869,7 +870,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     // the seal's, as it was with the ring.
     std::vector<SealRing> rings;
     if (!tall.empty()) {
-        rings = sealRingsOf(page);
+        PageSealRings own(page);
+        rings = (seals != nullptr ? *seals : own).any();
         for (const int label : tall) {
             const cv::Rect box = componentBox(stats, label);
             for (const cv::Rect& part : partsBesideSeals(cells, labels, label, box, rings, cell, reach)) {

@@ -8,6 +8,8 @@
 
 namespace doc::convert {
 
+class PageSealRings;
+
 // Text-like ink that lies outside every given box, grouped into blocks and
 // returned as "text" regions of confidence 0, top to bottom. The layout
 // detector can miss a line or a short block, and the OCR stage reads only
@@ -25,9 +27,11 @@ namespace doc::convert {
 // page's own (0 when unknown): rules are told from strokes by their length
 // at it. A till slip made out to be an A4 sheet has its resolution
 // understated, and the stem of a "1" would pass for a rule and be wiped.
+// `seals` are the page's seal rings when the caller has them at hand.
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
                                                    const std::vector<Box>& covered,
-                                                   const std::vector<Box>& tableCells = {}, double sourceDpi = 0.0);
+                                                   const std::vector<Box>& tableCells = {}, double sourceDpi = 0.0,
+                                                   PageSealRings* seals = nullptr);
 
 // Widens each "table" region over the ink its box cuts through or stops a
 // letter's gap short of (the layout's box can end inside a right-aligned
