@@ -114,19 +114,23 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
     // Fills: paper tinted under its lightest grey nearby (a scan's light
     // falls off across the sheet), clear of the letters' blurred rims, and
     // standing wide and tall; a fill dark enough to be ink counts too.
+    // The tint is read in the darkest channel, where a light colour shows,
+    // evened over a third of a letter against a photograph's grain.
+    const int side = std::max(2, letter / 3);
+    cv::Mat shade;
+    cv::blur(ruling.darkest.size() == grey.size() ? ruling.darkest : grey, shade, cv::Size(side, side));
     const int reach = std::max(2, 4 * letter);
     cv::Mat paper;
-    cv::dilate(grey, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    cv::dilate(shade, paper, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 2 * reach + 1)));
     cv::blur(paper, paper, cv::Size(2 * reach + 1, 2 * reach + 1));
     cv::Mat tinted;
-    cv::subtract(paper, grey, tinted);
+    cv::subtract(paper, shade, tinted);
     tinted = tinted > kTintStep;
     const int rim = std::max(1, letter / 6);
     cv::Mat nearInk;
     cv::dilate(ink, nearInk, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * rim + 1, 2 * rim + 1)));
     const cv::Mat dark = grey < kDarkShare * ruling.strokes.paper;
     tinted.setTo(0, nearInk & ~dark);
-    const int side = std::max(2, letter / 3);
     cv::morphologyEx(tinted, tinted, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)));
     cv::Mat filledCounts;
     cv::reduce(tinted(cv::Rect(left, 0, right - left, grey.rows)) / 255, filledCounts, 1, cv::REDUCE_SUM, CV_32S);

@@ -406,6 +406,13 @@ TableRuling tableRulingOf(const cv::Mat& rgb)
         return raster;
     }
     cv::cvtColor(rgb, raster.grey, cv::COLOR_RGB2GRAY);
+    if (rgb.channels() == 3) {
+        cv::Mat channels[3];
+        cv::split(rgb, channels);
+        raster.darkest = cv::min(cv::min(channels[0], channels[1]), channels[2]);
+    } else {
+        raster.darkest = raster.grey;
+    }
     raster.strokes = findRuleStrokes(raster.grey, kRuleThinnerThan);
     raster.ink = raster.grey < kInkShare * raster.strokes.paper;
     readFilledBands(raster.grey, raster.strokes.paper, raster.ink);

@@ -28,6 +28,10 @@ struct TableRuling {
     cv::Mat grey;
     RuleStrokes strokes;
     cv::Mat ink;
+    // Each pixel's darkest channel: a fill of a light brand colour (a
+    // bank's beige or pale blue stripes) tints it where the grey scarcely
+    // moves.
+    cv::Mat darkest;
 };
 
 TableRuling tableRulingOf(const cv::Mat& rgb);

@@ -383,6 +383,69 @@ TEST(TableRegionShiftTest, AStripeBrokenAcrossItsLineIsOneRow)
     }
 }
 
+// A statement striped in a pale tint of its bank's colour (a beige whose
+// grey is scarcely under the paper's, though its blue channel is well
+// under) reads as its stripes make it, on a clean page and through a
+// photograph's grain; the grain alone on unstriped paper is no stripes.
+// The beige stripes were taken for paper and the rows ran together.
+TEST(TableRegionShiftTest, StripesOfAPaleColourAreRows)
+{
+    constexpr int kLeft = 20;
+    constexpr int kColumn = 150;
+    constexpr int kRow = 30;
+    constexpr int kRows = 8;
+    const auto top = [](int row) { return 20 + row * kRow; };
+    const auto statement = [&](bool striped, double grain) {
+        cv::Mat rgb(kRows * kRow + 40, kLeft + 4 * kColumn + 20, CV_8UC3, cv::Scalar(255, 255, 255));
+        for (int row = 0; row < kRows; ++row) {
+            if (striped && row % 2 == 1) {
+                cv::rectangle(rgb, cv::Rect(kLeft, top(row), 4 * kColumn, kRow), cv::Scalar(243, 236, 229),
+                              cv::FILLED);
+            }
+            for (int c = 0; c < 4; ++c) {
+                for (int g = 0; g < 3; ++g) {
+                    cv::rectangle(rgb, cv::Rect(kLeft + c * kColumn + 40 + 14 * g, top(row) + 8, 11, 14),
+                                  cv::Scalar(30, 30, 30), 2);
+                }
+            }
+        }
+        if (grain > 0.0) {
+            cv::Mat noise(rgb.size(), CV_16SC3);
+            cv::RNG rng(11);
+            rng.fill(noise, cv::RNG::NORMAL, 0.0, grain);
+            cv::Mat level;
+            rgb.convertTo(level, CV_16SC3);
+            level += noise;
+            level.convertTo(rgb, CV_8UC3);
+        }
+        return rgb;
+    };
+    cv::Mat grey;
+    cv::cvtColor(statement(true, 0.0), grey, cv::COLOR_RGB2GRAY);
+    ASSERT_GT(grey.at<std::uint8_t>(top(1) + 2, kLeft + 2), 255 - 20) << "the stripe's grey is near the paper's";
+    struct Case {
+        const char* name;
+        bool striped;
+        double grain;
+        std::size_t cells;
+    };
+    const Case cases[] = {
+        {"pale stripes", true, 0.0, kRows * 4},
+        {"pale stripes, grain", true, 4.0, kRows * 4},
+        {"grain alone", false, 4.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Box> cells = bandedTableCells(tableRulingOf(statement(c.striped, c.grain)), 0, 0);
+        ASSERT_EQ(cells.size(), c.cells);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int row = static_cast<int>(i / 4);
+            EXPECT_LE(cells[i].y, top(row) + 8) << "cell " << i;
+            EXPECT_GE(cells[i].y + cells[i].height, top(row) + 22) << "cell " << i;
+        }
+    }
+}
+
 // Synthetic rasters of an unruled table's text as dark bars, rows 40 high.
 cv::Mat paperWithWords(int width, int height, const std::vector<std::array<int, 3>>& words)
 {
