@@ -56,6 +56,8 @@ struct InkGrid {
     bool banded = false;
     bool ruledDown = false;
     std::size_t foot = 0; // rows under the last rule across
+    cv::Mat words;        // the ink less the rules across
+    std::size_t counted = 0; // rows the columns were counted over, the head first
 };
 
 InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
@@ -278,6 +280,8 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
 
     grid.rows = std::move(rows);
     grid.edges = std::move(edges);
+    grid.words = words;
+    grid.counted = counted;
     return grid;
 }
 
@@ -301,6 +305,73 @@ std::vector<Box> cellsOf(const InkGrid& grid, double originX, double originY)
     return cells;
 }
 
+// Whether the detector's columns (their edges on the raster) stand on the
+// paper between the rows' words: each edge crosses the words of no more
+// rows than a gutter may, and each column holds words in most rows. A
+// till's columns set a figure's width apart are such columns, with less
+// paper between them than the ink's gutters take.
+bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
+{
+    if (grid.words.empty() || edges.size() < 3 || grid.counted < 3) {
+        return false;
+    }
+    const int width = grid.words.cols;
+    const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width - 1); };
+    const double under = static_cast<double>(grid.counted - 1);
+    std::vector<int> crossings(edges.size(), 0);
+    std::vector<int> filled(edges.size() - 1, 0);
+    for (std::size_t r = 1; r < grid.counted; ++r) {
+        cv::Mat inked;
+        cv::reduce(grid.words.rowRange(grid.rows[r].from, grid.rows[r].to), inked, 0, cv::REDUCE_MAX);
+        for (std::size_t e = 1; e + 1 < edges.size(); ++e) {
+            crossings[e] += inked.at<std::uint8_t>(0, column(edges[e])) != 0;
+        }
+        for (std::size_t c = 0; c + 1 < edges.size(); ++c) {
+            const int from = column(edges[c]);
+            const int to = std::max(from + 1, column(edges[c + 1]));
+            filled[c] += cv::countNonZero(inked.colRange(from, to)) > 0;
+        }
+    }
+    for (std::size_t e = 1; e + 1 < edges.size(); ++e) {
+        if (crossings[e] > kGutterShare * under) {
+            return false;
+        }
+    }
+    return std::all_of(filled.begin(), filled.end(), [&](int rowsFilled) { return 2 * rowsFilled > under; });
+}
+
+// The detector's column edges on the raster, from its cells one column wide:
+// the median left side of each column's cells, the right side of the last.
+std::vector<double> detectorColumnEdges(const SnappedCellGrid& detected, double originX)
+{
+    std::vector<std::vector<double>> lefts(static_cast<std::size_t>(std::max(detected.cols, 0)));
+    std::vector<double> rights;
+    for (const TableCellCandidate& cell : detected.candidates) {
+        if (cell.colSpan == 1 && cell.col >= 0 && cell.col < detected.cols) {
+            lefts[static_cast<std::size_t>(cell.col)].push_back(cell.x - originX);
+            if (cell.col == detected.cols - 1) {
+                rights.push_back(cell.x + cell.width - originX);
+            }
+        }
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    std::vector<double> edges;
+    for (std::vector<double>& column : lefts) {
+        if (column.empty()) {
+            return {};
+        }
+        edges.push_back(median(column));
+    }
+    if (rights.empty()) {
+        return {};
+    }
+    edges.push_back(median(rights));
+    return edges;
+}
+
 } // namespace
 
 std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, double originY)
@@ -312,8 +383,11 @@ std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, dou
     return cellsOf(grid, originX, originY);
 }
 
-std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY, int rows, int cols)
+std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY,
+                                 const SnappedCellGrid& detected)
 {
+    const int rows = detected.rows;
+    const int cols = detected.cols;
     const InkGrid grid = inkGridOf(ruling);
     const int inkCols = static_cast<int>(grid.edges.size()) - 1;
     // A note under the table's closing rule is no row for the detector either.
@@ -331,6 +405,14 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     }
     InkGrid table = grid;
     table.rows.resize(kept);
+    // Columns the detector set on the paper between the words stay, on the
+    // ink's rows.
+    const std::vector<double> detectorEdges = detectorColumnEdges(detected, originX);
+    if (detectorColumnsStand(table, detectorEdges)) {
+        table.edges.assign(detectorEdges.begin() + 1, detectorEdges.end() - 1);
+        table.edges.insert(table.edges.begin(), grid.edges.front());
+        table.edges.push_back(grid.edges.back());
+    }
     return cellsOf(table, originX, originY);
 }
 

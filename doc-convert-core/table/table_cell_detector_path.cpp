@@ -38,7 +38,7 @@ SnappedCellGrid cellGridOfDetections(const TableRuling& ruling, double originX, 
     boxes = withColumnLinesOffTheText(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withInkedSlotsFilled(ruling, originX, originY, std::move(boxes), tableBox);
     SnappedCellGrid grid = snapCellBoxesToGrid(boxes, tableBox);
-    const std::vector<Box> fromInk = unruledInkCells(ruling, originX, originY, grid.rows, grid.cols);
+    const std::vector<Box> fromInk = unruledInkCells(ruling, originX, originY, grid);
     if (!fromInk.empty()) {
         return snapCellBoxesToGrid(fromInk, tableBox);
     }

@@ -10,6 +10,7 @@
 #include "doc-convert-core/table/banded_table_grid.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_cell_detector_path.h"
 #include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -460,6 +461,74 @@ void drawDashes(cv::Mat& rgb, int y, int from, int to)
 {
     for (int x = from; x + 8 <= to; x += 13) {
         cv::rectangle(rgb, cv::Rect(x, y, 8, 3), cv::Scalar(30, 30, 30), cv::FILLED);
+    }
+}
+
+// A till's items, a head and six rows, their figures set right a figure's
+// width apart (less paper than an unruled table's gutter), read in the
+// detector's four columns: the paper between the words was too narrow
+// for the ink's gutters, and the quantities, prices and amounts ran into
+// one cell. Where the detector parts the names at a gap one row leaves,
+// the ink's columns still stand.
+TEST(TableRegionShiftTest, ATillsFiguresSetCloseKeepTheirColumns)
+{
+    struct Case {
+        const char* name;
+        int gap;                    // paper between the figures' columns
+        std::vector<double> detectorEdges;
+        std::vector<int> columnLefts; // where each column's words start in the items
+    };
+    const Case cases[] = {
+        {"set close, four columns found", 22, {10, 170, 211, 311, 430}, {20, 184, 222, 322}},
+        {"set apart, names parted at one row's gap", 44, {10, 62, 190, 233, 355, 474}, {20, 184, 244, 366}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Quantities end at 200, prices and amounts c.gap after the column before.
+        const int priceRight = 200 + c.gap + 78;
+        const int amountRight = priceRight + c.gap + 98;
+        std::vector<std::array<int, 3>> words = {{20, 68, 0}, {184, 200, 0}, {priceRight - 48, priceRight, 0},
+                                                 {amountRight - 48, amountRight, 0}};
+        for (int row = 1; row <= 6; ++row) {
+            const int nameRight = 20 + 48 + 16 * (row % 4);
+            if (row == 3) {
+                words.push_back({20, 52, row}); // a name of two words
+                words.push_back({70, nameRight, row});
+            } else {
+                words.push_back({20, nameRight, row});
+            }
+            words.push_back({184, 200, row});
+            words.push_back({priceRight - 78 + 16 * (row % 2), priceRight, row});
+            words.push_back({amountRight - 98 + 16 * (row % 3), amountRight, row});
+        }
+        // Each word as glyphs a pitch of 16 apart, each a stroked box.
+        cv::Mat rgb(300, amountRight + 30, CV_8UC3, cv::Scalar(250, 250, 250));
+        for (const auto& [x0, x1, row] : words) {
+            for (int x = x0; x + 12 <= x1; x += 16) {
+                cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 12, 16), cv::Scalar(30, 30, 30), 2);
+            }
+        }
+        std::vector<Box> boxes;
+        for (int row = 0; row <= 6; ++row) {
+            for (std::size_t e = 0; e + 1 < c.detectorEdges.size(); ++e) {
+                boxes.push_back({c.detectorEdges[e], 10.0 + 40 * row,
+                                 c.detectorEdges[e + 1] - c.detectorEdges[e], 40.0});
+            }
+        }
+        Box region{0, 0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
+        const SnappedCellGrid grid = cellGridOfDetections(tableRulingOf(rgb), 0, 0, boxes, region);
+        ASSERT_EQ(grid.rows, 7);
+        ASSERT_EQ(grid.cols, 4);
+        for (const TableCellCandidate& cell : grid.candidates) {
+            if (cell.row == 0) {
+                continue;
+            }
+            SCOPED_TRACE(cell.row * 10 + cell.col);
+            const int right = cell.col == 0 ? 20 + 48 + 16 * (cell.row % 4)
+                                            : std::array<int, 3>{200, priceRight, amountRight}[cell.col - 1];
+            EXPECT_LE(cell.x, c.columnLefts[static_cast<std::size_t>(cell.col)]);
+            EXPECT_GE(cell.x + cell.width, right - 4); // the word's last glyph ends within 4 of it
+        }
     }
 }
 
