@@ -42,6 +42,10 @@ constexpr double kLineShare = 0.5;
 constexpr double kTableOverlap = 0.3;
 constexpr double kTextInside = 0.6;
 constexpr double kInPicture = 0.5;
+// A picture region this much of whose area a grid covers is that grid: the
+// layout took a photographed form's table for a picture. A chart's grid
+// leaves its axes' labels and its legend round it.
+constexpr double kPictureIsGrid = 0.9;
 // A table region this much inside a form's frame lies in its boxes.
 constexpr double kWithinFrame = 0.9;
 // Paper at least this tall between a grid's frame and text beyond it (a
@@ -892,6 +896,15 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
         const bool formal = std::find(bands.begin(), bands.end(), rect) != bands.end();
         const Box grid = pageBox(rect, raster.scale);
         const double gridArea = areaOf(grid);
+        for (LayoutRegion& region : regions) {
+            if (isPictureLabel(region.type) && !formal && hasSize(region.bbox) &&
+                intersectionArea(region.bbox, grid) >= kInPicture * gridArea &&
+                gridArea >= kPictureIsGrid * areaOf(region.bbox)) {
+                region.type = "table";
+                region.textRole = textRoleForLayoutLabel(region.type);
+                region.bbox = grid;
+            }
+        }
         const bool inPicture = std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
             return isPictureLabel(region.type) && intersectionArea(region.bbox, grid) >= kInPicture * gridArea;
         });

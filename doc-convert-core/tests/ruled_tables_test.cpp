@@ -420,7 +420,9 @@ LayoutRegion region(const char* type, double x, double y, double w, double h, in
 
 // The layout's regions take the page's grids in: a missed table comes in
 // its place in reading order and the text read inside it goes; a table
-// region short of a column is widened; a chart's grid stays the picture's.
+// region short of a column is widened; a chart's grid stays the picture's,
+// but a picture region that is the grid and little more (a photographed
+// form's table, which the layout took for a picture) is the table.
 TEST(RuledTablesTest, RegionsTakeTheGridsIn)
 {
     const double dpi = 150.0;
@@ -441,6 +443,7 @@ TEST(RuledTablesTest, RegionsTakeTheGridsIn)
         {"short of a column",
          {region("table", 1.0, 2.0, 3.1, 1.5, 0, dpi), region("text", 4.6, 2.1, 0.8, 1.3, 1, dpi)}, {"table"}},
         {"in a picture", {region("image", 0.8, 1.8, 5.0, 2.0, 0, dpi)}, {"image"}},
+        {"taken for a picture", {region("image", 0.97, 1.97, 4.56, 1.56, 0, dpi)}, {"table"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
