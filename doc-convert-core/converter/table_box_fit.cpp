@@ -22,6 +22,7 @@ constexpr double kFitMargin = 0.01;    // a blurred scan's letters' edges
 constexpr int kTintStep = 20;          // grey levels under the paper: a fill, not noise
 constexpr double kShadedShare = 0.04;  // of a region's pixels in fills: a shaded table
 constexpr double kGutterShare = 0.2;   // of the rows at most inked in a gutter (a row's odd long word)
+constexpr double kFootLineTallest = 1.25; // of a row's line height: a line of a foot
 constexpr double kStripeReach = 1.0;   // inches: past a stripe's or a shaded head's paper, inside the light's slope
 constexpr double kClearOfInk = 0.02;   // a blurred letter's grey rim
 constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim between two letters
@@ -182,7 +183,20 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
                     return cv::countNonZero(columns.colRange(g.first, g.second)) >= 0.8 * (g.second - g.first);
                 });
             };
-            const bool acrossGutters = !gutters.empty() && std::all_of(text.begin() + k, text.end(), crossesAGutter);
+            // A foot's lines are a line tall: a band taller than the rows
+            // is a turned table's last row and its closing rule, drifting
+            // into one.
+            std::vector<int> heights;
+            for (std::size_t j = 1; j < k; ++j) {
+                heights.push_back(bands[text[j]].bottom - bands[text[j]].top);
+            }
+            std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+            const double lineHeight = heights[heights.size() / 2];
+            const bool lines = std::all_of(text.begin() + k, text.end(), [&](std::size_t i) {
+                return bands[i].bottom - bands[i].top <= kFootLineTallest * lineHeight;
+            });
+            const bool acrossGutters =
+                !gutters.empty() && lines && std::all_of(text.begin() + k, text.end(), crossesAGutter);
             if (acrossGutters) {
                 last = text[k];
                 break;

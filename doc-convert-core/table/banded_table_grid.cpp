@@ -58,6 +58,7 @@ struct InkGrid {
     std::size_t foot = 0; // rows under the last rule across
     cv::Mat words;        // the ink less the rules across
     std::size_t counted = 0; // rows the columns were counted over, the head first
+    int letter = 0;          // a line's height
 };
 
 InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
@@ -282,6 +283,7 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
     grid.edges = std::move(edges);
     grid.words = words;
     grid.counted = counted;
+    grid.letter = letter;
     return grid;
 }
 
@@ -306,25 +308,26 @@ std::vector<Box> cellsOf(const InkGrid& grid, double originX, double originY)
 }
 
 // Whether the detector's columns (their edges on the raster) stand on the
-// paper between the rows' words: each edge crosses the words of no more
-// rows than a gutter may, and each column holds words in most rows. A
-// till's columns set a figure's width apart are such columns, with less
-// paper between them than the ink's gutters take.
+// paper between the rows' words: by each edge, within a line's height, a
+// strip half a line wide that the words of no more rows than a gutter may
+// cross (a word space is narrower), and each column holding words in most
+// rows. A till's columns set a figure's width apart are such columns, with
+// less paper between them than the ink's gutters take.
 bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
 {
-    if (grid.words.empty() || edges.size() < 3 || grid.counted < 3) {
+    if (grid.words.empty() || edges.size() < 3 || grid.counted < 3 || grid.letter <= 0) {
         return false;
     }
     const int width = grid.words.cols;
     const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width - 1); };
     const double under = static_cast<double>(grid.counted - 1);
-    std::vector<int> crossings(edges.size(), 0);
+    std::vector<int> rowsInked(width, 0);
     std::vector<int> filled(edges.size() - 1, 0);
     for (std::size_t r = 1; r < grid.counted; ++r) {
         cv::Mat inked;
         cv::reduce(grid.words.rowRange(grid.rows[r].from, grid.rows[r].to), inked, 0, cv::REDUCE_MAX);
-        for (std::size_t e = 1; e + 1 < edges.size(); ++e) {
-            crossings[e] += inked.at<std::uint8_t>(0, column(edges[e])) != 0;
+        for (int x = 0; x < width; ++x) {
+            rowsInked[x] += inked.at<std::uint8_t>(0, x) != 0;
         }
         for (std::size_t c = 0; c + 1 < edges.size(); ++c) {
             const int from = column(edges[c]);
@@ -332,8 +335,17 @@ bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
             filled[c] += cv::countNonZero(inked.colRange(from, to)) > 0;
         }
     }
+    std::vector<bool> clear(width);
+    for (int x = 0; x < width; ++x) {
+        clear[x] = rowsInked[x] <= kGutterShare * under;
+    }
+    const std::vector<Run> strips = runsOf(clear, std::max(1, grid.letter / 2));
     for (std::size_t e = 1; e + 1 < edges.size(); ++e) {
-        if (crossings[e] > kGutterShare * under) {
+        const int at = column(edges[e]);
+        const bool paperBy = std::any_of(strips.begin(), strips.end(), [&](const Run& strip) {
+            return strip.from <= at + grid.letter && strip.to >= at - grid.letter;
+        });
+        if (!paperBy) {
             return false;
         }
     }
@@ -381,6 +393,11 @@ std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, dou
         return {};
     }
     return cellsOf(grid, originX, originY);
+}
+
+bool tableRuledDown(const TableRuling& ruling)
+{
+    return inkGridOf(ruling).ruledDown;
 }
 
 std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY,

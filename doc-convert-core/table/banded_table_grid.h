@@ -31,4 +31,8 @@ std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, dou
 std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY,
                                  const SnappedCellGrid& detected);
 
+// Whether a stroke runs down through the table's lines, or a rule down
+// half its height: a form's or a ruled table's, read along its rules.
+bool tableRuledDown(const TableRuling& ruling);
+
 } // namespace doc::convert

@@ -5,6 +5,7 @@
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
+#include "doc-convert-core/table/banded_table_grid.h"
 #include "doc-convert-core/table/table_cell_detector_path.h"
 #include "doc-convert-core/table/table_region_raster.h"
 #include "doc-convert-core/table/table_region_selection.h"
@@ -87,15 +88,20 @@ Status readTableRegion(const TableRecognizerState& state, const PageImage& page,
     return {};
 }
 
-// A table turned a degree or more, its rows drifting by a line or more, is
-// read from the page straightened round its middle, and its cells put back
-// where they stand on the page.
+// A table turned a degree or more, its rows drifting by a line or more (half
+// a degree and half a line when wide and without rules down), is read from
+// the page straightened round its middle, and its cells put back where they
+// stand on the page.
 Status recognizeTableRegion(const TableRecognizerState& state, const PageImage& page, const Box& box, std::size_t index,
                             IOcrEngine* ocrEngine, std::vector<RecognizedTable>& tables, PerfStage& regionStage)
 {
     const TableRegionRaster raster = cropTableRegion(page, box);
     const std::optional<TurnedRows> rows = turnOfRows(raster.rgb);
-    if (!rows || !readStraightened(*rows, raster.rgb.cols)) {
+    // Its rules are looked for only when the turn leaves it in doubt.
+    const bool straightened =
+        rows && (readStraightened(*rows, raster.rgb.cols, true) ||
+                 (readStraightened(*rows, raster.rgb.cols, false) && !tableRuledDown(tableRulingOf(raster.rgb))));
+    if (!straightened) {
         return readTableRegion(state, page, box, index, ocrEngine, tables, regionStage);
     }
     const cv::Point2d centre(box.x + box.width / 2.0, box.y + box.height / 2.0);

@@ -24,8 +24,13 @@ constexpr double kWidestTurn = 4.0;
 constexpr double kTurnStep = 0.1;
 // A table turned less (degrees), or whose rows drift over its width by
 // less than a line of its text is tall, is read as it is: a narrow till
-// slip's columns read no better straightened.
+// slip's columns read no better straightened. A wide table without rules
+// down is read from its lines' rows, which a smaller turn and drift
+// already run together; a ruled one is read along its rules as they lean.
 constexpr double kStraightenFrom = 1.0;
+constexpr double kStraightenUnruledFrom = 0.5;
+constexpr double kUnruledDriftFrom = 0.5; // of a line's height
+constexpr double kWideInLines = 48.0;     // a wide table's width, in lines' heights
 // A row of the turned raster is inked when it holds this share of the most
 // inked one; a line of text is this many rows tall at least.
 constexpr double kInkedRow = 0.05;
@@ -140,10 +145,13 @@ std::optional<TurnedRows> turnOfRows(const cv::Mat& rgb)
     return turned;
 }
 
-bool readStraightened(const TurnedRows& rows, double width)
+bool readStraightened(const TurnedRows& rows, double width, bool ruledDown)
 {
-    return std::fabs(rows.turn) >= kStraightenFrom * CV_PI / 180.0 && rows.rowHeight > 0.0 &&
-           width * std::fabs(std::tan(rows.turn)) >= rows.rowHeight;
+    const bool rowsAlone = !ruledDown && width >= kWideInLines * rows.rowHeight;
+    const double from = rowsAlone ? kStraightenUnruledFrom : kStraightenFrom;
+    const double drift = rowsAlone ? kUnruledDriftFrom : 1.0;
+    return std::fabs(rows.turn) >= from * CV_PI / 180.0 && rows.rowHeight > 0.0 &&
+           width * std::fabs(std::tan(rows.turn)) >= drift * rows.rowHeight;
 }
 
 PageImage straightenedPage(const PageImage& page, const cv::Point2d& centre, double turn)
