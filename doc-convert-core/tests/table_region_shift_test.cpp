@@ -66,6 +66,25 @@ std::string readGrid(CoreOnnxTableRecognizer& recognizer, const PageImage& page,
     return tables.size() == 1 ? gridText(tables[0]) : std::to_string(tables.size()) + " tables";
 }
 
+// A sheet `width` by `height` inches at `dpi`, drawn on by `draw` turned by
+// `degrees` round its middle, as a page.
+PageImage turnedSheet(double width, double height, double dpi, const QColor& paper, double degrees,
+                      const std::function<void(QPainter&)>& draw)
+{
+    testing::ensureGuiApplication();
+    QImage image(static_cast<int>(width * dpi), static_cast<int>(height * dpi), QImage::Format_RGB888);
+    image.fill(paper);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(image.width() / 2.0, image.height() / 2.0);
+        painter.rotate(degrees);
+        painter.translate(-image.width() / 2.0, -image.height() / 2.0);
+        draw(painter);
+    }
+    return testing::pageFromImage(image, dpi);
+}
+
 // Moves and growths of a region box, in pixels: left, top, right, bottom.
 constexpr int kShifts[][4] = {{-1, 0, 0, 0}, {3, 2, 0, 0},  {0, -5, 0, 3}, {-8, 0, 8, 0},
                               {0, 0, -6, 0}, {0, 0, 5, 8}, {8, 8, -8, -8}, {-4, -8, 4, 8}};
@@ -471,35 +490,28 @@ TEST(TableRegionShiftTest, AStripedStatementTurnedUnderADegreeReadsInItsRows)
     const double pitch = 0.22;
     for (const double degrees : {0.0, 0.6, 0.8, -0.7, -0.9}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
-        testing::ensureGuiApplication();
-        QImage image(static_cast<int>(9.5 * dpi), static_cast<int>(2.6 * dpi), QImage::Format_RGB888);
-        image.fill(QColor(252, 252, 250));
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(image.width() / 2.0, image.height() / 2.0);
-            painter.rotate(degrees);
-            painter.translate(-image.width() / 2.0, -image.height() / 2.0);
-            for (int r = 1; r < kRows; r += 2) {
-                painter.fillRect(QRectF(columns[0] * dpi, (top + r * pitch) * dpi, (columns[4] - columns[0]) * dpi,
-                                        pitch * dpi),
-                                 QColor(236, 240, 248));
-            }
-            painter.setPen(QPen(QColor(30, 30, 30), 0.012 * dpi));
-            for (const double y : {top, top + pitch, top + kRows * pitch}) {
-                painter.drawLine(QPointF(columns[0] * dpi, y * dpi), QPointF(columns[4] * dpi, y * dpi));
-            }
-            QFont font(QStringLiteral("Noto Sans CJK SC"));
-            font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
-            painter.setFont(font);
-            for (int r = 0; r < kRows; ++r) {
-                const double baseline = top + pitch * r + 0.15;
-                for (int c = 0; c < 4; ++c) {
-                    painter.drawText(QPointF((columns[c] + 0.08) * dpi, baseline * dpi), QString::fromUtf8(rows[r][c]));
+        const PageImage page =
+            turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), degrees, [&](QPainter& painter) {
+                for (int r = 1; r < kRows; r += 2) {
+                    painter.fillRect(QRectF(columns[0] * dpi, (top + r * pitch) * dpi, (columns[4] - columns[0]) * dpi,
+                                            pitch * dpi),
+                                     QColor(236, 240, 248));
                 }
-            }
-        }
-        const PageImage page = testing::pageFromImage(image, dpi);
+                painter.setPen(QPen(QColor(30, 30, 30), 0.012 * dpi));
+                for (const double y : {top, top + pitch, top + kRows * pitch}) {
+                    painter.drawLine(QPointF(columns[0] * dpi, y * dpi), QPointF(columns[4] * dpi, y * dpi));
+                }
+                QFont font(QStringLiteral("Noto Sans CJK SC"));
+                font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
+                painter.setFont(font);
+                for (int r = 0; r < kRows; ++r) {
+                    const double baseline = top + pitch * r + 0.15;
+                    for (int c = 0; c < 4; ++c) {
+                        painter.drawText(QPointF((columns[c] + 0.08) * dpi, baseline * dpi),
+                                         QString::fromUtf8(rows[r][c]));
+                    }
+                }
+            });
         const Box box{0.4 * dpi, 0.5 * dpi, 8.7 * dpi, (kRows * pitch + 0.2) * dpi};
         const std::string grid = readGrid(recognizer, page, box, true);
         EXPECT_EQ(grid.substr(0, 4), "7x4:") << grid;
@@ -712,33 +724,26 @@ TEST(TableRegionShiftTest, ItemsOfATurnedFormReadInTheirRows)
     const double bottom = top + 0.3 + 4 * 0.25;
     for (const double degrees : {0.0, 1.6, -1.6}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
-        testing::ensureGuiApplication();
-        QImage image(static_cast<int>(9.0 * dpi), static_cast<int>(3.0 * dpi), QImage::Format_RGB888);
-        image.fill(QColor(250, 250, 248));
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.translate(image.width() / 2.0, image.height() / 2.0);
-            painter.rotate(degrees);
-            painter.translate(-image.width() / 2.0, -image.height() / 2.0);
-            painter.setPen(QPen(QColor(30, 30, 30), 0.01 * dpi));
-            for (const double y : {top, top + 0.3, bottom}) {
-                painter.drawLine(QPointF(columns[0] * dpi, y * dpi), QPointF(columns[6] * dpi, y * dpi));
-            }
-            for (const double x : columns) {
-                painter.drawLine(QPointF(x * dpi, top * dpi), QPointF(x * dpi, bottom * dpi));
-            }
-            QFont font(QStringLiteral("Noto Sans CJK SC"));
-            font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
-            painter.setFont(font);
-            for (int r = 0; r < 5; ++r) {
-                const double baseline = r == 0 ? top + 0.2 : top + 0.3 + 0.25 * r - 0.07;
-                for (int c = 0; c < 6; ++c) {
-                    painter.drawText(QPointF((columns[c] + 0.08) * dpi, baseline * dpi), QString::fromUtf8(rows[r][c]));
+        const PageImage page =
+            turnedSheet(9.0, 3.0, dpi, QColor(250, 250, 248), degrees, [&](QPainter& painter) {
+                painter.setPen(QPen(QColor(30, 30, 30), 0.01 * dpi));
+                for (const double y : {top, top + 0.3, bottom}) {
+                    painter.drawLine(QPointF(columns[0] * dpi, y * dpi), QPointF(columns[6] * dpi, y * dpi));
                 }
-            }
-        }
-        const PageImage page = testing::pageFromImage(image, dpi);
+                for (const double x : columns) {
+                    painter.drawLine(QPointF(x * dpi, top * dpi), QPointF(x * dpi, bottom * dpi));
+                }
+                QFont font(QStringLiteral("Noto Sans CJK SC"));
+                font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
+                painter.setFont(font);
+                for (int r = 0; r < 5; ++r) {
+                    const double baseline = r == 0 ? top + 0.2 : top + 0.3 + 0.25 * r - 0.07;
+                    for (int c = 0; c < 6; ++c) {
+                        painter.drawText(QPointF((columns[c] + 0.08) * dpi, baseline * dpi),
+                                         QString::fromUtf8(rows[r][c]));
+                    }
+                }
+            });
         const Box box{0.4 * dpi, 0.6 * dpi, 8.2 * dpi, (bottom - top + 0.4) * dpi};
         const std::string grid = readGrid(recognizer, page, box, true);
         EXPECT_EQ(grid.substr(0, 4), "5x6:") << grid;
