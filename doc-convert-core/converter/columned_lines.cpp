@@ -174,14 +174,39 @@ bool isItemRow(const PrintedRow& row)
     return !words.empty() && figureOf(words.back()).figure && (row.members.size() >= 2 || words.size() >= 3);
 }
 
+// How many figures a figure word holds: the recogniser reads figures set a
+// figure's width apart as one word ("126.7426.74" for "1 26.74 26.74"),
+// whose decimal points, one an amount, are not a thousands grouping's.
+std::size_t figuresIn(std::string_view word)
+{
+    if (!figureOf(word).figure) {
+        return 0;
+    }
+    word = withoutMarks(word);
+    std::size_t points = 0;
+    bool grouping = true;
+    std::size_t from = 0;
+    for (std::size_t at = word.find('.'); at != std::string_view::npos; at = word.find('.', at + 1)) {
+        grouping = grouping && (points == 0 ? at - from <= 3 && at > from : at - from == 3);
+        ++points;
+        from = at + 1;
+    }
+    grouping = grouping && word.size() - from == 3;
+    return points >= 2 && !grouping ? points : 1;
+}
+
 // How many figures end the row: a receipt's item has its count, price and
 // amount, a total only its sum.
 std::size_t trailingFigures(const PrintedRow& row)
 {
     const std::vector<std::string_view> words = wordsOf(row);
     std::size_t count = 0;
-    while (count < words.size() && figureOf(words[words.size() - 1 - count]).figure) {
-        ++count;
+    for (std::size_t k = words.size(); k-- > 0;) {
+        const std::size_t figures = figuresIn(words[k]);
+        if (figures == 0) {
+            break;
+        }
+        count += figures;
     }
     return count;
 }

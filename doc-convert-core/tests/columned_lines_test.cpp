@@ -47,8 +47,9 @@ std::vector<OcrLine> readLines(const std::vector<PlacedText>& placed)
 }
 
 // A receipt's items are one table over its heads and items, its totals
-// under a wider step left out; labelled totals, a contents page's numbers
-// and a justified paragraph ending in a figure are none.
+// under a wider step left out, also where the recogniser ran a row's
+// figures into one word; labelled totals, a contents page's numbers and a
+// justified paragraph ending in a figure are none.
 TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
 {
     struct Case {
@@ -72,6 +73,19 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
           {"TOTAL", 36, 570, 120},
           {"662.81", 775, 570, 132}},
          1, 322, 519},
+        // A photographed slip's figures set a figure apart, read as one
+        // word but in the first row.
+        {"receipt, figures read run together",
+         {{"品名", 31, 292, 75},
+          {"数单价金额", 344, 298, 306},
+          {"无线键盘", 35, 349, 140},
+          {"2 1.34 2.68", 355, 352, 294},
+          {"咨询服务费", 35, 400, 177},
+          {"126.7426.74", 358, 406, 292},
+          {"无线键盘", 34, 453, 142},
+          {"346.65139.95", 358, 459, 290},
+          {"合计：169.37", 33, 529, 615}},
+         1, 292, 489},
         {"labelled totals",
          {{"合计：", 36, 512, 76}, {"519.59", 534, 512, 115}, {"实收：", 35, 567, 75}, {"550.00", 535, 567, 113}},
          0, 0, 0},
