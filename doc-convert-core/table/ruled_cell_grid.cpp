@@ -4,6 +4,7 @@
 #include "doc-convert-core/table/table_cell_grid_lines.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -19,38 +20,82 @@ constexpr double kLineShare = 0.5;
 constexpr double kFrameShare = 0.9;
 // Pieces of one rule lie this many pixels apart at most.
 constexpr int kSameLine = 4;
+// A rule leans this much at most (a pixel along a pixel): four degrees.
+constexpr double kSteepestLean = 0.07;
 // A rule between two slots is at least this share of the shorter row
 // (column) long: a glyph's stroke inside a cell is shorter.
 constexpr double kShortestSide = 0.6;
 
 // A rule's place and its ends; a rule a span breaks counts the length of
-// its pieces.
+// its pieces. A photograph's rule leans: its place moves along it by
+// `lean` a pixel from `at` at `middle`.
 struct GridLine {
     int at = 0;
     int from = 0;
     int to = 0;
     int covered = 0;
+    double middle = 0.0;
+    double lean = 0.0;
+
+    double placeAt(double along) const { return at + lean * (along - middle); }
 };
 
+// How a piece of a rule mask leans: how far its middle moves across it
+// from its first quarter to its last, a pixel along it.
+double leanOf(const cv::Mat& mask, const cv::Rect& piece, bool vertical)
+{
+    const int length = vertical ? piece.height : piece.width;
+    if (length < 8) {
+        return 0.0;
+    }
+    const auto middleOf = [&](int from, int to) {
+        const cv::Rect part = vertical ? cv::Rect(piece.x, piece.y + from, piece.width, to - from)
+                                       : cv::Rect(piece.x + from, piece.y, to - from, piece.height);
+        const cv::Moments moments = cv::moments(mask(part), true);
+        if (moments.m00 <= 0.0) {
+            return -1.0;
+        }
+        return vertical ? moments.m10 / moments.m00 : moments.m01 / moments.m00;
+    };
+    const double first = middleOf(0, length / 4);
+    const double last = middleOf(length - length / 4, length);
+    if (first < 0.0 || last < 0.0) {
+        return 0.0;
+    }
+    return std::clamp((last - first) / (length - length / 4), -kSteepestLean, kSteepestLean);
+}
+
 // The lines the pieces of a rule mask make, in order: pieces in line joined,
-// `shortest` long together at least.
+// `shortest` long together at least; each line's lean its pieces'.
 std::vector<GridLine> linesOf(const cv::Mat& mask, bool vertical, double shortest)
 {
-    std::vector<GridLine> pieces;
+    struct Piece {
+        GridLine line;
+        double lean;
+    };
+    std::vector<Piece> pieces;
     for (const cv::Rect& piece : rulePieces(mask)) {
-        pieces.push_back(vertical ? GridLine{piece.x + piece.width / 2, piece.y, piece.br().y, piece.height}
-                                  : GridLine{piece.y + piece.height / 2, piece.x, piece.br().x, piece.width});
+        const GridLine line = vertical ? GridLine{piece.x + piece.width / 2, piece.y, piece.br().y, piece.height}
+                                       : GridLine{piece.y + piece.height / 2, piece.x, piece.br().x, piece.width};
+        pieces.push_back({line, leanOf(mask, piece, vertical)});
     }
-    std::sort(pieces.begin(), pieces.end(), [](const GridLine& a, const GridLine& b) { return a.at < b.at; });
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.line.at < b.line.at; });
     std::vector<GridLine> lines;
-    for (const GridLine& piece : pieces) {
-        if (!lines.empty() && piece.at - lines.back().at <= kSameLine) {
-            lines.back().from = std::min(lines.back().from, piece.from);
-            lines.back().to = std::max(lines.back().to, piece.to);
-            lines.back().covered += piece.covered;
+    std::vector<double> leaning;
+    for (const Piece& piece : pieces) {
+        if (!lines.empty() && piece.line.at - lines.back().at <= kSameLine) {
+            lines.back().from = std::min(lines.back().from, piece.line.from);
+            lines.back().to = std::max(lines.back().to, piece.line.to);
+            lines.back().covered += piece.line.covered;
+            leaning.back() += piece.lean * piece.line.covered;
         } else {
-            lines.push_back(piece);
+            lines.push_back(piece.line);
+            leaning.push_back(piece.lean * piece.line.covered);
         }
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].middle = (lines[i].from + lines[i].to) / 2.0;
+        lines[i].lean = lines[i].covered > 0 ? leaning[i] / lines[i].covered : 0.0;
     }
     std::erase_if(lines, [shortest](const GridLine& line) { return line.covered < shortest; });
     return lines;
@@ -138,16 +183,24 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     std::vector<int> parent(static_cast<std::size_t>(rowCount * columnCount));
     std::iota(parent.begin(), parent.end(), 0);
     const double band = kSameLine;
+    // Each side is looked for where its rule runs past the slot, and
+    // between where the crossing rules run there.
     for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < columnCount; ++c) {
             const int slot = r * columnCount + c;
-            if (c + 1 < columnCount &&
-                !ruledBetween(sides, true, columns[c + 1].at, rows[r].at, rows[r + 1].at, band)) {
-                parent[detail::rootOf(parent, slot + 1)] = detail::rootOf(parent, slot);
+            if (c + 1 < columnCount) {
+                const GridLine& side = columns[static_cast<std::size_t>(c + 1)];
+                const double x = side.placeAt((rows[r].at + rows[r + 1].at) / 2.0);
+                if (!ruledBetween(sides, true, x, rows[r].placeAt(x), rows[r + 1].placeAt(x), band)) {
+                    parent[detail::rootOf(parent, slot + 1)] = detail::rootOf(parent, slot);
+                }
             }
-            if (r + 1 < rowCount &&
-                !ruledBetween(sides, false, rows[r + 1].at, columns[c].at, columns[c + 1].at, band)) {
-                parent[detail::rootOf(parent, slot + columnCount)] = detail::rootOf(parent, slot);
+            if (r + 1 < rowCount) {
+                const GridLine& side = rows[static_cast<std::size_t>(r + 1)];
+                const double y = side.placeAt((columns[c].at + columns[c + 1].at) / 2.0);
+                if (!ruledBetween(sides, false, y, columns[c].placeAt(y), columns[c + 1].placeAt(y), band)) {
+                    parent[detail::rootOf(parent, slot + columnCount)] = detail::rootOf(parent, slot);
+                }
             }
         }
     }

@@ -90,6 +90,40 @@ TEST(RuledCellGridTest, RowsWithoutRulesAreLeftToTheDetector)
     EXPECT_EQ(ruledGridCells(tableRulingOf(lineItems(false)), 0, 0, joined).size(), 12u);
 }
 
+// A wide grid of rules, every row and column ruled (eight columns 150
+// pixels wide, six rows 40 high), photographed turned by under a degree:
+// each side is found where its rule runs, so every slot is a cell of its
+// own. Its rules lean, over the width by a third of a row: the sides were
+// looked for where each rule runs at its middle, the slots at the ends ran
+// together into no grid, and the rules' reading was lost.
+TEST(RuledCellGridTest, TheRulesOfATurnedGridAreFollowedAsTheyLean)
+{
+    for (const double degrees : {0.0, 0.8, -0.8}) {
+        SCOPED_TRACE(degrees);
+        cv::Mat rgb(300, 1260, CV_8UC3, cv::Scalar(250, 250, 250));
+        const cv::Scalar ink(30, 30, 30);
+        for (int row = 0; row <= 6; ++row) {
+            cv::line(rgb, cv::Point(25, 25 + 40 * row), cv::Point(1225, 25 + 40 * row), ink, 2);
+        }
+        std::vector<Box> detected;
+        for (int column = 0; column <= 8; ++column) {
+            cv::line(rgb, cv::Point(25 + 150 * column, 25), cv::Point(25 + 150 * column, 265), ink, 2);
+        }
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                cv::rectangle(rgb, cv::Rect(40 + 150 * column, 39 + 40 * row, 60, 12), ink, cv::FILLED);
+                detected.push_back({25.0 + 150 * column, 25.0 + 40 * row, 150, 40});
+            }
+        }
+        const cv::Mat turning = cv::getRotationMatrix2D(cv::Point2f(630, 150), degrees, 1.0);
+        cv::Mat turned;
+        cv::warpAffine(rgb, turned, turning, rgb.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar(250, 250, 250));
+        const std::vector<Box> cells = ruledGridCells(tableRulingOf(turned), 0, 0, detected);
+        EXPECT_EQ(cells.size(), 48u);
+    }
+}
+
 // The detector's boxes on lineItems(false) in a crop about its frame: their
 // edges between columns `off` pixels beside the rules, the outer ones at the
 // crop, and the totals row given in its two figures' columns alone.
