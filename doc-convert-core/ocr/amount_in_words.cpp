@@ -13,6 +13,8 @@ namespace {
 constexpr std::array<std::string_view, 20> kCapitals = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖",
                                                         "拾", "佰", "仟", "万", "亿", "圆", "元", "角", "分", "整"};
 constexpr std::string_view kMisread = "参";
+constexpr std::string_view kMisreadTenThousand = "方";
+constexpr std::string_view kTenThousand = "万";
 constexpr std::string_view kCross = "ⓧ";
 constexpr std::size_t kLeastCapitals = 3;
 constexpr std::string_view kThree = "叁";
@@ -61,7 +63,8 @@ bool readForCross(char32_t point)
 }
 
 // An invoice prints a circled cross just before its total in capitals; in
-// its place the recogniser reads a symbol ("β", "≤", "⑧"), which becomes
+// its place the recogniser reads a symbol ("β", "≤", "⑧"), at times with a
+// closing bracket after it ("×)", the circle's right side), which becomes
 // the cross again. Only a symbol right before a run of capitals that holds
 // a unit of money is taken for it.
 void mendCrossBeforeAmount(std::string& text)
@@ -78,13 +81,29 @@ void mendCrossBeforeAmount(std::string& text)
             end += kCharBytes;
         }
         if (unit && end - at >= kLeastCapitals * kCharBytes) {
-            const std::size_t start = characterBefore(text, at);
+            std::size_t start = characterBefore(text, at);
+            const std::string_view before = std::string_view(text).substr(start, at - start);
+            if (start > 0 && (before == ")" || before == "）")) {
+                start = characterBefore(text, start);
+            }
             if (start < at && readForCross(firstCodePoint(std::string_view(text).substr(start, at - start)))) {
                 text.replace(start, at - start, kCross);
                 end = end - (at - start) + kCross.size();
             }
         }
         at = end;
+    }
+}
+
+// 万 read as the like 方 between two capitals ("贰拾捌方捌佰"): no amount
+// in capitals holds 方, and no word sets it between two of them.
+void mendMisreadTenThousand(std::string& text)
+{
+    for (std::size_t at = text.find(kMisreadTenThousand); at != std::string::npos;
+         at = text.find(kMisreadTenThousand, at + kCharBytes)) {
+        if (at >= kCharBytes && capitalAt(text, at - kCharBytes) && capitalAt(text, at + kCharBytes)) {
+            text.replace(at, kCharBytes, kTenThousand);
+        }
     }
 }
 
@@ -115,6 +134,7 @@ void mendMisreadThree(std::string& text)
 void mendAmountInWords(std::string& text)
 {
     mendMisreadThree(text);
+    mendMisreadTenThousand(text);
     mendCrossBeforeAmount(text);
 }
 

@@ -7,9 +7,10 @@ namespace doc::convert {
 // Mends a line's amount written in capital numerals ("肆拾陆万玖仟参佰…"):
 // the recogniser takes 叁 for the common 参, which no amount in capitals
 // holds. A 参 next to a capital numeral or unit, in a text with three of
-// them at least, becomes 叁. A symbol read right before a run of capitals
-// with a unit of money ("β壹拾圆整") is the circled cross an invoice prints
-// there, and becomes "ⓧ". Any other text is left as it is.
+// them at least, becomes 叁; a 方 between two capitals becomes 万. A symbol
+// read right before a run of capitals with a unit of money ("β壹拾圆整",
+// "×)壹拾圆整") is the circled cross an invoice prints there, and becomes
+// "ⓧ". Any other text is left as it is.
 void mendAmountInWords(std::string& text);
 
 } // namespace doc::convert

@@ -33,6 +33,10 @@ TEST(AmountInWordsTest, OnlyAnAmountsMisreadThreeIsMended)
         {"参加会议的人员共叁拾人", "参加会议的人员共叁拾人"},
         {"人参 壹盒", "人参 壹盒"},
         {"参考资料", "参考资料"},
+        // 万 read as 方 between capitals; 方 in words stays.
+        {"贰拾捌方捌佰玖拾伍圆柒角叁分", "贰拾捌万捌佰玖拾伍圆柒角叁分"},
+        {"付款方式：壹拾圆", "付款方式：壹拾圆"},
+        {"方圆壹佰里", "方圆壹佰里"},
         {"", ""},
     });
 }
@@ -48,6 +52,8 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"⑧陆佰肆拾陆圆贰角柒分", "ⓧ陆佰肆拾陆圆贰角柒分"},
         {"β参佰圆整", "ⓧ叁佰圆整"},
         {"ⓧ壹拾壹万圆整", "ⓧ壹拾壹万圆整"},
+        {"×)叁拾贰万陆仟柒佰玖拾陆圆肆角柒分", "ⓧ叁拾贰万陆仟柒佰玖拾陆圆肆角柒分"},
+        {"≤贰拾捌方捌佰玖拾伍圆柒角叁分", "ⓧ贰拾捌万捌佰玖拾伍圆柒角叁分"},
         // The line's own characters before the capitals, capitals without a
         // unit of money, too few of them, and a sign before figures.
         {"人民币（大写）：壹拾万元整", "人民币（大写）：壹拾万元整"},
@@ -57,6 +63,7 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"β壹圆", "β壹圆"},
         {"≤100.00元", "≤100.00元"},
         {"壹佰圆整", "壹佰圆整"},
+        {"（大写）壹佰圆整", "（大写）壹佰圆整"},
     });
 }
 
