@@ -166,6 +166,11 @@ cv::Mat pageGreyImage(const PageImage& page, const cv::Rect& part)
 
 int medianGrey(const cv::Mat& grey, int below, const cv::Mat& mask, int step)
 {
+    return greyAtShare(grey, 0.5, below, mask, step);
+}
+
+int greyAtShare(const cv::Mat& grey, double share, int below, const cv::Mat& mask, int step)
+{
     int histogram[256] = {};
     int count = 0;
     const int limit = std::clamp(below, 0, 256);
@@ -182,7 +187,7 @@ int medianGrey(const cv::Mat& grey, int below, const cv::Mat& mask, int step)
     }
     for (int value = 0, seen = 0; value < limit && count > 0; ++value) {
         seen += histogram[value];
-        if (2 * seen >= count) {
+        if (seen >= share * count) {
             return value;
         }
     }

@@ -47,6 +47,10 @@ cv::Mat pageGreyImage(const PageImage& page, const cv::Rect& part = {});
 // `step`-th pixel of every `step`-th row; -1 when there are none.
 int medianGrey(const cv::Mat& grey, int below = 256, const cv::Mat& mask = {}, int step = 1);
 
+// The value `share` (0..1) of those values lie at or under, as medianGrey
+// takes them (0.5 is the median); -1 when there are none.
+int greyAtShare(const cv::Mat& grey, double share, int below = 256, const cv::Mat& mask = {}, int step = 1);
+
 // A pixel coordinate limited to [low, high], not a number giving low. The
 // limit is applied before the int conversion, which could overflow otherwise.
 inline int clampedPixel(double value, int low, int high)

@@ -20,6 +20,9 @@ constexpr int kFaintestRule = 16;
 // Ink of a page is this much darker than its paper at least, or nothing on
 // it counts as a rule.
 constexpr int kInkDepth = 60;
+// The share of the strokes' pixels that reach the darkness they are
+// measured by.
+constexpr double kStrokeShare = 0.25;
 
 } // namespace
 
@@ -45,9 +48,12 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
     int depth = ink < 0 ? 0 : paper - ink;
     // A shadow over a photographed page darkens much of its paper below the
     // paper's median, which then passes for the ink: the ink is measured
-    // against the paper round each stroke instead.
+    // against the paper round each stroke instead, as dark as a quarter of
+    // the strokes' pixels are (a coarse photograph's thin strokes are
+    // lighter at their edges than in their middles, and their median passed
+    // for no ink).
     if (depth < kInkDepth) {
-        const int lighter = medianGrey(255 - darker, 256 - kInkBelowPaper);
+        const int lighter = greyAtShare(255 - darker, kStrokeShare, 256 - kInkBelowPaper);
         depth = lighter < 0 ? 0 : 255 - lighter;
     }
     if (depth < kInkDepth) {
