@@ -88,10 +88,10 @@ Status readTableRegion(const TableRecognizerState& state, const PageImage& page,
     return {};
 }
 
-// A table turned a degree or more, its rows drifting by a line or more (half
-// a degree and half a line when wide and without rules down), is read from
-// the page straightened round its middle, and its cells put back where they
-// stand on the page.
+// A table turned half a degree or more, its rows drifting by a line or more
+// (half a line when wide and without rules down), is read from the page
+// straightened round its middle, and its cells put back where they stand on
+// the page.
 Status recognizeTableRegion(const TableRecognizerState& state, const PageImage& page, const Box& box, std::size_t index,
                             IOcrEngine* ocrEngine, std::vector<RecognizedTable>& tables, PerfStage& regionStage)
 {

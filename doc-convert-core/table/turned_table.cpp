@@ -25,10 +25,9 @@ constexpr double kTurnStep = 0.1;
 // A table turned less (degrees), or whose rows drift over its width by
 // less than a line of its text is tall, is read as it is: a narrow till
 // slip's columns read no better straightened. A wide table without rules
-// down is read from its lines' rows, which a smaller turn and drift
-// already run together; a ruled one is read along its rules as they lean.
-constexpr double kStraightenFrom = 1.0;
-constexpr double kStraightenUnruledFrom = 0.5;
+// down is read from its lines' rows, which a smaller drift already runs
+// together; a ruled one is read along its rules as they lean.
+constexpr double kStraightenFrom = 0.5;
 constexpr double kUnruledDriftFrom = 0.5; // of a line's height
 constexpr double kWideInLines = 48.0;     // a wide table's width, in lines' heights
 // A row of the turned raster is inked when it holds this share of the most
@@ -148,9 +147,8 @@ std::optional<TurnedRows> turnOfRows(const cv::Mat& rgb)
 bool readStraightened(const TurnedRows& rows, double width, bool ruledDown)
 {
     const bool rowsAlone = !ruledDown && width >= kWideInLines * rows.rowHeight;
-    const double from = rowsAlone ? kStraightenUnruledFrom : kStraightenFrom;
     const double drift = rowsAlone ? kUnruledDriftFrom : 1.0;
-    return std::fabs(rows.turn) >= from * CV_PI / 180.0 && rows.rowHeight > 0.0 &&
+    return std::fabs(rows.turn) >= kStraightenFrom * CV_PI / 180.0 && rows.rowHeight > 0.0 &&
            width * std::fabs(std::tan(rows.turn)) >= drift * rows.rowHeight;
 }
 

@@ -25,10 +25,10 @@ struct TurnedRows {
 std::optional<TurnedRows> turnOfRows(const cv::Mat& rgb);
 
 // Whether a table whose rows stand so, `width` pixels wide, is read from a
-// straightened page: turned a degree or more, its rows drifting over its
-// width by a line's height or more (half a degree and half a line when no
-// rule runs down it and it is wide, 48 lines' heights or more). The cells of a grid square to the page then cut the
-// lines of a wide form's rows, its figures in half.
+// straightened page: turned half a degree or more, its rows drifting over
+// its width by a line's height or more (half a line when no rule runs down
+// it and it is wide, 48 lines' heights or more). The cells of a grid square
+// to the page then cut the lines of a wide form's rows, its figures in half.
 bool readStraightened(const TurnedRows& rows, double width, bool ruledDown);
 
 // The page turned by -`turn` about `centre` (page pixels), so that a table

@@ -722,7 +722,7 @@ TEST(TableRegionShiftTest, ItemsOfATurnedFormReadInTheirRows)
                              {"*电信服务*宽带费", "8", "8.46", "67.68", "9%", "6.09"}};
     const double top = 0.8;
     const double bottom = top + 0.3 + 4 * 0.25;
-    for (const double degrees : {0.0, 1.6, -1.6}) {
+    for (const double degrees : {0.0, 1.6, -1.6, 0.7, -0.7}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
         const PageImage page =
             turnedSheet(9.0, 3.0, dpi, QColor(250, 250, 248), degrees, [&](QPainter& painter) {
