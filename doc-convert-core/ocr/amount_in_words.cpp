@@ -107,6 +107,17 @@ void mendMisreadTenThousand(std::string& text)
     }
 }
 
+// The label of a total in capitals, "金额（大写）", read with the right half of
+// 额 again as 页 before the bracket ("合计金额页（大写）").
+void mendLabelOfAmountInWords(std::string& text)
+{
+    static constexpr std::string_view kRead = "额页（大写";
+    static constexpr std::string_view kLabel = "额（大写";
+    for (std::size_t at = text.find(kRead); at != std::string::npos; at = text.find(kRead, at + kLabel.size())) {
+        text.replace(at, kRead.size(), kLabel);
+    }
+}
+
 void mendMisreadThree(std::string& text)
 {
     std::size_t at = text.find(kMisread);
@@ -133,6 +144,7 @@ void mendMisreadThree(std::string& text)
 
 void mendAmountInWords(std::string& text)
 {
+    mendLabelOfAmountInWords(text);
     mendMisreadThree(text);
     mendMisreadTenThousand(text);
     mendCrossBeforeAmount(text);

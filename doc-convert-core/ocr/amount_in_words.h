@@ -10,7 +10,8 @@ namespace doc::convert {
 // them at least, becomes 叁; a 方 between two capitals becomes 万. A symbol
 // read right before a run of capitals with a unit of money ("β壹拾圆整",
 // "×)壹拾圆整") is the circled cross an invoice prints there, and becomes
-// "ⓧ". Any other text is left as it is.
+// "ⓧ"; its label read "金额页（大写）" is "金额（大写）". Any other text is left
+// as it is.
 void mendAmountInWords(std::string& text);
 
 } // namespace doc::convert

@@ -64,6 +64,9 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"≤100.00元", "≤100.00元"},
         {"壹佰圆整", "壹佰圆整"},
         {"（大写）壹佰圆整", "（大写）壹佰圆整"},
+        // The label's 额 read again as 页 before its bracket.
+        {"合计金额页（大写）：贰拾壹万圆整", "合计金额（大写）：贰拾壹万圆整"},
+        {"页（大写）", "页（大写）"},
     });
 }
 
