@@ -37,6 +37,8 @@ constexpr int kHeadRowBoxes = 3;
 constexpr double kInkShare = 0.6;
 // A rule is thinner than this many pixels.
 constexpr int kRuleThinnerThan = 15;
+// A rule down between two slots runs down this share of their side.
+constexpr double kSideCovered = 0.8;
 // A filled band of a table is ink over this share of its box at least, a
 // line's letters being far from so dense, with letters lighter than the
 // fill over this share of it.
@@ -573,6 +575,30 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
         bool down = false;
         bool across = false;
     };
+    // A side between two slots in a row is a rule only where pieces of rule
+    // by it run down most of it: the strokes of a line of text in the row
+    // ("合计金额（大写）" across a total's merged cell) pass the probe by the
+    // column line, but end within the row. A scan's faint rule may come in
+    // pieces.
+    const auto runsDownTheSide = [&](double x, double top, double bottom, double room) {
+        const double reach = 0.45 * room;
+        std::vector<std::pair<double, double>> spans;
+        for (const cv::Rect& piece : pieces.down) {
+            const double from = std::max<double>(top, originY + piece.y);
+            const double to = std::min<double>(bottom, originY + piece.br().y);
+            if (std::abs(originX + piece.x + piece.width / 2.0 - x) <= reach && to > from) {
+                spans.emplace_back(from, to);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        double covered = 0.0;
+        double reached = top;
+        for (const auto& [from, to] : spans) {
+            covered += std::max(0.0, to - std::max(from, reached));
+            reached = std::max(reached, to);
+        }
+        return covered >= kSideCovered * (bottom - top);
+    };
     const auto assess = [&](const GridLines& lines) {
         RuledGrid grid;
         const int cols = static_cast<int>(lines.columns.size()) - 1;
@@ -620,7 +646,10 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
                     const bool rule =
                         vertical ? ruledAlong(true, lines.columns[c + 1], lines.rows[r], lines.rows[r + 1],
                                               std::min(lines.columns[c + 1] - lines.columns[c],
-                                                       lines.columns[c + 2] - lines.columns[c + 1]))
+                                                       lines.columns[c + 2] - lines.columns[c + 1])) &&
+                                       runsDownTheSide(lines.columns[c + 1], lines.rows[r], lines.rows[r + 1],
+                                                       std::min(lines.columns[c + 1] - lines.columns[c],
+                                                                lines.columns[c + 2] - lines.columns[c + 1]))
                                  : ruledAlong(false, lines.rows[r + 1], lines.columns[c], lines.columns[c + 1],
                                               std::min(lines.rows[r + 1] - lines.rows[r],
                                                        lines.rows[r + 2] - lines.rows[r + 1]));

@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -122,6 +123,48 @@ TEST(RuledCellGridTest, TheRulesOfATurnedGridAreFollowedAsTheyLean)
         const std::vector<Box> cells = ruledGridCells(tableRulingOf(turned), 0, 0, detected);
         EXPECT_EQ(cells.size(), 48u);
     }
+}
+
+// An order's items between column rules, under a totals row whose first
+// four columns are one cell holding the total in words, its rules down
+// stopping at the row: the detector gives the amount's cell of that row
+// alone. The words' strokes standing by the column lines passed for rules
+// down there, and the total in words was cut into three cells.
+TEST(RuledCellGridTest, ATotalsWordsAcrossColumnLinesAreOneCell)
+{
+    cv::Mat rgb(270, 760, CV_8UC3, cv::Scalar(250, 250, 250));
+    const cv::Scalar ink(30, 30, 30);
+    cv::rectangle(rgb, cv::Point(10, 10), cv::Point(750, 260), ink, 2);
+    for (const int y : {50, 210}) {
+        cv::line(rgb, cv::Point(10, y), cv::Point(750, y), ink, 2);
+    }
+    for (const int x : {160, 310, 460}) {
+        cv::line(rgb, cv::Point(x, 10), cv::Point(x, 210), ink, 2);
+    }
+    cv::line(rgb, cv::Point(610, 10), cv::Point(610, 260), ink, 2);
+    std::vector<Box> detected;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            cv::rectangle(rgb, cv::Rect(25 + 150 * column, 24 + 40 * row, 60, 12), ink, cv::FILLED);
+            detected.push_back({10.0 + 150 * column, 10.0 + 40 * row, 150, 40});
+        }
+    }
+    // The words: ideographs of strokes down most of the row's height, four
+    // between each two column lines, one against each line.
+    for (int x = 24; x < 590; x += 18) {
+        cv::rectangle(rgb, cv::Rect(x, 217, 2, 33), ink, cv::FILLED);
+        cv::rectangle(rgb, cv::Rect(x + 6, 226, 8, 2), ink, cv::FILLED);
+    }
+    cv::rectangle(rgb, cv::Rect(630, 229, 70, 12), ink, cv::FILLED);
+    detected.push_back({610, 210, 150, 50});
+    Box region{0, 0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
+    const SnappedCellGrid grid = cellGridOfDetections(tableRulingOf(rgb), 0, 0, detected, region);
+    ASSERT_EQ(grid.rows, 6);
+    ASSERT_EQ(grid.cols, 5);
+    const auto words = std::find_if(grid.candidates.begin(), grid.candidates.end(),
+                                    [](const TableCellCandidate& cell) { return cell.row == 5 && cell.col == 0; });
+    ASSERT_NE(words, grid.candidates.end());
+    EXPECT_EQ(words->colSpan, 4);
 }
 
 // The detector's boxes on lineItems(false) in a crop about its frame: their
