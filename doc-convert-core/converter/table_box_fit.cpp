@@ -186,12 +186,11 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
             // A foot's lines are a line tall: a band taller than the rows
             // is a turned table's last row and its closing rule, drifting
             // into one.
-            std::vector<int> heights;
+            std::vector<double> heights;
             for (std::size_t j = 1; j < k; ++j) {
                 heights.push_back(bands[text[j]].bottom - bands[text[j]].top);
             }
-            std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
-            const double lineHeight = heights[heights.size() / 2];
+            const double lineHeight = medianOf(std::move(heights), 0.0);
             const bool lines = std::all_of(text.begin() + k, text.end(), [&](std::size_t i) {
                 return bands[i].bottom - bands[i].top <= kFootLineTallest * lineHeight;
             });

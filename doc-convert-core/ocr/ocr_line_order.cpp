@@ -1,6 +1,7 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 
 #include "doc-convert-core/core/tolerant_sort.h"
+#include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/layout/box.h"
 
 #include <algorithm>
@@ -387,6 +388,8 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
         }
     }
     last.text.append(piece.text, overlap, std::string::npos);
+    // The pieces together can make up a misread amount neither held alone.
+    mendAmountInWords(last.text);
 
     if (!hasPositiveBox(last)) {
         last.x = piece.x;

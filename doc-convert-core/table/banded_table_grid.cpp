@@ -1,5 +1,6 @@
 #include "doc-convert-core/table/banded_table_grid.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/table/table_rules.h"
 
 #include <opencv2/imgproc.hpp>
@@ -366,21 +367,17 @@ std::vector<double> detectorColumnEdges(const SnappedCellGrid& detected, double 
             }
         }
     }
-    const auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
     std::vector<double> edges;
     for (std::vector<double>& column : lefts) {
         if (column.empty()) {
             return {};
         }
-        edges.push_back(median(column));
+        edges.push_back(medianOf(std::move(column), 0.0));
     }
     if (rights.empty()) {
         return {};
     }
-    edges.push_back(median(rights));
+    edges.push_back(medianOf(std::move(rights), 0.0));
     return edges;
 }
 

@@ -24,9 +24,10 @@ std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, dou
 // found as many rows, one to a line, but more columns than the paper
 // between the words leaves: on a scan the detector parts a column's words
 // at a gap one row leaves, or gives a head's word a column of its own.
-// Empty where the ink gives as many columns or more, where the detector's
-// columns each hold most rows' words with paper between them down the
-// rows, or where it does not apply (filled bands, a rule down, wrapped
+// Where the detector's columns each hold most rows' words, with paper by
+// each of its edges down the rows (a till's figures set a figure apart),
+// its columns stay, on the ink's rows. Empty where the ink gives as many
+// columns or more, or does not apply (filled bands, a rule down, wrapped
 // lines).
 std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY,
                                  const SnappedCellGrid& detected);

@@ -643,16 +643,15 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
                     if (filled[slot] || filled[next]) {
                         continue;
                     }
+                    // The narrower slot either side bounds where the rule is looked for.
+                    const double room =
+                        vertical ? std::min(lines.columns[c + 1] - lines.columns[c],
+                                            lines.columns[c + 2] - lines.columns[c + 1])
+                                 : std::min(lines.rows[r + 1] - lines.rows[r], lines.rows[r + 2] - lines.rows[r + 1]);
                     const bool rule =
-                        vertical ? ruledAlong(true, lines.columns[c + 1], lines.rows[r], lines.rows[r + 1],
-                                              std::min(lines.columns[c + 1] - lines.columns[c],
-                                                       lines.columns[c + 2] - lines.columns[c + 1])) &&
-                                       runsDownTheSide(lines.columns[c + 1], lines.rows[r], lines.rows[r + 1],
-                                                       std::min(lines.columns[c + 1] - lines.columns[c],
-                                                                lines.columns[c + 2] - lines.columns[c + 1]))
-                                 : ruledAlong(false, lines.rows[r + 1], lines.columns[c], lines.columns[c + 1],
-                                              std::min(lines.rows[r + 1] - lines.rows[r],
-                                                       lines.rows[r + 2] - lines.rows[r + 1]));
+                        vertical ? ruledAlong(true, lines.columns[c + 1], lines.rows[r], lines.rows[r + 1], room) &&
+                                       runsDownTheSide(lines.columns[c + 1], lines.rows[r], lines.rows[r + 1], room)
+                                 : ruledAlong(false, lines.rows[r + 1], lines.columns[c], lines.columns[c + 1], room);
                     sides.push_back({slot, next, rule});
                     ++checked[vertical ? 0 : 1];
                     ruled[vertical ? 0 : 1] += rule ? 1 : 0;

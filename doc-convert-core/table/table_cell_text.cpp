@@ -2,7 +2,6 @@
 
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/layout/text_role.h"
-#include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/typography/typography_estimators.h"
@@ -524,8 +523,6 @@ TableCellText finishedCell(const PageImage& raster, CellRead& cell)
         OcrLine placed;
         placed.text = line.text;
         mendYuanSign(placed.text);
-        // Pieces joined into the line can make up what each alone was not.
-        mendAmountInWords(placed.text);
         placed.x = pageX(line.x);
         placed.y = pageY(line.y);
         placed.width = line.width / placement.scale;

@@ -158,6 +158,9 @@ TEST(OcrLineMergeTest, MergeTable)
          {line("备注：「", 175, 546, 246, 28), line("中国建设银行", 418, 546, 300, 28)}, {"备注：「中国建设银行"}},
         {"a bracket before letters stays", 1200,
          {line("values[", 175, 546, 246, 28), line("i]", 407, 546, 60, 28)}, {"values[i]"}},
+        {"pieces that make up a misread total's label are mended once joined", 1500,
+         {line("合计金额", 10, 0, 140, 40), line("页（大写）：壹佰圆整", 152, 0, 400, 40)},
+         {"合计金额（大写）：壹佰圆整"}},
         {"zero-size lines vanish", 900,
          {line("a", 10, 0, 0, 30), line("b", 10, 100, 50, 30), line("c", 10, 200, 50, -1)}, {"b"}},
     };
