@@ -152,6 +152,15 @@ bool isOnlyMarks(std::string_view word)
     });
 }
 
+// A letter or an ideograph in the word: a name's, not a figure's.
+bool holdsLetters(std::string_view word)
+{
+    return std::any_of(word.begin(), word.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x80 && std::isalpha(byte) != 0) || (byte >= 0xE3 && byte <= 0xE9);
+    });
+}
+
 // The row's words, less what is only marks.
 std::vector<std::string_view> wordsOf(const PrintedRow& row)
 {
@@ -251,21 +260,29 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         }
         ColumnedLines table;
         int split = 0;
+        int columned = 0;
         int amounts = 0;
         int itemised = 0;
         std::vector<double> heights;
         for (std::size_t r = first; r < end; ++r) {
             const PrintedRow& row = rows[r];
+            const std::size_t figures = trailingFigures(row);
             if (row.members.size() >= 2) {
                 ++split;
+                ++columned;
                 const OcrLine& name = *row.members.front();
                 table.namesRight = std::max(table.namesRight, name.x + name.width);
+            } else if (figures >= 2 && holdsLetters(wordsOf(row).front())) {
+                // The detector joined the name to its figures, but the
+                // words still show a name and the figures of an item (the
+                // name's last digit may run into the count: "货物5 59.19").
+                ++columned;
             }
             amounts += figureOf(wordsOf(row).back()).fraction ? 1 : 0;
-            itemised += trailingFigures(row) >= 2 ? 1 : 0;
+            itemised += figures >= 2 ? 1 : 0;
             heights.push_back(row.height);
         }
-        if (static_cast<int>(end - first) < kMinRows || split < kMinRows || amounts < kMinRows ||
+        if (static_cast<int>(end - first) < kMinRows || split < 1 || columned < kMinRows || amounts < kMinRows ||
             itemised < kMinRows) {
             first = end;
             continue;

@@ -13,10 +13,12 @@ namespace doc::convert {
 // figures at the right, whose last figures end on one right edge and whose
 // rows stand evenly spaced (a receipt's items: name, quantity, price,
 // amount), with the row of column heads just above them when it ends on
-// that edge too. At least two rows of the run are split by a column gap
-// into separate lines and end in two figures or more, the last an amount
-// with a fraction ("4 25.48 101.92"), so a justified paragraph, a list of
-// page numbers or a column of labelled totals is no table. A wider step
+// that edge too. At least two rows of the run end in two figures or more,
+// the last an amount with a fraction ("4 25.48 101.92"), after a name: one
+// row at least split by a column gap into separate lines, the others
+// maybe read as one line with the name a word of its own. So a justified
+// paragraph, a list of page numbers or a column of labelled totals is no
+// table. A wider step
 // ends a run: the totals set under a receipt's items after a gap stay its
 // text. In page pixels, top to bottom.
 struct ColumnedLines {

@@ -48,7 +48,7 @@ std::vector<OcrLine> readLines(const std::vector<PlacedText>& placed)
 
 // A receipt's items are one table over its heads and items, its totals
 // under a wider step left out, also where the recogniser ran a row's
-// figures into one word; labelled totals, a contents page's numbers and a
+// figures into one word or the detector a row into one line; labelled totals, a contents page's numbers and a
 // justified paragraph ending in a figure are none.
 TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
 {
@@ -58,6 +58,7 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
         std::size_t tables;
         double top;
         double bottom;
+        std::size_t rows = 4; // the heads' and the items'
     };
     const std::vector<Case> cases{
         {"receipt",
@@ -86,6 +87,17 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
           {"346.65139.95", 358, 459, 290},
           {"合计：169.37", 33, 529, 615}},
          1, 292, 489},
+        // A scanned slip of two items, the first read whole as one line.
+        {"two items, one read whole",
+         {{"收银员：7092", 36, 245, 234},
+          {"品名", 34, 322, 76},
+          {"数单价　金额", 342, 318, 309},
+          {"国内道路货物5 59.19 295.95", 37, 375, 612},
+          {"国内道路货物", 38, 434, 222},
+          {"4   6.49   25.96", 360, 430, 292},
+          {"合计", 36, 515, 76},
+          {"321.91", 536, 516, 113}},
+         1, 318, 464, 3},
         {"labelled totals",
          {{"合计：", 36, 512, 76}, {"519.59", 534, 512, 115}, {"实收：", 35, 567, 75}, {"550.00", 535, 567, 113}},
          0, 0, 0},
@@ -104,7 +116,7 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
         ASSERT_EQ(tables.size(), c.tables) << c.name;
         if (c.tables == 1) {
             EXPECT_TRUE(tables[0].headed) << c.name;
-            EXPECT_EQ(tables[0].rows.size(), 4u) << c.name;
+            EXPECT_EQ(tables[0].rows.size(), c.rows) << c.name;
             EXPECT_DOUBLE_EQ(tables[0].box.y, c.top) << c.name;
             EXPECT_DOUBLE_EQ(tables[0].box.y + tables[0].box.height, c.bottom) << c.name;
         }
