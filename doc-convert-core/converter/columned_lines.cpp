@@ -40,16 +40,23 @@ struct PrintedRow {
     double centre() const { return (top + bottom) / 2.0; }
 };
 
+// The words of a line, parted at white space and at a "±": a speck between
+// two figures the recogniser reads as one ("5±71.95±359.7").
 std::vector<std::string_view> tokens(std::string_view text)
 {
+    constexpr std::string_view kSpeck = "\u00B1";
+    const auto parts = [&](std::size_t at) {
+        return std::isspace(static_cast<unsigned char>(text[at])) != 0 || text.substr(at, kSpeck.size()) == kSpeck;
+    };
+    const auto stride = [&](std::size_t at) { return text.substr(at, kSpeck.size()) == kSpeck ? kSpeck.size() : 1; };
     std::vector<std::string_view> out;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) {
-            ++i;
+        while (i < text.size() && parts(i)) {
+            i += stride(i);
         }
         std::size_t end = i;
-        while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end])) == 0) {
+        while (end < text.size() && !parts(end)) {
             ++end;
         }
         if (end > i) {
