@@ -784,6 +784,10 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     const int count = cv::connectedComponentsWithStats(joined, labels, stats, centroids, 4, CV_32S);
 
     const double edge = kEdge * dpi;
+    // A line's height is a length on paper: a till slip made out to be an A4
+    // sheet understates its resolution, and its shop's name in large type
+    // passed for a picture.
+    const double tallestLine = kMaxHeight * paperDpi(page, sourceDpi);
     std::vector<Box> pieces;
     // Which pieces are lines grown out of a table's box from a sliver.
     std::vector<bool> grownFromSliver;
@@ -800,10 +804,10 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         if (rect.area() > 0 && rect.height < kMinHeight * dpi && takenInAsStroke(text, rect, margin, 2.0 * cell)) {
             return;
         }
-        if (label > 0 && rect.height > kMaxHeight * dpi) {
+        if (label > 0 && rect.height > tallestLine) {
             tall.push_back(label);
         }
-        if (rect.area() <= 0 || rect.height < kMinHeight * dpi || rect.height > kMaxHeight * dpi ||
+        if (rect.area() <= 0 || rect.height < kMinHeight * dpi || rect.height > tallestLine ||
             rect.width < kMinWidth * dpi) {
             return;
         }
@@ -927,7 +931,7 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     // A line left out next to a text region that goes on with its paragraph
     // joins the region, which then reads the paragraph whole.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (gone[i] || pieces[i].height > kMaxHeight * dpi / 2.0) {
+        if (gone[i] || pieces[i].height > tallestLine / 2.0) {
             continue;
         }
         for (Box& region : text) {

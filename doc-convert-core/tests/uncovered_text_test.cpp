@@ -377,6 +377,36 @@ TEST(UncoveredTextTest, ALeadingOneOfSmallTypeOnASlipWidensItsRegion)
     }
 }
 
+// A slip's shop name in large type, on a slip made out to be an A4 sheet:
+// taller than a line of text at the understated resolution, it passed for a
+// picture and was lost; at the one the slip was made at it is a line, found
+// as is the line under it. With that resolution unknown it stays a picture.
+TEST(UncoveredTextTest, ASlipsNameInLargeTypeIsFoundAsText)
+{
+    InchPage drawn(300, 250, 20, 2.28, 3.1);
+    const double dpi = drawn.dpi();
+    const Box name = drawn.text("Granite Systems", 0.3, 0.5, 16.0, "DejaVu Sans");
+    const Box number = drawn.text("No. 14900260", 0.15, 0.8, 9.0, "DejaVu Sans");
+    PageImage page = drawn.page();
+    // A 685 pixel wide slip called a portrait A4 sheet.
+    page.dpiX = page.dpiY = page.width * 72.0 / 595.28;
+    ASSERT_GT(name.height, 0.5 * page.dpiX);
+    for (const double sourceDpi : {dpi, 0.0}) {
+        SCOPED_TRACE("made at " + std::to_string(sourceDpi));
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(page, text, {}, {}, sourceDpi);
+        const auto holds = [&](const Box& line) {
+            return std::any_of(found.begin(), found.end(), [&](const LayoutRegion& region) {
+                return intersectionArea(region.bbox, line) >= 0.9 * line.width * line.height;
+            });
+        };
+        EXPECT_EQ(holds(name), sourceDpi > 0.0);
+        if (sourceDpi > 0.0) {
+            EXPECT_TRUE(holds(number));
+        }
+    }
+}
+
 // A line under a table's last rule that the table's box reaches over (on
 // a tilted scan, the rule's low corner) is read whole, the letters the box
 // took included and the rule left out: when the box takes the tops of its
