@@ -168,6 +168,37 @@ TEST(TableCellTextTest, LinesOrderJoinAndPlacement)
     EXPECT_TRUE(text.lines.empty());
 }
 
+// A dashed rule a head cell's box took in over its text, read as a run of
+// dashes ("一一一一", "------", its last piece a lone "一"), is no line of
+// the cell; dashes alone are a blank written out, and a lone "一" beside
+// another word is a word.
+TEST(TableCellTextTest, ADashedRuleReadInACellIsNoLineOfIt)
+{
+    PageImage page = solidPage(600, 400, Rgb24, 255, 255, 255);
+    FakeOcrEngine ocr;
+    struct Case {
+        std::vector<const char*> lines; // top to bottom
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"一一一一一一", "Price"}, "Price"},
+        {{"------", "金额"}, "金额"},
+        {{"一一一一一", "一", "Amount"}, "Amount"},
+        {{"单价", "———"}, "单价"},
+        {{"------"}, "------"},
+        {{"一", "二"}, "一\n二"},
+    };
+    for (const Case& c : cases) {
+        ocr.scripted.clear();
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            ocr.scripted.push_back(ocrLine(c.lines[i], 14, 22.0 + 16.0 * static_cast<double>(i), 60, 10));
+        }
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 56}, ocr, text).code, 0);
+        EXPECT_EQ(text.text, c.text) << c.lines.front();
+    }
+}
+
 // An amount read with the letter "Y" for its yuan sign gets the sign; a
 // letter before anything but an amount with its two decimals stays.
 TEST(TableCellTextTest, AnAmountsYuanSignReadAsTheLetterYIsTheSign)
