@@ -404,9 +404,31 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     const int cols = detected.cols;
     const InkGrid grid = inkGridOf(ruling);
     const int inkCols = static_cast<int>(grid.edges.size()) - 1;
-    // A note under the table's closing rule is no row for the detector either.
-    const std::size_t kept = static_cast<int>(grid.rows.size()) == rows ? grid.rows.size()
-                                                                          : grid.rows.size() - grid.foot;
+    InkGrid table = grid;
+    // A note under the table's closing rule is no row for the detector
+    // either, nor are lines over its first row that the region took in (a
+    // slip's date and till number over its items).
+    if (static_cast<int>(grid.rows.size()) != rows) {
+        table.rows.resize(grid.rows.size() - grid.foot);
+    }
+    if (static_cast<int>(table.rows.size()) != rows && !detected.candidates.empty()) {
+        double top = detected.candidates.front().y;
+        double bottom = top;
+        for (const TableCellCandidate& cell : detected.candidates) {
+            top = std::min(top, cell.y);
+            bottom = std::max(bottom, cell.y + cell.height);
+        }
+        table.rows.clear();
+        table.counted = 0;
+        for (std::size_t r = 0; r < grid.rows.size(); ++r) {
+            const double middle = originY + (grid.rows[r].from + grid.rows[r].to) / 2.0;
+            if (middle >= top && middle <= bottom) {
+                table.rows.push_back(grid.rows[r]);
+                table.counted += r < grid.counted ? 1 : 0;
+            }
+        }
+    }
+    const std::size_t kept = table.rows.size();
     if (grid.banded || grid.ruledDown || static_cast<int>(kept) != rows || kept < 2 || inkCols < 2 ||
         inkCols >= cols) {
         return {};
@@ -417,8 +439,6 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     if (inkGridOf(ruling, kFootLines).edges.size() != grid.edges.size()) {
         return {};
     }
-    InkGrid table = grid;
-    table.rows.resize(kept);
     // Columns the detector set on the paper between the words stay, on the
     // ink's rows.
     const std::vector<double> detectorEdges = detectorColumnEdges(detected, originX);

@@ -537,6 +537,65 @@ void drawDashes(cv::Mat& rgb, int y, int from, int to)
     }
 }
 
+// A till's items drawn as glyphs (stroked boxes a pitch of 16 apart): a
+// head and six rows from `top`, rows 40 high, names from 20, quantities
+// ending at 200, prices and amounts ending `gap` after the column before;
+// row 3's name is two words. `linesOver` short lines stand over the head
+// with a dashed rule under them, as a slip's date and till number do.
+struct DrawnTill {
+    cv::Mat rgb;
+    int top = 0;
+    int priceRight = 0;
+    int amountRight = 0;
+};
+
+DrawnTill drawTill(int gap, int linesOver = 0)
+{
+    DrawnTill till;
+    till.top = 10 + 40 * linesOver;
+    till.priceRight = 200 + gap + 78;
+    till.amountRight = till.priceRight + gap + 98;
+    std::vector<std::array<int, 3>> words = {{20, 68, 0}, {184, 200, 0}, {till.priceRight - 48, till.priceRight, 0},
+                                             {till.amountRight - 48, till.amountRight, 0}};
+    for (int row = 1; row <= 6; ++row) {
+        const int nameRight = 20 + 48 + 16 * (row % 4);
+        if (row == 3) {
+            words.push_back({20, 52, row});
+            words.push_back({70, nameRight, row});
+        } else {
+            words.push_back({20, nameRight, row});
+        }
+        words.push_back({184, 200, row});
+        words.push_back({till.priceRight - 78 + 16 * (row % 2), till.priceRight, row});
+        words.push_back({till.amountRight - 98 + 16 * (row % 3), till.amountRight, row});
+    }
+    for (int line = 0; line < linesOver; ++line) {
+        words.push_back({20, 180 - 60 * line, line - linesOver});
+    }
+    till.rgb = cv::Mat(till.top + 290, till.amountRight + 30, CV_8UC3, cv::Scalar(250, 250, 250));
+    for (const auto& [x0, x1, row] : words) {
+        for (int x = x0; x + 12 <= x1; x += 16) {
+            cv::rectangle(till.rgb, cv::Rect(x, till.top + 40 * row + 12, 12, 16), cv::Scalar(30, 30, 30), 2);
+        }
+    }
+    if (linesOver > 0) {
+        drawDashes(till.rgb, till.top - 2, 5, till.rgb.cols - 5);
+    }
+    return till;
+}
+
+// The detector's boxes of a drawn till's head and items, at those edges.
+std::vector<Box> tillBoxes(const DrawnTill& till, const std::vector<double>& edges)
+{
+    std::vector<Box> boxes;
+    for (int row = 0; row <= 6; ++row) {
+        for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+            boxes.push_back({edges[e], till.top + 40.0 * row, edges[e + 1] - edges[e], 40.0});
+        }
+    }
+    return boxes;
+}
+
 // A till's items, a head and six rows, their figures set right a figure's
 // width apart (less paper than an unruled table's gutter), read in the
 // detector's four columns: the paper between the words was too narrow
@@ -557,39 +616,10 @@ TEST(TableRegionShiftTest, ATillsFiguresSetCloseKeepTheirColumns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Quantities end at 200, prices and amounts c.gap after the column before.
-        const int priceRight = 200 + c.gap + 78;
-        const int amountRight = priceRight + c.gap + 98;
-        std::vector<std::array<int, 3>> words = {{20, 68, 0}, {184, 200, 0}, {priceRight - 48, priceRight, 0},
-                                                 {amountRight - 48, amountRight, 0}};
-        for (int row = 1; row <= 6; ++row) {
-            const int nameRight = 20 + 48 + 16 * (row % 4);
-            if (row == 3) {
-                words.push_back({20, 52, row}); // a name of two words
-                words.push_back({70, nameRight, row});
-            } else {
-                words.push_back({20, nameRight, row});
-            }
-            words.push_back({184, 200, row});
-            words.push_back({priceRight - 78 + 16 * (row % 2), priceRight, row});
-            words.push_back({amountRight - 98 + 16 * (row % 3), amountRight, row});
-        }
-        // Each word as glyphs a pitch of 16 apart, each a stroked box.
-        cv::Mat rgb(300, amountRight + 30, CV_8UC3, cv::Scalar(250, 250, 250));
-        for (const auto& [x0, x1, row] : words) {
-            for (int x = x0; x + 12 <= x1; x += 16) {
-                cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 12, 16), cv::Scalar(30, 30, 30), 2);
-            }
-        }
-        std::vector<Box> boxes;
-        for (int row = 0; row <= 6; ++row) {
-            for (std::size_t e = 0; e + 1 < c.detectorEdges.size(); ++e) {
-                boxes.push_back({c.detectorEdges[e], 10.0 + 40 * row,
-                                 c.detectorEdges[e + 1] - c.detectorEdges[e], 40.0});
-            }
-        }
-        Box region{0, 0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
-        const SnappedCellGrid grid = cellGridOfDetections(tableRulingOf(rgb), 0, 0, boxes, region);
+        const DrawnTill till = drawTill(c.gap);
+        Box region{0, 0, static_cast<double>(till.rgb.cols), static_cast<double>(till.rgb.rows)};
+        const SnappedCellGrid grid =
+            cellGridOfDetections(tableRulingOf(till.rgb), 0, 0, tillBoxes(till, c.detectorEdges), region);
         ASSERT_EQ(grid.rows, 7);
         ASSERT_EQ(grid.cols, 4);
         for (const TableCellCandidate& cell : grid.candidates) {
@@ -598,11 +628,29 @@ TEST(TableRegionShiftTest, ATillsFiguresSetCloseKeepTheirColumns)
             }
             SCOPED_TRACE(cell.row * 10 + cell.col);
             const int right = cell.col == 0 ? 20 + 48 + 16 * (cell.row % 4)
-                                            : std::array<int, 3>{200, priceRight, amountRight}[cell.col - 1];
+                                            : std::array<int, 3>{200, till.priceRight, till.amountRight}[cell.col - 1];
             EXPECT_LE(cell.x, c.columnLefts[static_cast<std::size_t>(cell.col)]);
             EXPECT_GE(cell.x + cell.width, right - 4); // the word's last glyph ends within 4 of it
         }
     }
+}
+
+// A slip's date and till number that its table's region took in over the
+// items are no rows of the items' ink grid: the detector leaves them out
+// of its rows, and the grid keeps the ink's rows under them, in the ink's
+// four columns where the detector parted the names in two.
+TEST(TableRegionShiftTest, LinesOverASlipsItemsAreNoRowsOfTheirInkGrid)
+{
+    const DrawnTill till = drawTill(44, 2);
+    const Box region{0, 0, static_cast<double>(till.rgb.cols), static_cast<double>(till.rgb.rows)};
+    const SnappedCellGrid detected = snapCellBoxesToGrid(tillBoxes(till, {10, 62, 190, 233, 355, 474}), region);
+    ASSERT_EQ(detected.rows, 7);
+    ASSERT_EQ(detected.cols, 5);
+    const std::vector<Box> cells = unruledInkCells(tableRulingOf(till.rgb), 0, 0, detected);
+    ASSERT_EQ(cells.size(), 28u);
+    EXPECT_GE(cells.front().y, till.top - 4);
+    EXPECT_LE(cells[1].x, 184);
+    EXPECT_GE(cells[1].x, 62 + 48);
 }
 
 // A column of its own that the detector gave no box (its text set apart
