@@ -4,6 +4,7 @@
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/layout/layout_region.h"
 #include "doc-convert-core/table/recognized_table.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <string>
 #include <string_view>
@@ -25,12 +26,6 @@ struct PageRect {
 };
 
 PageRect pageRectOfBox(const PageImage& page, const Box& box);
-
-// What a recognised table holds: its own box from the top of its cells to
-// their foot (its own box when it has none). Its region's box can reach
-// over or under them, into a caption it cut, which is text of the page
-// and not the table's.
-Box cellsBox(const RecognizedTable& table);
 
 // Whether a point of the page is one of the tables': inside its cells' box,
 // or among a turned table's cells (the box round them takes in the wedges

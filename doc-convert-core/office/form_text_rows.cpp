@@ -462,7 +462,7 @@ bool insideAnyTable(const PageAnalysis& page, double x, double y)
         if (table.turn != 0.0) {
             return turnedCellsHold(table, x, y);
         }
-        const Box& b = table.bbox;
+        const Box b = cellsBox(table);
         return x >= b.x && x <= b.x + b.width && y >= b.y && y <= b.y + b.height;
     });
 }

@@ -438,7 +438,7 @@ void planPage(const PageAnalysis& page, WorkbookPlan& plan, int& sheetNumber)
         for (std::size_t t = 0; t < tables.size(); ++t) {
             const RecognizedTable& table = *tables[t];
             if (table.turn != 0.0 && !table.cells.empty() ? belowTurnedCellsTop(table, centre, middle)
-                                                          : table.bbox.y <= middle) {
+                                                          : cellsBox(table).y <= middle) {
                 after = t;
             }
         }

@@ -233,6 +233,22 @@ void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double tur
     }
 }
 
+Box cellsBox(const RecognizedTable& table)
+{
+    if (table.cells.empty()) {
+        return table.bbox;
+    }
+    Box held = table.cells.front().bbox;
+    for (const TableCell& cell : table.cells) {
+        uniteBox(held, cell.bbox);
+    }
+    // Across, the table's own box: ink beside the cells is the table's
+    // (a chart's grid read as a table leaves its curves beside them).
+    const double top = std::max(held.y, table.bbox.y);
+    const double bottom = std::min(held.y + held.height, table.bbox.y + table.bbox.height);
+    return bottom > top ? Box{table.bbox.x, top, table.bbox.width, bottom - top} : table.bbox;
+}
+
 namespace {
 
 // A turned table's cells and a point of the page straightened together, round

@@ -61,6 +61,12 @@ Box turnedBackBox(const Box& box, const cv::Point2d& centre, double turn);
 // its corners turned back.
 void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double turn);
 
+// What a recognised table holds: its own box from the top of its cells to
+// their foot (its own box when it has none). Its region's box can reach
+// over or under them, into a caption it cut or the lines over a slip's
+// items, which are text of the page and not the table's.
+Box cellsBox(const RecognizedTable& table);
+
 // Whether a point of the page lies among a turned table's cells: within the
 // box round them straightened, the point straightened with them. The box
 // round them as they stand also takes in the wedges by its corners, where

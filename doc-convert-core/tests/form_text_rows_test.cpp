@@ -443,6 +443,12 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     inside.rowSpan = 1;
     inside.text = "- - - - - - - -";
     ruledInside.tables.front().cells.push_back(inside);
+    // The table's region took in the lines over its heads, as the layout
+    // draws a slip's: they stay the slip's lines, over the items.
+    PageAnalysis reaching = tillSlip(false);
+    RecognizedTable& reached = reaching.tables.front();
+    reached.bbox.height += reached.bbox.y - 125.0;
+    reached.bbox.y = 125.0;
     std::vector<std::vector<std::string>> spacedItems = items;
     spacedItems.insert(spacedItems.begin() + 2, std::vector<std::string>{});
     photographed.paragraphs.push_back(line("——————————————", 35, 490, 860));
@@ -459,6 +465,12 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
                  {"CHANGE", "24.50"},
                  {"Thank you for shopping with us"}})},
         {"English slip, its dashed rules read as text", photographed,
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"TOTAL", "275.50"},
+                 {"CASH", "300.00"},
+                 {"CHANGE", "24.50"},
+                 {"Thank you for shopping with us"}})},
+        {"English slip, its table's region over the lines above", reaching,
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
                 {{"TOTAL", "275.50"},
                  {"CASH", "300.00"},
