@@ -502,6 +502,14 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     markDetachedBottomFooters(lineParagraphs, page);
     ParagraphSideLists lists;
     reconstructPageParagraphs(std::move(lineParagraphs), page, textRegions, options.extractVisuals, analysis, lists);
+    // A table stands where its cells do: the lines its region took in over
+    // or under them (a slip's date over its items) are the page's text, and
+    // come before or after it in reading order.
+    for (RecognizedTable& table : analysis.tables) {
+        if (table.turn == 0.0) {
+            table.bbox = cellsBox(table);
+        }
+    }
 
     if (evidence) {
         writePageEvidence(options, {&page, &regions, &lines, &candidates, &lists.lineParagraphsBeforeCleanup,
