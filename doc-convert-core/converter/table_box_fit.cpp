@@ -201,8 +201,24 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
                 break;
             }
         }
+        // A line or two over a head that rules across frame over and under
+        // (a statement's dates over its table) are no rows of it either.
+        std::size_t first = 0;
+        const auto isRule = [&](std::size_t i) { return bands[i].rule; };
+        const std::size_t upperRule = static_cast<std::size_t>(
+            std::find_if(bands.begin(), bands.end(), [](const Band& band) { return band.rule; }) - bands.begin());
+        if (upperRule >= 1 && upperRule <= 2 && upperRule + 2 < last) {
+            std::size_t lowerRule = upperRule + 1;
+            while (lowerRule < last && !isRule(lowerRule)) {
+                ++lowerRule;
+            }
+            const std::size_t heads = lowerRule - upperRule - 1;
+            if (lowerRule + 2 < last && heads >= 1 && heads <= 2) {
+                first = upperRule;
+            }
+        }
         // The ink left, and the margin round it.
-        int top = bands.front().top;
+        int top = bands[first].top;
         int bottom = bands[last - 1].bottom;
         cv::Mat marks = ink;
         if (filled) {
@@ -210,7 +226,8 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
             cv::Mat rowsFilled;
             cv::reduce(fills, rowsFilled, 1, cv::REDUCE_MAX);
             const int limit = last < bands.size() ? bands[last].top : fills.rows;
-            while (top > 0 && rowsFilled.at<std::uint8_t>(top - 1, 0) != 0) {
+            const int ceiling = first > 0 ? bands[first - 1].bottom : 0;
+            while (top > ceiling && rowsFilled.at<std::uint8_t>(top - 1, 0) != 0) {
                 --top;
             }
             while (bottom < limit && rowsFilled.at<std::uint8_t>(bottom, 0) != 0) {
@@ -235,7 +252,9 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         // Past the layout's box by the margin at most, so that every box
         // round the same ink gives the same one.
         const double x0 = std::max(0.0, box.x + left - margin);
-        const double y0 = std::max(0.0, box.y + top - margin);
+        // The cut starts halfway from the lines left out over it.
+        const double y0 = std::max({0.0, box.y + top - margin,
+                                    first > 0 ? box.y + (bands[first - 1].bottom + bands[first].top) / 2.0 : 0.0});
         const double x1 = std::min<double>(page.width, box.x + right + margin);
         const double y1 = std::min<double>(page.height, box.y + bottom + margin);
         if (last < bands.size()) {

@@ -13,7 +13,9 @@ namespace doc::convert {
 // the rows stand to each other and with no rule between, whose words each
 // run across a gutter all but a few rows above leave blank (a subtotal or a
 // note set right under the items, which the layout's box can reach over),
-// are no rows of it; they are then read as text. The box then becomes the
+// are no rows of it; they are then read as text, as are a line or two over
+// a head that rules across frame over and under (a statement's dates over
+// its table). The box then becomes the
 // ink left, and on a striped or shaded table its fills too, with a
 // hundredth of an inch round it, even where that lies a little past the
 // layout's box: every box round the same table gives the table stage the

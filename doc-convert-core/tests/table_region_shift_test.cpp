@@ -466,17 +466,13 @@ TEST(TableRegionShiftTest, StripesOfAPaleColourAreRows)
     }
 }
 
-// A wide statement in stripes, a rule over and under its head and under its
-// last row but none down, photographed turned by under a degree: its rows
-// drift over its width by most of a line's height, and read straight across
-// they ran into each other (rows gained or lost, a column of its own for a
-// stripe's end); its last row and closing rule, drifting into one band, were
-// cut off as a line under the table. It reads in its rows, as set straight.
-TEST(TableRegionShiftTest, AStripedStatementTurnedUnderADegreeReadsInItsRows)
+// A wide statement in stripes at `dpi`, a rule over and under its head and
+// under its last row but none down: the head and six rows in four columns,
+// from 0.5 to 9 inches across and 0.6 to 2.14 down.
+constexpr int kStatementRows = 7;
+
+void drawStripedStatement(QPainter& painter, double dpi)
 {
-    CoreOnnxTableRecognizer recognizer;
-    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
-    const double dpi = 200.0;
     const double columns[] = {0.5, 2.0, 5.0, 7.0, 9.0};
     const char* rows[][4] = {{"交易日期", "对方户名", "支出", "余额"},
                              {"2026-03-01", "杭州中科信息技术有限", "5291.92", "70039.63"},
@@ -485,39 +481,72 @@ TEST(TableRegionShiftTest, AStripedStatementTurnedUnderADegreeReadsInItsRows)
                              {"2026-09-27", "青岛宏图建筑工程有限", "4112.51", "60662.43"},
                              {"2026-07-08", "武汉联创物流有限公司", "5400.35", "55262.08"},
                              {"2026-05-07", "长沙瑞丰餐饮管理有限", "4490.83", "50771.25"}};
-    constexpr int kRows = 7;
     const double top = 0.6;
     const double pitch = 0.22;
+    for (int r = 1; r < kStatementRows; r += 2) {
+        painter.fillRect(QRectF(columns[0] * dpi, (top + r * pitch) * dpi, (columns[4] - columns[0]) * dpi, pitch * dpi),
+                         QColor(236, 240, 248));
+    }
+    painter.setPen(QPen(QColor(30, 30, 30), 0.012 * dpi));
+    for (const double y : {top, top + pitch, top + kStatementRows * pitch}) {
+        painter.drawLine(QPointF(columns[0] * dpi, y * dpi), QPointF(columns[4] * dpi, y * dpi));
+    }
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
+    painter.setFont(font);
+    for (int r = 0; r < kStatementRows; ++r) {
+        const double baseline = top + pitch * r + 0.15;
+        for (int c = 0; c < 4; ++c) {
+            painter.drawText(QPointF((columns[c] + 0.08) * dpi, baseline * dpi), QString::fromUtf8(rows[r][c]));
+        }
+    }
+}
+
+// The statement read in its rows: seven of four cells each, none spanning.
+void expectStatementRows(const std::string& grid)
+{
+    EXPECT_EQ(grid.substr(0, 4), "7x4:") << grid;
+    EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
+    EXPECT_EQ(grid.find("2x"), std::string::npos) << grid;
+}
+
+// Photographed turned by under a degree, the statement's rows drift over its
+// width by most of a line's height, and read straight across they ran into
+// each other (rows gained or lost, a column of its own for a stripe's end);
+// its last row and closing rule, drifting into one band, were cut off as a
+// line under the table. It reads in its rows, as set straight.
+TEST(TableRegionShiftTest, AStripedStatementTurnedUnderADegreeReadsInItsRows)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const double dpi = 200.0;
     for (const double degrees : {0.0, 0.6, 0.8, -0.7, -0.9}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
-        const PageImage page =
-            turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), degrees, [&](QPainter& painter) {
-                for (int r = 1; r < kRows; r += 2) {
-                    painter.fillRect(QRectF(columns[0] * dpi, (top + r * pitch) * dpi, (columns[4] - columns[0]) * dpi,
-                                            pitch * dpi),
-                                     QColor(236, 240, 248));
-                }
-                painter.setPen(QPen(QColor(30, 30, 30), 0.012 * dpi));
-                for (const double y : {top, top + pitch, top + kRows * pitch}) {
-                    painter.drawLine(QPointF(columns[0] * dpi, y * dpi), QPointF(columns[4] * dpi, y * dpi));
-                }
-                QFont font(QStringLiteral("Noto Sans CJK SC"));
-                font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
-                painter.setFont(font);
-                for (int r = 0; r < kRows; ++r) {
-                    const double baseline = top + pitch * r + 0.15;
-                    for (int c = 0; c < 4; ++c) {
-                        painter.drawText(QPointF((columns[c] + 0.08) * dpi, baseline * dpi),
-                                         QString::fromUtf8(rows[r][c]));
-                    }
-                }
-            });
-        const Box box{0.4 * dpi, 0.5 * dpi, 8.7 * dpi, (kRows * pitch + 0.2) * dpi};
-        const std::string grid = readGrid(recognizer, page, box, true);
-        EXPECT_EQ(grid.substr(0, 4), "7x4:") << grid;
-        EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
-        EXPECT_EQ(grid.find("2x"), std::string::npos) << grid;
+        const PageImage page = turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), degrees,
+                                           [&](QPainter& painter) { drawStripedStatement(painter, dpi); });
+        const Box box{0.4 * dpi, 0.5 * dpi, 8.7 * dpi, (kStatementRows * 0.22 + 0.2) * dpi};
+        expectStatementRows(readGrid(recognizer, page, box, true));
     }
+}
+
+// The statement's dates printed over its table, inside the layout's box: a
+// line over the rule over the head, no row of the table. Read as one, its
+// cells cut the dates in three.
+TEST(TableRegionShiftTest, TheLineOverAStatementsFramedHeadIsNoRowOfIt)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const double dpi = 200.0;
+    const PageImage page = turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), 0.0, [&](QPainter& painter) {
+        drawStripedStatement(painter, dpi);
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        painter.drawText(QPointF(0.5 * dpi, 0.48 * dpi), QString::fromUtf8("起止日期：2026-01-24 至 2026-03-23"));
+    });
+    const Box box{0.4 * dpi, 0.3 * dpi, 8.7 * dpi, (kStatementRows * 0.22 + 0.4) * dpi};
+    expectStatementRows(readGrid(recognizer, page, box, true));
 }
 
 // Synthetic rasters of an unruled table's text as dark bars, rows 40 high.
