@@ -558,8 +558,12 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
         }
     }
     // A form: at least two fields, a quarter of its lines or more, and
-    // running text less than half of them.
-    const bool form = fields >= 2 && 4 * static_cast<std::size_t>(fields) >= total && 2 * runningTextLines < total;
+    // running text less than half of them; or one field and no running text
+    // beside a table (a boxed form whose fields are the table's cells, its
+    // title, an option and a declaration round it).
+    const bool form =
+        (fields >= 2 && 4 * static_cast<std::size_t>(fields) >= total && 2 * runningTextLines < total) ||
+        (fields == 1 && runningTextLines == 0 && !page.tables.empty());
     // A till slip prints its heading and totals as "label figure" lines
     // more than as fields: with its totals under the items' table and
     // little prose, it keeps them as a form does, each figure a cell apart.

@@ -381,6 +381,37 @@ std::vector<std::vector<std::string>> sheetRows(const PageAnalysis& page)
     return rows;
 }
 
+// A boxed application form: its fields are the cells of its table, and
+// round it stand its title, one option field and a declaration. With the
+// signature's label lost under a seal, the page held one field outside the
+// table, and its text left the sheet as a prose page's would.
+TEST(FormTextRowsTest, ABoxedFormsTextStaysRoundItsTable)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    testing::addTable(page, testing::plannedTable({230, 560, 1900, 160}, 2, 2,
+                                                  {{0, 0, 1, 1, "姓名"},
+                                                   {0, 1, 1, 1, "高静敏"},
+                                                   {1, 0, 1, 1, "性别"},
+                                                   {1, 1, 1, 1, "女"}}));
+    page.paragraphs = {
+        line("会员申请表", 1050, 220, 380),
+        line("是否已婚：☑是 □否", 238, 1354, 443),
+        line("申请人声明：", 240, 1451, 219),
+        line("本人承诺以上所填信息真实有效，如有虚假愿承担相应责任。", 241, 1521, 750),
+        line("林艳", 1652, 1638, 90),
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"会员申请表"},
+        {"姓名", "高静敏"},
+        {"性别", "女"},
+        {"是否已婚", "☑是 □否"},
+        {"申请人声明"},
+        {"本人承诺以上所填信息真实有效，如有虚假愿承担相应责任。"},
+        {"林艳"},
+    };
+    EXPECT_EQ(sheetRows(page), expected);
+}
+
 // Only the items' table reached the workbook: the English slip, no form,
 // lost its shop, number, date and the sums paid, as did the Chinese one
 // whose labels and sums were read as two paragraphs down the slip; the
