@@ -268,6 +268,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         ColumnedLines table;
         int split = 0;
         int columned = 0;
+        bool allFigured = true; // every row ends in a count, a price and an amount
         int amounts = 0;
         int itemised = 0;
         std::vector<double> heights;
@@ -287,10 +288,11 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             }
             amounts += figureOf(wordsOf(row).back()).fraction ? 1 : 0;
             itemised += figures >= 2 ? 1 : 0;
+            allFigured = allFigured && figures >= 3;
             heights.push_back(row.height);
         }
-        if (static_cast<int>(end - first) < kMinRows || split < 1 || columned < kMinRows || amounts < kMinRows ||
-            itemised < kMinRows) {
+        if (static_cast<int>(end - first) < kMinRows || (split < 1 && !allFigured) || columned < kMinRows ||
+            amounts < kMinRows || itemised < kMinRows) {
             first = end;
             continue;
         }
@@ -305,6 +307,11 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             }
             uniteBox(heads, boxOf(rows[r]));
             table.headed |= std::abs(rows[r].right - right) <= slack;
+        }
+        if (split < 1 && !table.headed) {
+            // Rows no column gap parts are items only under their heads.
+            first = end;
+            continue;
         }
         if (table.headed) {
             table.rows.push_back(heads);

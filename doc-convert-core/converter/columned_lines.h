@@ -16,9 +16,10 @@ namespace doc::convert {
 // that edge too. At least two rows of the run end in two figures or more,
 // the last an amount with a fraction ("4 25.48 101.92"), after a name: one
 // row at least split by a column gap into separate lines, the others
-// maybe read as one line with the name a word of its own. So a justified
-// paragraph, a list of page numbers or a column of labelled totals is no
-// table. A wider step
+// maybe read as one line with the name a word of its own; or, under heads
+// ending on the figures' edge, every row read as one line ending in three
+// figures or more. So a justified paragraph, a list of page numbers or a
+// column of labelled totals is no table. A wider step
 // ends a run: the totals set under a receipt's items after a gap stay its
 // text. In page pixels, top to bottom.
 struct ColumnedLines {
