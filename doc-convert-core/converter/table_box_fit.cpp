@@ -26,6 +26,8 @@ constexpr double kFootLineTallest = 1.25; // of a row's line height: a line of a
 constexpr double kStripeReach = 1.0;   // inches: past a stripe's or a shaded head's paper, inside the light's slope
 constexpr double kClearOfInk = 0.02;   // a blurred letter's grey rim
 constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim between two letters
+constexpr double kClosingRowReach = 0.35; // inches under a table's box: its last row and closing rule
+constexpr double kClosingRuleAcross = 0.9; // of the box's width: the table's closing rule
 
 // The filled paper of a rectangle (a striped or shaded table's bands and
 // cells), empty when it cannot be told. A scan's paper greys towards an
@@ -75,6 +77,51 @@ bool shaded(const cv::Mat& fills)
     return !fills.empty() && cv::countNonZero(fills) > kShadedShare * static_cast<double>(fills.total());
 }
 
+// The row and the rule across under a table's box that close it: within a
+// row's reach under the box, one line of text, then a rule across most of
+// the box's width, then paper down to the reach; empty when that is not
+// what stands there. Ink of a line is `minLine` pixels tall at least.
+cv::Rect closingRowUnder(const PageImage& page, const cv::Rect& box, int minLine)
+{
+    const double dpi = std::max(page.dpiX, page.dpiY);
+    const int top = box.y + box.height;
+    const int reach = std::min(static_cast<int>(std::lround(kClosingRowReach * dpi)), page.height - top);
+    if (reach <= 2 * minLine) {
+        return {};
+    }
+    const cv::Rect under(box.x, top, box.width, reach);
+    const cv::Mat ink = inkOf(page, under);
+    if (ink.empty()) {
+        return {};
+    }
+    cv::Mat counts;
+    cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
+    struct Run {
+        int from;
+        int to;
+        int widest;
+    };
+    std::vector<Run> runs;
+    for (int y = 0; y < counts.rows;) {
+        if (counts.at<int>(y, 0) < 2) {
+            ++y;
+            continue;
+        }
+        Run run{y, y, 0};
+        for (; y < counts.rows && counts.at<int>(y, 0) >= 2; ++y) {
+            run.widest = std::max(run.widest, counts.at<int>(y, 0));
+        }
+        run.to = y;
+        runs.push_back(run);
+    }
+    if (runs.size() != 2 || runs[0].to - runs[0].from < minLine || runs[0].widest >= kBoxRuleAcross * box.width ||
+        runs[1].to - runs[1].from >= minLine || runs[1].widest < kClosingRuleAcross * box.width ||
+        runs[1].to >= reach) {
+        return {};
+    }
+    return {box.x, top, box.width, runs[1].to + 1};
+}
+
 } // namespace
 
 void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion>& regions,
@@ -91,13 +138,23 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         if (region.type != "table" || std::any_of(frames.begin(), frames.end(), onFrame)) {
             continue;
         }
-        const cv::Rect box = pixelsOf(page, region.bbox);
-        const cv::Mat ink = inkOf(page, box);
+        cv::Rect box = pixelsOf(page, region.bbox);
+        cv::Mat ink = inkOf(page, box);
         if (ink.empty()) {
             continue;
         }
-        const cv::Mat fills = fillsOf(page, box, ink);
+        cv::Mat fills = fillsOf(page, box, ink);
         const bool filled = shaded(fills);
+        // A striped table's last row that the layout's box stops short of,
+        // with the table's closing rule under it, is the table's.
+        if (filled) {
+            const cv::Rect closing = closingRowUnder(page, box, minLine);
+            if (!closing.empty()) {
+                box |= closing;
+                ink = inkOf(page, box);
+                fills = fillsOf(page, box, ink);
+            }
+        }
         cv::Mat counts;
         cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
         // Runs of inked rows (a lone speck's row is none): text lines, and

@@ -471,7 +471,7 @@ TEST(TableRegionShiftTest, StripesOfAPaleColourAreRows)
 // from 0.5 to 9 inches across and 0.6 to 2.14 down.
 constexpr int kStatementRows = 7;
 
-void drawStripedStatement(QPainter& painter, double dpi)
+void drawStripedStatement(QPainter& painter, double dpi, const QColor& stripe = QColor(236, 240, 248))
 {
     const double columns[] = {0.5, 2.0, 5.0, 7.0, 9.0};
     const char* rows[][4] = {{"交易日期", "对方户名", "支出", "余额"},
@@ -485,7 +485,7 @@ void drawStripedStatement(QPainter& painter, double dpi)
     const double pitch = 0.22;
     for (int r = 1; r < kStatementRows; r += 2) {
         painter.fillRect(QRectF(columns[0] * dpi, (top + r * pitch) * dpi, (columns[4] - columns[0]) * dpi, pitch * dpi),
-                         QColor(236, 240, 248));
+                         stripe);
     }
     painter.setPen(QPen(QColor(30, 30, 30), 0.012 * dpi));
     for (const double y : {top, top + pitch, top + kStatementRows * pitch}) {
@@ -547,6 +547,28 @@ TEST(TableRegionShiftTest, TheLineOverAStatementsFramedHeadIsNoRowOfIt)
     });
     const Box box{0.4 * dpi, 0.3 * dpi, 8.7 * dpi, (kStatementRows * 0.22 + 0.4) * dpi};
     expectStatementRows(readGrid(recognizer, page, box, true));
+}
+
+// The layout's box over a statement in pink stripes stopping short of its
+// last row: that row, closed by the rule under it, is the table's, and the
+// statement reads in its seven rows. Left out, it was read as a line of
+// text under the table, its cells run together.
+TEST(TableRegionShiftTest, AStripedStatementsLastRowTheBoxStopsShortOfIsItsRow)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const double dpi = 200.0;
+    const PageImage page = turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), 0.0, [&](QPainter& painter) {
+        drawStripedStatement(painter, dpi, QColor(246, 224, 226)); // a bank's pink
+    });
+    const double closingRule = (0.6 + kStatementRows * 0.22) * dpi;
+    LayoutRegion region;
+    region.type = "table";
+    region.bbox = {0.4 * dpi, 0.5 * dpi, 8.7 * dpi, (6 * 0.22 + 0.11) * dpi};
+    std::vector<LayoutRegion> regions{region};
+    fitUnruledTablesToTheirRows(page, regions, {});
+    EXPECT_GE(regions[0].bbox.y + regions[0].bbox.height, closingRule);
+    expectStatementRows(readGrid(recognizer, page, region.bbox, true));
 }
 
 // Synthetic rasters of an unruled table's text as dark bars, rows 40 high.
