@@ -77,6 +77,34 @@ bool shaded(const cv::Mat& fills)
     return !fills.empty() && cv::countNonZero(fills) > kShadedShare * static_cast<double>(fills.total());
 }
 
+// Runs of inked rows of an ink mask (a lone speck's row is none), each with
+// the most ink a row of it holds.
+struct InkedRun {
+    int from;
+    int to;
+    int widest;
+};
+
+std::vector<InkedRun> inkedRunsOf(const cv::Mat& ink)
+{
+    cv::Mat counts;
+    cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
+    std::vector<InkedRun> runs;
+    for (int y = 0; y < counts.rows;) {
+        if (counts.at<int>(y, 0) < 2) {
+            ++y;
+            continue;
+        }
+        InkedRun run{y, y, 0};
+        for (; y < counts.rows && counts.at<int>(y, 0) >= 2; ++y) {
+            run.widest = std::max(run.widest, counts.at<int>(y, 0));
+        }
+        run.to = y;
+        runs.push_back(run);
+    }
+    return runs;
+}
+
 // The row and the rule across under a table's box that close it: within a
 // row's reach under the box, one line of text, then a rule across most of
 // the box's width, then paper down to the reach; empty when that is not
@@ -94,26 +122,7 @@ cv::Rect closingRowUnder(const PageImage& page, const cv::Rect& box, int minLine
     if (ink.empty()) {
         return {};
     }
-    cv::Mat counts;
-    cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
-    struct Run {
-        int from;
-        int to;
-        int widest;
-    };
-    std::vector<Run> runs;
-    for (int y = 0; y < counts.rows;) {
-        if (counts.at<int>(y, 0) < 2) {
-            ++y;
-            continue;
-        }
-        Run run{y, y, 0};
-        for (; y < counts.rows && counts.at<int>(y, 0) >= 2; ++y) {
-            run.widest = std::max(run.widest, counts.at<int>(y, 0));
-        }
-        run.to = y;
-        runs.push_back(run);
-    }
+    const std::vector<InkedRun> runs = inkedRunsOf(ink);
     if (runs.size() != 2 || runs[0].to - runs[0].from < minLine || runs[0].widest >= kBoxRuleAcross * box.width ||
         runs[1].to - runs[1].from >= minLine || runs[1].widest < kClosingRuleAcross * box.width ||
         runs[1].to >= reach) {
@@ -155,28 +164,17 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
                 fills = fillsOf(page, box, ink);
             }
         }
-        cv::Mat counts;
-        cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
-        // Runs of inked rows (a lone speck's row is none): text lines, and
-        // rules, thinner than a letter, kept apart from them.
+        // Runs of inked rows: text lines, and rules, thinner than a letter,
+        // kept apart from them.
         struct Band {
             int top;
             int bottom;
             bool rule;
         };
         std::vector<Band> bands;
-        for (int y = 0; y < counts.rows;) {
-            if (counts.at<int>(y, 0) < 2) {
-                ++y;
-                continue;
-            }
-            const int top = y;
-            int widest = 0;
-            for (; y < counts.rows && counts.at<int>(y, 0) >= 2; ++y) {
-                widest = std::max(widest, counts.at<int>(y, 0));
-            }
-            if (y - top >= minLine || widest >= kBoxRuleAcross * box.width) {
-                bands.push_back({top, y, y - top < minLine});
+        for (const InkedRun& run : inkedRunsOf(ink)) {
+            if (run.to - run.from >= minLine || run.widest >= kBoxRuleAcross * box.width) {
+                bands.push_back({run.from, run.to, run.to - run.from < minLine});
             }
         }
         // Each text line's columns with ink, its letters and words joined.
