@@ -226,12 +226,48 @@ std::size_t labelAfterFigures(std::string_view value)
     return usableLabel(value.substr(start, colon->first - start)) ? start : std::string_view::npos;
 }
 
+// Where a date a value opens ends when words in Chinese follow it straight
+// ("2026年07月15日单据及附件共3张": the next text of the row, set close);
+// not where a range or a time goes on ("…日至…", "…日 13:40").
+std::size_t textAfterDate(std::string_view value)
+{
+    const auto digits = [&](std::size_t at, std::size_t least, std::size_t most) {
+        std::size_t end = at;
+        while (end < value.size() && end - at < most && std::isdigit(static_cast<unsigned char>(value[end])) != 0) {
+            ++end;
+        }
+        return end - at >= least ? end : std::string_view::npos;
+    };
+    std::size_t at = digits(0, 4, 4);
+    for (const std::string_view unit : {std::string_view("年"), std::string_view("月")}) {
+        if (at == std::string_view::npos || !value.substr(at).starts_with(unit)) {
+            return std::string_view::npos;
+        }
+        at = digits(at + unit.size(), 1, 2);
+    }
+    if (at == std::string_view::npos || !value.substr(at).starts_with("日")) {
+        return std::string_view::npos;
+    }
+    at += std::string_view("日").size();
+    static constexpr std::string_view kRunsOn[] = {"至", "到", "起", "止"};
+    const std::string_view rest = value.substr(at);
+    if (rest.empty() || static_cast<unsigned char>(rest.front()) < 0x80 ||
+        std::any_of(std::begin(kRunsOn), std::end(kRunsOn), [&](std::string_view on) { return rest.starts_with(on); })) {
+        return std::string_view::npos;
+    }
+    return at;
+}
+
 // Where a further field starts inside a value: straight after its figures,
-// or after a space ("王静洋 复核：赵霞伟").
+// or after a space ("王静洋 复核：赵霞伟"); or the text set straight after
+// the date it opens with.
 std::size_t nextFieldAt(std::string_view value)
 {
     if (const std::size_t glued = labelAfterFigures(value); glued != std::string_view::npos) {
         return glued;
+    }
+    if (const std::size_t dated = textAfterDate(value); dated != std::string_view::npos) {
+        return dated;
     }
     for (const std::string_view token : spaceSeparated(value)) {
         if (colonField(token)) {

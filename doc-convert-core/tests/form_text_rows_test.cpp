@@ -381,6 +381,26 @@ std::vector<std::vector<std::string>> sheetRows(const PageAnalysis& page)
     return rows;
 }
 
+// A date set close before the next text of its row ("单据及附件共3张"), read
+// as one line with it, ends its field's value; a range or a time after a
+// date stays with it.
+TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    page.paragraphs = {
+        line("报销部门：市场部", 177, 329, 280),
+        line("填报日期：2026年07月15日单据及附件共3 张", 1299, 329, 700),
+        line("起止日期：2026年02月14日至2026年06月12日", 177, 400, 700),
+        line("打印时间：2026年1月5日 13:40", 177, 460, 500),
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"报销部门", "市场部", "填报日期", "2026年07月15日", "单据及附件共3 张"},
+        {"起止日期", "2026年02月14日至2026年06月12日"},
+        {"打印时间", "2026年1月5日 13:40"},
+    };
+    EXPECT_EQ(sheetRows(page), expected);
+}
+
 // A boxed application form: its fields are the cells of its table, and
 // round it stand its title, one option field and a declaration. With the
 // signature's label lost under a seal, the page held one field outside the
