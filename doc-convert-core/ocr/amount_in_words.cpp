@@ -3,6 +3,8 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 
 #include <array>
+#include <cctype>
+#include <utility>
 #include <string_view>
 
 namespace doc::convert {
@@ -13,8 +15,6 @@ namespace {
 constexpr std::array<std::string_view, 20> kCapitals = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖",
                                                         "拾", "佰", "仟", "万", "亿", "圆", "元", "角", "分", "整"};
 constexpr std::string_view kMisread = "参";
-constexpr std::string_view kMisreadTenThousand = "方";
-constexpr std::string_view kTenThousand = "万";
 constexpr std::string_view kCross = "ⓧ";
 constexpr std::size_t kLeastCapitals = 3;
 constexpr std::string_view kThree = "叁";
@@ -86,7 +86,21 @@ void mendCrossBeforeAmount(std::string& text)
             if (start > 0 && (before == ")" || before == "）")) {
                 start = characterBefore(text, start);
             }
-            if (start < at && readForCross(firstCodePoint(std::string_view(text).substr(start, at - start)))) {
+            // A lone figure read for it ("8") stands at the text's start or
+            // after the label; one run on from a word is the word's.
+            const auto lone = [&]() {
+                if (at - start != 1 || std::isdigit(static_cast<unsigned char>(text[start])) == 0) {
+                    return false;
+                }
+                if (start == 0) {
+                    return true;
+                }
+                const std::size_t previous = characterBefore(text, start);
+                const std::string_view opener = std::string_view(text).substr(previous, start - previous);
+                return opener == "）" || opener == ")" || opener == "：" || opener == ":" || opener == " ";
+            };
+            if (start < at &&
+                (readForCross(firstCodePoint(std::string_view(text).substr(start, at - start))) || lone())) {
                 text.replace(start, at - start, kCross);
                 end = end - (at - start) + kCross.size();
             }
@@ -95,14 +109,17 @@ void mendCrossBeforeAmount(std::string& text)
     }
 }
 
-// 万 read as the like 方 between two capitals ("贰拾捌方捌佰"): no amount
-// in capitals holds 方, and no word sets it between two of them.
-void mendMisreadTenThousand(std::string& text)
+// 万 read as the like 方 between two capitals ("贰拾捌方捌佰"), and 佰 as
+// 伯 ("捌伯玖"): no amount in capitals holds 方 or 伯, and no word sets
+// them between two of them.
+void mendLookAlikeCapitals(std::string& text)
 {
-    for (std::size_t at = text.find(kMisreadTenThousand); at != std::string::npos;
-         at = text.find(kMisreadTenThousand, at + kCharBytes)) {
-        if (at >= kCharBytes && capitalAt(text, at - kCharBytes) && capitalAt(text, at + kCharBytes)) {
-            text.replace(at, kCharBytes, kTenThousand);
+    static constexpr std::pair<std::string_view, std::string_view> kLookAlikes[] = {{"方", "万"}, {"伯", "佰"}};
+    for (const auto& [read, capital] : kLookAlikes) {
+        for (std::size_t at = text.find(read); at != std::string::npos; at = text.find(read, at + kCharBytes)) {
+            if (at >= kCharBytes && capitalAt(text, at - kCharBytes) && capitalAt(text, at + kCharBytes)) {
+                text.replace(at, kCharBytes, capital);
+            }
         }
     }
 }
@@ -146,7 +163,7 @@ void mendAmountInWords(std::string& text)
 {
     mendLabelOfAmountInWords(text);
     mendMisreadThree(text);
-    mendMisreadTenThousand(text);
+    mendLookAlikeCapitals(text);
     mendCrossBeforeAmount(text);
 }
 

@@ -54,6 +54,13 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"ⓧ壹拾壹万圆整", "ⓧ壹拾壹万圆整"},
         {"×)叁拾贰万陆仟柒佰玖拾陆圆肆角柒分", "ⓧ叁拾贰万陆仟柒佰玖拾陆圆肆角柒分"},
         {"≤贰拾捌方捌佰玖拾伍圆柒角叁分", "ⓧ贰拾捌万捌佰玖拾伍圆柒角叁分"},
+        // A lone figure read for the cross, at the start or after the label,
+        // and 佰 read as 伯 between capitals.
+        {"8贰仟贰佰零陆圆肆角壹分", "ⓧ贰仟贰佰零陆圆肆角壹分"},
+        {"价税合计（大写）8叁万玖仟捌佰肆拾壹圆肆角壹分", "价税合计（大写）ⓧ叁万玖仟捌佰肆拾壹圆肆角壹分"},
+        {"贰拾捌万捌伯玖拾伍圆柒角叁分", "贰拾捌万捌佰玖拾伍圆柒角叁分"},
+        {"第8壹拾圆", "第8壹拾圆"},
+        {"伯父壹佰圆", "伯父壹佰圆"},
         // The line's own characters before the capitals, capitals without a
         // unit of money, too few of them, and a sign before figures.
         {"人民币（大写）：壹拾万元整", "人民币（大写）：壹拾万元整"},
