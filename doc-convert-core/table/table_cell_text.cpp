@@ -506,6 +506,44 @@ void mendYuanSign(std::string& text)
     text.replace(0, 1, "\xEF\xBF\xA5");
 }
 
+// Whether a UTF-8 text is ideographs alone, two or more of them.
+bool ideographsAlone(std::string_view text)
+{
+    std::size_t count = 0;
+    while (!text.empty()) {
+        if (!isIdeograph(firstCodePoint(text))) {
+            return false;
+        }
+        text.remove_prefix(std::min(text.size(), utf8Length(static_cast<unsigned char>(text.front()))));
+        ++count;
+    }
+    return count >= 2;
+}
+
+// An item's name as a VAT invoice prints it, "*类别*名称", read with its
+// first star lost ("办公用品*中性笔") or a speck by it read as a letter
+// ("*y纸制品*复印纸"): both parts are ideographs, and no other text sets a
+// lone star between two runs of them.
+void mendItemNameStars(std::string& text)
+{
+    const bool opened = !text.empty() && text.front() == '*';
+    const std::size_t star = text.find('*', opened ? 1 : 0);
+    if (star == std::string::npos) {
+        return;
+    }
+    const std::string_view category = std::string_view(text).substr(opened ? 1 : 0, star - (opened ? 1 : 0));
+    const std::string_view name = std::string_view(text).substr(star + 1);
+    if (name.find('*') != std::string_view::npos || !ideographsAlone(name)) {
+        return;
+    }
+    if (!opened && ideographsAlone(category)) {
+        text.insert(0, "*");
+    } else if (opened && category.size() > 1 && std::isalpha(static_cast<unsigned char>(category[0])) != 0 &&
+               ideographsAlone(category.substr(1))) {
+        text.erase(1, 1);
+    }
+}
+
 // How many dashes a reading is made of ("------", "一一一", "———"), 0 when
 // anything else is in it.
 std::size_t dashesIn(std::string_view text)
@@ -559,6 +597,7 @@ TableCellText finishedCell(const PageImage& raster, CellRead& cell)
         OcrLine placed;
         placed.text = line.text;
         mendYuanSign(placed.text);
+        mendItemNameStars(placed.text);
         placed.x = pageX(line.x);
         placed.y = pageY(line.y);
         placed.width = line.width / placement.scale;

@@ -199,6 +199,29 @@ TEST(TableCellTextTest, ADashedRuleReadInACellIsNoLineOfIt)
     }
 }
 
+// An item's name read with its first star lost, or with a speck by it read
+// as a letter, gets the "*类别*名称" it was printed as; other stars stay.
+TEST(TableCellTextTest, AnItemsNameGetsTheStarsItWasPrintedWith)
+{
+    PageImage page = solidPage(600, 400, Rgb24, 255, 255, 255);
+    FakeOcrEngine ocr;
+    const std::pair<const char*, const char*> cases[] = {
+        {"办公用品*中性笔", "*办公用品*中性笔"},
+        {"*y纸制品*复印纸", "*纸制品*复印纸"},
+        {"*办公用品*中性笔", "*办公用品*中性笔"},
+        {"210*285", "210*285"},
+        {"A4*70g", "A4*70g"},
+        {"纸*A4", "纸*A4"},
+        {"规格*数量*单价", "规格*数量*单价"},
+    };
+    for (const auto& [read, mended] : cases) {
+        ocr.scripted = {ocrLine(read, 14, 30, 80, 12)};
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
+        EXPECT_EQ(text.text, mended) << read;
+    }
+}
+
 // An amount read with the letter "Y" for its yuan sign gets the sign; a
 // letter before anything but an amount with its two decimals stays.
 TEST(TableCellTextTest, AnAmountsYuanSignReadAsTheLetterYIsTheSign)
