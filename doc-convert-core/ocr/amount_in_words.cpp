@@ -157,10 +157,39 @@ void mendMisreadThree(std::string& text)
     }
 }
 
+// The total in figures after its label, "（小写）¥64528.24", read with the
+// yuan sign as a letter ("Y", "V"): no letter opens an amount there.
+void mendSignAfterFiguresLabel(std::string& text)
+{
+    static constexpr std::string_view kLabels[] = {"小写）", "小写)"};
+    for (const std::string_view label : kLabels) {
+        for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+            std::size_t sign = at + label.size();
+            while (sign < text.size() && (text[sign] == ' ' || text[sign] == ':')) {
+                ++sign;
+            }
+            if (sign >= text.size() || (text[sign] != 'Y' && text[sign] != 'V' && text[sign] != 'y')) {
+                continue;
+            }
+            std::size_t end = sign + 1;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
+                ++end;
+            }
+            if (end == sign + 1 || end + 3 > text.size() || text[end] != '.' ||
+                std::isdigit(static_cast<unsigned char>(text[end + 1])) == 0 ||
+                std::isdigit(static_cast<unsigned char>(text[end + 2])) == 0) {
+                continue;
+            }
+            text.replace(sign, 1, "\xEF\xBF\xA5");
+        }
+    }
+}
+
 } // namespace
 
 void mendAmountInWords(std::string& text)
 {
+    mendSignAfterFiguresLabel(text);
     mendLabelOfAmountInWords(text);
     mendMisreadThree(text);
     mendLookAlikeCapitals(text);

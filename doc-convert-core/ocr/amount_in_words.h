@@ -7,11 +7,13 @@ namespace doc::convert {
 // Mends a line's amount written in capital numerals ("肆拾陆万玖仟参佰…"):
 // the recogniser takes 叁 for the common 参, which no amount in capitals
 // holds. A 参 next to a capital numeral or unit, in a text with three of
-// them at least, becomes 叁; a 方 between two capitals becomes 万. A symbol
-// read right before a run of capitals with a unit of money ("β壹拾圆整",
-// "×)壹拾圆整") is the circled cross an invoice prints there, and becomes
-// "ⓧ"; its label read "金额页（大写）" is "金额（大写）". Any other text is left
-// as it is.
+// them at least, becomes 叁; a 方 or 伯 between two capitals becomes 万 or
+// 佰. A symbol or a lone figure read right before a run of capitals with a
+// unit of money ("β壹拾圆整", "×)壹拾圆整", "8壹拾圆整") is the circled cross
+// an invoice prints there, and becomes "ⓧ"; its label read "金额页（大写）" is
+// "金额（大写）". The yuan sign of the total in figures after its label,
+// read as a letter ("（小写）Y64528.24"), is the sign again. Any other text
+// is left as it is.
 void mendAmountInWords(std::string& text);
 
 } // namespace doc::convert

@@ -77,5 +77,20 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
     });
 }
 
+// The total in figures' yuan sign read as a letter after its label; a
+// letter elsewhere, or before no amount, stays.
+TEST(AmountInWordsTest, TheTotalInFiguresKeepsItsYuanSign)
+{
+    expectMended({
+        {"（小写）Y64528.24", "（小写）￥64528.24"},
+        {"价税合计（大写）ⓧ玖万壹仟伍佰零壹圆伍角捌分（小写）V91501.58",
+         "价税合计（大写）ⓧ玖万壹仟伍佰零壹圆伍角捌分（小写）￥91501.58"},
+        {"(小写) Y100.00", "(小写) ￥100.00"},
+        {"（小写）Yes", "（小写）Yes"},
+        {"型号Y64528.24", "型号Y64528.24"},
+        {"（小写）Y6452", "（小写）Y6452"},
+    });
+}
+
 } // namespace
 } // namespace doc::convert
