@@ -83,7 +83,8 @@ void mendCrossBeforeAmount(std::string& text)
         if (unit && end - at >= kLeastCapitals * kCharBytes) {
             std::size_t start = characterBefore(text, at);
             const std::string_view before = std::string_view(text).substr(start, at - start);
-            if (start > 0 && (before == ")" || before == "）")) {
+            const bool closed = start > 0 && (before == ")" || before == "）");
+            if (closed) {
                 start = characterBefore(text, start);
             }
             // A lone figure read for it ("8") stands at the text's start or
@@ -99,8 +100,10 @@ void mendCrossBeforeAmount(std::string& text)
                 const std::string_view opener = std::string_view(text).substr(previous, start - previous);
                 return opener == "）" || opener == ")" || opener == "：" || opener == ":" || opener == " ";
             };
-            if (start < at &&
-                (readForCross(firstCodePoint(std::string_view(text).substr(start, at - start))) || lone())) {
+            // A character and the circle's right side opening the text are
+            // the circle whatever the character was read as ("区)").
+            if (start < at && (readForCross(firstCodePoint(std::string_view(text).substr(start, at - start))) ||
+                               lone() || (closed && start == 0))) {
                 text.replace(start, at - start, kCross);
                 end = end - (at - start) + kCross.size();
             }

@@ -9,7 +9,8 @@ namespace doc::convert {
 // holds. A 参 next to a capital numeral or unit, in a text with three of
 // them at least, becomes 叁; a 方 or 伯 between two capitals becomes 万 or
 // 佰. A symbol or a lone figure read right before a run of capitals with a
-// unit of money ("β壹拾圆整", "×)壹拾圆整", "8壹拾圆整") is the circled cross
+// unit of money ("β壹拾圆整", "×)壹拾圆整", "8壹拾圆整"), or any character
+// and a bracket opening the text there ("区)壹拾圆整"), is the circled cross
 // an invoice prints there, and becomes "ⓧ"; its label read "金额页（大写）" is
 // "金额（大写）". The yuan sign of the total in figures after its label,
 // read as a letter ("（小写）Y64528.24"), is the sign again. Any other text

@@ -69,6 +69,9 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"β壹拾万", "β壹拾万"},
         {"β壹圆", "β壹圆"},
         {"≤100.00元", "≤100.00元"},
+        // Any character and the circle's right side opening the text.
+        {"区)肆佰玖拾贰圆柒角肆分", "ⓧ肆佰玖拾贰圆柒角肆分"},
+        {"合计区)肆佰玖拾贰圆柒角肆分", "合计区)肆佰玖拾贰圆柒角肆分"},
         {"壹佰圆整", "壹佰圆整"},
         {"（大写）壹佰圆整", "（大写）壹佰圆整"},
         // The label's 额 read again as 页 before its bracket.
