@@ -411,6 +411,23 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     if (static_cast<int>(grid.rows.size()) != rows) {
         table.rows.resize(grid.rows.size() - grid.foot);
     }
+    // The ink's rows that `keep` keeps, the columns counted over those kept.
+    const auto keptRows = [&](const auto& keep) {
+        table.rows.clear();
+        table.counted = 0;
+        for (std::size_t r = 0; r < grid.rows.size(); ++r) {
+            if (keep(grid.rows[r])) {
+                table.rows.push_back(grid.rows[r]);
+                table.counted += r < grid.counted ? 1 : 0;
+            }
+        }
+    };
+    // Nor is a run under half a line tall (a photograph's blurred dashed
+    // rule, the foot of a line the box cut).
+    const auto tall = [&](const Run& row) { return 2 * (row.to - row.from) >= grid.letter; };
+    if (static_cast<int>(table.rows.size()) != rows) {
+        keptRows(tall);
+    }
     if (static_cast<int>(table.rows.size()) != rows && !detected.candidates.empty()) {
         double top = detected.candidates.front().y;
         double bottom = top;
@@ -418,15 +435,10 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
             top = std::min(top, cell.y);
             bottom = std::max(bottom, cell.y + cell.height);
         }
-        table.rows.clear();
-        table.counted = 0;
-        for (std::size_t r = 0; r < grid.rows.size(); ++r) {
-            const double middle = originY + (grid.rows[r].from + grid.rows[r].to) / 2.0;
-            if (middle >= top && middle <= bottom) {
-                table.rows.push_back(grid.rows[r]);
-                table.counted += r < grid.counted ? 1 : 0;
-            }
-        }
+        keptRows([&](const Run& row) {
+            const double middle = originY + (row.from + row.to) / 2.0;
+            return tall(row) && middle >= top && middle <= bottom;
+        });
     }
     const std::size_t kept = table.rows.size();
     if (grid.banded || grid.ruledDown || static_cast<int>(kept) != rows || kept < 2 || inkCols < 2 ||

@@ -689,19 +689,37 @@ TEST(TableRegionShiftTest, ATillsFiguresSetCloseKeepTheirColumns)
 // A slip's date and till number that its table's region took in over the
 // items are no rows of the items' ink grid: the detector leaves them out
 // of its rows, and the grid keeps the ink's rows under them, in the ink's
-// four columns where the detector parted the names in two.
+// four columns where the detector parted the names in two. On a photograph
+// the detector's first row takes in the till number over the heads, and
+// the dashed rule between, blurred, inks a run of rows of its own, half a
+// line tall: no row either.
 TEST(TableRegionShiftTest, LinesOverASlipsItemsAreNoRowsOfTheirInkGrid)
 {
-    const DrawnTill till = drawTill(44, 2);
-    const Box region{0, 0, static_cast<double>(till.rgb.cols), static_cast<double>(till.rgb.rows)};
-    const SnappedCellGrid detected = snapCellBoxesToGrid(tillBoxes(till, {10, 62, 190, 233, 355, 474}), region);
-    ASSERT_EQ(detected.rows, 7);
-    ASSERT_EQ(detected.cols, 5);
-    const std::vector<Box> cells = unruledInkCells(tableRulingOf(till.rgb), 0, 0, detected);
-    ASSERT_EQ(cells.size(), 28u);
-    EXPECT_GE(cells.front().y, till.top - 4);
-    EXPECT_LE(cells[1].x, 184);
-    EXPECT_GE(cells[1].x, 62 + 48);
+    for (const bool photographed : {false, true}) {
+        SCOPED_TRACE(photographed ? "photographed" : "scanned");
+        DrawnTill till = drawTill(44, photographed ? 1 : 2);
+        std::vector<Box> boxes = tillBoxes(till, {10, 62, 190, 233, 355, 474});
+        if (photographed) {
+            // The rule's dashes blurred to 6 pixels tall.
+            for (int x = 5; x + 8 <= till.rgb.cols - 5; x += 13) {
+                cv::rectangle(till.rgb, cv::Rect(x, till.top - 4, 8, 6), cv::Scalar(30, 30, 30), cv::FILLED);
+            }
+            const std::vector<double> edges{10, 62, 190, 233, 355, 474};
+            for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+                boxes.push_back({edges[e], till.top - 40.0, edges[e + 1] - edges[e], 40.0});
+            }
+        }
+        const Box region{0, 0, static_cast<double>(till.rgb.cols), static_cast<double>(till.rgb.rows)};
+        const SnappedCellGrid detected = snapCellBoxesToGrid(boxes, region);
+        const int rows = photographed ? 8 : 7;
+        ASSERT_EQ(detected.rows, rows);
+        ASSERT_EQ(detected.cols, 5);
+        const std::vector<Box> cells = unruledInkCells(tableRulingOf(till.rgb), 0, 0, detected);
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(4 * rows));
+        EXPECT_GE(cells.front().y, till.top - 40.0 * (rows - 7) - 4);
+        EXPECT_LE(cells[1].x, 184);
+        EXPECT_GE(cells[1].x, 62 + 48);
+    }
 }
 
 // A column of its own that the detector gave no box (its text set apart
