@@ -127,10 +127,25 @@ void mendLookAlikeCapitals(std::string& text)
     }
 }
 
+// The brackets round "大写" and "小写" of a total's labels read as square
+// ones ("（大写】", "【小写）"): no other text brackets those words.
+void mendBracketsOfTotalsLabels(std::string& text)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
+        {"【大写", "（大写"}, {"[大写", "（大写"}, {"大写】", "大写）"}, {"大写]", "大写）"},
+        {"【小写", "（小写"}, {"[小写", "（小写"}, {"小写】", "小写）"}, {"小写]", "小写）"}};
+    for (const auto& [read, label] : kBrackets) {
+        for (std::size_t at = text.find(read); at != std::string::npos; at = text.find(read, at + label.size())) {
+            text.replace(at, read.size(), label);
+        }
+    }
+}
+
 // The label of a total in capitals, "金额（大写）", read with the right half of
 // 额 again as 页 before the bracket ("合计金额页（大写）").
 void mendLabelOfAmountInWords(std::string& text)
 {
+    mendBracketsOfTotalsLabels(text);
     static constexpr std::string_view kRead = "额页（大写";
     static constexpr std::string_view kLabel = "额（大写";
     for (std::size_t at = text.find(kRead); at != std::string::npos; at = text.find(kRead, at + kLabel.size())) {

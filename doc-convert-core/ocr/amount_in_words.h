@@ -12,7 +12,8 @@ namespace doc::convert {
 // unit of money ("β壹拾圆整", "×)壹拾圆整", "8壹拾圆整"), or any character
 // and a bracket opening the text there ("区)壹拾圆整"), is the circled cross
 // an invoice prints there, and becomes "ⓧ"; its label read "金额页（大写）" is
-// "金额（大写）". The yuan sign of the total in figures after its label,
+// "金额（大写）", and the totals' labels' brackets read as square ones
+// ("（大写】", "【小写）") are round again. The yuan sign of the total in figures after its label,
 // read as a letter ("（小写）Y64528.24"), is the sign again. Any other text
 // is left as it is.
 void mendAmountInWords(std::string& text);

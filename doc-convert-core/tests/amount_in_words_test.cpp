@@ -77,6 +77,11 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         // The label's 额 read again as 页 before its bracket.
         {"合计金额页（大写）：贰拾壹万圆整", "合计金额（大写）：贰拾壹万圆整"},
         {"页（大写）", "页（大写）"},
+        // The labels' brackets read as square ones.
+        {"价税合计（大写】", "价税合计（大写）"},
+        {"【小写）￥106389.62", "（小写）￥106389.62"},
+        {"[大写]", "（大写）"},
+        {"【注意】", "【注意】"},
     });
 }
 
