@@ -259,12 +259,13 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         // A line or two over a head that rules across frame over and under
         // (a statement's dates over its table) are no rows of it either.
         std::size_t first = 0;
-        const auto isRule = [&](std::size_t i) { return bands[i].rule; };
-        const std::size_t upperRule = static_cast<std::size_t>(
-            std::find_if(bands.begin(), bands.end(), [](const Band& band) { return band.rule; }) - bands.begin());
+        std::size_t upperRule = 0;
+        while (upperRule < bands.size() && !bands[upperRule].rule) {
+            ++upperRule;
+        }
         if (upperRule >= 1 && upperRule <= 2 && upperRule + 2 < last) {
             std::size_t lowerRule = upperRule + 1;
-            while (lowerRule < last && !isRule(lowerRule)) {
+            while (lowerRule < last && !bands[lowerRule].rule) {
                 ++lowerRule;
             }
             const std::size_t heads = lowerRule - upperRule - 1;

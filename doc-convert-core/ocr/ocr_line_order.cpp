@@ -83,6 +83,25 @@ std::size_t utf8Characters(std::string_view text)
     }));
 }
 
+std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text)
+{
+    static const std::string_view strokes[] = {"-", "_", "=", "~", ".", "·", "一", "—", "–",
+                                               "‐", "─", "━", "－", "＿", "＝", "…"};
+    std::size_t marks = 0;
+    std::size_t others = 0;
+    while (!text.empty()) {
+        const std::size_t length = std::min(text.size(), utf8Length(static_cast<unsigned char>(text.front())));
+        const std::string_view mark = text.substr(0, length);
+        text.remove_prefix(length);
+        if (mark == " " || mark == "\t" || mark == "\n" || mark == "\u3000") {
+            continue;
+        }
+        const bool stroke = std::find(std::begin(strokes), std::end(strokes), mark) != std::end(strokes);
+        (stroke ? marks : others) += 1;
+    }
+    return {marks, others};
+}
+
 char32_t firstCodePoint(std::string_view text)
 {
     if (text.empty()) {

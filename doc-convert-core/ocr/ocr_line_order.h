@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -45,6 +46,10 @@ char32_t firstCodePoint(std::string_view text);
 
 // Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
 std::size_t utf8Characters(std::string_view text);
+
+// How many of a read text's marks are strokes of a dashed or ruled line
+// ("-", "一", "—", "_"…) and how many are not; spaces count neither way.
+std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text);
 
 // A CJK ideograph (the unified ones, extension A and the compatibility ones).
 bool isIdeograph(char32_t code);

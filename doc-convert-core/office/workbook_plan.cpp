@@ -219,27 +219,6 @@ RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<con
     return sheet;
 }
 
-// How many of the text's marks are strokes of a dashed or ruled line and
-// how many are not; spaces count neither way.
-std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text)
-{
-    static const std::string_view strokes[] = {"-", "_", "=", "~", ".", "·", "一", "—", "–",
-                                               "‐", "─", "━", "－", "＿", "＝", "…"};
-    std::size_t marks = 0;
-    std::size_t others = 0;
-    while (!text.empty()) {
-        const std::size_t length = std::min(text.size(), utf8Length(static_cast<unsigned char>(text.front())));
-        const std::string_view mark = text.substr(0, length);
-        text.remove_prefix(length);
-        if (mark == " " || mark == "\t" || mark == "\n" || mark == "\u3000") {
-            continue;
-        }
-        const bool stroke = std::find(std::begin(strokes), std::end(strokes), mark) != std::end(strokes);
-        (stroke ? marks : others) += 1;
-    }
-    return {marks, others};
-}
-
 // A dashed or ruled line of the paper read as text ("------", "一一一一",
 // "一-一-一一1"): three marks or more, every one a stroke but at most one.
 bool isPrintedRule(std::string_view text)

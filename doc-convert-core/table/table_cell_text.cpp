@@ -544,39 +544,23 @@ void mendItemNameStars(std::string& text)
     }
 }
 
-// How many dashes a reading is made of ("------", "一一一", "———"), 0 when
-// anything else is in it.
-std::size_t dashesIn(std::string_view text)
-{
-    static constexpr std::string_view kDashes[] = {"-", "_", "\u4E00", "\u2014", "\u2015", "\u2500", "\uFF0D"};
-    std::size_t count = 0;
-    while (!text.empty()) {
-        const auto dash = std::find_if(std::begin(kDashes), std::end(kDashes),
-                                       [&](std::string_view d) { return text.starts_with(d); });
-        if (dash == std::end(kDashes)) {
-            return 0;
-        }
-        text.remove_prefix(dash->size());
-        ++count;
-    }
-    return count;
-}
-
 // A dashed rule the cell's box took in over or under its text, read as a
 // run of dashes, is no line of the cell: it goes where another line has
 // text, with a lone dash beside such a run (its last piece). A cell of
 // dashes alone keeps them: a blank written out.
 void withoutDashedRules(std::vector<OcrLine>& lines)
 {
-    const auto worded = [](const OcrLine& line) { return !line.text.empty() && dashesIn(line.text) == 0; };
+    // The strokes a line is made of, 0 when anything else is in it.
+    const auto dashes = [](const OcrLine& line) {
+        const auto [strokes, others] = strokeMarks(line.text);
+        return others == 0 ? strokes : 0;
+    };
+    const auto worded = [&](const OcrLine& line) { return strokeMarks(line.text).second > 0; };
     if (std::none_of(lines.begin(), lines.end(), worded)) {
         return;
     }
-    const bool run = std::any_of(lines.begin(), lines.end(), [](const OcrLine& line) { return dashesIn(line.text) >= 2; });
-    std::erase_if(lines, [&](const OcrLine& line) {
-        const std::size_t dashes = dashesIn(line.text);
-        return dashes >= 2 || (dashes == 1 && run);
-    });
+    const bool run = std::any_of(lines.begin(), lines.end(), [&](const OcrLine& line) { return dashes(line) >= 2; });
+    std::erase_if(lines, [&](const OcrLine& line) { return dashes(line) >= 2 || (dashes(line) == 1 && run); });
 }
 
 // The cell's lines in reading order and page coordinates, its text and style.

@@ -29,6 +29,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -502,12 +503,18 @@ void drawStripedStatement(QPainter& painter, double dpi, const QColor& stripe = 
     }
 }
 
+// A grid read with `size` rows and columns ("7x4:"), no cell spanning two.
+void expectUnspannedGrid(const std::string& grid, std::string_view size)
+{
+    EXPECT_EQ(grid.substr(0, size.size()), size) << grid;
+    EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
+    EXPECT_EQ(grid.find("2x"), std::string::npos) << grid;
+}
+
 // The statement read in its rows: seven of four cells each, none spanning.
 void expectStatementRows(const std::string& grid)
 {
-    EXPECT_EQ(grid.substr(0, 4), "7x4:") << grid;
-    EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
-    EXPECT_EQ(grid.find("2x"), std::string::npos) << grid;
+    expectUnspannedGrid(grid, "7x4:");
 }
 
 // Photographed turned by under a degree, the statement's rows drift over its
@@ -862,10 +869,7 @@ TEST(TableRegionShiftTest, ItemsOfATurnedFormReadInTheirRows)
                 }
             });
         const Box box{0.4 * dpi, 0.6 * dpi, 8.2 * dpi, (bottom - top + 0.4) * dpi};
-        const std::string grid = readGrid(recognizer, page, box, true);
-        EXPECT_EQ(grid.substr(0, 4), "5x6:") << grid;
-        EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
-        EXPECT_EQ(grid.find("2x"), std::string::npos) << grid;
+        expectUnspannedGrid(readGrid(recognizer, page, box, true), "5x6:");
     }
 }
 
