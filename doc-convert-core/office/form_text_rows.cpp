@@ -517,12 +517,11 @@ std::optional<LabelledText> splitField(const std::string& text)
 std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
 {
     std::vector<PlacedLine> lines;
+    std::vector<PlacedLine> footerLines;
     std::size_t runningTextLines = 0;
     std::size_t proseLines = 0;
     for (const Paragraph& paragraph : page.paragraphs) {
-        if (isFooterOrPageNumberRole(paragraph.role)) {
-            continue;
-        }
+        const bool footer = isFooterOrPageNumberRole(paragraph.role);
         for (const OcrLine& line : paragraph.lines) {
             if (trimmed(line.text).empty() ||
                 insideAnyTable(page, line.x + line.width / 2, line.y + line.height / 2)) {
@@ -531,7 +530,10 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
             // A label down a column is placed on the row of its first
             // character, the row its box heads.
             const Box anchor = readingAnchor(line);
-            lines.push_back({anchor.y, anchor.y + anchor.height, anchor.x, anchor.width, line.text});
+            (footer ? footerLines : lines).push_back({anchor.y, anchor.y + anchor.height, anchor.x, anchor.width, line.text});
+            if (footer) {
+                continue;
+            }
             // A line of a paragraph of three lines or more that is no
             // form's entry is running text.
             const bool running = paragraph.lines.size() >= 3 && !isEntry(line.text);
@@ -540,8 +542,6 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
             proseLines += running && !isSlipLine(trimmed(line.text)) ? 1 : 0;
         }
     }
-    const std::size_t total = lines.size();
-    lines = withUprightLabelsJoined(std::move(lines));
     // On a photographed or askew page a row's lines stand higher towards the
     // side it rises to, as its table's rows do: across the page, the left
     // end of a signature row lies lower than its right by more than half a
@@ -551,6 +551,22 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     const auto straightMiddle = [&](const PlacedLine& line) {
         return straightTop(line) + (line.bottom - line.top) / 2;
     };
+    // A page's footer stands on a row of its own; a "footer" beside the
+    // fields of a signature row ("收款人：… 复核：…") is one of them.
+    const auto sharesRow = [&](const PlacedLine& a, const PlacedLine& b) {
+        const double overlap = std::min(straightTop(a) + (a.bottom - a.top), straightTop(b) + (b.bottom - b.top)) -
+                               std::max(straightTop(a), straightTop(b));
+        return overlap >= 0.5 * std::min(a.bottom - a.top, b.bottom - b.top);
+    };
+    std::vector<PlacedLine> beside;
+    for (const PlacedLine& footer : footerLines) {
+        if (std::any_of(lines.begin(), lines.end(), [&](const PlacedLine& line) { return sharesRow(footer, line); })) {
+            beside.push_back(footer);
+        }
+    }
+    lines.insert(lines.end(), beside.begin(), beside.end());
+    const std::size_t total = lines.size();
+    lines = withUprightLabelsJoined(std::move(lines));
     std::stable_sort(lines.begin(), lines.end(), [&](const PlacedLine& a, const PlacedLine& b) {
         return straightMiddle(a) < straightMiddle(b);
     });

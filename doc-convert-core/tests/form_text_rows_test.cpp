@@ -1,4 +1,5 @@
 #include "doc-convert-core/office/form_text_rows.h"
+#include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/office/workbook_plan.h"
 #include "doc-convert-core/table/turned_table.h"
 
@@ -257,6 +258,28 @@ TEST(FormTextRowsTest, ARowAcrossAnAskewPageStaysOneRow)
         EXPECT_LT(at["送货人"].second, at["收货人（签字）"].second);
         EXPECT_LT(at["收货人（签字）"].second, at["日期"].second);
     }
+}
+
+// The layout can take one field of a signature row for the page's footer.
+// A footer sharing its row with the page's other fields is one of them; the
+// page number on a row of its own stays off the sheet.
+TEST(FormTextRowsTest, AFooterBesideASignatureRowsFieldsIsOneOfThem)
+{
+    PageAnalysis page = invoicePage();
+    const auto footer = [](Paragraph paragraph) {
+        paragraph.role = static_cast<int>(TextRole::footer);
+        return paragraph;
+    };
+    page.paragraphs.push_back(footer(line("收款人：朱敏", 130, 740)));
+    page.paragraphs.push_back(line("复核：何伟秀", 500, 741));
+    page.paragraphs.push_back(line("开票人：李军刚", 900, 740));
+    page.paragraphs.push_back(footer(line("第1页 共1页", 560, 820, 120)));
+    std::map<std::string, std::pair<int, int>> at = placesOnItsOneSheet(page);
+    ASSERT_TRUE(at.contains("收款人") && at.contains("朱敏") && at.contains("复核"));
+    EXPECT_EQ(at["收款人"].first, at["复核"].first);
+    EXPECT_LT(at["收款人"].second, at["朱敏"].second);
+    EXPECT_LT(at["朱敏"].second, at["复核"].second);
+    EXPECT_FALSE(at.contains("第1页 共1页"));
 }
 
 TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
