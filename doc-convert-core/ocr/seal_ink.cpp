@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace doc::convert {
 
@@ -80,6 +81,52 @@ bool isRing(const cv::Mat& labels, int label, const cv::Rect& box, int area)
     return band >= kBandShare * area && std::count(reached.begin(), reached.end(), true) >= kClosedAngles;
 }
 
+// The box of the ring within a component whose box a line of red text
+// (a form's label set close beside the seal) widens: the ring's top and its
+// foot both stand over its centre, and its nearer side is its own. None when
+// the component's top and foot stand apart, as no ring's do.
+std::optional<cv::Rect> ringBesideText(const cv::Mat& labels, int label, const cv::Rect& box)
+{
+    const int rows = std::max(1, box.height / 20);
+    const auto middleOf = [&](int from, int to) -> std::optional<double> {
+        double sum = 0.0;
+        int count = 0;
+        for (int y = from; y < to; ++y) {
+            const int* row = labels.ptr<int>(y);
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                if (row[x] == label) {
+                    sum += x + 0.5;
+                    ++count;
+                }
+            }
+        }
+        return count > 0 ? std::optional<double>(sum / count) : std::nullopt;
+    };
+    const std::optional<double> top = middleOf(box.y, box.y + rows);
+    const std::optional<double> foot = middleOf(box.y + box.height - rows, box.y + box.height);
+    if (!top || !foot || std::abs(*top - *foot) > 0.1 * box.height) {
+        return std::nullopt;
+    }
+    const double centre = (*top + *foot) / 2.0;
+    const double half = std::min(centre - box.x, box.x + box.width - centre);
+    if (2.0 * half * kWidestOval < box.height) {
+        return std::nullopt;
+    }
+    const int x0 = static_cast<int>(std::floor(centre - half));
+    const int x1 = static_cast<int>(std::ceil(centre + half));
+    return cv::Rect(x0, box.y, x1 - x0, box.height);
+}
+
+int inkOf(const cv::Mat& labels, int label, const cv::Rect& box)
+{
+    int count = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        const int* row = labels.ptr<int>(y);
+        count += static_cast<int>(std::count(row + box.x, row + box.x + box.width, label));
+    }
+    return count;
+}
+
 uint8_t percentile(std::vector<uint8_t>& values, double share)
 {
     const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
@@ -150,9 +197,18 @@ std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing)
     const int found = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
     std::vector<SealRing> rings;
     for (int label = 1; label < found; ++label) {
-        const cv::Rect box = componentBox(stats, label);
-        if (std::min(box.width, box.height) >= smallestRing &&
-            isRing(labels, label, box, stats.at<int>(label, cv::CC_STAT_AREA))) {
+        cv::Rect box = componentBox(stats, label);
+        if (std::min(box.width, box.height) < smallestRing) {
+            continue;
+        }
+        bool ring = isRing(labels, label, box, stats.at<int>(label, cv::CC_STAT_AREA));
+        if (!ring && box.width > box.height) {
+            if (const std::optional<cv::Rect> within = ringBesideText(labels, label, box)) {
+                box = *within;
+                ring = isRing(labels, label, box, inkOf(labels, label, box));
+            }
+        }
+        if (ring) {
             rings.push_back({(box.x + box.width / 2.0) * f, (box.y + box.height / 2.0) * f, box.width / 2.0 * f,
                              box.height / 2.0 * f});
         }

@@ -59,6 +59,16 @@ TEST(SealInkTest, RingsOfRedInkAreFoundAndTheFormsOwnMarksAreNot)
          },
          1},
         {"a round seal", [](cv::Mat& p) { sealAt(p, {500, 500}, {190, 190}); }, 1},
+        {"a round seal a red label runs into",
+         [](cv::Mat& p) {
+             sealAt(p, {1300, 600}, {190, 190});
+             const std::string label = "SIGNATURE:";
+             int base = 0;
+             const cv::Size size = cv::getTextSize(label, cv::FONT_HERSHEY_SIMPLEX, 2.0, 5, &base);
+             cv::putText(p, label, {1300 - 176 - size.width, 680}, cv::FONT_HERSHEY_SIMPLEX, 2.0,
+                         cv::Scalar(190, 30, 30), 5);
+         },
+         1},
         {"a box of red rules",
          [](cv::Mat& p) { cv::rectangle(p, cv::Rect(300, 300, 460, 310), cv::Scalar(200, 40, 40), 9); }, 0},
         {"a filled red disc",
