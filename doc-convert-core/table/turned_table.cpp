@@ -22,6 +22,12 @@ constexpr double kInkShare = 0.6;
 constexpr double kWorkingWidth = 800.0;
 constexpr double kWidestTurn = 4.0;
 constexpr double kTurnStep = 0.1;
+// The paper round a pixel is sought over a square a tenth of the raster's
+// width (five pixels of the quarter-size copy at least): wider than any
+// stroke or a table's filled head, narrower than a hand's shadow.
+constexpr int kPaperSides = 10;
+constexpr int kLeastPaperSide = 5;
+constexpr double kPaperShrink = 4.0;
 // A table turned less (degrees), or whose rows drift over its width by
 // less than a line of its text is tall, is read as it is: a narrow till
 // slip's columns read no better straightened. A wide table without rules
@@ -82,9 +88,22 @@ std::optional<TurnedRows> turnOfRows(const cv::Mat& rgb)
     if (shrink < 1.0) {
         cv::resize(grey, grey, cv::Size(), shrink, shrink, cv::INTER_AREA);
     }
-    const int paper = medianGrey(grey);
+    // Ink is told against the paper round it: the shadow of a hand or a
+    // phone over a photographed page is darker than the page's median, and
+    // its long slanted edge would pass for the sharpest row of all. The
+    // closing wipes strokes, rules, letters and filled heads and keeps what
+    // is as wide as a shadow; the paper's level varies slowly, so it is
+    // found on a copy a quarter as large.
+    cv::Mat paper;
+    cv::resize(grey, paper, cv::Size(), 1.0 / kPaperShrink, 1.0 / kPaperShrink, cv::INTER_AREA);
+    const int side = std::max(kLeastPaperSide, paper.cols / kPaperSides) | 1;
+    cv::morphologyEx(paper, paper, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, {side, side}));
+    cv::resize(paper, paper, grey.size(), 0, 0, cv::INTER_LINEAR);
+    cv::Mat inked;
+    paper.convertTo(paper, CV_32F, kInkShare);
+    grey.convertTo(inked, CV_32F);
     std::vector<cv::Point> ink;
-    cv::findNonZero(grey < kInkShare * paper, ink);
+    cv::findNonZero(inked < paper, ink);
     if (ink.size() < 2 * static_cast<std::size_t>(grey.cols)) {
         return std::nullopt;
     }

@@ -100,6 +100,25 @@ public:
         }
     }
 
+    // A photograph's shadow across the page, as a hand's or a phone's: a
+    // band `thickness` inches high under a line falling `degrees` to the
+    // right from (0, y), every pixel there darker by `factor`.
+    void shadeBand(double y, double degrees, double thickness, double factor)
+    {
+        const double slope = std::tan(degrees * M_PI / 180.0);
+        for (int row = 0; row < m_image.height(); ++row) {
+            uchar* line = m_image.scanLine(row);
+            for (int column = 0; column < m_image.width(); ++column) {
+                const double below = row / m_dpi - (y + slope * column / m_dpi);
+                if (below >= 0.0 && below < thickness) {
+                    for (int c = 0; c < 3; ++c) {
+                        line[3 * column + c] = static_cast<uchar>(line[3 * column + c] * factor);
+                    }
+                }
+            }
+        }
+    }
+
     // The page as a scan turned by `degrees` about its middle.
     PageImage page(double degrees = 0.0) const
     {
@@ -533,6 +552,26 @@ TEST(RuledTablesTest, InvoiceLineItemsOnATurnedScan)
         ASSERT_EQ(std::count_if(regions.begin(), regions.end(),
                                 [](const LayoutRegion& r) { return r.type == "table"; }),
                   1);
+    }
+}
+
+// A page photographed straight under a shadow whose long edge slants: the
+// shadow is no ink, so its edge gives the page no turn, and the grid is the
+// box of its own rules, not the box round it turned by the edge's slant.
+TEST(RuledTablesTest, AGridUnderASlantedShadowIsItsOwnBox)
+{
+    const double dpi = 200.0;
+    for (const double degrees : {25.0, -30.0}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        RuledPage p(dpi);
+        for (int line = 0; line < 4; ++line) {
+            p.text(QStringLiteral("Customer name and address, line %1").arg(line), 1.0, 1.0 + 0.25 * line);
+        }
+        p.table(1.0, 2.5, 6, {1.2, 0.9, 0.9, 1.5});
+        p.shadeBand(degrees > 0 ? 0.5 : 6.5, degrees, 2.0, 0.5);
+        const std::vector<Box> grids = findRuledGrids(p.page());
+        ASSERT_EQ(grids.size(), 1u);
+        EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.5, 4.5, 1.8));
     }
 }
 
