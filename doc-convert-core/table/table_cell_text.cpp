@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -544,6 +545,13 @@ void mendItemNameStars(std::string& text)
     }
 }
 
+// "N%" with one or two figures.
+bool readsAsRate(std::string_view text)
+{
+    return text.size() >= 2 && text.size() <= 3 && text.back() == '%' &&
+           std::all_of(text.begin(), text.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A dashed rule the cell's box took in over or under its text, read as a
 // run of dashes, is no line of the cell: it goes where another line has
 // text, with a lone dash beside such a run (its last piece). A cell of
@@ -652,6 +660,39 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
     const Status status = recognizeTableCellTexts(page, {box}, ocrEngine, results);
     result = status.ok() ? std::move(results.front()) : TableCellText{};
     return status;
+}
+
+void mendRatesDownTheirColumns(std::vector<TableCell>& cells)
+{
+    // The rates a VAT invoice prints, longest first, and how its "%" was
+    // misread.
+    static constexpr std::string_view kRates[] = {"10", "11", "13", "16", "17", "0", "1", "3", "5", "6", "9"};
+    static constexpr std::string_view kPercentReadAs[] = {"96", "9", "90", "%0", "0/", "0/n"};
+    std::map<int, int> rates;
+    for (const TableCell& cell : cells) {
+        rates[cell.col] += cell.colSpan == 1 && readsAsRate(cell.text) ? 1 : 0;
+    }
+    for (TableCell& cell : cells) {
+        if (cell.colSpan != 1 || rates[cell.col] < 2 || readsAsRate(cell.text)) {
+            continue;
+        }
+        for (const std::string_view rate : kRates) {
+            const std::string_view text(cell.text);
+            if (!text.starts_with(rate)) {
+                continue;
+            }
+            const std::string_view rest = text.substr(rate.size());
+            if (std::find(std::begin(kPercentReadAs), std::end(kPercentReadAs), rest) == std::end(kPercentReadAs)) {
+                continue;
+            }
+            const std::string mended = std::string(rate) + "%";
+            if (cell.lines.size() == 1 && cell.lines.front().text == cell.text) {
+                cell.lines.front().text = mended;
+            }
+            cell.text = mended;
+            break;
+        }
+    }
 }
 
 } // namespace doc::convert

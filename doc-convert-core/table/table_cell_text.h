@@ -5,6 +5,7 @@
 #include "doc-convert-core/core/status.h"
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
+#include "doc-convert-core/table/recognized_table.h"
 #include "doc-convert-core/typography/text_style.h"
 
 #include <string>
@@ -32,5 +33,12 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
 // of its own.
 Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& boxes, IOcrEngine& ocrEngine,
                                std::vector<TableCellText>& results);
+
+// Tax rates whose "%" the recogniser read as figures or a slash down a
+// column of rates ("13%" read "1396", "6%" "69", "9%" "90/n"): where two
+// cells of a column or more read as rates, a cell that reads as a rate an
+// invoice prints followed by one of those misreadings is that rate. Its
+// line is mended with it.
+void mendRatesDownTheirColumns(std::vector<TableCell>& cells);
 
 } // namespace doc::convert

@@ -140,6 +140,7 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
             table.cells[i].style = std::move(texts[i].style);
             table.cells[i].lines = std::move(texts[i].lines);
         }
+        mendRatesDownTheirColumns(table.cells);
     }
     for (TableCell& cell : table.cells) {
         const CellBorder border = estimateCellBorder(page, cell.bbox);

@@ -222,6 +222,41 @@ TEST(TableCellTextTest, AnItemsNameGetsTheStarsItWasPrintedWith)
     }
 }
 
+// A rate's "%" misread down a column of rates is the rate again; the same
+// readings in a column of other figures, a rate no invoice prints, or a
+// column with one rate alone stay as read.
+TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
+{
+    const auto column = [](int col, const std::vector<std::string>& texts) {
+        std::vector<TableCell> cells;
+        for (std::size_t row = 0; row < texts.size(); ++row) {
+            TableCell cell;
+            cell.row = static_cast<int>(row);
+            cell.col = col;
+            cell.text = texts[row];
+            cell.lines = {ocrLine(texts[row], 0, 0, 40, 12)};
+            cells.push_back(std::move(cell));
+        }
+        return cells;
+    };
+    const std::vector<std::string> rates = {"税率", "13%", "1396", "69", "90/n", "9%0", "6%", "157U", "8%0", "9", "10"};
+    const std::vector<std::string> figures = {"金额", "1396", "69", "90"};
+    const std::vector<std::string> lone = {"税率", "13%", "1396"};
+    std::vector<std::string> expected = {"税率", "13%", "13%", "6%", "9%", "9%", "6%", "157U", "8%0", "9", "10"};
+    expected.insert(expected.end(), figures.begin(), figures.end());
+    expected.insert(expected.end(), lone.begin(), lone.end());
+    std::vector<TableCell> cells;
+    for (std::vector<TableCell> col : {column(6, rates), column(5, figures), column(4, lone)}) {
+        cells.insert(cells.end(), col.begin(), col.end());
+    }
+    mendRatesDownTheirColumns(cells);
+    ASSERT_EQ(cells.size(), expected.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(cells[i].text, expected[i]) << i;
+        EXPECT_EQ(cells[i].lines.front().text, expected[i]) << i;
+    }
+}
+
 // An amount read with the letter "Y" for its yuan sign gets the sign; a
 // letter before anything but an amount with its two decimals stays.
 TEST(TableCellTextTest, AnAmountsYuanSignReadAsTheLetterYIsTheSign)
