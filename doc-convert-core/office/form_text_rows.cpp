@@ -120,6 +120,25 @@ std::optional<LabelledText> bracketedLabel(std::string_view text)
     return LabelledText{std::string(label), std::move(value)};
 }
 
+// A label its options follow with the colon lost in the reading
+// ("是否已婚□是 ☑否"): the options, from the first box on, are its value.
+std::optional<LabelledText> optionsField(std::string_view text)
+{
+    static constexpr std::string_view kBoxes[] = {"□", "☑"};
+    std::size_t first = std::string_view::npos;
+    for (const std::string_view box : kBoxes) {
+        first = std::min(first, text.find(box));
+    }
+    if (first == std::string_view::npos || first == 0) {
+        return std::nullopt;
+    }
+    const std::string label = trimmed(text.substr(0, first));
+    if (codePoints(label) < 2 || !usableLabel(label)) {
+        return std::nullopt;
+    }
+    return LabelledText{label, trimmed(text.substr(first))};
+}
+
 std::optional<LabelledText> colonField(std::string_view text)
 {
     const auto colon = labelColon(text);
@@ -511,7 +530,10 @@ std::optional<LabelledText> splitField(const std::string& text)
     if (labelColon(whole)) {
         return colonField(whole);
     }
-    return bracketedLabel(whole);
+    if (std::optional<LabelledText> bracketed = bracketedLabel(whole)) {
+        return bracketed;
+    }
+    return optionsField(whole);
 }
 
 std::vector<FormTextRow> formTextRows(const PageAnalysis& page)

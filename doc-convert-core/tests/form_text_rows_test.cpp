@@ -31,6 +31,10 @@ TEST(FormTextRowsTest, SplitsLabelsFromValues)
         {"开票日期：", true, "开票日期", ""},
         {"（小写）¥606.86", true, "（小写）", "¥606.86"},
         {"价税合计（大写）ⓧ陆佰零陆圆捌角陆分", true, "价税合计（大写）", "ⓧ陆佰零陆圆捌角陆分"},
+        // Options read with their label's colon lost.
+        {"是否已婚□是 ☑否", true, "是否已婚", "□是 ☑否"},
+        {"婚姻状况 ☑已婚 □未婚", true, "婚姻状况", "☑已婚 □未婚"},
+        {"□同意 □不同意", false, "", ""},
         // A bracket inside a name, a note alone, a time, running text and a
         // sentence-long label are no fields.
         {"上海(中国)信息服务有限公司", false, "", ""},
