@@ -464,7 +464,7 @@ const std::vector<SealRing>& PageSealRings::red()
     if (!m_red) {
         const cv::Mat rgb = pageImageToRgbMat(m_page);
         m_readable = !rgb.empty();
-        m_red = m_readable ? findSealRings(rgb) : std::vector<SealRing>{};
+        m_red = m_readable ? findSealRings(rgb, std::min(m_page.dpiX, m_page.dpiY)) : std::vector<SealRing>{};
     }
     return *m_red;
 }

@@ -714,7 +714,7 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
         // A seal's number and name lie over the line it is stamped on, and
         // were read into that line: its ink goes before the lines are found,
         // on a copy where the raster is still the caller's page.
-        const std::vector<SealRing> seals = findSealRings(read.source);
+        const std::vector<SealRing> seals = findSealRings(read.source, std::min(page.dpiX, page.dpiY));
         if (!seals.empty()) {
             if (read.source.data == pixelData(page)) {
                 read.source = read.source.clone();

@@ -30,7 +30,7 @@ constexpr int kClosedAngles = 40;      // bins the ring's ink must reach
 constexpr double kInkPercentile = 0.2; // the ring's ink level among its pixels
 constexpr double kEraseRadius = 1.05;
 constexpr double kDarkInk = 0.75;          // a dark ring's ink, as a share of the paper's level
-constexpr double kSmallestDarkSeal = 0.5;  // inches across a seal at least
+constexpr double kSmallestSeal = 0.5;      // inches across a seal at least
 constexpr double kHeldText = 0.6;          // the inside of a ring, in its radii
 constexpr double kHeldShare = 0.03;        // least ink there, as a share of it
 
@@ -218,7 +218,7 @@ std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing)
 
 } // namespace
 
-std::vector<SealRing> findSealRings(const cv::Mat& rgb)
+std::vector<SealRing> findSealRings(const cv::Mat& rgb, double dpi)
 {
     if (rgb.empty() || rgb.type() != CV_8UC3) {
         return {};
@@ -231,7 +231,10 @@ std::vector<SealRing> findSealRings(const cv::Mat& rgb)
     if (red < static_cast<long>(kSmallestRing) * 3 * f * f) {
         return {};
     }
-    return ringsOfMask(counts * 4 >= f * f, f, kSmallestRing);
+    // A crop of a few lines is looked at nearly pixel for pixel, where a
+    // ring of that copy's least size is a character.
+    const int smallest = std::max(kSmallestRing, dpi > 0.0 ? static_cast<int>(kSmallestSeal * dpi / f) : 0);
+    return ringsOfMask(counts * 4 >= f * f, f, smallest);
 }
 
 std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi)
@@ -250,7 +253,7 @@ std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi)
     const int f = blockSide(rgb);
     const cv::Mat counts = inkCounts(rgb, f, [ink](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) < ink; });
     const cv::Mat mask = counts * 4 >= f * f;
-    const int smallest = std::max(kSmallestRing, static_cast<int>(kSmallestDarkSeal * dpi / f));
+    const int smallest = std::max(kSmallestRing, static_cast<int>(kSmallestSeal * dpi / f));
     std::vector<SealRing> rings = ringsOfMask(mask.clone(), f, smallest);
     // A seal holds its own name or mark inside the ring; a large letter O
     // of a heading holds nothing.

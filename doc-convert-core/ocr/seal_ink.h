@@ -16,10 +16,12 @@ struct SealRing {
 };
 
 // The seals of a page: rings of red or orange ink, closed all round, with
-// nothing but their own text inside near the centre. A form's coloured rules
-// and boxes, its red labels and filled marks are not rings. Empty for a page
-// without colour. `rgb` is R, G, B bytes.
-std::vector<SealRing> findSealRings(const cv::Mat& rgb);
+// nothing but their own text inside near the centre, half an inch across at
+// least at `dpi` (when known, above 0). A form's coloured rules and boxes,
+// its red labels and filled marks are not rings, nor is a label's
+// character drawn as a box ("日", "申") on a crop of a few lines. Empty for
+// a page without colour. `rgb` is R, G, B bytes.
+std::vector<SealRing> findSealRings(const cv::Mat& rgb, double dpi);
 
 // Seals stamped in black, or red ones a grey scan turned grey: closed rings
 // of dark ink as above, half an inch across at least at `dpi`, holding ink

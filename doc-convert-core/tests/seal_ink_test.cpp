@@ -88,9 +88,17 @@ TEST(SealInkTest, RingsOfRedInkAreFoundAndTheFormsOwnMarksAreNot)
     for (const Case& c : cases) {
         cv::Mat page = paper();
         c.draw(page);
-        EXPECT_EQ(findSealRings(page).size(), c.rings) << c.label;
+        EXPECT_EQ(findSealRings(page, 300.0).size(), c.rings) << c.label;
     }
-    EXPECT_TRUE(findSealRings(cv::Mat()).empty());
+    EXPECT_TRUE(findSealRings(cv::Mat(), 300.0).empty());
+    // A label's character closed all round ("日", "申"), in a form's brown,
+    // on the crop of its line: the crop is looked at pixel for pixel, and
+    // the character is a ring of red ink there, a tenth of a seal's size.
+    cv::Mat line(60, 520, CV_8UC3, cv::Scalar(250, 250, 250));
+    const cv::Scalar brown(150, 95, 45);
+    cv::ellipse(line, {114, 29}, {13, 18}, 0, 0, 360, brown, 1);
+    cv::line(line, {102, 29}, {126, 29}, brown, 1);
+    EXPECT_TRUE(findSealRings(line, 300.0).empty());
 }
 
 // A red seal a grey scan made grey, or one stamped in black: a ring of dark
@@ -149,7 +157,7 @@ TEST(SealInkTest, TheStampGoesAndTheTextUnderItStays)
     const cv::Mat printed = page.clone();
     sealAt(page, {1000, 520}, {230, 155});
 
-    const std::vector<SealRing> rings = findSealRings(page);
+    const std::vector<SealRing> rings = findSealRings(page, 300.0);
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_NEAR(rings[0].centreX, 1000, 8);
     EXPECT_NEAR(rings[0].centreY, 520, 8);
