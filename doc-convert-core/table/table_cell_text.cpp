@@ -386,7 +386,18 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     // round it is ink the cell's edge cut, of the row beside it on a tilted
     // scan ("Li·" over a tax amount).
     const std::vector<OcrLine> detected = cell.lines;
+    // Of the row over or under the cell, only the foot or the top of its
+    // letters comes inside: a line under half as high as the cell's highest
+    // that runs out past its edge is that sliver, however surely it read
+    // ("开V/HPX田" over an item's name on a coarse scan).
+    double highest = 0.0;
+    for (const OcrLine& line : detected) {
+        highest = std::max(highest, line.height);
+    }
     std::erase_if(cell.lines, [&](const OcrLine& line) {
+        if (2.0 * line.height < highest && (lineBox(line) & covered) != lineBox(line)) {
+            return true;
+        }
         if (line.confidence >= kLoneLineConfidence) {
             return false;
         }

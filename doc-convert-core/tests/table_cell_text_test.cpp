@@ -199,6 +199,34 @@ TEST(TableCellTextTest, ADashedRuleReadInACellIsNoLineOfIt)
     }
 }
 
+// The foot of the row above's letters that a cell's box took in reads, surely
+// enough, as a line of its own: a line under half as high as the cell's
+// highest that runs out past the cell's edge is no line of it. A small line
+// inside the cell, and a whole line the edge cuts, stay.
+TEST(TableCellTextTest, TheSliverOfTheRowAboveIsNoLineOfTheCell)
+{
+    const PageImage page = solidPage(600, 400, Rgb24, 255, 255, 255);
+    struct Case {
+        const char* label;
+        OcrLine first;
+        const char* text;
+    };
+    // The cell's raster sets it 20 pixels down, 56 high.
+    const Case cases[] = {
+        {"a sliver over the top edge", ocrLine("开V/HPX田", 14, 14, 80, 9), "*计算机外部设备*无线键盘"},
+        {"a small line inside", ocrLine("(元)", 14, 22, 30, 9), "(元)\n*计算机外部设备*无线键盘"},
+        {"a whole line over the edge", ocrLine("税额", 14, 12, 60, 18), "税额\n*计算机外部设备*无线键盘"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakeOcrEngine ocr;
+        ocr.scripted = {c.first, ocrLine("*计算机外部设备*无线键盘", 14, 40, 90, 20)};
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 56}, ocr, text).code, 0);
+        EXPECT_EQ(text.text, c.text);
+    }
+}
+
 // An item's name read with its first star lost, or with a speck by it read
 // as a letter, gets the "*类别*名称" it was printed as; other stars stay.
 TEST(TableCellTextTest, AnItemsNameGetsTheStarsItWasPrintedWith)
