@@ -11,6 +11,7 @@
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
+#include "doc-convert-core/ocr/printed_labels.h"
 #include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/ocr/tick_boxes.h"
 #include "doc-convert-core/perf/perf_stage.h"
@@ -855,6 +856,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                 OcrLine line;
                 line.text = result.text;
                 mendAmountInWords(line.text);
+                mendPrintedLabel(line.text);
                 line.x = region.x;
                 line.y = region.y;
                 line.width = region.width;

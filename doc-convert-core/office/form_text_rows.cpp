@@ -1,6 +1,7 @@
 #include "doc-convert-core/office/form_text_rows.h"
 
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/ocr/printed_labels.h"
 #include "doc-convert-core/planning/role_groups.h"
 #include "doc-convert-core/table/turned_table.h"
 
@@ -305,7 +306,15 @@ void addLineCells(std::string_view text, RowCells& row)
         row.add(trimmed(text), false);
         return;
     }
-    row.add(field->label, true);
+    // A title read into the label beside it ("…普通发票发票号码") is a cell
+    // of its own before the label.
+    const std::size_t printed = trailingPrintedLabel(field->label);
+    if (printed != std::string_view::npos) {
+        row.add(trimmed(std::string_view(field->label).substr(0, printed)), false);
+        row.add(field->label.substr(printed), true);
+    } else {
+        row.add(field->label, true);
+    }
     const std::string_view value = field->value;
     const std::size_t next = nextFieldAt(value);
     if (next == std::string_view::npos) {

@@ -428,6 +428,22 @@ TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
     EXPECT_EQ(sheetRows(page), expected);
 }
 
+// An electronic invoice's title set on the line of its number's label, read
+// as one line: the title is a cell of its own before the label.
+TEST(FormTextRowsTest, ATitleReadIntoTheLabelBesideItIsACellOfItsOwn)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    page.paragraphs = {
+        line("深圳增值税电子普通发票发票号码：25851167", 700, 120, 900),
+        line("开票日期：2026年02月17日", 1300, 170, 400),
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"深圳增值税电子普通发票", "发票号码", "25851167"},
+        {"开票日期", "2026年02月17日"},
+    };
+    EXPECT_EQ(sheetRows(page), expected);
+}
+
 // A boxed application form: its fields are the cells of its table, and
 // round it stand its title, one option field and a declaration. With the
 // signature's label lost under a seal, the page held one field outside the
