@@ -27,12 +27,12 @@ constexpr double kSameLineTolerance = 4.0;
 constexpr double kMinimumInkCoverage = 0.2;
 constexpr int kSmallestSide = 96;
 constexpr double kCellDpi = 300.0;
-// The lone line of a cell: ink is darker than kInkShare of the paper; a rule
-// runs over kRuleShare of the cell; in inches, a speck is under kSpeck
+// The lone line of a cell: ink is darker than kCellInkShare of the paper; a rule
+// runs over kCellRuleShare of the cell; in inches, a speck is under kSpeck
 // square, a line at most kTallestLine tall. Read lines under
 // kLoneLineConfidence are noise.
-constexpr double kInkShare = 0.6;
-constexpr double kRuleShare = 0.7;
+constexpr double kCellInkShare = 0.6;
+constexpr double kCellRuleShare = 0.7;
 constexpr double kSpeck = 0.01;
 constexpr double kTallestLine = 0.35;
 constexpr double kLineMargin = 0.02;
@@ -165,20 +165,20 @@ cv::Mat cellInkOf(const cv::Mat& rgb, const cv::Rect& cell, bool& light)
         paper = 255 - paper;
         darkest = 255 - lightest;
     }
-    // Ink is darker than kInkShare of the paper, or on a dim photograph,
+    // Ink is darker than kCellInkShare of the paper, or on a dim photograph,
     // whose ink is scarcely darker than that, than halfway from the paper to
     // the darkest ink: a digit there is otherwise no more than its core.
-    double cut = kInkShare * paper;
-    if (darkest < kInkShare * paper) {
+    double cut = kCellInkShare * paper;
+    if (darkest < kCellInkShare * paper) {
         cut = std::max(cut, (paper + darkest) / 2.0);
     }
     cv::Mat ink = grey < cut;
     cv::Mat across;
     cv::Mat down;
     cv::morphologyEx(ink, across, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_RECT, {std::max(1, static_cast<int>(kRuleShare * cell.width)), 1}));
+                     cv::getStructuringElement(cv::MORPH_RECT, {std::max(1, static_cast<int>(kCellRuleShare * cell.width)), 1}));
     cv::morphologyEx(ink, down, cv::MORPH_OPEN,
-                     cv::getStructuringElement(cv::MORPH_RECT, {1, std::max(1, static_cast<int>(kRuleShare * cell.height))}));
+                     cv::getStructuringElement(cv::MORPH_RECT, {1, std::max(1, static_cast<int>(kCellRuleShare * cell.height))}));
     const cv::Mat grow = cv::getStructuringElement(cv::MORPH_RECT, {3, 3});
     cv::dilate(across, across, grow);
     cv::dilate(down, down, grow);
