@@ -603,10 +603,17 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     });
     // A line joins the row of the line that opened it when the two share
     // half of the lower one's height: one baseline, not the next line down.
+    // A speck under half as wide as it is high that opened the row (a
+    // stroke at the far end of the totals' row, standing a little high)
+    // gives way to the first line of the row that is more: the amount
+    // beside the label, lower and taller than the speck, went to a row of
+    // its own. A character alone, a label down a column, is as wide as high.
+    const auto lineNotSpeck = [](const PlacedLine& line) { return 2.0 * line.width >= line.bottom - line.top; };
     std::vector<std::vector<PlacedLine>> printed;
     for (const PlacedLine& line : lines) {
         if (!printed.empty()) {
-            const PlacedLine& opener = printed.back().front();
+            const auto found = std::find_if(printed.back().begin(), printed.back().end(), lineNotSpeck);
+            const PlacedLine& opener = found != printed.back().end() ? *found : printed.back().front();
             const double top = straightTop(line);
             const double openerTop = straightTop(opener);
             const double height = line.bottom - line.top;

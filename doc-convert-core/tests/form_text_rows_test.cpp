@@ -286,6 +286,26 @@ TEST(FormTextRowsTest, AFooterBesideASignatureRowsFieldsIsOneOfThem)
     EXPECT_FALSE(at.contains("第1页 共1页"));
 }
 
+// A speck standing a little higher than the totals' row at its far end
+// opens the row: the amount beside the label, lower and taller than the
+// speck, stays on the label's row, and the line under them does not.
+TEST(FormTextRowsTest, ASpeckOpeningARowKeepsItsLinesTogether)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    page.paragraphs = {
+        plannedParagraph(1, {2752, 949, 16, 52}, {"1"}),
+        plannedParagraph(1, {88, 973, 329, 48}, {"价税合计（大写）"}),
+        plannedParagraph(1, {772, 978, 664, 60}, {"ⓧ壹万伍仟贰佰陆拾贰圆肆角柒分"}),
+        plannedParagraph(1, {1764, 988, 349, 55}, {"（小写）￥15262.47"}),
+        plannedParagraph(1, {170, 1046, 690, 59}, {"名称：重庆博远餐饮管理股份有限公司"}),
+    };
+    std::map<std::string, std::pair<int, int>> at = placesOnItsOneSheet(page);
+    ASSERT_TRUE(at.contains("价税合计（大写）") && at.contains("ⓧ壹万伍仟贰佰陆拾贰圆肆角柒分") && at.contains("名称"));
+    EXPECT_EQ(at["价税合计（大写）"].first, at["ⓧ壹万伍仟贰佰陆拾贰圆肆角柒分"].first);
+    EXPECT_EQ(at["价税合计（大写）"].first, at["（小写）"].first);
+    EXPECT_LT(at["价税合计（大写）"].first, at["名称"].first);
+}
+
 TEST(FormTextRowsTest, ProsePagesKeepTheirTablesAlone)
 {
     // A manual's page: headings and running text with a tip and numbered
