@@ -20,6 +20,7 @@
 #include "doc-convert-core/table/table_cell_detection.h"
 #include "doc-convert-core/table/table_grid_builder.h"
 #include "doc-convert-core/table/table_recognizer.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <algorithm>
 #include <cmath>

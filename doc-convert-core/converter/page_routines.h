@@ -4,7 +4,6 @@
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/layout/layout_region.h"
 #include "doc-convert-core/table/recognized_table.h"
-#include "doc-convert-core/table/turned_table.h"
 
 #include <string>
 #include <string_view>

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cctype>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace doc::convert {
 

@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/printed_labels.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -9,21 +11,21 @@ namespace {
 
 // The labels of the paper and electronic VAT invoices of four characters
 // or more; shorter ones ("校验码", "收款人") are a third wrong with one
-// character and are not guessed at.
+// character and are not guessed at. The longest first: "纳税人识别号" ends
+// the longer one too.
 constexpr std::string_view kLabels[] = {
-    "开户行及账号", "纳税人识别号", "地址、电话", "发票代码", "发票号码", "开票日期",
-    "机器编号", "货物或应税劳务、服务名称", "规格型号", "项目名称", "统一社会信用代码/纳税人识别号",
+    "统一社会信用代码/纳税人识别号", "货物或应税劳务、服务名称", "开户行及账号", "纳税人识别号", "地址、电话",
+    "发票代码", "发票号码", "开票日期", "机器编号", "规格型号", "项目名称",
 };
 constexpr std::string_view kColons[] = {"：", ":"};
 
 std::vector<std::string_view> characters(std::string_view text)
 {
     std::vector<std::string_view> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.push_back(text.substr(i, std::min(length, text.size() - i)));
-        i += length;
+    while (!text.empty()) {
+        const std::size_t length = std::min(text.size(), utf8Length(static_cast<unsigned char>(text.front())));
+        out.push_back(text.substr(0, length));
+        text.remove_prefix(length);
     }
     return out;
 }
@@ -65,7 +67,7 @@ void mendPrintedLabel(std::string& text)
         end = std::min(end, text.find(colon));
     }
     const std::string_view read = std::string_view(text).substr(0, end);
-    if (characters(read).size() < 4) {
+    if (utf8Characters(read) < 4) {
         return;
     }
     const std::string_view label = nearestLabel(read);
@@ -76,11 +78,7 @@ void mendPrintedLabel(std::string& text)
 
 std::size_t trailingPrintedLabel(std::string_view text)
 {
-    // The longest label first: "纳税人识别号" ends the longer one too.
-    std::vector<std::string_view> labels(std::begin(kLabels), std::end(kLabels));
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
-    for (const std::string_view label : labels) {
+    for (const std::string_view label : kLabels) {
         if (text.ends_with(label)) {
             return text.size() > label.size() ? text.size() - label.size() : std::string_view::npos;
         }

@@ -582,13 +582,15 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     const auto straightMiddle = [&](const PlacedLine& line) {
         return straightTop(line) + (line.bottom - line.top) / 2;
     };
-    // A page's footer stands on a row of its own; a "footer" beside the
-    // fields of a signature row ("收款人：… 复核：…") is one of them.
+    // Two lines stand on one row when they share half of the lower one's
+    // height: one baseline, not the next line down.
     const auto sharesRow = [&](const PlacedLine& a, const PlacedLine& b) {
         const double overlap = std::min(straightTop(a) + (a.bottom - a.top), straightTop(b) + (b.bottom - b.top)) -
                                std::max(straightTop(a), straightTop(b));
         return overlap >= 0.5 * std::min(a.bottom - a.top, b.bottom - b.top);
     };
+    // A page's footer stands on a row of its own; a "footer" beside the
+    // fields of a signature row ("收款人：… 复核：…") is one of them.
     std::vector<PlacedLine> beside;
     for (const PlacedLine& footer : footerLines) {
         if (std::any_of(lines.begin(), lines.end(), [&](const PlacedLine& line) { return sharesRow(footer, line); })) {
@@ -601,9 +603,8 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     std::stable_sort(lines.begin(), lines.end(), [&](const PlacedLine& a, const PlacedLine& b) {
         return straightMiddle(a) < straightMiddle(b);
     });
-    // A line joins the row of the line that opened it when the two share
-    // half of the lower one's height: one baseline, not the next line down.
-    // A speck under half as wide as it is high that opened the row (a
+    // A line joins the row of the line that opened it when the two share a
+    // row. A speck under half as wide as it is high that opened the row (a
     // stroke at the far end of the totals' row, standing a little high)
     // gives way to the first line of the row that is more: the amount
     // beside the label, lower and taller than the speck, went to a row of
@@ -614,12 +615,7 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
         if (!printed.empty()) {
             const auto found = std::find_if(printed.back().begin(), printed.back().end(), lineNotSpeck);
             const PlacedLine& opener = found != printed.back().end() ? *found : printed.back().front();
-            const double top = straightTop(line);
-            const double openerTop = straightTop(opener);
-            const double height = line.bottom - line.top;
-            const double openerHeight = opener.bottom - opener.top;
-            const double shared = std::min(top + height, openerTop + openerHeight) - std::max(top, openerTop);
-            if (shared >= 0.5 * std::min(height, openerHeight)) {
+            if (sharesRow(line, opener)) {
                 printed.back().push_back(line);
                 continue;
             }

@@ -503,6 +503,19 @@ void drawStripedStatement(QPainter& painter, double dpi, const QColor& stripe = 
     }
 }
 
+// The statement's sheet at `dpi` in stripes of `stripe`, turned by
+// `degrees`, with `more` drawn over it.
+PageImage statementSheet(double dpi, double degrees, const QColor& stripe = QColor(236, 240, 248),
+                         const std::function<void(QPainter&)>& more = {})
+{
+    return turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), degrees, [&](QPainter& painter) {
+        drawStripedStatement(painter, dpi, stripe);
+        if (more) {
+            more(painter);
+        }
+    });
+}
+
 // A grid read with `size` rows and columns ("7x4:"), no cell spanning two.
 void expectUnspannedGrid(const std::string& grid, std::string_view size)
 {
@@ -529,8 +542,7 @@ TEST(TableRegionShiftTest, AStripedStatementTurnedUnderADegreeReadsInItsRows)
     const double dpi = 200.0;
     for (const double degrees : {0.0, 0.6, 0.8, -0.7, -0.9}) {
         SCOPED_TRACE(std::to_string(degrees) + " degrees");
-        const PageImage page = turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), degrees,
-                                           [&](QPainter& painter) { drawStripedStatement(painter, dpi); });
+        const PageImage page = statementSheet(dpi, degrees);
         const Box box{0.4 * dpi, 0.5 * dpi, 8.7 * dpi, (kStatementRows * 0.22 + 0.2) * dpi};
         expectStatementRows(readGrid(recognizer, page, box, true));
     }
@@ -544,8 +556,7 @@ TEST(TableRegionShiftTest, TheLineOverAStatementsFramedHeadIsNoRowOfIt)
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
     const double dpi = 200.0;
-    const PageImage page = turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), 0.0, [&](QPainter& painter) {
-        drawStripedStatement(painter, dpi);
+    const PageImage page = statementSheet(dpi, 0.0, QColor(236, 240, 248), [&](QPainter& painter) {
         QFont font(QStringLiteral("Noto Sans CJK SC"));
         font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
         painter.setFont(font);
@@ -565,9 +576,7 @@ TEST(TableRegionShiftTest, AStripedStatementsLastRowTheBoxStopsShortOfIsItsRow)
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
     const double dpi = 200.0;
-    const PageImage page = turnedSheet(9.5, 2.6, dpi, QColor(252, 252, 250), 0.0, [&](QPainter& painter) {
-        drawStripedStatement(painter, dpi, QColor(246, 224, 226)); // a bank's pink
-    });
+    const PageImage page = statementSheet(dpi, 0.0, QColor(246, 224, 226)); // a bank's pink
     const double closingRule = (0.6 + kStatementRows * 0.22) * dpi;
     LayoutRegion region;
     region.type = "table";
