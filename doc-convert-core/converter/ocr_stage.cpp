@@ -849,11 +849,42 @@ void readLinesAcrossRulesApart(const PageImage& page, IOcrEngine& ocr, std::vect
     crops = std::move(keptCrops);
 }
 
+// A column of glyphs over the ends of rows already read (a shadow's edge
+// down a till slip taken for a label, read "费费" from the last letters of
+// two items): at least two of them, wider than it, cover most of its box. A
+// label down a form's box stands beside its rows, not over them.
+void dropColumnsOverRows(std::vector<OcrLine>& lines)
+{
+    constexpr double kCoveredShare = 0.7;
+    std::vector<bool> over(lines.size(), false);
+    for (std::size_t c = 0; c < lines.size(); ++c) {
+        const OcrLine& column = lines[c];
+        if (!isGlyphColumn(column)) {
+            continue;
+        }
+        const Box box{column.x, column.y, column.width, column.height};
+        double covered = 0.0;
+        int rows = 0;
+        for (std::size_t r = 0; r < lines.size(); ++r) {
+            const OcrLine& row = lines[r];
+            const double shared = intersectionArea(box, {row.x, row.y, row.width, row.height});
+            if (r != c && shared > 0.0 && row.width > column.width && !isGlyphColumn(row)) {
+                covered += shared;
+                ++rows;
+            }
+        }
+        over[c] = rows >= 2 && covered >= kCoveredShare * column.width * column.height;
+    }
+    std::size_t index = 0;
+    std::erase_if(lines, [&](const OcrLine&) { return over[index++]; });
+}
+
 } // namespace
 
 void dropRepeatedLines(std::vector<OcrLine>& lines)
 {
     dropRepeats(lines, nullptr);
+    dropColumnsOverRows(lines);
 }
 
 void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions)

@@ -169,6 +169,38 @@ TEST(OcrStageTest, OneLineReadByTwoCropsIsKeptOnceWithItsFullerText)
     }
 }
 
+// A photographed till slip: a shadow's edge down the items' last letters was
+// taken for a label down a column and read "费费". A label down a form's box
+// beside the same rows is text of its own.
+TEST(OcrStageTest, AColumnReadOverTheEndsOfRowsGoesALabelBesideThemStays)
+{
+    const auto column = [](const char* text, double x, double y) {
+        OcrLine line = ocrLine(text, x, y, 26, 60);
+        line.words = {{"费", x, y, 26, 28, {}, 0.99}, {"费", x, y + 32, 26, 28, {}, 0.99}};
+        return line;
+    };
+    struct Case {
+        const char* name;
+        OcrLine column;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"over the rows' ends", column("费费", 127, 263), {"技术服务费", "软件维护费"}},
+        {"beside the rows", column("费费", 2, 263), {"技术服务费", "费费", "软件维护费"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<OcrLine> lines = {ocrLine("技术服务费", 29, 263, 123, 29), c.column,
+                                      ocrLine("软件维护费", 30, 296, 122, 31)};
+        dropRepeatedLines(lines);
+        std::vector<std::string> texts;
+        for (const OcrLine& line : lines) {
+            texts.push_back(line.text);
+        }
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
 TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
 {
     const PageImage page = testing::solidPage(1000, 1400, Rgb24, 200, 200, 200, 120.0);
