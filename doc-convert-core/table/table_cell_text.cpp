@@ -32,6 +32,8 @@ constexpr double kCellDpi = 300.0;
 // square, a line at most kTallestLine tall. Read lines under
 // kLoneLineConfidence are noise.
 constexpr double kCellInkShare = 0.6;
+// Under this share of the paper the darkest of a cell is ink, however faint.
+constexpr double kFaintInkShare = 0.75;
 constexpr double kCellRuleShare = 0.7;
 constexpr double kSpeck = 0.01;
 constexpr double kTallestLine = 0.35;
@@ -167,9 +169,10 @@ cv::Mat cellInkOf(const cv::Mat& rgb, const cv::Rect& cell, bool& light)
     }
     // Ink is darker than kCellInkShare of the paper, or on a dim photograph,
     // whose ink is scarcely darker than that, than halfway from the paper to
-    // the darkest ink: a digit there is otherwise no more than its core.
+    // the darkest ink: a digit there is otherwise no more than its core, and
+    // a grey letter on grey paper none at all.
     double cut = kCellInkShare * paper;
-    if (darkest < kCellInkShare * paper) {
+    if (darkest < kFaintInkShare * paper) {
         cut = std::max(cut, (paper + darkest) / 2.0);
     }
     cv::Mat ink = grey < cut;
@@ -217,7 +220,15 @@ std::vector<cv::Rect> inkPiecesOf(const cv::Mat& ink, double dpi)
 // would stretch its box to the rule and the line would not read.
 cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& light)
 {
-    const std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, cell, light), dpi);
+    std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, cell, light), dpi);
+    // Ink against the cell's edge is what its rules left (a blurred corner,
+    // a broken rule) where other ink lies clear of it.
+    const auto atEdge = [&](const cv::Rect& piece) {
+        return piece.x <= 1 || piece.y <= 1 || piece.br().x >= cell.width - 1 || piece.br().y >= cell.height - 1;
+    };
+    if (!std::all_of(pieces.begin(), pieces.end(), atEdge)) {
+        std::erase_if(pieces, atEdge);
+    }
     const auto largest = std::max_element(pieces.begin(), pieces.end(),
                                           [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
     cv::Rect line;

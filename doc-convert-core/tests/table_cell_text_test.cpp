@@ -391,6 +391,8 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
         double lean = 0.0;  // degrees the columns' rules lean
         bool stubs = false; // bits of the top rule a photograph's blur left under it
         bool dim = false;   // a dim photograph: grey paper, ink little darker
+        bool grey = false;  // grey paper, the ink and rules a grey not half as dark again
+        bool corner = false; // rules a photograph's blur washed out, a dark patch left against the edge
     };
     const Case cases[] = {
         {"a lone digit", false, 30, true},
@@ -401,17 +403,21 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
         {"a lone digit on a dim photograph", false, 30, true, 0.0, false, true},
         {"a lone digit between rules leaning 3 degrees", false, 30, true, 3.0},
         {"rules leaning 3 degrees alone", false, 0, false, 3.0},
+        {"a grey digit on grey paper", false, 30, true, 0.0, false, false, true},
+        {"a lone digit beside a dark patch against the cell's edge", false, 30, true, 0.0, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint8_t paper = c.dim ? 126 : 250;
+        const uint8_t paper = c.dim ? 126 : c.grey ? 157 : 250;
         PageImage page = solidPage(400, 300, Rgb24, paper, paper, paper);
         // A cell from (100, 100) to (300, 200) with its rules.
         if (c.dark) {
             fillRect(page, 100, 100, 200, 100, 30, 50, 90);
         }
-        if (c.lean == 0.0) {
-            ruleCell(page, c.dim ? 57 : 20);
+        if (c.corner) {
+            fillRect(page, 282, 120, 28, 50, 60, 60, 60);
+        } else if (c.lean == 0.0) {
+            ruleCell(page, c.dim ? 57 : c.grey ? 110 : 20);
         } else {
             // The rows' rules straight, the columns' leaning as a photograph's
             // perspective leaves them on a page straightened by its rows:
@@ -432,7 +438,7 @@ TEST(TableCellTextTest, LoneLineWhenNothingIsDetected)
             }
         }
         if (c.inkHeight > 0) {
-            const uint8_t ink = c.dark ? 245 : c.dim ? 85 : 20;
+            const uint8_t ink = c.dark ? 245 : c.dim ? 85 : c.grey ? 105 : 20;
             fillRect(page, 110, 150 - c.inkHeight / 2, 12, c.inkHeight, ink, ink, ink);
         }
         FakeOcrEngine ocr;
