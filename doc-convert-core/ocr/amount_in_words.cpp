@@ -128,7 +128,9 @@ void mendLookAlikeCapitals(std::string& text)
 }
 
 // The brackets round "大写" and "小写" of a total's labels read as square
-// ones ("（大写】", "【小写）"): no other text brackets those words.
+// ones ("（大写】", "【小写）"), or the opening one lost ("小写）￥64528.24"):
+// no other text brackets those words, or closes a bracket after them that it
+// never opened.
 void mendBracketsOfTotalsLabels(std::string& text)
 {
     static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {
@@ -137,6 +139,18 @@ void mendBracketsOfTotalsLabels(std::string& text)
     for (const auto& [read, label] : kBrackets) {
         for (std::size_t at = text.find(read); at != std::string::npos; at = text.find(read, at + label.size())) {
             text.replace(at, read.size(), label);
+        }
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kClosed[] = {
+        {"大写）", "（"}, {"小写）", "（"}, {"大写)", "("}, {"小写)", "("}};
+    for (const auto& [label, opener] : kClosed) {
+        for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + label.size())) {
+            const std::size_t before = characterBefore(text, at);
+            const std::string_view previous = std::string_view(text).substr(before, at - before);
+            if (at == 0 || (previous != "（" && previous != "(")) {
+                text.insert(at, opener);
+                at += opener.size();
+            }
         }
     }
 }
