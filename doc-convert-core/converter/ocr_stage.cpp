@@ -555,9 +555,39 @@ bool liesOnDenseInk(const PageImage& page, const OcrLine& line)
     return cv::countNonZero(dark) >= kDenseInkShare * static_cast<double>(grey.total());
 }
 
+// A rule down a form between a label and its value, or a bracket of it,
+// read doubtfully as one character ("I", "["): a stroke as tall as a box
+// round a line, over one and a half times the page's lines of several
+// characters, and a quarter as wide as it is tall. A lone figure or letter
+// of the text is no taller than its line.
+constexpr double kStrokeConfidence = 0.5;
+constexpr double kStrokeOverLines = 1.6;
+constexpr double kStrokeThinness = 4.0;
+
+void dropRuleStrokes(std::vector<OcrLine>& lines, std::vector<std::size_t>* regionOf)
+{
+    std::vector<double> heights;
+    for (const OcrLine& line : lines) {
+        if (utf8Characters(line.text) >= 2 && line.width > line.height) {
+            heights.push_back(line.height);
+        }
+    }
+    if (heights.empty()) {
+        return;
+    }
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const double typical = heights[heights.size() / 2];
+    dropLinesIf(lines, regionOf, [&](std::size_t i) {
+        const OcrLine& line = lines[i];
+        return line.confidence < kStrokeConfidence && utf8Characters(line.text) == 1 &&
+               line.height >= kStrokeOverLines * typical && line.height >= kStrokeThinness * line.width;
+    });
+}
+
 void dropLinesOnDenseInk(const PageImage& page, std::vector<OcrLine>& lines, std::vector<std::size_t>* regionOf)
 {
     dropLinesIf(lines, regionOf, [&](std::size_t i) { return liesOnDenseInk(page, lines[i]); });
+    dropRuleStrokes(lines, regionOf);
 }
 
 // A line read again from the page as one crop, put on the page box it was

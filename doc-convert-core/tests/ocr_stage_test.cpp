@@ -749,5 +749,36 @@ TEST(OcrStageTest, DoubtfulLinesOnACodesModulesAreDropped)
     }
 }
 
+// A form's rule down between a label and its value read doubtfully as one
+// character (an invoice scanned at 200 dpi): it is no line. A lone figure as
+// tall as the lines stays, as does a surely read bracket.
+TEST(OcrStageTest, ARuleDownAFormReadAsOneCharacterIsNoLine)
+{
+    const cv::Mat rgb(600, 1200, CV_8UC3, cv::Scalar(255, 255, 255));
+    const PageImage page = testing::rasterPage(rgb, 200.0);
+    const struct {
+        OcrLine line;
+        bool kept;
+    } cases[] = {
+        {ocrLine("价税合计（大写）", 66, 555, 196, 29, 0.98), true},
+        {ocrLine("I", 492, 536, 10, 57, 0.33), false},
+        {ocrLine("壹拾玖万贰仟肆佰捌拾伍圆壹角伍分", 524, 561, 451, 27, 0.97), true},
+        {ocrLine("[", 490, 245, 8, 59, 0.38), false},
+        {ocrLine("1", 700, 100, 12, 28, 0.4), true},   // a lone figure of a line's height
+        {ocrLine("]", 800, 240, 10, 60, 0.9), true},   // read surely
+        {ocrLine("名称", 300, 400, 60, 28, 0.45), true}, // two characters
+    };
+    FakeOcrEngine ocr;
+    for (const auto& c : cases) {
+        ocr.scripted.push_back(c.line);
+    }
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(page, {}, true, ocr, lines, nullptr).code, 0);
+    for (const auto& c : cases) {
+        const bool kept = std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text == c.line.text; });
+        EXPECT_EQ(kept, c.kept) << c.line.text;
+    }
+}
+
 } // namespace
 } // namespace doc::convert
