@@ -716,6 +716,26 @@ namespace {
 
 // A two-dimensional code's modules (a checker of 10-pixel squares) beside
 // white paper: doubtful readings on the modules are the code's, not text.
+// A line the engine reads from a whole page, and whether it stays a line.
+struct KeptLine {
+    OcrLine line;
+    bool kept;
+};
+
+void expectKeptWhenReadAsAPage(const PageImage& page, const std::vector<KeptLine>& cases)
+{
+    FakeOcrEngine ocr;
+    for (const KeptLine& c : cases) {
+        ocr.scripted.push_back(c.line);
+    }
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(page, {}, true, ocr, lines, nullptr).code, 0);
+    for (const KeptLine& c : cases) {
+        const bool kept = std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text == c.line.text; });
+        EXPECT_EQ(kept, c.kept) << c.line.text;
+    }
+}
+
 TEST(OcrStageTest, DoubtfulLinesOnACodesModulesAreDropped)
 {
     cv::Mat rgb(400, 600, CV_8UC3, cv::Scalar(255, 255, 255));
@@ -728,25 +748,13 @@ TEST(OcrStageTest, DoubtfulLinesOnACodesModulesAreDropped)
     }
     rgb(cv::Rect(330, 120, 200, 3)).setTo(cv::Scalar(0, 0, 0)); // a rule under a field
     const PageImage page = testing::rasterPage(rgb, 100.0);
-    const struct {
-        OcrLine line;
-        bool kept;
-    } cases[] = {
+    const std::vector<KeptLine> cases = {
         {ocrLine("248", 80, 120, 90, 24, 0.3), false},
         {ocrLine("机m0", 60, 52, 100, 24, 0.55), false}, // its top edge on the code's
         {ocrLine("8", 120, 180, 20, 24, 0.95), true},    // a sure reading stays
         {ocrLine("名称", 340, 95, 80, 24, 0.5), true},   // doubtful, on paper
     };
-    FakeOcrEngine ocr;
-    for (const auto& c : cases) {
-        ocr.scripted.push_back(c.line);
-    }
-    std::vector<OcrLine> lines;
-    ASSERT_EQ(recognizeTextRegions(page, {}, true, ocr, lines, nullptr).code, 0);
-    for (const auto& c : cases) {
-        const bool kept = std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text == c.line.text; });
-        EXPECT_EQ(kept, c.kept) << c.line.text;
-    }
+    expectKeptWhenReadAsAPage(page, cases);
 }
 
 // A form's rule down between a label and its value read doubtfully as one
@@ -756,10 +764,7 @@ TEST(OcrStageTest, ARuleDownAFormReadAsOneCharacterIsNoLine)
 {
     const cv::Mat rgb(600, 1200, CV_8UC3, cv::Scalar(255, 255, 255));
     const PageImage page = testing::rasterPage(rgb, 200.0);
-    const struct {
-        OcrLine line;
-        bool kept;
-    } cases[] = {
+    const std::vector<KeptLine> cases = {
         {ocrLine("价税合计（大写）", 66, 555, 196, 29, 0.98), true},
         {ocrLine("I", 492, 536, 10, 57, 0.33), false},
         {ocrLine("壹拾玖万贰仟肆佰捌拾伍圆壹角伍分", 524, 561, 451, 27, 0.97), true},
@@ -768,16 +773,7 @@ TEST(OcrStageTest, ARuleDownAFormReadAsOneCharacterIsNoLine)
         {ocrLine("]", 800, 240, 10, 60, 0.9), true},   // read surely
         {ocrLine("名称", 300, 400, 60, 28, 0.45), true}, // two characters
     };
-    FakeOcrEngine ocr;
-    for (const auto& c : cases) {
-        ocr.scripted.push_back(c.line);
-    }
-    std::vector<OcrLine> lines;
-    ASSERT_EQ(recognizeTextRegions(page, {}, true, ocr, lines, nullptr).code, 0);
-    for (const auto& c : cases) {
-        const bool kept = std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text == c.line.text; });
-        EXPECT_EQ(kept, c.kept) << c.line.text;
-    }
+    expectKeptWhenReadAsAPage(page, cases);
 }
 
 } // namespace
