@@ -278,6 +278,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
     const auto readBoxes = [&] {
         for (std::size_t m = 0; m < group.count; ++m) {
             if (work.results[m].code == 0) {
+                dropCharacterCutAtTheEnd(crops[m].size(), work.results[m]);
                 readTickBoxes(crops[m], work.results[m]);
             }
         }

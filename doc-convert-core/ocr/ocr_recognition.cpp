@@ -289,6 +289,26 @@ double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step)
     return tensorColumn * cropSize.width / resized;
 }
 
+void dropCharacterCutAtTheEnd(cv::Size cropSize, LineRecognition& line)
+{
+    constexpr double kCutWithin = 1.0 / 6.0;
+    if (line.characters.size() < 2 || line.timeSteps < 1 || cropSize.height < 1) {
+        return;
+    }
+    const CtcCharacter& last = line.characters.back();
+    const std::string_view before =
+        std::string_view(line.text).substr(0, std::min(last.offset, line.text.size()));
+    if (last.offset >= line.text.size() || !isIdeograph(firstCodePoint(std::string_view(line.text).substr(last.offset))) ||
+        !(before.ends_with("：") || before.ends_with(":"))) {
+        return;
+    }
+    const double column = cropColumnOfStep(cropSize, line.timeSteps, last.step);
+    if (cropSize.width - column < kCutWithin * cropSize.height) {
+        line.text.erase(last.offset);
+        line.characters.pop_back();
+    }
+}
+
 std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, int height, int width)
 {
     if (crop.empty() || crop.type() != CV_8UC3 || channels != 3 || height <= 0 || width <= 0) {

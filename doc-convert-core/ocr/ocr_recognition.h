@@ -54,6 +54,15 @@ std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, in
 // `timeSteps` steps (the crop as prepared above, at its own tensor width).
 double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step);
 
+// Drops the ideograph read after a label's colon at the end of a reading
+// when the crop's right edge cut it: the middle of its output step lies
+// within a sixth of the crop's height of the edge, where a whole
+// character's middle lies half its width in, about half the height. The
+// label's crop took in the first stroke of the value after it ("收款人：先"
+// for "收款人：朱杰平"), which the value's own crop reads whole. A title's
+// last character a tight region cut is no such stroke, and stays.
+void dropCharacterCutAtTheEnd(cv::Size cropSize, LineRecognition& line);
+
 // Summed stage times of a recognition loop; null members are not timed.
 struct RecognitionTimers {
     PerfStageTotal* prepareInput = nullptr;

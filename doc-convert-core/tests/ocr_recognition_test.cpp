@@ -339,6 +339,43 @@ TEST(RecognitionInputTest, TensorWidthTable)
     }
 }
 
+// "收款人：先" read from a crop 117 x 28 whose right edge cut through the
+// name's first stroke (an invoice at 200 dpi): the ideograph after the
+// colon at the edge goes. A whole last character, a figure at the edge, a
+// reading of one character and a title's last character at the edge stay.
+TEST(RecognitionInputTest, AnIdeographTheCropsEndCutIsDropped)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<CtcCharacter> characters;
+        std::string kept;
+    };
+    const std::vector<CtcCharacter> label = {{0, 2}, {3, 6}, {6, 10}, {9, 13}};
+    const auto with = [&](std::size_t offset, int64_t step) {
+        std::vector<CtcCharacter> characters = label;
+        characters.push_back({offset, step});
+        return characters;
+    };
+    const std::vector<Case> cases = {
+        {"cut at the edge", "收款人：先", with(12, 24), "收款人："},
+        {"a whole last character", "收款人：朱", with(12, 19), "收款人：朱"},
+        {"a figure at the edge", "收款人：3", with(12, 24), "收款人：3"},
+        {"one character", "先", {{0, 24}}, "先"},
+        {"a title's last character", "账户交易明细", {{0, 2}, {3, 6}, {6, 10}, {9, 13}, {12, 17}, {15, 24}}, "账户交易明细"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineRecognition line;
+        line.text = c.text;
+        line.characters = c.characters;
+        line.timeSteps = 40;
+        dropCharacterCutAtTheEnd(cv::Size(117, 28), line);
+        EXPECT_EQ(line.text, c.kept);
+        EXPECT_EQ(line.characters.size(), c.characters.size() - (c.kept == c.text ? 0 : 1));
+    }
+}
+
 // Every byte value, in every plane, becomes exactly (v / 255 - 0.5) * 2: a
 // crop 48 high and 256 wide reaches the model unscaled.
 TEST(RecognitionInputTest, EveryByteValueIsScaledExactly)
