@@ -175,7 +175,11 @@ std::vector<TextRegion> joinLineNeighbours(std::vector<TextRegion> ordered)
         const double hMax = std::max(last.height, current.height);
         const double dy = std::abs(centreY(last) - centreY(current));
         const double gap = current.x - (last.x + last.width);
-        if (dy <= std::max(6.0, 0.65 * hMin) && gap <= std::max(12.0, 1.75 * hMin) && gap >= -0.4 * hMax) {
+        // Nor is a whole such column the detector found as one piece, taller
+        // than wide and over twice the line's height.
+        const TextRegion& taller = last.height > current.height ? last : current;
+        const bool column = taller.height > taller.width && hMax > 2.0 * hMin;
+        if (!column && dy <= std::max(6.0, 0.65 * hMin) && gap <= std::max(12.0, 1.75 * hMin) && gap >= -0.4 * hMax) {
             const double left = std::min(last.x, current.x);
             const double top = std::min(last.y, current.y);
             const double right = std::max(last.x + last.width, current.x + current.width);

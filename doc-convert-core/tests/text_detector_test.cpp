@@ -299,6 +299,10 @@ TEST(TextRegionDecodingTest, LineOrderAndJoin)
         {"words 40 px apart stay apart", {{10, 20, 40, 10, 0.9f}, {100, 20, 40, 10, 0.9f}}, {10, 100}},
         {"centres 3 px apart order by x", {{150, 22, 40, 10, 0.9f}, {10, 19, 40, 10, 0.9f}}, {10, 150}},
         {"lines 30 px apart order by centre", {{150, 10, 40, 10, 0.9f}, {10, 40, 40, 10, 0.9f}}, {150, 10}},
+        // A form's label down its box found as one piece ("购买方"), its middle
+        // beside a line starting a word space away.
+        {"a label's column and the line beside it stay apart", {{10, 5, 14, 60, 0.9f}, {45, 30, 200, 10, 0.9f}},
+         {10, 45}},
     };
     for (const Case& c : cases) {
         InferenceTensor map = mapTensor(80, 300);
