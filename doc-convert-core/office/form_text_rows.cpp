@@ -297,24 +297,30 @@ std::size_t nextFieldAt(std::string_view value)
     return std::string_view::npos;
 }
 
+// A label's cell; a title read into the label beside it ("…普通发票发票号码"),
+// with the label's colon or without, is a cell of its own before it, and
+// the label an invoice prints is a label either way.
+void addLabelCells(std::string_view label, bool labelled, RowCells& row)
+{
+    const std::size_t printed = trailingPrintedLabel(label);
+    if (printed != std::string_view::npos) {
+        row.add(trimmed(label.substr(0, printed)), false);
+        row.add(std::string(label.substr(printed)), true);
+    } else {
+        row.add(std::string(label), labelled);
+    }
+}
+
 // A line's cells: each field's label and value, and a further field the
 // value runs into.
 void addLineCells(std::string_view text, RowCells& row)
 {
     const std::optional<LabelledText> field = splitField(std::string(text));
     if (!field) {
-        row.add(trimmed(text), false);
+        addLabelCells(trimmed(text), false, row);
         return;
     }
-    // A title read into the label beside it ("…普通发票发票号码") is a cell
-    // of its own before the label.
-    const std::size_t printed = trailingPrintedLabel(field->label);
-    if (printed != std::string_view::npos) {
-        row.add(trimmed(std::string_view(field->label).substr(0, printed)), false);
-        row.add(field->label.substr(printed), true);
-    } else {
-        row.add(field->label, true);
-    }
+    addLabelCells(field->label, true, row);
     const std::string_view value = field->value;
     const std::size_t next = nextFieldAt(value);
     if (next == std::string_view::npos) {

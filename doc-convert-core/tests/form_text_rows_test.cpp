@@ -449,19 +449,26 @@ TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
 }
 
 // An electronic invoice's title set on the line of its number's label, read
-// as one line: the title is a cell of its own before the label.
+// as one line, with the label's colon or without it and the number read
+// apart (at 200 dpi): the title is a cell of its own before the label.
 TEST(FormTextRowsTest, ATitleReadIntoTheLabelBesideItIsACellOfItsOwn)
 {
-    PageAnalysis page = testing::plannedPage(0);
-    page.paragraphs = {
-        line("深圳增值税电子普通发票发票号码：25851167", 700, 120, 900),
-        line("开票日期：2026年02月17日", 1300, 170, 400),
-    };
     const std::vector<std::vector<std::string>> expected = {
         {"深圳增值税电子普通发票", "发票号码", "25851167"},
         {"开票日期", "2026年02月17日"},
     };
-    EXPECT_EQ(sheetRows(page), expected);
+    for (const bool colon : {true, false}) {
+        SCOPED_TRACE(colon ? "with the colon" : "the number read apart");
+        PageAnalysis page = testing::plannedPage(0);
+        if (colon) {
+            page.paragraphs = {line("深圳增值税电子普通发票发票号码：25851167", 700, 120, 900)};
+        } else {
+            page.paragraphs = {line("深圳增值税电子普通发票发票号码", 700, 120, 760),
+                               line("25851167", 1500, 122, 200)};
+        }
+        page.paragraphs.push_back(line("开票日期：2026年02月17日", 1300, 170, 400));
+        EXPECT_EQ(sheetRows(page), expected);
+    }
 }
 
 // A boxed application form: its fields are the cells of its table, and
