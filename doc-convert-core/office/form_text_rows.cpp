@@ -150,7 +150,19 @@ std::optional<LabelledText> colonField(std::string_view text)
     if (!usableLabel(label)) {
         return std::nullopt;
     }
-    return LabelledText{std::move(label), trimmed(text.substr(colon->first + colon->second))};
+    // The label's colon read twice ("联系电话：: 0949-…"): no value opens
+    // with a colon.
+    std::string_view value = text.substr(colon->first + colon->second);
+    for (bool again = true; again;) {
+        again = false;
+        for (const std::string_view mark : {std::string_view(":"), std::string_view("："), std::string_view(" ")}) {
+            if (value.starts_with(mark)) {
+                value.remove_prefix(mark.size());
+                again = true;
+            }
+        }
+    }
+    return LabelledText{std::move(label), trimmed(value)};
 }
 
 std::vector<std::string_view> spaceSeparated(std::string_view text)

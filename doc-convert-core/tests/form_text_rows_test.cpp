@@ -29,6 +29,9 @@ TEST(FormTextRowsTest, SplitsLabelsFromValues)
         {"Invoice no: 0042", true, "Invoice no", "0042"},
         {"识别号： 91U59C4PB160KFJE6A ", true, "识别号", "91U59C4PB160KFJE6A"},
         {"开票日期：", true, "开票日期", ""},
+        // The colon read twice.
+        {"联系电话：: 0949-29688103", true, "联系电话", "0949-29688103"},
+        {"机器编号：：341529114519", true, "机器编号", "341529114519"},
         {"（小写）¥606.86", true, "（小写）", "¥606.86"},
         {"价税合计（大写）ⓧ陆佰零陆圆捌角陆分", true, "价税合计（大写）", "ⓧ陆佰零陆圆捌角陆分"},
         // Options read with their label's colon lost.
