@@ -530,7 +530,8 @@ TEST(TableCellDetectionTest, LinesOffTheRulesMoveOntoThem)
 
 // A slot of the grid no box covers becomes a cell when it holds ink besides
 // rules, so the word in it is read rather than lost with the table; a blank
-// slot, or one only a rule crosses, stays empty.
+// slot, or one only a rule crosses, stays empty. A lone "1" standing most of
+// the slot's height is no rule down it.
 TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
 {
     const std::array<int, 4> missed{1, 2, 1, 1};
@@ -539,11 +540,15 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
         bool wordKept;
         bool ruleAcross;
         bool filled;
+        bool ruleDown = false;
+        bool one = false;
     };
     const std::vector<Case> cases = {
         {"a word in the slot", true, false, true},
         {"a blank slot", false, false, false},
         {"a rule across a blank slot", false, true, false},
+        {"a rule down a blank slot", false, false, false, true},
+        {"a lone 1 most of the slot's height", false, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -555,6 +560,12 @@ TEST(TableCellDetectionTest, SlotsWithInkTheDetectorMissedBecomeCells)
         }
         if (c.ruleAcross) {
             cv::line(table.rgb, {slot.x + 5, slot.y + 20}, {slot.x + 95, slot.y + 20}, cv::Scalar(20, 20, 20), 1);
+        }
+        if (c.ruleDown) {
+            cv::line(table.rgb, {slot.x + 50, slot.y}, {slot.x + 50, slot.y + 39}, cv::Scalar(20, 20, 20), 1);
+        }
+        if (c.one) {
+            cv::rectangle(table.rgb, cv::Rect(slot.x + 48, slot.y + 8, 2, 24), cv::Scalar(20, 20, 20), cv::FILLED);
         }
         std::vector<Box> detected;
         for (const auto& cell : table.cells) {
