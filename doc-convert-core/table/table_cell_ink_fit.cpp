@@ -677,24 +677,20 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
                 continue;
             }
             const cv::Mat area = ink(slot);
-            // Rows and columns inked most of the way, from side to side, are
-            // rules crossing the slot; a "1" in a low last row is inked most
-            // of its height too, but stops short of its top and foot.
+            // Rows and columns inked most of the way are rules crossing the
+            // slot; a column only when it is inked from its top to its foot,
+            // since a "1" in a low last row is inked most of its height too.
             cv::Mat rowInk;
             cv::Mat columnInk;
             cv::reduce(area / 255, rowInk, 1, cv::REDUCE_SUM, CV_32S);
             cv::reduce(area / 255, columnInk, 0, cv::REDUCE_SUM, CV_32S);
-            const auto crossingRow = [&](int y0) {
-                return rowInk.at<int>(y0, 0) > 0.6 * area.cols && area.at<std::uint8_t>(y0, 0) != 0 &&
-                       area.at<std::uint8_t>(y0, area.cols - 1) != 0;
-            };
             const auto crossingColumn = [&](int x0) {
                 return columnInk.at<int>(0, x0) > 0.6 * area.rows && area.at<std::uint8_t>(0, x0) != 0 &&
                        area.at<std::uint8_t>(area.rows - 1, x0) != 0;
             };
             int text = 0;
             for (int y0 = 0; y0 < area.rows; ++y0) {
-                if (crossingRow(y0)) {
+                if (rowInk.at<int>(y0, 0) > 0.6 * area.cols) {
                     continue;
                 }
                 for (int x0 = 0; x0 < area.cols; ++x0) {
