@@ -35,10 +35,10 @@ Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& bo
                                std::vector<TableCellText>& results);
 
 // Tax rates whose "%" the recogniser read as figures or a slash down a
-// column of rates ("13%" read "1396", "6%" "69", "9%" "90/n"): where two
-// cells of a column or more read as rates, a cell that reads as a rate an
-// invoice prints followed by one of those misreadings is that rate. Its
-// line is mended with it.
+// column of rates ("13%" read "1396", "6%" "69" or "606", "9%" "90/n" or
+// "90%"): where two cells of a column or more read as rates, or its head is
+// "税率", a cell that reads as a rate an invoice prints followed by one of
+// those misreadings is that rate. Its line is mended with it.
 void mendRatesDownTheirColumns(std::vector<TableCell>& cells);
 
 } // namespace doc::convert

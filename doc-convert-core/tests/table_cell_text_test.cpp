@@ -269,12 +269,17 @@ TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
     };
     const std::vector<std::string> rates = {"税率", "13%", "1396", "69", "90/n", "9%0", "6%", "157U", "8%0", "9", "10"};
     const std::vector<std::string> figures = {"金额", "1396", "69", "90"};
-    const std::vector<std::string> lone = {"税率", "13%", "1396"};
+    const std::vector<std::string> lone = {"数量", "13%", "1396"};
+    // A photograph's column at 200 dpi, none read as a rate, under its head.
+    const std::vector<std::string> headed = {"税率", "606", "90%", "139", "10%"};
     std::vector<std::string> expected = {"税率", "13%", "13%", "6%", "9%", "9%", "6%", "157U", "8%0", "9", "10"};
     expected.insert(expected.end(), figures.begin(), figures.end());
     expected.insert(expected.end(), lone.begin(), lone.end());
+    for (const char* text : {"税率", "6%", "9%", "13%", "10%"}) {
+        expected.emplace_back(text);
+    }
     std::vector<TableCell> cells;
-    for (std::vector<TableCell> col : {column(6, rates), column(5, figures), column(4, lone)}) {
+    for (std::vector<TableCell> col : {column(6, rates), column(5, figures), column(4, lone), column(7, headed)}) {
         cells.insert(cells.end(), col.begin(), col.end());
     }
     mendRatesDownTheirColumns(cells);
