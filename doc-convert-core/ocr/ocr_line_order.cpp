@@ -368,14 +368,22 @@ void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine
         static_cast<unsigned char>(next.text.front()) < 0x80 || next.x >= rightEdge(line)) {
         return;
     }
+    const double letter = line.width / static_cast<double>(std::max<std::size_t>(1, utf8Characters(line.text)));
+    const bool inside = next.x < rightEdge(line) - kMarkInsideNext * letter;
     for (const std::string_view mark : kStrokeMarks) {
         if (text.size() > mark.size() && std::string_view(text).ends_with(mark)) {
-            const double letter = line.width / static_cast<double>(utf8Characters(line.text));
-            if (next.x < rightEdge(line) - kMarkInsideNext * letter) {
+            if (inside) {
                 text.resize(text.size() - mark.size());
             }
             return;
         }
+    }
+    // So is a lone figure or letter after the label's colon ("开户行及账号：3"
+    // beside "交通银行…"): the value opens with the ideograph it was read from.
+    const std::string_view read(text);
+    if (inside && read.size() >= 2 && isAsciiAlphanumeric(read.back()) &&
+        (read.substr(0, read.size() - 1).ends_with("：") || read.substr(0, read.size() - 1).ends_with(":"))) {
+        text.pop_back();
     }
 }
 
