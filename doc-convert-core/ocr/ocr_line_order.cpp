@@ -122,7 +122,7 @@ bool isIdeograph(char32_t code)
            (code >= 0xF900 && code <= 0xFAFF);
 }
 
-bool endsWithColon(const std::string& text)
+bool endsWithColon(std::string_view text)
 {
     return text.ends_with(':') || text.ends_with("\xEF\xBC\x9A");
 }
@@ -380,9 +380,8 @@ void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine
     }
     // So is a lone figure or letter after the label's colon ("开户行及账号：3"
     // beside "交通银行…"): the value opens with the ideograph it was read from.
-    const std::string_view read(text);
-    if (inside && read.size() >= 2 && isAsciiAlphanumeric(read.back()) &&
-        (read.substr(0, read.size() - 1).ends_with("：") || read.substr(0, read.size() - 1).ends_with(":"))) {
+    if (inside && text.size() >= 2 && isAsciiAlphanumeric(text.back()) &&
+        endsWithColon(std::string_view(text).substr(0, text.size() - 1))) {
         text.pop_back();
     }
 }

@@ -24,7 +24,7 @@ bool startsWithClosingPunctuation(const std::string& text);
 bool startsWithClosingPunctuation(const OcrLine& line);
 
 // Ends in ":" or "：", a label waiting for its value.
-bool endsWithColon(const std::string& text);
+bool endsWithColon(std::string_view text);
 
 // A key–value field of its own: a colon in it, and not at its start (a piece
 // that starts with one is the rest of the label before it).

@@ -299,7 +299,7 @@ void dropCharacterCutAtTheEnd(cv::Size cropSize, LineRecognition& line)
     const std::string_view before =
         std::string_view(line.text).substr(0, std::min(last.offset, line.text.size()));
     if (last.offset >= line.text.size() || !isIdeograph(firstCodePoint(std::string_view(line.text).substr(last.offset))) ||
-        !(before.ends_with("：") || before.ends_with(":"))) {
+        !endsWithColon(before)) {
         return;
     }
     const double column = cropColumnOfStep(cropSize, line.timeSteps, last.step);

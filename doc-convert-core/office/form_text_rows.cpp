@@ -20,12 +20,6 @@ constexpr std::size_t kMaxLabelCodePoints = 20;
 constexpr std::string_view kWideColon = "：";
 constexpr std::string_view kIdeographicSpace = "\u3000";
 
-std::size_t codePoints(std::string_view text)
-{
-    const auto leads = [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; };
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), leads));
-}
-
 std::string trimmed(std::string_view text)
 {
     for (;;) {
@@ -51,7 +45,7 @@ bool isDigit(char c)
 bool usableLabel(std::string_view label)
 {
     static constexpr std::string_view kSentenceMarks[] = {"，", "。", "；", "！", "？", ",", ";", "!", "?"};
-    if (label.empty() || codePoints(label) > kMaxLabelCodePoints) {
+    if (label.empty() || utf8Characters(label) > kMaxLabelCodePoints) {
         return false;
     }
     return std::none_of(std::begin(kSentenceMarks), std::end(kSentenceMarks),
@@ -134,7 +128,7 @@ std::optional<LabelledText> optionsField(std::string_view text)
         return std::nullopt;
     }
     const std::string label = trimmed(text.substr(0, first));
-    if (codePoints(label) < 2 || !usableLabel(label)) {
+    if (utf8Characters(label) < 2 || !usableLabel(label)) {
         return std::nullopt;
     }
     return LabelledText{label, trimmed(text.substr(first))};
@@ -153,13 +147,13 @@ std::optional<LabelledText> colonField(std::string_view text)
     // The label's colon read twice ("联系电话：: 0949-…"): no value opens
     // with a colon.
     std::string_view value = text.substr(colon->first + colon->second);
-    for (bool again = true; again;) {
-        again = false;
-        for (const std::string_view mark : {std::string_view(":"), std::string_view("："), std::string_view(" ")}) {
-            if (value.starts_with(mark)) {
-                value.remove_prefix(mark.size());
-                again = true;
-            }
+    for (;;) {
+        if (value.starts_with(':') || value.starts_with(' ')) {
+            value.remove_prefix(1);
+        } else if (value.starts_with(kWideColon)) {
+            value.remove_prefix(kWideColon.size());
+        } else {
+            break;
         }
     }
     return LabelledText{std::move(label), trimmed(value)};
@@ -359,7 +353,7 @@ struct PlacedLine {
 bool isUprightFragment(const PlacedLine& line)
 {
     const std::string text = trimmed(line.text);
-    const std::size_t characters = codePoints(text);
+    const std::size_t characters = utf8Characters(text);
     const bool across = line.width >= 1.5 * (line.bottom - line.top);
     return !text.empty() && (characters == 1 || (characters == 2 && !across)) &&
            std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
