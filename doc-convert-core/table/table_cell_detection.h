@@ -97,6 +97,15 @@ std::vector<Box> withoutBlankSlivers(const TableRuling& raster, double originX, 
 std::vector<Box> withColumnLinesOffTheText(const TableRuling& raster, double originX, double originY,
                                            std::vector<Box> boxes, const Box& region);
 
+// The cell boxes less each box lying within another of its row (the same
+// top and foot) whose side inside that box runs through the row's text:
+// the detector gave a piece of one cell's text a box of its own beside the
+// cell's, and the line its side draws would cut the text in two. A box
+// whose sides stand on the paper between two texts parts two cells the
+// wider box ran together, and stays.
+std::vector<Box> withoutBoxesInsideARowsText(const TableRuling& raster, double originX, double originY,
+                                             std::vector<Box> boxes, const Box& region);
+
 // The cell boxes and a box for each slot of their grid that none covers and
 // that holds ink besides rules: text the detector gave no cell (a row of a
 // table ruled only at its head and foot) is read in a cell of its own

@@ -32,6 +32,7 @@ SnappedCellGrid cellGridOfDetections(const TableRuling& ruling, double originX, 
         return snapCellBoxesToGrid(banded, tableBox);
     }
     std::vector<Box> boxes = withoutCaptionBoxes(ruling, originY, std::move(detected), tableBox);
+    boxes = withoutBoxesInsideARowsText(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withoutBlankEdgeRows(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = cellBoxesAlongRules(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withoutBlankSlivers(ruling, originX, originY, std::move(boxes), tableBox);

@@ -791,4 +791,42 @@ std::vector<Box> withoutBlankEdgeRows(const TableRuling& raster, double originX,
     return boxes;
 }
 
+std::vector<Box> withoutBoxesInsideARowsText(const TableRuling& raster, double originX, double originY,
+                                             std::vector<Box> boxes, const Box& region)
+{
+    if (raster.grey.empty() || raster.strokes.paper < 0 || boxes.size() < 2) {
+        return boxes;
+    }
+    const cv::Mat ink = tableTextInk(raster, boxes);
+    const double tolerance = lineTolerance(region);
+    const auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    std::vector<bool> dropped(boxes.size(), false);
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        const Box& inner = boxes[k];
+        const double right = inner.x + inner.width;
+        const int y0 = static_cast<int>(std::lround(inner.y - originY));
+        const int y1 = static_cast<int>(std::lround(inner.y + inner.height - originY));
+        for (std::size_t o = 0; o < boxes.size() && !dropped[k]; ++o) {
+            const Box& outer = boxes[o];
+            if (o == k || dropped[o] || outer.width <= inner.width + tolerance || !near(outer.y, inner.y) ||
+                !near(outer.y + outer.height, inner.y + inner.height) || inner.x < outer.x - tolerance ||
+                right > outer.x + outer.width + tolerance) {
+                continue;
+            }
+            // Only a side within the wider box can cut its text.
+            const bool leftCuts = !near(inner.x, outer.x) && textCrosses(ink, inner.x - originX, y0, y1);
+            const bool rightCuts = !near(right, outer.x + outer.width) && textCrosses(ink, right - originX, y0, y1);
+            dropped[k] = leftCuts || rightCuts;
+        }
+    }
+    std::vector<Box> kept;
+    kept.reserve(boxes.size());
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        if (!dropped[k]) {
+            kept.push_back(boxes[k]);
+        }
+    }
+    return kept;
+}
+
 } // namespace doc::convert

@@ -842,6 +842,40 @@ TEST(TableCellDetectionTest, AColumnOfWordsRunOnFromTheOneBeforeGoes)
     }
 }
 
+// A slip's item row the detector boxed whole (x 10 to 250) and again from
+// x 150, where no column of the table starts: the second box's left side
+// runs through the name's letters, 2 pixels apart, and goes. Where the
+// name stops short of it (a spec in a column of its own beside the name,
+// paper between) the wider box ran two cells together, and both stay.
+TEST(TableCellDetectionTest, ABoxInsideARowsTextGoes)
+{
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "its side runs through the name" : "its side stands on the paper");
+        const std::vector<Box> detected = {
+            {10, 10, 240, 40}, {250, 10, 80, 40}, {10, 50, 240, 40}, {150, 50, 100, 40}, {250, 50, 80, 40},
+        };
+        const Box region{0, 0, 340, 100};
+        cv::Mat rgb(100, 340, CV_8UC3, cv::Scalar(250, 250, 250));
+        const auto letters = [&](int from, int to, int row) {
+            for (int x = from; x + 14 <= to; x += 16) {
+                cv::rectangle(rgb, cv::Rect(x, 22 + 40 * row, 14, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+            }
+        };
+        letters(14, 110, 0);
+        letters(270, 320, 0);
+        letters(270, 320, 1);
+        if (cut) {
+            letters(14, 206, 1);
+        } else {
+            letters(14, 110, 1);
+            letters(160, 224, 1);
+        }
+        const std::vector<Box> kept = withoutBoxesInsideARowsText(tableRulingOf(rgb), 0, 0, detected, region);
+        ASSERT_EQ(kept.size(), detected.size() - (cut ? 1 : 0));
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](const Box& box) { return box.x == 150; }), cut ? 0 : 1);
+    }
+}
+
 // A narrow table's head wider than the figures under it: the last column's
 // line runs 16 pixels into its bold head, whose first letter stands 2
 // pixels off the rest. The line moves past the letter into the paper
