@@ -359,7 +359,6 @@ void dropWordReadTwice(std::string& text, const OcrLine& line, const OcrLine& ne
 // "中国建设银行…"): the mark goes when it stands inside the next box, the
 // same ink read twice. A bracket before letters, or one short of the next
 // box, is the line's own.
-constexpr std::array<std::string_view, 6> kStrokeMarks = {"「", "『", "[", "|", "丨", "｜"};
 constexpr double kMarkInsideNext = 0.25; // of a letter's width: how far inside the next box the mark's place lies
 
 void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine& next)
@@ -370,7 +369,7 @@ void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine
     }
     const double letter = line.width / static_cast<double>(std::max<std::size_t>(1, utf8Characters(line.text)));
     const bool inside = next.x < rightEdge(line) - kMarkInsideNext * letter;
-    for (const std::string_view mark : kStrokeMarks) {
+    for (const std::string_view mark : kUprightStrokeMarks) {
         if (text.size() > mark.size() && std::string_view(text).ends_with(mark)) {
             if (inside) {
                 text.resize(text.size() - mark.size());

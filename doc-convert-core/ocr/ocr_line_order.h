@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/ocr_types.h"
 #include "doc-convert-core/layout/box.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ std::size_t utf8Characters(std::string_view text);
 // How many of a read text's marks are strokes of a dashed or ruled line
 // ("-", "一", "—", "_"…) and how many are not; spaces count neither way.
 std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text);
+
+// Marks the recogniser reads a thin upright stroke as: a cell's rule, the
+// first stroke of an ideograph a box cut.
+inline constexpr std::array<std::string_view, 6> kUprightStrokeMarks = {"「", "『", "[", "|", "丨", "｜"};
 
 // A CJK ideograph (the unified ones, extension A and the compatibility ones).
 bool isIdeograph(char32_t code);

@@ -43,6 +43,8 @@ constexpr double kLoneLineConfidence = 0.5;
 // cell's side long, and this many times as long as it is thick.
 constexpr double kRuleStub = 0.25;
 constexpr double kRuleThinness = 4.0;
+// A cell's rule runs this many page pixels into its box at most.
+constexpr double kRuleIntoCell = 2.0;
 // Ink off a lone line's rows this many times thinner than its largest piece.
 constexpr int kResidueThinness = 4;
 
@@ -324,6 +326,8 @@ struct CellRead {
     int top = 0;
     int right = 0;
     int bottom = 0;
+    // The page's margin round the cell's box in its raster, in page pixels.
+    double pad = 0.0;
     CellPlacement placement;
     std::size_t raster = 0;
     std::vector<OcrLine> lines;
@@ -355,6 +359,7 @@ std::optional<PageImage> cellRasterOf(const PageImage& page, const Box& box, Cel
         return std::nullopt;
     }
     cell.read = true;
+    cell.pad = pad;
     return cellRaster(page, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, cell.placement);
 }
 
@@ -365,6 +370,13 @@ cv::Rect coveredPart(const CellRead& cell, const cv::Mat& rgb)
                     static_cast<int>(std::lround((cell.right - cell.left) * cell.placement.scale)),
                     static_cast<int>(std::lround((cell.bottom - cell.top) * cell.placement.scale))) &
            cv::Rect(0, 0, rgb.cols, rgb.rows);
+}
+
+// A cell raster's pixels, not copied.
+cv::Mat rasterPixels(const PageImage& raster)
+{
+    return cv::Mat(raster.height, raster.width, CV_8UC3, const_cast<std::uint8_t*>(raster.ownedPixels.data()),
+                   static_cast<std::size_t>(raster.stride));
 }
 
 // A line's box in whole pixels of its cell raster.
@@ -381,8 +393,7 @@ cv::Rect lineBox(const OcrLine& line)
 void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std::vector<LineReread>& rereads,
                  std::vector<PageImage>& crops)
 {
-    const cv::Mat rgb(raster.height, raster.width, CV_8UC3, const_cast<std::uint8_t*>(raster.ownedPixels.data()),
-                      static_cast<std::size_t>(raster.stride));
+    const cv::Mat rgb = rasterPixels(raster);
     const cv::Rect covered = coveredPart(cell, rgb);
     if (covered.empty()) {
         return;
@@ -593,12 +604,66 @@ void withoutDashedRules(std::vector<OcrLine>& lines)
     std::erase_if(lines, [&](const OcrLine& line) { return dashes(line) >= 2 || (dashes(line) == 1 && run); });
 }
 
+// A cell's rule just inside its raster's margin, read as a mark opening
+// its line ("[技术服务费 标准" beside a red rule): the mark goes when the
+// line's first ink off the rules is no upright stroke that could be it.
+// Ink against the cell's left side is the rule's (a scan breaks it into
+// pieces too short to be taken out as a rule); a bracket or bar printed
+// before the text is such a stroke, and stays.
+void withoutRuleReadAsAMark(const PageImage& raster, CellRead& cell)
+{
+    const auto marked = [](const OcrLine& line) -> std::size_t {
+        for (const std::string_view mark : kUprightStrokeMarks) {
+            if (line.text.size() > mark.size() && line.text.starts_with(mark)) {
+                return mark.size();
+            }
+        }
+        return 0;
+    };
+    if (std::none_of(cell.lines.begin(), cell.lines.end(), [&](const OcrLine& line) { return marked(line) > 0; })) {
+        return;
+    }
+    const cv::Mat rgb = rasterPixels(raster);
+    const cv::Rect covered = coveredPart(cell, rgb);
+    bool light = false;
+    const std::vector<cv::Rect> pieces =
+        covered.empty() ? std::vector<cv::Rect>{} : inkPiecesOf(cellInkOf(rgb, covered, light), raster.dpiY);
+    // Where the rule at the cell's left side lies: its margin and two page pixels in.
+    const double side = (cell.pad + kRuleIntoCell) * cell.placement.scale;
+    for (OcrLine& line : cell.lines) {
+        const std::size_t mark = marked(line);
+        if (mark == 0) {
+            continue;
+        }
+        // The line's ink: pieces on the middle half of its rows, within its box.
+        const cv::Rect box = lineBox(line) - covered.tl();
+        const int top = box.y + box.height / 4;
+        const int bottom = box.y + box.height - box.height / 4;
+        const cv::Rect* first = nullptr;
+        int tallest = 0;
+        for (const cv::Rect& piece : pieces) {
+            if (piece.y < bottom && piece.br().y > top && piece.br().x > box.x && piece.x < box.br().x &&
+                piece.x >= side) {
+                tallest = std::max(tallest, piece.height);
+                if (first == nullptr || piece.x < first->x) {
+                    first = &piece;
+                }
+            }
+        }
+        const bool upright = first != nullptr && 2 * first->height >= tallest && 3 * first->width <= first->height;
+        if (first != nullptr && !upright) {
+            line.text.erase(0, mark);
+        }
+    }
+}
+
 // The cell's lines in reading order and page coordinates, its text and style.
 TableCellText finishedCell(const PageImage& raster, CellRead& cell)
 {
     TableCellText result;
     std::vector<OcrLine>& lines = cell.lines;
     withoutDashedRules(lines);
+    withoutRuleReadAsAMark(raster, cell);
     tolerantStableSort(lines.begin(), lines.end(), cellLineReadingOrderLess);
     result.style = cellStyle(raster, lines);
     const CellPlacement& placement = cell.placement;

@@ -615,6 +615,52 @@ TEST(TableCellTextTest, ADoubtfulLineOverTheRuleOrInsideAnotherGoes)
     }
 }
 
+// A cell's left rule read as a bracket or bar opening its line goes: the
+// line's first ink is a letter, or only the rule's pieces (a scan broke it
+// too short to be taken out as a rule) stand before it. A bracket printed
+// before the letters is the line's own.
+TEST(TableCellTextTest, ARuleReadAsAMarkBeforeTheTextGoes)
+{
+    struct Case {
+        const char* name;
+        const char* read;
+        bool brokenRule;
+        bool printedBracket;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a whole rule read as a bracket", "[技术", false, false, "技术"},
+        {"a broken rule read as a bar", "|技术", true, false, "技术"},
+        {"a bracket printed before the letters", "[技术", true, true, "[技术"},
+        {"no mark", "技术", true, false, "技术"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+        if (c.brokenRule) {
+            fillRect(page, 99, 99, 202, 2, 20, 20, 20);
+            fillRect(page, 99, 199, 202, 2, 20, 20, 20);
+            fillRect(page, 299, 99, 2, 102, 20, 20, 20);
+            for (const int top : {99, 137, 175}) {
+                fillRect(page, 99, top, 2, 26, 20, 20, 20);
+            }
+        } else {
+            ruleCell(page);
+        }
+        fillRect(page, 120, 135, 26, 30, 20, 20, 20);
+        fillRect(page, 150, 135, 26, 30, 20, 20, 20);
+        if (c.printedBracket) {
+            fillRect(page, 111, 133, 3, 34, 20, 20, 20);
+        }
+        FakeOcrEngine ocr;
+        // Raster (x, y) is page (88 + x, 86 + y), as above.
+        ocr.scripted = {ocrLine(c.read, 96 - 88, 132 - 86, 84, 36, 0.95)};
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+        EXPECT_EQ(text.text, c.text);
+    }
+}
+
 // The invoice's head and item rows read as one table with the installed
 // models: every cell (a lone digit the detector misses, a name whose star it
 // cuts off, amounts set against their rules) reads as drawn, and as it reads
