@@ -6,6 +6,7 @@
 #include "doc-convert-core/converter/page_evidence.h"
 #include "doc-convert-core/converter/page_paragraphs.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/rows_under_tables.h"
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/converter/table_box_fit.h"
@@ -496,6 +497,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
                 result = columned;
                 return analysis;
             }
+            takeInRowsUnderTables(analysis.tables, lines);
         }
     }
 

@@ -76,6 +76,19 @@ std::size_t utf8Length(unsigned char lead)
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+OcrWord lineAsWord(const OcrLine& line)
+{
+    OcrWord word;
+    word.text = line.text;
+    word.x = line.x;
+    word.y = line.y;
+    word.width = line.width;
+    word.height = line.height;
+    word.quad = line.quad;
+    word.confidence = line.confidence;
+    return word;
+}
+
 std::size_t utf8Characters(std::string_view text)
 {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {

@@ -45,6 +45,9 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
 std::size_t utf8Length(unsigned char lead);
 char32_t firstCodePoint(std::string_view text);
 
+// A line as one word: its text, box, quad and confidence.
+OcrWord lineAsWord(const OcrLine& line);
+
 // Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
 std::size_t utf8Characters(std::string_view text);
 

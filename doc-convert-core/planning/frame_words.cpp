@@ -1,5 +1,6 @@
 #include "doc-convert-core/planning/frame_words.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/planning/role_groups.h"
 
@@ -208,13 +209,7 @@ bool isolateFrameWords(PageAnalysis& page, const ColumnSplit& split)
         for (const OcrLine& line : paragraph.lines) {
             std::vector<OcrWord> words = line.words;
             if (words.empty() && !line.text.empty()) {
-                OcrWord word;
-                word.text = line.text;
-                word.x = line.x;
-                word.y = line.y;
-                word.width = line.width;
-                word.height = line.height;
-                word.confidence = line.confidence;
+                OcrWord word = lineAsWord(line);
                 word.style = paragraph.style;
                 words.push_back(std::move(word));
             }

@@ -1,0 +1,193 @@
+#include "doc-convert-core/converter/rows_under_tables.h"
+
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr double kRowReach = 1.5;     // of the rows' pitch under the last row: where the row left out lies
+constexpr double kOnOneRow = 0.5;     // of a row's pitch: how far apart the row's words' middles stand
+constexpr double kColumnSlack = 0.25; // of a row's pitch: how far a word may stand past its column's sides
+constexpr int kFewestColumns = 3;
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+struct Column {
+    double left = 0.0;
+    double right = 0.0;
+};
+
+// A line's words as boxes of their own; a line without words is one word.
+std::vector<OcrWord> wordsOf(const OcrLine& line)
+{
+    if (!line.words.empty()) {
+        return line.words;
+    }
+    return {lineAsWord(line)};
+}
+
+OcrLine lineOf(const OcrWord& word)
+{
+    OcrLine line;
+    line.text = word.text;
+    line.x = word.x;
+    line.y = word.y;
+    line.width = word.width;
+    line.height = word.height;
+    line.quad = word.quad;
+    line.confidence = word.confidence;
+    line.words = {word};
+    return line;
+}
+
+// The cells of the row the table's region left out, and the lines they
+// take; nothing when no such row lies under the table.
+std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const std::vector<OcrLine>& lines,
+                                                 const std::vector<RecognizedTable>& tables)
+{
+    if (table.turn != 0.0 || table.rows < 3 || table.cols < kFewestColumns) {
+        return std::nullopt;
+    }
+    std::vector<Column> columns(static_cast<std::size_t>(table.cols));
+    std::vector<bool> seen(columns.size(), false);
+    std::vector<double> heights;
+    std::map<int, int> filled; // text cells by row
+    double bottom = 0.0;
+    for (const TableCell& cell : table.cells) {
+        bottom = std::max(bottom, cell.bbox.y + cell.bbox.height);
+        if (cell.rowSpan == 1) {
+            heights.push_back(cell.bbox.height);
+        }
+        if (!cell.text.empty()) {
+            ++filled[cell.row];
+        }
+        if (cell.colSpan != 1 || cell.col < 0 || cell.col >= table.cols) {
+            continue;
+        }
+        Column& column = columns[static_cast<std::size_t>(cell.col)];
+        const std::size_t c = static_cast<std::size_t>(cell.col);
+        column.left = seen[c] ? std::min(column.left, cell.bbox.x) : cell.bbox.x;
+        column.right = seen[c] ? std::max(column.right, cell.bbox.x + cell.bbox.width) : cell.bbox.x + cell.bbox.width;
+        seen[c] = true;
+    }
+    if (std::find(seen.begin(), seen.end(), false) != seen.end() || filled.size() < 3) {
+        return std::nullopt;
+    }
+    std::vector<double> counts;
+    for (const auto& [row, count] : filled) {
+        counts.push_back(count);
+    }
+    const int usual = static_cast<int>(medianOf(counts));
+    const double pitch = medianOf(heights);
+    if (!(pitch > 0.0)) {
+        return std::nullopt;
+    }
+    const double slack = kColumnSlack * pitch;
+    // The lines under the last row, each whole on the row's band.
+    std::vector<std::size_t> taken;
+    std::vector<OcrWord> words;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const OcrLine& line = lines[i];
+        const double middle = line.y + line.height / 2.0;
+        if (middle <= bottom || middle > bottom + kRowReach * pitch || line.x + line.width < columns.front().left ||
+            line.x > columns.back().right || tablesHold(tables, line.x + line.width / 2.0, middle)) {
+            continue;
+        }
+        taken.push_back(i);
+        for (OcrWord& word : wordsOf(line)) {
+            words.push_back(std::move(word));
+        }
+    }
+    if (words.empty()) {
+        return std::nullopt;
+    }
+    std::sort(words.begin(), words.end(), [](const OcrWord& a, const OcrWord& b) { return a.x < b.x; });
+    double foot = words.front().y + words.front().height;
+    std::vector<std::vector<OcrWord>> byColumn(columns.size());
+    for (OcrWord& word : words) {
+        const double middle = word.y + word.height / 2.0;
+        if (std::fabs(middle - (words.front().y + words.front().height / 2.0)) > kOnOneRow * pitch) {
+            return std::nullopt;
+        }
+        const auto column = std::find_if(columns.begin(), columns.end(), [&](const Column& c) {
+            return word.x >= c.left - slack && word.x + word.width <= c.right + slack;
+        });
+        if (column == columns.end()) {
+            return std::nullopt;
+        }
+        foot = std::max(foot, word.y + word.height);
+        byColumn[static_cast<std::size_t>(column - columns.begin())].push_back(std::move(word));
+    }
+    const int count = static_cast<int>(std::count_if(byColumn.begin(), byColumn.end(),
+                                                     [](const std::vector<OcrWord>& w) { return !w.empty(); }));
+    if (count < std::max(kFewestColumns, usual - 1)) {
+        return std::nullopt;
+    }
+    // The row's cells, styled as the last row's in their column.
+    const int row = table.rows;
+    const double rowTop = bottom;
+    const double rowBottom = foot;
+    std::vector<TableCell> cells;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        TableCell cell;
+        for (const TableCell& above : table.cells) {
+            if (above.col == static_cast<int>(c) && above.colSpan == 1 && above.row + above.rowSpan == row) {
+                cell = above;
+            }
+        }
+        cell.row = row;
+        cell.col = static_cast<int>(c);
+        cell.rowSpan = 1;
+        cell.colSpan = 1;
+        cell.bbox = {columns[c].left, rowTop, columns[c].right - columns[c].left, rowBottom - rowTop};
+        cell.text.clear();
+        cell.lines.clear();
+        for (const OcrWord& word : byColumn[c]) {
+            cell.text += word.text;
+            cell.lines.push_back(lineOf(word));
+            cell.confidence = cell.lines.size() == 1 ? word.confidence : std::min(cell.confidence, word.confidence);
+        }
+        cells.push_back(std::move(cell));
+    }
+    for (TableCell& cell : cells) {
+        table.cells.push_back(std::move(cell));
+    }
+    table.rows += 1;
+    if (static_cast<int>(table.rowHeights.size()) == row) {
+        table.rowHeights.push_back(rowBottom - rowTop);
+    }
+    const double right = std::max(table.bbox.x + table.bbox.width, columns.back().right);
+    const double tableBottom = std::max(table.bbox.y + table.bbox.height, rowBottom);
+    table.bbox = {table.bbox.x, table.bbox.y, right - table.bbox.x, tableBottom - table.bbox.y};
+    return taken;
+}
+
+} // namespace
+
+void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<OcrLine>& lines)
+{
+    for (RecognizedTable& table : tables) {
+        if (const std::optional<std::vector<std::size_t>> taken = rowUnder(table, lines, tables)) {
+            for (auto i = taken->rbegin(); i != taken->rend(); ++i) {
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
+            }
+        }
+    }
+}
+
+} // namespace doc::convert

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "doc-convert-core/core/ocr_types.h"
+#include "doc-convert-core/table/recognized_table.h"
+
+#include <vector>
+
+namespace doc::convert {
+
+// The row a table's region stopped short of, read among the page's lines
+// under it, taken into the table: the words of one printed row just under
+// an unturned table's last row (within one and a half of its rows' pitch),
+// each standing within one of its columns, filling at least three columns
+// and at least one fewer than its rows commonly fill. So a statement's
+// last entry is a row of its table and not a line of text under it; a
+// total under the items (a label and one or two figures) or a note across
+// the columns stays the page's text, and so do lines another table holds
+// (the items under a slip's head read as a table of their own). The lines
+// taken leave `lines`.
+void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<OcrLine>& lines);
+
+} // namespace doc::convert

@@ -1,0 +1,126 @@
+#include "doc-convert-core/converter/rows_under_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// A statement's entries, four columns 100 pixels wide from x 0 and rows 40
+// high from y 0: date, entry, amount, balance; the amount column empty in
+// the head's row only.
+RecognizedTable statement()
+{
+    RecognizedTable table;
+    table.rows = 4;
+    table.cols = 4;
+    table.bbox = {0, 0, 400, 160};
+    const char* texts[4][4] = {{"日期", "摘要", "金额", "余额"},
+                               {"01-02", "工资", "12.00", "30.00"},
+                               {"01-05", "利息", "3.00", "33.00"},
+                               {"01-09", "转账", "5.00", "38.00"}};
+    for (int r = 0; r < 4; ++r) {
+        table.rowHeights.push_back(40);
+        for (int c = 0; c < 4; ++c) {
+            TableCell cell;
+            cell.row = r;
+            cell.col = c;
+            cell.text = texts[r][c];
+            cell.bbox = {100.0 * c, 40.0 * r, 100, 40};
+            table.cells.push_back(cell);
+        }
+    }
+    return table;
+}
+
+OcrLine lineOf(std::vector<std::pair<std::string, double>> words, double y)
+{
+    OcrLine line;
+    for (const auto& [text, x] : words) {
+        OcrWord word;
+        word.text = text;
+        word.x = x;
+        word.y = y;
+        word.width = 60;
+        word.height = 24;
+        line.text += text;
+        line.words.push_back(word);
+    }
+    line.x = line.words.front().x;
+    line.y = y;
+    line.width = line.words.back().x + 60 - line.x;
+    line.height = 24;
+    return line;
+}
+
+// The entry under the last row that the region left out (its date and
+// entry read as one line) is the table's last row; a total, a note across
+// the columns and a line further down stay the page's text.
+TEST(RowsUnderTablesTest, TheEntryARegionLeftOutIsItsTablesLastRow)
+{
+    struct Case {
+        const char* name;
+        std::vector<OcrLine> lines;
+        bool taken;
+        bool heldByAnother = false; // a table of its own holds the entry
+    };
+    const OcrLine footer = lineOf({{"第1页", 150}}, 400);
+    const Case cases[] = {
+        {"the last entry", {lineOf({{"01-12", 10}, {"消费", 110}}, 152), lineOf({{"7.00", 230}}, 154),
+                            lineOf({{"45.00", 330}}, 155), footer},
+         true},
+        {"an entry another table holds",
+         {lineOf({{"01-12", 10}, {"消费", 110}, {"7.00", 230}, {"45.00", 330}}, 152), footer},
+         false,
+         true},
+        {"a total under the figures", {lineOf({{"合计", 10}, {"27.00", 230}}, 152), footer}, false},
+        {"a note across the columns",
+         {lineOf({{"本明细", 10}}, 152), lineOf({{"仅供参考如有疑问请致电", 110}}, 152), lineOf({{"95803", 330}}, 152),
+          footer},
+         false},
+        {"a line further down", {lineOf({{"01-12", 10}, {"消费", 110}, {"7.00", 230}, {"45.00", 330}}, 240), footer},
+         false},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedTable> tables{statement()};
+        if (c.heldByAnother) {
+            RecognizedTable items;
+            items.rows = 1;
+            items.cols = 1;
+            TableCell cell;
+            cell.bbox = {0, 150, 400, 40};
+            items.cells.push_back(cell);
+            items.bbox = cell.bbox;
+            tables.push_back(items);
+        }
+        if (std::string(c.name) == "a note across the columns") {
+            c.lines[1].words.front().width = 180;
+            c.lines[1].width = 180;
+        }
+        const std::size_t before = c.lines.size();
+        takeInRowsUnderTables(tables, c.lines);
+        const RecognizedTable& table = tables.front();
+        ASSERT_EQ(table.rows, c.taken ? 5 : 4);
+        EXPECT_EQ(c.lines.size(), c.taken ? 1u : before);
+        if (!c.taken) {
+            continue;
+        }
+        std::vector<std::string> last(4);
+        for (const TableCell& cell : table.cells) {
+            if (cell.row == 4) {
+                last[static_cast<std::size_t>(cell.col)] = cell.text;
+                EXPECT_NEAR(cell.bbox.x, 100.0 * cell.col, 1e-9);
+                EXPECT_NEAR(cell.bbox.y, 160.0, 1e-9);
+            }
+        }
+        EXPECT_EQ(last, (std::vector<std::string>{"01-12", "消费", "7.00", "45.00"}));
+        EXPECT_GE(table.bbox.y + table.bbox.height, 176.0);
+        EXPECT_EQ(c.lines.front().text, "第1页");
+    }
+}
+
+} // namespace
+} // namespace doc::convert
