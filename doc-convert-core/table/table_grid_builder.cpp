@@ -77,11 +77,52 @@ bool inkOnSide(const PageImage& page, const Box& box, bool right)
     return false;
 }
 
+// How far under a cell's foot the letters its foot cuts run on, at most
+// `reach`: the ink pieces crossing its last row of pixels, a rule across
+// left out. 0 when none does.
+double inkPastFoot(const PageImage& page, const Box& box, double reach)
+{
+    const int left = static_cast<int>(std::floor(box.x));
+    const int top = static_cast<int>(std::floor(box.y));
+    const int foot = static_cast<int>(std::ceil(box.y + box.height)) - 1;
+    const int width = static_cast<int>(std::ceil(box.x + box.width)) - left;
+    const cv::Rect part =
+        cv::Rect(left, top, width, foot + 1 + static_cast<int>(std::ceil(reach)) - top) & cv::Rect(0, 0, page.width, page.height);
+    if (part.width < 4 || foot - top < 4 || foot >= part.y + part.height) {
+        return 0.0;
+    }
+    const cv::Mat grey = pageGreyImage(page, part);
+    if (grey.empty()) {
+        return 0.0;
+    }
+    const int paper = medianGrey(grey, 256, {}, 2);
+    const cv::Mat ink = grey < kSideInkShare * paper;
+    const int edge = foot - part.y;
+    if (cv::countNonZero(ink.row(edge)) >= kSideRuleShare * ink.cols) {
+        return 0.0;
+    }
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centres;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+    int lowest = edge;
+    for (int x = 0; x < ink.cols; ++x) {
+        const int label = labels.at<int>(edge, x);
+        if (label > 0 && label < count && stats.at<int>(label, cv::CC_STAT_TOP) < edge) {
+            lowest = std::max(lowest, stats.at<int>(label, cv::CC_STAT_TOP) + stats.at<int>(label, cv::CC_STAT_HEIGHT) - 1);
+        }
+    }
+    // A piece still running at the crop's foot is a rule down or the next
+    // row's letters joined on: no letter's tail.
+    return lowest >= ink.rows - 1 ? 0.0 : static_cast<double>(lowest - edge);
+}
+
 // What a cell is read from: its box, and for a cell on the table's left or
 // right side out to the region's edge, a little way, where ink lies on that
 // side: the detector's box can start on a row's first letter or end on its
-// last digit.
-Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cell, int cols)
+// last digit. A cell of the last row takes in the tails of its letters the
+// table's foot cut (a "g" read as "a").
+Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cell, int rows, int cols)
 {
     Box reading = cell.bbox;
     const double reach = kOuterCellReach * std::max(page.dpiX, page.dpiY);
@@ -94,6 +135,9 @@ Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cel
     if (cell.col + cell.colSpan >= cols && regionRight > reading.x + reading.width &&
         inkOnSide(page, cell.bbox, true)) {
         reading.width += std::min(reach, regionRight - (reading.x + reading.width));
+    }
+    if (cell.row + cell.rowSpan >= rows) {
+        reading.height += inkPastFoot(page, cell.bbox, reach);
     }
     return reading;
 }
@@ -129,7 +173,7 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         std::vector<Box> reading;
         reading.reserve(table.cells.size());
         for (const TableCell& cell : table.cells) {
-            reading.push_back(readingBox(page, regionBox, cell, cols));
+            reading.push_back(readingBox(page, regionBox, cell, rows, cols));
         }
         std::vector<TableCellText> texts;
         if (Status status = recognizeTableCellTexts(page, reading, *ocrEngine, texts); !status.ok()) {

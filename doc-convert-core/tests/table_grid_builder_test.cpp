@@ -181,6 +181,48 @@ TEST(TableGridBuilderTest, OuterCellsAreReadOutToTheRegionsSides)
     EXPECT_NEAR(result.table.cells[0].bbox.x, cells[0].x, 1e-9);
 }
 
+// A slip's last item row whose box ends just under the line's baseline,
+// cutting the tail of its "g": the last row's cells are read down to where
+// the cut letters end, so "kg" does not read "ka"; the total set under the
+// items a line below stays out of the item's cell.
+TEST(TableGridBuilderTest, TheLastRowsLettersAreReadWholeUnderTheTablesFoot)
+{
+    CoreOnnxOcrEngine ocr;
+    const Status ready = testing::initializeWithInstalledModels(ocr);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    const double dpi = 300.0;
+    testing::ensureGuiApplication();
+    QImage image(1000, 360, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(static_cast<int>(9 * dpi / 72.0 + 0.5));
+    const QFontMetricsF metrics(font, &image);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(40, 100), QStringLiteral("Office chair"));
+    painter.drawText(QPointF(700, 100), QStringLiteral("12.12"));
+    painter.drawText(QPointF(40, 180), QStringLiteral("Coffee beans 1 kg"));
+    painter.drawText(QPointF(700, 180), QStringLiteral("10.81"));
+    painter.drawText(QPointF(40, 240), QStringLiteral("TOTAL"));
+    painter.end();
+    const PageImage page = testing::pageFromImage(image, dpi);
+    // The foot just under the baseline, through the tail of the "g".
+    const double foot = 183;
+    const std::vector<TableCellCandidate> cells = {
+        {30, 50, 600, 70, 0, 0, 1, 1},  {630, 50, 200, 70, 0, 1, 1, 1},
+        {30, 120, 600, foot - 120, 1, 0, 1, 1}, {630, 120, 200, foot - 120, 1, 1, 1, 1},
+    };
+    const Box region{30, 50, 800, foot - 50};
+    const TableBuildResult result = buildRecognizedTable(page, region, cells, 2, 2, 0.82, &ocr, {}, {});
+    ASSERT_TRUE(result.status.ok()) << result.status.message;
+    ASSERT_EQ(result.table.cells.size(), 4u);
+    EXPECT_EQ(result.table.cells[0].text, "Office chair");
+    EXPECT_EQ(result.table.cells[2].text, "Coffee beans 1 kg");
+    EXPECT_EQ(result.table.cells[3].text, "10.81");
+    EXPECT_NEAR(result.table.cells[2].bbox.y + result.table.cells[2].bbox.height, foot, 1e-9);
+}
+
 TEST(TableGridBuilderTest, OcrFailureAbandonsTheTable)
 {
     const PageImage page = solidPage(500, 300, Rgb24, 255, 255, 255);
