@@ -737,7 +737,14 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
 // Such a line's ink runs on past the crop's side, where a line of the
 // region's own meets the line gap; it is read again from the page down to
 // where that ink stops, and the new reading stands when it is no less sure.
+// So is a line whose end a region's side cut (the last "0" of an amount
+// read "C"), out to where the cut letter stops.
 constexpr double kLeastCutShare = 0.15;  // of the line's height: the ink must run on this far
+constexpr double kLeastCutWidthShare = 0.1; // of its height: past its end, a fifth of a figure's width
+constexpr double kAtCropEnd = 3.0;           // pixels: a line's end this close to its crop's side reaches it
+constexpr double kStrokeGap = 0.12;          // of its height: the gap between two parts of an ideograph
+constexpr double kLetterPart = 0.6;          // of its height: an ideograph's part standing past such a gap
+constexpr double kSureSideways = 0.5;        // the least sureness of a line read on past its crop's end
 constexpr double kInkedRowShare = 0.02;  // of the line's width: a row holding this much ink continues it
 constexpr double kCutInkShare = 0.5;     // of the ink as many rows inside hold: the line's other part
 
@@ -782,6 +789,40 @@ void readLinesCutByTheirCrop(const PageImage& page, IOcrEngine& ocr, std::vector
         }
         return pastInk >= kCutInkShare * insideInk ? run : 0;
     };
+    // Columns of ink that run on from a crop's left or right side past a
+    // line's end, outwards: a letter or digit the side cut, or the part of
+    // an ideograph standing past the side a stroke's gap away ("细" read as
+    // "纟"). 0 when the ink runs a letter's width on (the next word, not
+    // the rest of a letter), or, starting past a gap, more than the part of
+    // a letter (the next ideograph of a line the side parts).
+    const auto columnsRunningOn = [&](const OcrLine& line, double side, int step) {
+        const int reach = static_cast<int>(std::ceil(line.height));
+        const int edge = static_cast<int>(std::lround(side));
+        const cv::Rect columns = pixelsOf(page, {static_cast<double>(edge - reach), line.y, 2.0 * reach, line.height});
+        if (columns.width != 2 * reach || columns.x != edge - reach) {
+            return 0;
+        }
+        const cv::Mat ink = inkOf(page, columns);
+        if (ink.empty()) {
+            return 0;
+        }
+        const auto past = [&](int k) { return cv::countNonZero(ink.col(step > 0 ? reach + k : reach - 1 - k)) > 0; };
+        const bool inside = cv::countNonZero(ink.col(step > 0 ? reach - 1 : reach)) > 0;
+        const int gap = std::max(1, static_cast<int>(std::lround(kStrokeGap * line.height)));
+        int run = 0;
+        while (!inside && run < gap && !past(run)) {
+            ++run;
+        }
+        if (!inside && run == gap) {
+            return 0;
+        }
+        const int start = run;
+        while (run < reach && past(run)) {
+            ++run;
+        }
+        const bool part = inside || run - start <= kLetterPart * line.height;
+        return run == reach || !part ? 0 : run;
+    };
     std::vector<std::size_t> cut;
     std::vector<Box> wholes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -800,11 +841,41 @@ void readLinesCutByTheirCrop(const PageImage& page, IOcrEngine& ocr, std::vector
         if (std::abs(line.y - crop.y) <= kAtCropSide) {
             above = rowsRunningOn(line, crop.y, -1);
         }
-        if (std::max(below, above) < kLeastCutShare * line.height) {
+        // Ink past the side that another line reads (the next region's
+        // first word) is that line's: the seam between them joins the two.
+        const auto readElsewhere = [&](double from, double to) {
+            for (std::size_t j = 0; j < lines.size(); ++j) {
+                const OcrLine& other = lines[j];
+                if (j != i && other.x < to && other.x + other.width > from && other.y < line.y + line.height &&
+                    other.y + other.height > line.y) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        // Only a line read as text, not a doubtful mark or two (bits of a
+        // bar code a small region holds), is read on past its crop's side.
+        const bool text = line.confidence >= kSureSideways && utf8Characters(line.text) >= 2;
+        int right = 0;
+        int left = 0;
+        const double end = crop.x + crop.width;
+        if (text && std::abs(line.x + line.width - end) <= kAtCropEnd) {
+            right = columnsRunningOn(line, end, 1);
+            right = right > 0 && readElsewhere(end, end + right) ? 0 : right;
+        }
+        if (text && std::abs(line.x - crop.x) <= kAtCropEnd) {
+            left = columnsRunningOn(line, crop.x, -1);
+            left = left > 0 && readElsewhere(crop.x - left, crop.x) ? 0 : left;
+        }
+        if (std::max(below, above) < kLeastCutShare * line.height &&
+            std::max(right, left) < kLeastCutWidthShare * line.height) {
             continue;
         }
+        // Sideways out to where the cut letter's ink stops past the side.
+        const double from = left > 0 ? std::min(line.x, crop.x - left) : line.x;
+        const double to = right > 0 ? std::max(line.x + line.width, end + right) : line.x + line.width;
         cut.push_back(i);
-        wholes.push_back({line.x, line.y - above, line.width, line.height + above + below});
+        wholes.push_back({from, line.y - above, to - from, line.height + above + below});
     }
     std::vector<OcrLine> reread = readBoxesAsLines(page, ocr, wholes);
     for (std::size_t k = 0; k < reread.size(); ++k) {

@@ -587,6 +587,67 @@ TEST(OcrStageTest, ALineItsRegionCutShortIsReadDownToWhereItsInkStops)
     }
 }
 
+// A text region whose right side cuts an amount's last figure (a "0" read
+// as "C") or an ideograph between its parts (a "细" read as "纟"): where the
+// ink runs on past the crop's side, the line is read again out to where
+// that ink stops. Ink ending at the side, running on a whole letter's width
+// (the next word), past a gap as wide as a whole ideograph (the next one of
+// the line), or read by a line of another region (over the last figures,
+// a little lower) leaves the line as read.
+TEST(OcrStageTest, ALineItsRegionsSideCutIsReadOutToWhereItsLetterEnds)
+{
+    const LayoutRegion region = regionAt({160, 300, 500, 60});
+    struct Case {
+        const char* name;
+        std::pair<int, int> inside; // the last letter's ink inside the crop's side at x 662
+        std::pair<int, int> past;   // and past it (none when empty)
+        std::string text;
+        double right;
+        bool readElsewhere = false;
+    };
+    const Case cases[] = {
+        {"its last figure runs past the crop", {656, 668}, {0, 0}, "350.00", 668.0},
+        {"its ink ends at the crop's side", {656, 662}, {0, 0}, "350.0C", 662.0},
+        {"ink runs on a letter's width", {656, 700}, {0, 0}, "350.0C", 662.0},
+        {"an ideograph's part past a stroke's gap", {650, 660}, {663, 672}, "350.00", 672.0},
+        {"the next ideograph past the gap", {650, 660}, {663, 680}, "350.0C", 662.0},
+        {"another region's line reads the ink past the side", {656, 668}, {0, 0}, "350.0C", 662.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = testing::solidPage(1654, 1400, Rgb24, 255, 255, 255, 120.0);
+        cv::Mat pixels(page.height, page.width, CV_8UC3, page.ownedPixels.data(), static_cast<std::size_t>(page.stride));
+        for (int x = 580; x < 644; x += 8) {
+            cv::rectangle(pixels, cv::Rect(x, 340, 3, 22), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+        // The letter's strokes across, paper between them.
+        for (const std::pair<int, int>& ink : {c.inside, c.past}) {
+            for (int y = 340; ink.second > ink.first && y < 362; y += 5) {
+                cv::rectangle(pixels, cv::Rect(ink.first, y, ink.second - ink.first, 2), cv::Scalar(30, 30, 30),
+                              cv::FILLED);
+            }
+        }
+        const LayoutRegion next = regionAt({634, 300, 80, 60});
+        FakeOcrEngine ocr;
+        // The regions' crops come in the regions' order.
+        int call = 0;
+        ocr.answer = [&](const PageImage&) {
+            return call++ == 0 ? inCrop(region, {ocrLine("350.0C", 580, 340, 82, 22, 0.9)})
+                               : inCrop(next, {ocrLine("0.00", 636, 352, 44, 22, 0.9)});
+        };
+        ocr.lineAnswer = [&](const PageImage& crop) { return ocrLine("350.00", 0, 0, crop.width, crop.height, 0.95); };
+        std::vector<OcrLine> lines;
+        std::vector<LayoutRegion> regions{region};
+        if (c.readElsewhere) {
+            regions.push_back(next);
+        }
+        ASSERT_EQ(recognizeTextRegions(page, regions, false, ocr, lines, nullptr).code, 0);
+        ASSERT_EQ(lines.size(), c.readElsewhere ? 2u : 1u);
+        EXPECT_EQ(lines[0].text, c.text);
+        EXPECT_NEAR(lines[0].x + lines[0].width, c.right, 1.0);
+    }
+}
+
 // The letters and digits of a text, lower case: what a reading must keep
 // whatever it makes of spaces.
 std::string essentials(const std::string& text)
