@@ -380,7 +380,7 @@ cv::Mat rasterPixels(const PageImage& raster)
 }
 
 // A line's box in whole pixels of its cell raster.
-cv::Rect lineBox(const OcrLine& line)
+cv::Rect linePixels(const OcrLine& line)
 {
     return {static_cast<int>(std::floor(line.x)), static_cast<int>(std::floor(line.y)),
             static_cast<int>(std::ceil(line.width)), static_cast<int>(std::ceil(line.height))};
@@ -417,15 +417,15 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
         highest = std::max(highest, line.height);
     }
     std::erase_if(cell.lines, [&](const OcrLine& line) {
-        if (2.0 * line.height < highest && (lineBox(line) & covered) != lineBox(line)) {
+        if (2.0 * line.height < highest && (linePixels(line) & covered) != linePixels(line)) {
             return true;
         }
         if (line.confidence >= kLoneLineConfidence) {
             return false;
         }
-        const cv::Rect box = lineBox(line);
+        const cv::Rect box = linePixels(line);
         const bool inside = std::any_of(detected.begin(), detected.end(), [&](const OcrLine& other) {
-            return other.confidence > line.confidence && 2 * (lineBox(other) & box).area() >= box.area();
+            return other.confidence > line.confidence && 2 * (linePixels(other) & box).area() >= box.area();
         });
         return inside || (box & covered) != box ||
                std::none_of(pieces.begin(), pieces.end(),
@@ -447,7 +447,7 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     }
     for (std::size_t i = 0; i < cell.lines.size(); ++i) {
         const OcrLine& line = cell.lines[i];
-        const cv::Rect box = lineBox(line) - covered.tl();
+        const cv::Rect box = linePixels(line) - covered.tl();
         const cv::Rect grown = lineOverItsInk(pieces, box);
         if (light || line.text.empty() || grown == box) {
             continue;
@@ -507,9 +507,9 @@ void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
             // A piece of ink beside the line the detector read on its own
             // (the star before an item's name, read "★") is now read with
             // the line: kept, it came out a line of the cell over the name.
-            const cv::Rect grown = lineBox(line);
+            const cv::Rect grown = linePixels(line);
             for (std::size_t k = 0; k < cell.lines.size(); ++k) {
-                const cv::Rect other = lineBox(cell.lines[k]);
+                const cv::Rect other = linePixels(cell.lines[k]);
                 if (k != *reread.line && other.area() > 0 && 2 * (grown & other).area() >= other.area()) {
                     cell.lines[k].text.clear();
                 }
@@ -636,7 +636,7 @@ void withoutRuleReadAsAMark(const PageImage& raster, CellRead& cell)
             continue;
         }
         // The line's ink: pieces on the middle half of its rows, within its box.
-        const cv::Rect box = lineBox(line) - covered.tl();
+        const cv::Rect box = linePixels(line) - covered.tl();
         const int top = box.y + box.height / 4;
         const int bottom = box.y + box.height - box.height / 4;
         const cv::Rect* first = nullptr;

@@ -11,7 +11,6 @@ namespace doc::convert {
 
 namespace {
 
-constexpr int kStructureSide = 488;
 constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
 constexpr float kStd[3] = {0.229f, 0.224f, 0.225f};
 

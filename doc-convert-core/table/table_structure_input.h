@@ -4,6 +4,9 @@
 
 namespace doc::convert {
 
+// The side of the structure model's square input.
+inline constexpr int kStructureSide = 488;
+
 // The structure model's input for one table region, and the geometry that
 // maps the model's boxes back onto the region raster.
 struct TableStructureInput {

@@ -10,7 +10,6 @@ namespace doc::convert {
 
 namespace {
 
-constexpr int kStructureSide = 488;
 constexpr double kStructureTableConfidence = 0.7;
 
 } // namespace
