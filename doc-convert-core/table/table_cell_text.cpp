@@ -790,4 +790,60 @@ void mendRatesDownTheirColumns(std::vector<TableCell>& cells)
     }
 }
 
+void mendRowNumbersDownTheirColumns(std::vector<TableCell>& cells)
+{
+    static constexpr std::pair<char, char> kFigureReadAs[] = {{'A', '4'}, {'l', '1'}, {'I', '1'}, {'O', '0'},
+                                                             {'o', '0'}, {'S', '5'}, {'B', '8'}, {'Z', '2'}};
+    const auto number = [](const std::string& text) -> std::optional<int> {
+        if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        return std::stoi(text);
+    };
+    const auto readFor = [&](const std::string& read, const std::string& figures) {
+        if (read.size() != figures.size() || read == figures) {
+            return false;
+        }
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            const bool same = read[k] == figures[k];
+            const bool letter = std::any_of(std::begin(kFigureReadAs), std::end(kFigureReadAs), [&](const auto& pair) {
+                return pair.first == read[k] && pair.second == figures[k];
+            });
+            if (!same && !letter) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // The one-column cell of each row and column.
+    std::map<std::pair<int, int>, std::size_t> at;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].colSpan == 1 && cells[i].rowSpan == 1) {
+            at[{cells[i].col, cells[i].row}] = i;
+        }
+    }
+    const auto numberAt = [&](int col, int row) -> std::optional<int> {
+        const auto found = at.find({col, row});
+        return found == at.end() ? std::nullopt : number(cells[found->second].text);
+    };
+    for (TableCell& cell : cells) {
+        if (cell.colSpan != 1 || cell.rowSpan != 1 || cell.text.empty() || number(cell.text)) {
+            continue;
+        }
+        const std::optional<int> before = numberAt(cell.col, cell.row - 1);
+        const std::optional<int> after = numberAt(cell.col, cell.row + 1);
+        if (!before || !after || *after - *before != 2) {
+            continue;
+        }
+        const std::string figures = std::to_string(*before + 1);
+        if (!readFor(cell.text, figures)) {
+            continue;
+        }
+        if (cell.lines.size() == 1 && cell.lines.front().text == cell.text) {
+            cell.lines.front().text = figures;
+        }
+        cell.text = figures;
+    }
+}
+
 } // namespace doc::convert

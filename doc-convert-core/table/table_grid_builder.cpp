@@ -185,6 +185,7 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
             table.cells[i].lines = std::move(texts[i].lines);
         }
         mendRatesDownTheirColumns(table.cells);
+        mendRowNumbersDownTheirColumns(table.cells);
     }
     for (TableCell& cell : table.cells) {
         const CellBorder border = estimateCellBorder(page, cell.bbox);

@@ -250,23 +250,26 @@ TEST(TableCellTextTest, AnItemsNameGetsTheStarsItWasPrintedWith)
     }
 }
 
+// A column of cells, one a row from the top, each read as one line.
+std::vector<TableCell> cellsDownColumn(int col, const std::vector<std::string>& texts)
+{
+    std::vector<TableCell> cells;
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        TableCell cell;
+        cell.row = static_cast<int>(row);
+        cell.col = col;
+        cell.text = texts[row];
+        cell.lines = {ocrLine(texts[row], 0, 0, 40, 12)};
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
 // A rate's "%" misread down a column of rates is the rate again; the same
 // readings in a column of other figures, a rate no invoice prints, or a
 // column with one rate alone stay as read.
 TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
 {
-    const auto column = [](int col, const std::vector<std::string>& texts) {
-        std::vector<TableCell> cells;
-        for (std::size_t row = 0; row < texts.size(); ++row) {
-            TableCell cell;
-            cell.row = static_cast<int>(row);
-            cell.col = col;
-            cell.text = texts[row];
-            cell.lines = {ocrLine(texts[row], 0, 0, 40, 12)};
-            cells.push_back(std::move(cell));
-        }
-        return cells;
-    };
     const std::vector<std::string> rates = {"税率", "13%", "1396", "69", "90/n", "9%0", "6%", "157U", "8%0", "9", "10"};
     const std::vector<std::string> figures = {"金额", "1396", "69", "90"};
     const std::vector<std::string> lone = {"数量", "13%", "1396"};
@@ -279,7 +282,7 @@ TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
         expected.emplace_back(text);
     }
     std::vector<TableCell> cells;
-    for (std::vector<TableCell> col : {column(6, rates), column(5, figures), column(4, lone), column(7, headed)}) {
+    for (std::vector<TableCell> col : {cellsDownColumn(6, rates), cellsDownColumn(5, figures), cellsDownColumn(4, lone), cellsDownColumn(7, headed)}) {
         cells.insert(cells.end(), col.begin(), col.end());
     }
     mendRatesDownTheirColumns(cells);
@@ -287,6 +290,34 @@ TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(cells[i].text, expected[i]) << i;
         EXPECT_EQ(cells[i].lines.front().text, expected[i]) << i;
+    }
+}
+
+// A row's number read as a letter between the numbers before and after it
+// is that number ("A" for 4, "1O" for 10); a word that stands for no
+// figure, a number out of step, a cell at the column's end and letters as
+// many as no number's figures stay as read.
+TEST(TableCellTextTest, ARowsNumberReadAsALetterDownItsColumnIsMended)
+{
+    struct Case {
+        std::vector<std::string> read;
+        std::vector<std::string> mended;
+    };
+    const Case cases[] = {
+        {{"序号", "1", "2", "3", "A", "5"}, {"序号", "1", "2", "3", "4", "5"}},
+        {{"8", "9", "1O", "11", "l2", "13"}, {"8", "9", "10", "11", "12", "13"}},
+        {{"1", "2", "台", "4"}, {"1", "2", "台", "4"}},
+        {{"1", "2", "A", "5"}, {"1", "2", "A", "5"}},
+        {{"1", "2", "3", "A"}, {"1", "2", "3", "A"}},
+        {{"9", "AA", "11"}, {"9", "AA", "11"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TableCell> cells = cellsDownColumn(0, c.read);
+        mendRowNumbersDownTheirColumns(cells);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i].text, c.mended[i]) << c.read[i];
+            EXPECT_EQ(cells[i].lines.front().text, c.mended[i]) << c.read[i];
+        }
     }
 }
 
