@@ -795,7 +795,8 @@ void mendRowNumbersDownTheirColumns(std::vector<TableCell>& cells)
     static constexpr std::pair<char, char> kFigureReadAs[] = {{'A', '4'}, {'l', '1'}, {'I', '1'}, {'O', '0'},
                                                              {'o', '0'}, {'S', '5'}, {'B', '8'}, {'Z', '2'}};
     const auto number = [](const std::string& text) -> std::optional<int> {
-        if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (text.empty() || text.size() > 4 || !std::all_of(text.begin(), text.end(), digit)) {
             return std::nullopt;
         }
         return std::stoi(text);

@@ -86,8 +86,8 @@ double inkPastFoot(const PageImage& page, const Box& box, double reach)
     const int top = static_cast<int>(std::floor(box.y));
     const int foot = static_cast<int>(std::ceil(box.y + box.height)) - 1;
     const int width = static_cast<int>(std::ceil(box.x + box.width)) - left;
-    const cv::Rect part =
-        cv::Rect(left, top, width, foot + 1 + static_cast<int>(std::ceil(reach)) - top) & cv::Rect(0, 0, page.width, page.height);
+    const int height = foot + 1 + static_cast<int>(std::ceil(reach)) - top;
+    const cv::Rect part = cv::Rect(left, top, width, height) & cv::Rect(0, 0, page.width, page.height);
     if (part.width < 4 || foot - top < 4 || foot >= part.y + part.height) {
         return 0.0;
     }
@@ -109,7 +109,8 @@ double inkPastFoot(const PageImage& page, const Box& box, double reach)
     for (int x = 0; x < ink.cols; ++x) {
         const int label = labels.at<int>(edge, x);
         if (label > 0 && label < count && stats.at<int>(label, cv::CC_STAT_TOP) < edge) {
-            lowest = std::max(lowest, stats.at<int>(label, cv::CC_STAT_TOP) + stats.at<int>(label, cv::CC_STAT_HEIGHT) - 1);
+            const int bottom = stats.at<int>(label, cv::CC_STAT_TOP) + stats.at<int>(label, cv::CC_STAT_HEIGHT) - 1;
+            lowest = std::max(lowest, bottom);
         }
     }
     // A piece still running at the crop's foot is a rule down or the next

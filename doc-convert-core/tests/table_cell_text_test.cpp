@@ -282,7 +282,8 @@ TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
         expected.emplace_back(text);
     }
     std::vector<TableCell> cells;
-    for (std::vector<TableCell> col : {cellsDownColumn(6, rates), cellsDownColumn(5, figures), cellsDownColumn(4, lone), cellsDownColumn(7, headed)}) {
+    for (std::vector<TableCell> col :
+         {cellsDownColumn(6, rates), cellsDownColumn(5, figures), cellsDownColumn(4, lone), cellsDownColumn(7, headed)}) {
         cells.insert(cells.end(), col.begin(), col.end());
     }
     mendRatesDownTheirColumns(cells);
