@@ -43,6 +43,8 @@ constexpr double kLoneLineConfidence = 0.5;
 // cell's side long, and this many times as long as it is thick.
 constexpr double kRuleStub = 0.25;
 constexpr double kRuleThinness = 4.0;
+// A dash of a dashed rule is this many times lower than a line of text at least.
+constexpr double kDashFlatness = 3.0;
 // A cell's rule runs this many page pixels into its box at most.
 constexpr double kRuleIntoCell = 2.0;
 // Ink off a lone line's rows this many times thinner than its largest piece.
@@ -416,8 +418,31 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     for (const OcrLine& line : detected) {
         highest = std::max(highest, line.height);
     }
+    // A line over nothing but flat pieces of ink, where another line of the
+    // cell holds letters, is a dashed rule the cell took in over or under
+    // its text, read as figures ("11100" over "单价" on a turned scan).
+    const auto overDashes = [&](const OcrLine& line) {
+        const cv::Rect box = linePixels(line) - covered.tl();
+        int flat = 0;
+        for (const cv::Rect& piece : pieces) {
+            if ((piece & box).empty()) {
+                continue;
+            }
+            if (kDashFlatness * piece.height > line.height || piece.width < 2 * piece.height) {
+                return false;
+            }
+            ++flat;
+        }
+        return flat >= 2;
+    };
+    const bool lettered = std::any_of(detected.begin(), detected.end(), [&](const OcrLine& line) {
+        return !overDashes(line) && strokeMarks(line.text).second > 0;
+    });
     std::erase_if(cell.lines, [&](const OcrLine& line) {
         if (2.0 * line.height < highest && (linePixels(line) & covered) != linePixels(line)) {
+            return true;
+        }
+        if (lettered && overDashes(line)) {
             return true;
         }
         if (line.confidence >= kLoneLineConfidence) {

@@ -693,6 +693,47 @@ TEST(TableCellTextTest, ARuleReadAsAMarkBeforeTheTextGoes)
     }
 }
 
+// A dashed rule a head cell took in over its word, read as figures
+// ("11100" over "单价"), goes: the line lies over nothing but flat pieces
+// of ink. Figures over a word's own ink stay, and so does the rule's
+// reading in a cell with no other line.
+TEST(TableCellTextTest, ADashedRuleReadAsFiguresOverAHeadGoes)
+{
+    struct Case {
+        const char* name;
+        bool dashes; // the rule's dashes under the first line, else a word's ink
+        bool head;   // the head's word under it
+        const char* text;
+    };
+    const Case cases[] = {
+        {"dashes over the head", true, true, "单价"},
+        {"figures over their own ink", false, true, "11100\n单价"},
+        {"the dashes alone", true, false, "11100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+        if (c.dashes) {
+            for (int x = 110; x + 10 <= 290; x += 14) {
+                fillRect(page, x, 104, 10, 3, 20, 20, 20);
+            }
+        } else {
+            fillRect(page, 112, 102, 60, 10, 20, 20, 20);
+        }
+        FakeOcrEngine ocr;
+        // Raster (x, y) is page (88 + x, 86 + y), as above.
+        ocr.scripted = {ocrLine("11100", 110 - 88, 100 - 86, 180, 12, 0.9)};
+        if (c.head) {
+            fillRect(page, 130, 140, 26, 30, 20, 20, 20);
+            fillRect(page, 160, 140, 26, 30, 20, 20, 20);
+            ocr.scripted.push_back(ocrLine("单价", 128 - 88, 138 - 86, 60, 34, 0.95));
+        }
+        TableCellText text;
+        ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+        EXPECT_EQ(text.text, c.text);
+    }
+}
+
 // The invoice's head and item rows read as one table with the installed
 // models: every cell (a lone digit the detector misses, a name whose star it
 // cuts off, amounts set against their rules) reads as drawn, and as it reads
