@@ -654,8 +654,7 @@ void dropColumnsOverRows(std::vector<OcrLine>& lines)
         }
         over[c] = rows >= 2 && covered >= kCoveredShare * column.width * column.height;
     }
-    std::size_t index = 0;
-    std::erase_if(lines, [&](const OcrLine&) { return over[index++]; });
+    dropLinesIf(lines, nullptr, [&](std::size_t i) { return over[i]; });
 }
 
 } // namespace

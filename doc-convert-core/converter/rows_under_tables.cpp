@@ -41,20 +41,6 @@ std::vector<OcrWord> wordsOf(const OcrLine& line)
     return {lineAsWord(line)};
 }
 
-OcrLine lineOf(const OcrWord& word)
-{
-    OcrLine line;
-    line.text = word.text;
-    line.x = word.x;
-    line.y = word.y;
-    line.width = word.width;
-    line.height = word.height;
-    line.quad = word.quad;
-    line.confidence = word.confidence;
-    line.words = {word};
-    return line;
-}
-
 // The cells of the row the table's region left out, and the lines they
 // take; nothing when no such row lies under the table.
 std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const std::vector<OcrLine>& lines,
@@ -159,7 +145,7 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
         cell.lines.clear();
         for (const OcrWord& word : byColumn[c]) {
             cell.text += word.text;
-            cell.lines.push_back(lineOf(word));
+            cell.lines.push_back(wordAsLine(word));
             cell.confidence = cell.lines.size() == 1 ? word.confidence : std::min(cell.confidence, word.confidence);
         }
         cells.push_back(std::move(cell));

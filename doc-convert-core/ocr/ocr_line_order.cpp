@@ -89,6 +89,20 @@ OcrWord lineAsWord(const OcrLine& line)
     return word;
 }
 
+OcrLine wordAsLine(const OcrWord& word)
+{
+    OcrLine line;
+    line.text = word.text;
+    line.x = word.x;
+    line.y = word.y;
+    line.width = word.width;
+    line.height = word.height;
+    line.quad = word.quad;
+    line.confidence = word.confidence;
+    line.words = {word};
+    return line;
+}
+
 std::size_t utf8Characters(std::string_view text)
 {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {

@@ -45,8 +45,10 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece);
 std::size_t utf8Length(unsigned char lead);
 char32_t firstCodePoint(std::string_view text);
 
-// A line as one word: its text, box, quad and confidence.
+// A line as one word: its text, box, quad and confidence; and a word as a
+// line holding it alone.
 OcrWord lineAsWord(const OcrLine& line);
+OcrLine wordAsLine(const OcrWord& word);
 
 // Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
 std::size_t utf8Characters(std::string_view text);

@@ -845,8 +845,9 @@ TEST(TableCellDetectionTest, AColumnOfWordsRunOnFromTheOneBeforeGoes)
 // A slip's item row the detector boxed whole (x 10 to 250) and again from
 // x 150, where no column of the table starts: the second box's left side
 // runs through the name's letters, 2 pixels apart, and goes. Where the
-// name stops short of it (a spec in a column of its own beside the name,
-// paper between) the wider box ran two cells together, and both stay.
+// name stops short of it (a model number in a column of its own beside
+// the name, paper between) the wider box ran two cells together, and both
+// stay.
 TEST(TableCellDetectionTest, ABoxInsideARowsTextGoes)
 {
     for (const bool cut : {true, false}) {
