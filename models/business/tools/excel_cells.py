@@ -109,7 +109,8 @@ def report(counts, measures, versions):
             print(line)
 
 
-def main():
+def arguments(what):
+    """The options of this tool and of word_fields.py; `what` names the files --keep holds."""
     p = argparse.ArgumentParser()
     p.add_argument("split")
     p.add_argument("count", type=int)
@@ -122,10 +123,16 @@ def main():
     p.add_argument("--score-only", action="store_true")
     a = p.parse_args()
     if a.score_only and not a.keep:
-        p.error("--score-only scores the workbooks of --keep")
-    folder = a.keep or tempfile.mkdtemp(prefix="business-excel-")
+        p.error(f"--score-only scores the {what} of --keep")
+    return a
+
+
+def converted(a, suffix):
+    """Draws the split's pages (or reads those --pages holds), converts each
+    to <folder>/<name><suffix> unless --score-only, and returns the folder
+    and the truths by name."""
+    folder = a.keep or tempfile.mkdtemp(prefix="business-" + suffix[1:] + "-")
     os.makedirs(folder, exist_ok=True)
-    binary = None if a.score_only else driver(a.build, folder, "convert_pages", LAYOUT)
     jobs, truths = [], {}
     pages = a.pages or folder
     os.makedirs(pages, exist_ok=True)
@@ -142,9 +149,16 @@ def main():
                 with open(os.path.join(pages, f"{name}-{a.dpi}.json"), "w") as f:
                     json.dump(truth, f, ensure_ascii=False)
             truths[name] = truth
-            jobs += [os.path.join(pages, f"{name}-{a.dpi}.png"), os.path.join(folder, name + ".xlsx")]
-    if binary:
+            jobs += [os.path.join(pages, f"{name}-{a.dpi}.png"), os.path.join(folder, name + suffix)]
+    if not a.score_only:
+        binary = driver(a.build, folder, "convert_pages", LAYOUT)
         subprocess.run([binary, a.models, str(a.dpi), *jobs], check=False)
+    return folder, truths
+
+
+def main():
+    a = arguments("workbooks")
+    folder, truths = converted(a, ".xlsx")
     counts = {}
     misses = []
     field_counts, by_version = {}, {}
