@@ -193,6 +193,21 @@ double tableRowsHeight(const RecognizedTable& table)
     return height > 0.0 ? height : std::max(0.0, table.bbox.height);
 }
 
+// Three lines and more, each but the last a line of text run on to the
+// next: several times longer than high (a column's line holds a dozen
+// characters and more; a field's label two or three).
+bool runsOn(const Paragraph& paragraph)
+{
+    constexpr double kRunOnLength = 8.0;
+    if (paragraph.lines.size() < 3) {
+        return false;
+    }
+    return std::all_of(paragraph.lines.begin(), paragraph.lines.end() - 1, [](const OcrLine& line) {
+        const Box anchor = readingAnchor(line);
+        return anchor.height > 0.0 && anchor.width >= kRunOnLength * anchor.height;
+    });
+}
+
 } // namespace
 
 bool planFormRows(PageAnalysis& page)
@@ -201,13 +216,15 @@ bool planFormRows(PageAnalysis& page)
         return false;
     }
     // Columns of running text side by side are an article's, whatever table
-    // spans them: most of its lines lie in paragraphs of three and more.
+    // spans them: most of its lines lie in paragraphs of three and more that
+    // run on. A receipt's stacked fields ("合计", "实收", "找零") and its
+    // header are short lines over one another, which no text runs on through.
     std::size_t lines = 0;
     std::size_t running = 0;
     for (const Paragraph& paragraph : page.paragraphs) {
         if (!isFooterOrPageNumberRole(paragraph.role)) {
             lines += paragraph.lines.size();
-            running += paragraph.lines.size() >= 3 ? paragraph.lines.size() : 0;
+            running += runsOn(paragraph) ? paragraph.lines.size() : 0;
         }
     }
     if (2 * running > lines) {

@@ -223,5 +223,34 @@ TEST(FormRowsTest, AnItemThatCannotShrinkToItsRoomPushesTheNextOnly)
     }
 }
 
+// A till slip read as the layout groups it: the header's four short lines
+// one paragraph, the totals' labels stacked in another, their amounts in a
+// third, beside the items' table. Most of its lines lie in paragraphs of
+// three and more, yet none runs on: it is a form, each label on its amount's
+// row, not "合计实收找零" over three amounts.
+TEST(FormRowsTest, AReceiptsStackedFieldsAreSetBesideTheirAmounts)
+{
+    PageAnalysis source = formPage(true);
+    source.paragraphs.clear();
+    source.paragraphs.push_back(field({{"瑞丰超市", {900, 60, 200, 40}},
+                                       {"单号：8856487711", {300, 130, 420, 40}},
+                                       {"日期：2026-08-01 20:18", {300, 190, 560, 40}},
+                                       {"收银员：6440", {300, 250, 300, 40}}}));
+    source.paragraphs.push_back(field({{"合计", {300, 1000, 80, 40}},
+                                       {"实收", {300, 1060, 80, 40}},
+                                       {"找零", {300, 1120, 80, 40}}}));
+    source.paragraphs.push_back(field({{"129.05", {1900, 1000, 150, 40}},
+                                       {"150.00", {1900, 1060, 150, 40}},
+                                       {"20.95", {1925, 1120, 125, 40}}}));
+    const PageAnalysis page = plannedForWord(source);
+    std::vector<std::string> flow;
+    for (const FlowBlock& block : page.flowBlocks) {
+        flow.push_back(block.kind == FlowBlockTable ? "table" : rowText(page.paragraphs[block.index]));
+    }
+    const std::vector<std::string> expected = {"瑞丰超市", "单号：8856487711", "日期：2026-08-01 20:18", "收银员：6440",
+                                               "table",    "合计|129.05",      "实收|150.00",            "找零|20.95"};
+    EXPECT_EQ(flow, expected);
+}
+
 } // namespace
 } // namespace doc::convert
