@@ -9,7 +9,8 @@ excel_cells.py. Run from models/business:
 run drew its pages in).
 
 The document's units, in the order Word shows them, are its paragraphs'
-lines (a line break ends one) and its tables' rows (a row of cells). Per
+lines (a line break ends one) and its tables' rows (a row of cells), those
+of its page headers and footers with them. Per
 kind of document and version:
 - cells: the drawn tables' cell texts that some cell of a Word table holds
   (NFKC, no spaces, figures compared as numbers, a "label：value" cell as
@@ -58,8 +59,9 @@ def paragraph_lines(paragraph):
 
 
 def units(path):
-    """The document's units in order: ("line", text) and ("row", [cell texts])."""
-    body = ET.fromstring(zipfile.ZipFile(path).read("word/document.xml")).find(W + "body")
+    """The document's units in order: ("line", text) and ("row", [cell texts]),
+    the page headers' first and its footers' last."""
+    book = zipfile.ZipFile(path)
     out = []
 
     def walk(parent):
@@ -71,9 +73,14 @@ def units(path):
                     cells = [" ".join(l for p in tc.iter(W + "p") for l in paragraph_lines(p))
                              for tc in row.findall(W + "tc")]
                     out.append(("row", cells))
-            elif child.tag == W + "sdt":
-                walk(child.find(W + "sdtContent") if child.find(W + "sdtContent") is not None else [])
-    walk(body)
+            elif child.tag == W + "sdt" and child.find(W + "sdtContent") is not None:
+                walk(child.find(W + "sdtContent"))
+    parts = sorted(book.namelist())
+    for name in [n for n in parts if re.match(r"word/header\d*\.xml$", n)]:
+        walk(ET.fromstring(book.read(name)))
+    walk(ET.fromstring(book.read("word/document.xml")).find(W + "body"))
+    for name in [n for n in parts if re.match(r"word/footer\d*\.xml$", n)]:
+        walk(ET.fromstring(book.read(name)))
     return out
 
 
