@@ -53,13 +53,18 @@ int visualKindOf(const std::string& label)
 // A formula the layout found inside a caption or heading is a piece of its
 // text ("Table 2 Test results"): cut out as a picture, its words would be
 // lost to a text export, and a caption sets no display formula.
-bool inHeadingOrCaption(const Box& formula, const std::vector<LayoutRegion>& regions)
+// So is a formula the layout was unsure of inside a region it also found
+// text in: a receipt's "Thank you for shopping with us", taken for a display
+// formula and for a line of text at once, would be a picture of its words.
+bool isPieceOfText(const LayoutRegion& formula, const std::vector<LayoutRegion>& regions)
 {
-    const double area = areaOf(formula);
+    constexpr double kWeakFormula = 0.5;
+    const double area = areaOf(formula.bbox);
     return area > 0.0 && std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
         const TextRole role = textRoleForLayoutLabel(region.type);
-        return (role == TextRole::title || role == TextRole::caption || role == TextRole::section_heading) &&
-               intersectionArea(region.bbox, formula) >= kFormulaInside * area;
+        const bool takes = role == TextRole::title || role == TextRole::caption || role == TextRole::section_heading ||
+                           (formula.confidence < kWeakFormula && isTextLabel(region.type));
+        return takes && intersectionArea(region.bbox, formula.bbox) >= kFormulaInside * area;
     });
 }
 
@@ -123,7 +128,7 @@ void extractVisualObjects(const PageImage& page, const std::vector<LayoutRegion>
         if (!(kind == VisualSeal ? options.extractSeals : options.extractVisuals)) {
             continue;
         }
-        if (kind == VisualFormulaImage && inHeadingOrCaption(region.bbox, regions)) {
+        if (kind == VisualFormulaImage && isPieceOfText(region, regions)) {
             continue;
         }
         const Box crop = visualCropBox(page, region.bbox);

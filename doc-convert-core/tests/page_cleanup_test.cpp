@@ -577,8 +577,10 @@ TEST(VisualObjectsTest, PictureRegionsAndMarginStripsBecomePictures)
     EXPECT_TRUE(analysis.visualObjects.empty());
 }
 
-// A formula the layout found inside a caption or heading stays their text;
-// one inside a paragraph, or standing alone, is a picture.
+// A formula the layout found inside a caption or heading stays their text,
+// and so does one it was unsure of inside a line it also read as text (a
+// receipt's closing words); one it was sure of inside a paragraph, or one
+// standing alone, is a picture.
 TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
 {
     const PageImage page = whitePage();
@@ -586,16 +588,20 @@ TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
         const char* name;
         LayoutRegion around;
         std::size_t pictures;
+        double formula = 0.8;
     };
     const std::vector<Case> cases = {
         {"in a caption", region("figure_title", 580, 400, 460, 42), 0},
         {"in a heading", region("paragraph_title", 580, 400, 460, 42), 0},
         {"in a paragraph", region("text", 150, 300, 900, 300), 1},
         {"half in a caption", region("figure_title", 580, 400, 250, 42), 1},
+        {"unsure, in a line of text", region("text", 640, 410, 340, 23), 0, 0.38},
+        {"unsure, half in a line of text", region("text", 600, 410, 200, 23), 1, 0.38},
+        {"unsure, alone", region("text", 150, 100, 900, 200), 1, 0.38},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<LayoutRegion> regions = {c.around, region("display_formula", 600, 410, 410, 23)};
+        const std::vector<LayoutRegion> regions = {c.around, region("display_formula", 600, 410, 410, 23, c.formula)};
         PageAnalysis analysis;
         extractVisualObjects(page, regions, AnalyzeOptions{}, analysis);
         EXPECT_EQ(analysis.visualObjects.size(), c.pictures);
