@@ -412,13 +412,36 @@ void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine
     }
 }
 
+// The line's words spell its text, the spaces between them aside.
+bool wordsSpell(const OcrLine& line)
+{
+    std::string spelt;
+    for (const OcrWord& word : line.words) {
+        spelt += word.text;
+    }
+    std::string text = line.text;
+    std::erase(spelt, ' ');
+    std::erase(text, ' ');
+    return spelt == text;
+}
+
 } // namespace
 
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 {
+    const std::string read = last.text;
     dropValuesStartFromLabel(last.text, last, piece);
     dropWordReadTwice(last.text, last, piece);
     dropStrokeOfNextGlyph(last.text, last, piece);
+    // The words are what Word sets: what the seam's mends take from the
+    // text goes from them too, or "送货日期：2" is set before "2026年…".
+    const std::string_view dropped = std::string_view(read).substr(last.text.size());
+    if (!dropped.empty() && !last.words.empty() && last.words.back().text.ends_with(dropped)) {
+        last.words.back().text.resize(last.words.back().text.size() - dropped.size());
+        if (last.words.back().text.empty()) {
+            last.words.pop_back();
+        }
+    }
     // Only a colon at the seam takes the value straight after it: a colon
     // earlier in the line must not fuse the numbers of a row's later cells
     // ("五、38" and "1,284.17" into "五、381,284.17").
@@ -440,6 +463,13 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
         }
     }
     last.text.append(piece.text, overlap, std::string::npos);
+    if (overlap > 0 && !piece.words.empty() &&
+        piece.words.front().text.starts_with(std::string_view(piece.text).substr(0, overlap))) {
+        piece.words.front().text.erase(0, overlap);
+        if (piece.words.front().text.empty()) {
+            piece.words.erase(piece.words.begin());
+        }
+    }
     // The pieces together can make up a misread amount neither held alone.
     mendAmountInWords(last.text);
 
@@ -468,6 +498,13 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
     }
     last.words.insert(last.words.end(), std::make_move_iterator(piece.words.begin()),
                       std::make_move_iterator(piece.words.end()));
+    // A mend the words cannot follow (a misread amount's label made whole)
+    // leaves the line one word of its text, its style the first word's.
+    if (!wordsSpell(last)) {
+        const TextStyle style = last.words.empty() ? OcrWord{}.style : last.words.front().style;
+        last.words = {lineAsWord(last)};
+        last.words.front().style = style;
+    }
 }
 
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)
