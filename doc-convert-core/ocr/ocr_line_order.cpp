@@ -89,6 +89,27 @@ OcrWord lineAsWord(const OcrLine& line)
     return word;
 }
 
+bool wordsSpell(const OcrLine& line)
+{
+    std::string spelt;
+    for (const OcrWord& word : line.words) {
+        spelt += word.text;
+    }
+    std::string text = line.text;
+    std::erase(spelt, ' ');
+    std::erase(text, ' ');
+    return spelt == text;
+}
+
+void respellWords(OcrLine& line)
+{
+    if (!wordsSpell(line)) {
+        const TextStyle style = line.words.empty() ? OcrWord{}.style : line.words.front().style;
+        line.words = {lineAsWord(line)};
+        line.words.front().style = style;
+    }
+}
+
 OcrLine wordAsLine(const OcrWord& word)
 {
     OcrLine line;
@@ -412,19 +433,6 @@ void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine
     }
 }
 
-// The line's words spell its text, the spaces between them aside.
-bool wordsSpell(const OcrLine& line)
-{
-    std::string spelt;
-    for (const OcrWord& word : line.words) {
-        spelt += word.text;
-    }
-    std::string text = line.text;
-    std::erase(spelt, ' ');
-    std::erase(text, ' ');
-    return spelt == text;
-}
-
 } // namespace
 
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
@@ -498,13 +506,8 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
     }
     last.words.insert(last.words.end(), std::make_move_iterator(piece.words.begin()),
                       std::make_move_iterator(piece.words.end()));
-    // A mend the words cannot follow (a misread amount's label made whole)
-    // leaves the line one word of its text, its style the first word's.
-    if (!wordsSpell(last)) {
-        const TextStyle style = last.words.empty() ? OcrWord{}.style : last.words.front().style;
-        last.words = {lineAsWord(last)};
-        last.words.front().style = style;
-    }
+    // A mend the words cannot follow: a misread amount's label made whole.
+    respellWords(last);
 }
 
 void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth)

@@ -50,6 +50,13 @@ char32_t firstCodePoint(std::string_view text);
 OcrWord lineAsWord(const OcrLine& line);
 OcrLine wordAsLine(const OcrWord& word);
 
+// The line's words spell its text, the spaces between them aside. Word
+// sets the words: where a mend of the text (a row's number read as a
+// letter) leaves them apart, they become one word of the text, in the
+// first word's style.
+bool wordsSpell(const OcrLine& line);
+void respellWords(OcrLine& line);
+
 // Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
 std::size_t utf8Characters(std::string_view text);
 

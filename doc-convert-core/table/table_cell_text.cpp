@@ -808,6 +808,7 @@ void mendRatesDownTheirColumns(std::vector<TableCell>& cells)
             const std::string mended = std::string(rate) + "%";
             if (cell.lines.size() == 1 && cell.lines.front().text == cell.text) {
                 cell.lines.front().text = mended;
+                respellWords(cell.lines.front());
             }
             cell.text = mended;
             break;
@@ -867,6 +868,7 @@ void mendRowNumbersDownTheirColumns(std::vector<TableCell>& cells)
         }
         if (cell.lines.size() == 1 && cell.lines.front().text == cell.text) {
             cell.lines.front().text = figures;
+            respellWords(cell.lines.front());
         }
         cell.text = figures;
     }

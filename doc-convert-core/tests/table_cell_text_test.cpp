@@ -1,6 +1,7 @@
 #include "doc-convert-core/table/table_cell_text.h"
 
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -259,7 +260,9 @@ std::vector<TableCell> cellsDownColumn(int col, const std::vector<std::string>& 
         cell.row = static_cast<int>(row);
         cell.col = col;
         cell.text = texts[row];
+        // One word a line, as the cells are read.
         cell.lines = {ocrLine(texts[row], 0, 0, 40, 12)};
+        cell.lines.front().words = {lineAsWord(cell.lines.front())};
         cells.push_back(std::move(cell));
     }
     return cells;
@@ -291,6 +294,9 @@ TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(cells[i].text, expected[i]) << i;
         EXPECT_EQ(cells[i].lines.front().text, expected[i]) << i;
+        // Word sets the line's words.
+        ASSERT_EQ(cells[i].lines.front().words.size(), 1u) << i;
+        EXPECT_EQ(cells[i].lines.front().words.front().text, expected[i]) << i;
     }
 }
 
@@ -318,6 +324,8 @@ TEST(TableCellTextTest, ARowsNumberReadAsALetterDownItsColumnIsMended)
         for (std::size_t i = 0; i < cells.size(); ++i) {
             EXPECT_EQ(cells[i].text, c.mended[i]) << c.read[i];
             EXPECT_EQ(cells[i].lines.front().text, c.mended[i]) << c.read[i];
+            ASSERT_EQ(cells[i].lines.front().words.size(), 1u) << c.read[i];
+            EXPECT_EQ(cells[i].lines.front().words.front().text, c.mended[i]) << c.read[i];
         }
     }
 }
