@@ -176,14 +176,7 @@ TEST(OcrLineMergeTest, MergeTable)
         // Word sets a line's words: what a seam's mend takes from the text
         // goes from them too ("机器编号：9" then "949444121731" read the 9 twice).
         for (const OcrLine& l : lines) {
-            std::string spelt;
-            for (const OcrWord& word : l.words) {
-                spelt += word.text;
-            }
-            std::string text = l.text;
-            std::erase(spelt, ' ');
-            std::erase(text, ' ');
-            EXPECT_EQ(spelt, text) << c.label;
+            EXPECT_TRUE(wordsSpell(l)) << c.label << ": " << l.text;
         }
     }
 }
