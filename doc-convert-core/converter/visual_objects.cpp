@@ -58,7 +58,7 @@ int visualKindOf(const std::string& label)
 // formula and for a line of text at once, would be a picture of its words.
 bool isPieceOfText(const LayoutRegion& formula, const std::vector<LayoutRegion>& regions)
 {
-    constexpr double kWeakFormula = 0.5;
+    constexpr double kWeakFormula = 0.6;
     const double area = areaOf(formula.bbox);
     return area > 0.0 && std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
         const TextRole role = textRoleForLayoutLabel(region.type);
