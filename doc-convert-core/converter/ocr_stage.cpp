@@ -390,9 +390,10 @@ void runOnPastEnd(OcrLine& fuller, const OcrLine& repeat)
             continue;
         }
         const std::string tail = b.substr(k);
-        // Most of the repeat is the fuller reading's: a few characters run on.
+        // Most of the repeat is the fuller reading's: a few characters run
+        // on, up to a third of it ("共 3 张" after "…单据及附件").
         if (utf8Characters(std::string_view(b).substr(0, k)) < kRunOnOverlap ||
-            utf8Characters(tail) * 5 > utf8Characters(b)) {
+            utf8Characters(tail) * 3 > utf8Characters(b)) {
             return;
         }
         // A box and its quad (corners clockwise from the top left) run on

@@ -160,6 +160,11 @@ TEST(OcrStageTest, OneLineReadByTwoCropsIsKeptOnceWithItsFullerText)
         {"the figure's reading comes first", wholeDate, cutDate, {"Period: 2026-11-04 to 2026-01-09"}},
         {"a shorter repeat ending inside the fuller box", cutDate, ocrLine("2026-11-04 to 2026-01", 347, 606, 360, 27),
          {cutDate.text}},
+        // An expense claim's head at 200 dpi: a crop cut the attachments'
+        // count off the fields it ran together, one beside it read them whole.
+        {"the other crop saw a few words the fuller one cut off",
+         ocrLine("填报日期：2026年07月15日单据及附件", 868, 218, 404, 24),
+         ocrLine("2026年07月15日单据及附件共 3 张", 982, 218, 351, 24), {"填报日期：2026年07月15日单据及附件共 3 张"}},
     };
     for (const TwoReadings& c : cases) {
         SCOPED_TRACE(c.name);
