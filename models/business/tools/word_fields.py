@@ -21,7 +21,9 @@ kind of document and version:
   before an amount in words left out): the value whole in a
   unit, and its label with it, before it, in one line or in the cell to its
   left. A label set in one paragraph and its amount in another fails, as it
-  does for a reader of the Word page.
+  does for a reader of the Word page; and the two set apart, alone in an
+  item of their line between tabs or in their cells ("开票日期：…机器编号：…"
+  run together fails).
 Errors √(p(1−p)/n). Writes the misses to <keep>/word_misses.json.
 """
 import json
@@ -44,13 +46,13 @@ W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
 
 def paragraph_lines(paragraph):
     """A paragraph's lines: its runs' texts, a break ending a line and a tab
-    kept as a space."""
+    kept as a tab."""
     lines, line = [], []
     for node in paragraph.iter():
         if node.tag == W + "t":
             line.append(node.text or "")
         elif node.tag == W + "tab":
-            line.append(" ")
+            line.append("\t")
         elif node.tag in (W + "br", W + "cr"):
             lines.append("".join(line))
             line = []
@@ -99,10 +101,18 @@ def unmarked(text):
 
 
 def field_in(found, label, value):
-    """(the value whole in a unit, its label before it in that line or in the cell to its left)."""
+    """(the value whole in a unit, its label before it in that line or in the
+    cell to its left, the two set apart from the rest: an item of the line
+    between tabs, or cells, that holds the label and the value and nothing
+    else)."""
     want, name = unmarked(value), plain(label)
-    whole, labelled = False, False
+    whole, labelled, apart = False, False, False
     for kind, unit in found:
+        items = unit.split("\t") if kind == "line" else unit
+        pieces = [plain(item).lstrip(MARKS) for item in items]
+        for k, piece in enumerate(pieces):
+            alone = piece.startswith(name) and piece[len(name):].lstrip(MARKS) == want
+            apart |= alone or (k > 0 and piece == want and pieces[k - 1] == name)
         if kind == "line":
             line = plain(unit)
             at = line.find(want)
@@ -118,7 +128,7 @@ def field_in(found, label, value):
                 whole = True
                 before = line[:at].rstrip(MARKS)
                 labelled |= before.endswith(name) if before else c > 0 and plain(unit[c - 1]).endswith(name)
-    return whole, labelled
+    return whole, labelled, apart
 
 
 def score(truths, folder):
@@ -158,6 +168,8 @@ def score(truths, folder):
                 field_counts.setdefault(key, []).append(hit)
             if not hit[1]:
                 misses.append((name, "field", label, value))
+            elif not hit[2]:
+                misses.append((name, "run together", label, value))
     return by_kind, by_version, field_counts, misses
 
 
@@ -171,7 +183,7 @@ def main():
               f"{100 * (q * (1 - q) / n) ** 0.5:.2f} %")
     versions = a.versions.split(",")
     report(by_version, ("in the document",), versions)
-    report(field_counts, ("value whole", "label before it"), versions)
+    report(field_counts, ("value whole", "label before it", "set apart"), versions)
     with open(os.path.join(folder, "word_misses.json"), "w") as f:
         json.dump(misses, f, ensure_ascii=False, indent=0)
     print("misses in", os.path.join(folder, "word_misses.json"))
