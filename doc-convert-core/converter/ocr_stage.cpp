@@ -143,6 +143,9 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
     if (startsWithClosingPunctuation(l.text)) {
         return gap <= std::max(0.78 * pageWidth, 2.0 * hmax) || overlapJoin;
     }
+    if (isLabel(p, 0.0) && !endsWithColon(p.text)) {
+        return endsOpen(p.text) && (overlapJoin || gap <= kFilledFieldReach * hmax);
+    }
     return endsOpen(p.text) && (overlapJoin || gap <= std::max(0.08 * pageWidth, 2.5 * hmax));
 }
 

@@ -562,6 +562,11 @@ void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth, const Rul
             join = gap <= std::max(0.84 * pageWidth, 2.0 * hMax);
         } else if (startsWithClosingPunctuation(piece.text)) {
             join = gap <= std::max(0.78 * pageWidth, 2.0 * hMax);
+        } else if (containsColon(last.text) && !endsWithColon(last.text)) {
+            // A field with its value goes on over a word space, not over the
+            // gap before the next item of its row ("填报日期：2026年07月15日"
+            // and "单据及附件共 3 张").
+            join = gap <= kFilledFieldReach * hMax || overlappingContinuation;
         } else {
             join = gap <= std::max(0.08 * pageWidth, 2.5 * hMax) || overlappingContinuation;
         }

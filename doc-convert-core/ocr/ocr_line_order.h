@@ -12,6 +12,10 @@
 
 namespace doc::convert {
 
+// The widest gap, in line heights, over which a field that has its value
+// goes on: a word space, not the gap before the next item of its row.
+inline constexpr double kFilledFieldReach = 1.0;
+
 // a before b: by centre line when the centres differ by more than
 // max(4, 0.45 x the smaller height), else by x. Not transitive; use only
 // with sortOcrLinesByReadingOrder.

@@ -45,6 +45,12 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
          ocrLine("900", 1200, 100, 60, 20), {"\xE9\x87\x91\xE9\xA2\x9D\xEF\xBC\x9A" "900"}},
         {"two fields on one row", ocrLine("开票日期：2020年10月10日", 100, 100, 400, 20),
          ocrLine("机器编号：499099", 560, 100, 300, 20), {"开票日期：2020年10月10日", "机器编号：499099"}},
+        // An expense claim's head: the date's field, then the count of its
+        // attachments, unlabelled, past more than a word space.
+        {"a field with its value and the next item of its row", ocrLine("填报日期：2026年07月15日", 100, 100, 420, 32),
+         ocrLine("单据及附件共3 张", 573, 99, 227, 27), {"填报日期：2026年07月15日", "单据及附件共3 张"}},
+        {"a field with its value goes on over a word space", ocrLine("开户行及账号：交通银行昆明支行", 100, 100, 420, 30),
+         ocrLine("780707144304715568", 540, 100, 300, 30), {"开户行及账号：交通银行昆明支行780707144304715568"}},
         {"closed sentence", ocrLine("\xE7\xBB\x93\xE6\x9D\x9F\xE3\x80\x82", 100, 100, 200, 20),
          ocrLine("\xE4\xB8\x8B\xE5\x8F\xA5", 330, 100, 100, 20),
          {"\xE7\xBB\x93\xE6\x9D\x9F\xE3\x80\x82", "\xE4\xB8\x8B\xE5\x8F\xA5"}},
