@@ -253,7 +253,11 @@ bool linesFlow(const Paragraph& paragraph, const RegionMeasures& m)
     }
     // A stack of key-value fields (a form's or an invoice's party lines) is
     // a list, however long its lines: joined, one field runs into the next.
-    if (std::all_of(lines.begin(), lines.end(), [](const OcrLine& line) { return opensWithLabel(line.text); })) {
+    // So is one of two fields and more with a line of its own under them (a
+    // receipt's totals over its closing words).
+    const auto labelled = [](const OcrLine& line) { return opensWithLabel(line.text); };
+    if (std::all_of(lines.begin(), lines.end(), labelled) ||
+        (lines.size() >= 3 && std::all_of(lines.begin(), lines.end() - 1, labelled))) {
         return false;
     }
     const double lineH = std::max(m.lineHeight, 1.0);

@@ -78,6 +78,18 @@ TEST(ParagraphReconstructionTest, MergesAndBreaksAsTheGeometryShows)
          {true}},
         {"a prose line that happens to open with a label still flows",
          1000, {{100, 100, 800, 1, "注：本表所列为年度数据"}, {100, 150, 800, 1, "各项均按当年价格计算"}}, {2}, {false}},
+        {"so do three, the last two without labels",
+         1000,
+         {{100, 100, 800, 1, "注：本表所列为年度数据"}, {100, 150, 800, 1, "各项均按当年价格计算"},
+          {100, 200, 800, 1, "其中部分数据为初步统计"}},
+         {3},
+         {false}},
+        {"a receipt's totals keep their breaks over its closing words",
+         1000,
+         {{100, 100, 800, 1, "合计: 129.05"}, {100, 150, 800, 1, "实收：150.00"}, {100, 200, 800, 1, "找零：20.95"},
+          {100, 250, 800, 1, "谢谢惠顾，欢迎再次光临"}},
+         {4},
+         {true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
