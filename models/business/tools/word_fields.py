@@ -15,8 +15,9 @@ kind of document and version:
 - cells: the drawn tables' cell texts that some cell of a Word table holds
   (NFKC, no spaces, figures compared as numbers, a "label：value" cell as
   two cells side by side);
-- texts: the drawn texts outside the tables (vertical labels aside) that
-  some unit holds whole, a line or a cell;
+- texts: the drawn texts outside the tables that some unit holds whole, a
+  line or a cell; "down" the same for the labels printed a character a line
+  ("购买方", "密码区"), which must come out whole, not a character a line;
 - fields (the label–value pairs excel_cells.py finds, the circled cross
   before an amount in words left out): the value whole in a
   unit, and its label with it, before it, in one line or in the cell to its
@@ -153,15 +154,16 @@ def score(truths, folder):
                     if not hit:
                         misses.append((name, "cell", cell["text"]))
         for text in truth["texts"]:
-            if "cell" in text["kinds"] or "vertical" in text["kinds"] or not plain(text["text"]):
+            if "cell" in text["kinds"] or not plain(text["text"]):
                 continue
+            what = "down" if "vertical" in text["kinds"] else "texts"
             hit = any(unmarked(text["text"]) in p for p in pieces)
-            for key in ((truth["kind"], "texts"), ("all", "texts")):
+            for key in ((truth["kind"], what), ("all", what)):
                 by_kind.setdefault(key, []).append(hit)
             for v in (version, "all"):
-                by_version.setdefault(("texts", v), []).append((hit,))
+                by_version.setdefault((what, v), []).append((hit,))
             if not hit:
-                misses.append((name, "text", text["text"]))
+                misses.append((name, "text" if what == "texts" else "label down", text["text"]))
         for kind, label, value in fields(truth):
             hit = field_in(found, label, value)
             for key in ((kind, version), (kind, "all"), ("all fields", version), ("all fields", "all")):
