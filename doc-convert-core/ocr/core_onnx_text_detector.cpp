@@ -225,6 +225,7 @@ bool acrossColumn(const TextRegion& region, double left, double right)
 
 void markGlyphStacks(std::vector<TextRegion>& regions)
 {
+    constexpr double kColumnSliver = 0.7;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     const std::size_t n = regions.size();
     // The nearest piece of like width under each piece, on its centre line;
@@ -252,7 +253,9 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
             }
         }
     }
-    // Links with anything else in the column between them are no links.
+    // Links with anything else in the column between them are no links; a
+    // sliver narrower than the characters (a stroke's piece the detector
+    // boxed on its own) is none of the column's text.
     for (std::size_t i = 0; i < n; ++i) {
         if (below[i] == kNone) {
             continue;
@@ -260,9 +263,11 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
         const TextRegion& a = regions[i];
         const TextRegion& b = regions[below[i]];
         const double top = a.y + a.height;
+        const double sliver = kColumnSliver * std::min(a.width, b.width);
         for (std::size_t k = 0; k < n; ++k) {
             const double centre = regions[k].y + regions[k].height / 2.0;
-            if (k != i && k != below[i] && centre > top && centre < b.y && acrossColumn(regions[k], a.x, a.x + a.width)) {
+            if (k != i && k != below[i] && centre > top && centre < b.y && regions[k].width >= sliver &&
+                acrossColumn(regions[k], a.x, a.x + a.width)) {
                 below[i] = kNone;
                 break;
             }

@@ -356,6 +356,11 @@ TEST(TextRegionDecodingTest, GlyphStacksDownAColumn)
          {-1, -1, -1}},
         {"a line between", {boxRegion(10, 0, 30, 30), boxRegion(0, 40, 300, 12), boxRegion(10, 60, 30, 30)},
          {-1, -1, -1}},
+        // A red label on a scanned invoice: the detector boxed a stroke's
+        // piece between two characters, narrower than they are.
+        {"a sliver between", {boxRegion(10, 0, 30, 30), boxRegion(16, 33, 18, 24), boxRegion(10, 60, 30, 30),
+                              boxRegion(10, 120, 30, 30)},
+         {0, -1, 0, 0}},
         {"off the centre line", {boxRegion(10, 0, 30, 30), boxRegion(25, 60, 30, 30)}, {-1, -1}},
         {"unlike sizes", {boxRegion(10, 0, 30, 30), boxRegion(5, 50, 45, 45)}, {-1, -1}},
         {"too far apart", {boxRegion(10, 0, 30, 30), boxRegion(10, 100, 30, 30)}, {-1, -1}},
