@@ -286,15 +286,24 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
             chain.push_back(below[chain.back()]);
         }
         // A label's characters are spread evenly: the gaps between its
-        // pieces are alike. And a table's column of one-character cells has
-        // its heading just above its first row.
+        // pieces are alike, or, where the detector grew a character's box
+        // over a stroke's piece at one end, the steps from top to top or
+        // from foot to foot. And a table's column of one-character cells
+        // has its heading just above its first row.
         double least = 1e300;
         double most = 0.0;
         double size = 0.0;
+        std::array<std::pair<double, double>, 2> steps{{{1e300, 0.0}, {1e300, 0.0}}};
         for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
-            const double gap = regions[chain[k + 1]].y - (regions[chain[k]].y + regions[chain[k]].height);
+            const TextRegion& upper = regions[chain[k]];
+            const TextRegion& lower = regions[chain[k + 1]];
+            const double gap = lower.y - (upper.y + upper.height);
             least = std::min(least, gap);
             most = std::max(most, gap);
+            const double tops = lower.y - upper.y;
+            const double feet = lower.y + lower.height - (upper.y + upper.height);
+            steps[0] = {std::min(steps[0].first, tops), std::max(steps[0].second, tops)};
+            steps[1] = {std::min(steps[1].first, feet), std::max(steps[1].second, feet)};
         }
         for (const std::size_t k : chain) {
             size += regions[k].width / static_cast<double>(chain.size());
@@ -308,7 +317,9 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
             return &other != &first && bottom <= first.y + 0.1 * size && bottom >= first.y - reach &&
                    other.width <= 4.0 * first.width && std::abs(centreX(other) - centreX(first)) <= first.width;
         });
-        if (most - least > 0.5 * size || headed) {
+        const bool even = most - least <= 0.5 * size || steps[0].second - steps[0].first <= 0.5 * size ||
+                          steps[1].second - steps[1].first <= 0.5 * size;
+        if (!even || headed) {
             continue;
         }
         for (const std::size_t k : chain) {

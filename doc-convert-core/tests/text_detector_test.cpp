@@ -354,6 +354,10 @@ TEST(TextRegionDecodingTest, GlyphStacksDownAColumn)
          {boxRegion(0, 0, 70, 30), boxRegion(20, 45, 30, 30), boxRegion(20, 90, 30, 30)}, {-1, -1, -1}},
         {"spaced unevenly", {boxRegion(10, 0, 30, 30), boxRegion(10, 60, 30, 30), boxRegion(10, 140, 30, 30)},
          {-1, -1, -1}},
+        // "购买方" on a born invoice: the detector grew "买"'s box down over a
+        // stroke's piece, so the gaps differ; the steps from top to top do not.
+        {"a character's box grown at one end",
+         {boxRegion(92, 394, 39, 46), boxRegion(92, 465, 40, 79), boxRegion(92, 547, 38, 43)}, {0, 0, 0}},
         {"a line between", {boxRegion(10, 0, 30, 30), boxRegion(0, 40, 300, 12), boxRegion(10, 60, 30, 30)},
          {-1, -1, -1}},
         // A red label on a scanned invoice: the detector boxed a stroke's
