@@ -711,6 +711,7 @@ void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineReg
                 grown = true;
             }
         }
+        dropStrokePieces(lines[c]);
     }
 }
 

@@ -186,6 +186,27 @@ bool isFieldAfterHeading(const OcrLine& heading, const OcrLine& field)
     return startsField(field.text) && !startsField(heading.text) && heading.height > kHeadingOverField * field.height;
 }
 
+void dropStrokePieces(OcrLine& column)
+{
+    constexpr double kNarrowerThanItsColumn = 0.8;
+    if (!isGlyphColumn(column) || column.words.size() < 3) {
+        return;
+    }
+    double widest = 0.0;
+    for (const OcrWord& character : column.words) {
+        widest = std::max(widest, character.width);
+    }
+    const auto stroke = [&](const OcrWord& character) {
+        return (character.text == "\u4E00" || character.text == "\u4E8C") &&
+               character.width < kNarrowerThanItsColumn * widest;
+    };
+    std::erase_if(column.words, stroke);
+    column.text.clear();
+    for (const OcrWord& character : column.words) {
+        column.text += character.text;
+    }
+}
+
 bool isGlyphColumn(const OcrLine& line)
 {
     if (line.words.size() < 2 || line.height <= 1.5 * line.width) {

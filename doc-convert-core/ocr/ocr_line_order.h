@@ -75,6 +75,11 @@ inline constexpr std::array<std::string_view, 6> kUprightStrokeMarks = {"「", "
 // A CJK ideograph (the unified ones, extension A and the compatibility ones).
 bool isIdeograph(char32_t code);
 
+// A stroke's piece the detector boxed between two characters of a label down
+// a column, narrower than they are, reads as a flat ideograph ("购一买方"):
+// it goes from a column of three characters and more.
+void dropStrokePieces(OcrLine& column);
+
 // A label set a character a line down a column, as joinGlyphStacks makes
 // it: two or more words one under another in a line taller than wide. It is
 // ordered where its first character stands and joins no other line.

@@ -461,6 +461,41 @@ TEST(OcrStageTest, ALabelDownAColumnTakesInItsLastCharacterReadApart)
     EXPECT_DOUBLE_EQ(lines[0].y + lines[0].height, 643);
 }
 
+// A photographed invoice's "购买方": the detector boxed a stroke's piece
+// between two characters, narrower than they are, read "一", and the column
+// took it in with its last characters. It goes; a "一" as wide as the
+// column's characters, and the flat piece of a column of two, stay.
+TEST(OcrStageTest, AStrokesPieceReadDownALabelsColumnGoes)
+{
+    const auto columnOf = [](const std::vector<std::pair<const char*, double>>& glyphs) {
+        std::string text;
+        OcrLine column = ocrLine("", 84, 389, 40, 50.0 * static_cast<double>(glyphs.size()));
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            const double top = 389 + 50.0 * static_cast<double>(k);
+            column.words.push_back({glyphs[k].first, 84, top, glyphs[k].second, 40, {}, 0.9});
+            text += glyphs[k].first;
+        }
+        column.text = text;
+        return column;
+    };
+    struct Case {
+        std::vector<std::pair<const char*, double>> glyphs;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{"购", 35}, {"一", 25}, {"买", 40}, {"方", 35}}, "购买方"},
+        {{{"第", 38}, {"一", 38}, {"联", 40}}, "第一联"},
+        {{{"购", 35}, {"一", 25}}, "购一"},
+    };
+    for (const Case& c : cases) {
+        std::vector<OcrLine> lines = {columnOf(c.glyphs)};
+        std::vector<Box> regions = {{80, 380, 60, 220}};
+        joinColumnCharacters(lines, regions);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, c.text);
+    }
+}
+
 // A paragraph's box that reaches into the top of the heading under it: its
 // crop holds a sliver of the heading, which the detector boxes mostly past
 // the crop and the recogniser misreads. The sliver goes when the heading's
