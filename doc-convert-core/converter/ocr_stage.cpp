@@ -197,15 +197,23 @@ bool isLoneIdeograph(const std::string& text)
 }
 
 // Whether a lone character continues a label down a column, just under its
-// last character or over its first, on the column's centre line.
+// last character or over its first, on the column's centre line: no further
+// off than a character, or than the column's own characters stand apart
+// (a label spread down a tall box).
 bool continuesColumn(const OcrLine& column, const OcrLine& glyph, bool below)
 {
+    constexpr double kOwnSpacing = 1.2;
     const OcrWord& end = below ? column.words.back() : column.words.front();
     const double size = std::max(end.width, end.height);
     const double gap = below ? glyph.y - (end.y + end.height) : end.y - (glyph.y + glyph.height);
+    double spacing = 0.0;
+    for (std::size_t k = 1; k < column.words.size(); ++k) {
+        const OcrWord& upper = column.words[k - 1];
+        spacing = std::max(spacing, column.words[k].y - (upper.y + upper.height));
+    }
     return isLoneIdeograph(glyph.text) && glyph.width >= 0.6 * end.width && glyph.width <= 1.6 * end.width &&
            std::abs((glyph.x + glyph.width / 2.0) - (end.x + end.width / 2.0)) <= 0.35 * size && gap >= -0.5 * size &&
-           gap <= 1.2 * size;
+           gap <= std::max(1.2 * size, kOwnSpacing * spacing);
 }
 
 // One printed line read by two overlapping region crops comes back with a

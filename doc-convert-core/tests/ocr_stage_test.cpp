@@ -461,6 +461,22 @@ TEST(OcrStageTest, ALabelDownAColumnTakesInItsLastCharacterReadApart)
     EXPECT_DOUBLE_EQ(lines[0].y + lines[0].height, 643);
 }
 
+// A scanned invoice's "销售方" spread down a tall box, its characters a
+// character and a half apart: the last, read apart, joins at the column's own
+// spacing; one twice as far does not.
+TEST(OcrStageTest, ALabelSpreadDownItsBoxTakesInItsLastCharacter)
+{
+    for (const auto& [top, joined] : {std::pair{1343.0, true}, std::pair{1420.0, false}}) {
+        OcrLine column = ocrLine("销售", 87, 1100, 47, 167);
+        column.words = {{"销", 87, 1100, 47, 42, {}, 0.99}, {"售", 87, 1223, 41, 44, {}, 0.99}};
+        std::vector<OcrLine> lines = {column, ocrLine("方", 81, top, 56, 50)};
+        std::vector<Box> regions = {{80, 1090, 60, 190}, {70, top - 10, 80, 70}};
+        joinColumnCharacters(lines, regions);
+        EXPECT_EQ(lines.front().text, joined ? "销售方" : "销售") << top;
+        EXPECT_EQ(lines.size(), joined ? 1u : 2u) << top;
+    }
+}
+
 // A photographed invoice's "购买方": the detector boxed a stroke's piece
 // between two characters, narrower than they are, read "一", and the column
 // took it in with its last characters. It goes; a "一" as wide as the
