@@ -28,7 +28,7 @@ void placeOnBox(OcrLine& line, const Box& box)
     line.height = box.height;
     line.quad = {{box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height},
                  {box.x, box.y + box.height}};
-    line.words = {{line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence}};
+    line.words = {lineAsWord(line)};
 }
 
 constexpr double kAtCropSide = 2.0;     // pixels: a reading this close to its crop's side reaches it
@@ -105,13 +105,12 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
     std::vector<bool> taken(lines.size(), false);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (std::size_t j = i + 1; j < lines.size() && !taken[i]; ++j) {
-            if (taken[j] || regionOf[i] == regionOf[j] || !hasSize({lines[i].x, lines[i].y, lines[i].width, lines[i].height}) ||
-                !hasSize({lines[j].x, lines[j].y, lines[j].width, lines[j].height}) ||
+            if (taken[j] || regionOf[i] == regionOf[j] || !hasSize(lineBox(lines[i])) || !hasSize(lineBox(lines[j])) ||
                 !meetCut(lines[i], crops[i], lines[j], crops[j])) {
                 continue;
             }
-            Box whole{lines[i].x, lines[i].y, lines[i].width, lines[i].height};
-            uniteBox(whole, {lines[j].x, lines[j].y, lines[j].width, lines[j].height});
+            Box whole = lineBox(lines[i]);
+            uniteBox(whole, lineBox(lines[j]));
             pairs.push_back({i, j, whole});
             taken[i] = taken[j] = true;
         }
@@ -238,7 +237,7 @@ void readLinesCutByTheirCrop(const PageImage& page, IOcrEngine& ocr, std::vector
         const OcrLine& line = lines[i];
         const Box& crop = crops[i];
         // A line read whole across two crops above lies past its own.
-        if (!hasSize({line.x, line.y, line.width, line.height}) || line.y < crop.y - kAtCropSide ||
+        if (!hasSize(lineBox(line)) || line.y < crop.y - kAtCropSide ||
             line.y + line.height > crop.y + crop.height + kAtCropSide) {
             continue;
         }

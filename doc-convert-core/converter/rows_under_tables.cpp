@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +18,6 @@ constexpr double kRowReach = 1.5;     // of the rows' pitch under the last row: 
 constexpr double kOnOneRow = 0.5;     // of a row's pitch: how far apart the row's words' middles stand
 constexpr double kColumnSlack = 0.25; // of a row's pitch: how far a word may stand past its column's sides
 constexpr int kFewestColumns = 3;
-
-double medianOf(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0.0;
-    }
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 struct Column {
     double left = 0.0;
@@ -78,8 +70,8 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
     for (const auto& [row, count] : filled) {
         counts.push_back(count);
     }
-    const int usual = static_cast<int>(medianOf(counts));
-    const double pitch = medianOf(heights);
+    const int usual = static_cast<int>(medianOf(counts, 0.0));
+    const double pitch = medianOf(heights, 0.0);
     if (!(pitch > 0.0)) {
         return std::nullopt;
     }

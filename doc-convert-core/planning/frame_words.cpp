@@ -70,15 +70,7 @@ Paragraph framedWord(const Paragraph& shell, const OcrWord& word)
 {
     Paragraph paragraph = shell;
     paragraph.bbox = wordBox(word);
-    OcrLine line;
-    line.text = word.text;
-    line.x = word.x;
-    line.y = word.y;
-    line.width = word.width;
-    line.height = word.height;
-    line.confidence = word.confidence;
-    line.words.push_back(word);
-    paragraph.lines.push_back(std::move(line));
+    paragraph.lines.push_back(wordAsLine(word));
     return paragraph;
 }
 

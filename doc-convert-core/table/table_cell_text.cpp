@@ -722,6 +722,17 @@ TableCellText finishedCell(const PageImage& raster, CellRead& cell)
     return result;
 }
 
+// A cell's text mended after it was read, in its one line and that line's
+// words too: Word sets the words.
+void mendCellText(TableCell& cell, std::string text)
+{
+    if (cell.lines.size() == 1 && cell.lines.front().text == cell.text) {
+        cell.lines.front().text = text;
+        respellWords(cell.lines.front());
+    }
+    cell.text = std::move(text);
+}
+
 } // namespace
 
 Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& boxes, IOcrEngine& ocrEngine,
@@ -805,12 +816,7 @@ void mendRatesDownTheirColumns(std::vector<TableCell>& cells)
             if (std::find(std::begin(kPercentReadAs), std::end(kPercentReadAs), rest) == std::end(kPercentReadAs)) {
                 continue;
             }
-            const std::string mended = std::string(rate) + "%";
-            if (cell.lines.size() == 1 && cell.lines.front().text == cell.text) {
-                cell.lines.front().text = mended;
-                respellWords(cell.lines.front());
-            }
-            cell.text = mended;
+            mendCellText(cell, std::string(rate) + "%");
             break;
         }
     }
@@ -866,11 +872,7 @@ void mendRowNumbersDownTheirColumns(std::vector<TableCell>& cells)
         if (!readFor(cell.text, figures)) {
             continue;
         }
-        if (cell.lines.size() == 1 && cell.lines.front().text == cell.text) {
-            cell.lines.front().text = figures;
-            respellWords(cell.lines.front());
-        }
-        cell.text = figures;
+        mendCellText(cell, figures);
     }
 }
 
