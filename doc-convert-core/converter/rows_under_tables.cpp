@@ -76,6 +76,10 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
         return std::nullopt;
     }
     const double slack = kColumnSlack * pitch;
+    const auto columnHolding = [&](double left, double right) {
+        return std::find_if(columns.begin(), columns.end(),
+                            [&](const Column& c) { return left >= c.left - slack && right <= c.right + slack; });
+    };
     // The lines under the last row, each whole on the row's band.
     std::vector<std::size_t> taken;
     std::vector<OcrWord> words;
@@ -87,6 +91,13 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
             continue;
         }
         taken.push_back(i);
+        // A line within one column is its cell's text as read, the spaces
+        // between its pieces kept ("Card payment"); one across the columns
+        // is parted by its words.
+        if (line.words.size() > 1 && columnHolding(line.x, line.x + line.width) != columns.end()) {
+            words.push_back(lineAsWord(line));
+            continue;
+        }
         for (OcrWord& word : wordsOf(line)) {
             words.push_back(std::move(word));
         }
@@ -102,9 +113,7 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
         if (std::fabs(middle - (words.front().y + words.front().height / 2.0)) > kOnOneRow * pitch) {
             return std::nullopt;
         }
-        const auto column = std::find_if(columns.begin(), columns.end(), [&](const Column& c) {
-            return word.x >= c.left - slack && word.x + word.width <= c.right + slack;
-        });
+        const auto column = columnHolding(word.x, word.x + word.width);
         if (column == columns.end()) {
             return std::nullopt;
         }

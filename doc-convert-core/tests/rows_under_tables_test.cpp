@@ -122,5 +122,27 @@ TEST(RowsUnderTablesTest, TheEntryARegionLeftOutIsItsTablesLastRow)
     }
 }
 
+// An entry in Latin letters read in two pieces within its column: the cell
+// holds the line as read, its word space kept, as one line.
+TEST(RowsUnderTablesTest, AnEntryReadInPiecesKeepsItsWordSpaces)
+{
+    std::vector<RecognizedTable> tables{statement()};
+    OcrLine entry = lineOf({{"Card", 110}, {"payment", 145}}, 152);
+    entry.words[0].width = 30;
+    entry.words[1].width = 50;
+    entry.text = "Card payment";
+    entry.width = 85;
+    std::vector<OcrLine> lines{lineOf({{"01-12", 10}}, 152), entry, lineOf({{"7.00", 230}}, 154),
+                               lineOf({{"45.00", 330}}, 155)};
+    takeInRowsUnderTables(tables, lines);
+    ASSERT_EQ(tables.front().rows, 5);
+    for (const TableCell& cell : tables.front().cells) {
+        if (cell.row == 4 && cell.col == 1) {
+            EXPECT_EQ(cell.text, "Card payment");
+            EXPECT_EQ(cell.lines.size(), 1u);
+        }
+    }
+}
+
 } // namespace
 } // namespace doc::convert
