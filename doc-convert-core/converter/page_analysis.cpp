@@ -474,7 +474,8 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             PerfStage stage("analysis.ocr_recognize", "regions=" + std::to_string(regions.size()));
             // Without a layout that ran, the whole page is read: a missing
             // layout model must not leave a page without text.
-            read = recognizeTextRegions(page, textRegions, !layoutRuns, *engines.ocr, lines,
+            const std::optional<PageImage> unsealed = layoutRuns ? withoutSealInk(page, seals) : std::nullopt;
+            read = recognizeTextRegions(unsealed ? *unsealed : page, textRegions, !layoutRuns, *engines.ocr, lines,
                                         evidence ? &candidates : nullptr);
             if (read.ok()) {
                 dropDarkSealText(page, lines, &seals);

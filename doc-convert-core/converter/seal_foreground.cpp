@@ -356,13 +356,14 @@ bool holdsSealOutline(const PageImage& page, const Box& box, const std::vector<S
 
 namespace {
 
+constexpr int kPieceInk = 160; // the lowest channel under this: ink of any colour
+
 // Whether the line's box holds ink beyond the seal's box: letters of any
 // colour, a hundredth of the box at least. A seal's own words lie within it;
 // a line running out of it is the page's, whatever colour its letters are
 // under the stamp.
 bool runsOutOfSeal(const PageImage& page, const Box& line, const Box& seal)
 {
-    constexpr int kInkLevel = 160; // the lowest channel under this
     constexpr double kInkShare = 0.01;
     const cv::Rect rect = pageRect(page, line);
     const cv::Mat crop = pageRegionToRgbMat(page, rect);
@@ -374,10 +375,58 @@ bool runsOutOfSeal(const PageImage& page, const Box& line, const Box& seal)
     for (int y = 0; y < crop.rows; ++y) {
         const uint8_t* p = crop.ptr<uint8_t>(y);
         for (int x = 0; x < crop.cols; ++x, p += 3) {
-            outside += std::min({p[0], p[1], p[2]}) < kInkLevel && !within.contains({x, y}) ? 1 : 0;
+            outside += std::min({p[0], p[1], p[2]}) < kPieceInk && !within.contains({x, y}) ? 1 : 0;
         }
     }
     return outside >= kInkShare * crop.rows * crop.cols;
+}
+
+// Whether a pixel is print under a stamp (a form's label in red or brown
+// the ring runs through, "销售方：（章）"), solid where the stamp is thin:
+// darker than the stamp's ink in the channels a red stamp leaves light, or
+// clearly darker in any (a scan's noise darkens the stamp a little).
+bool printedPixel(const uint8_t* p, const SealInk& stamp)
+{
+    constexpr int kClearlyDarker = 30;
+    return (p[1] < stamp.least[1] && p[2] < stamp.least[2]) || p[0] < stamp.least[0] - kClearlyDarker ||
+           p[1] < stamp.least[1] - kClearlyDarker || p[2] < stamp.least[2] - kClearlyDarker;
+}
+
+// The share of a piece's ink printed under a stamp.
+double printedShare(const cv::Mat& rgb, const SealInk& stamp)
+{
+    int ink = 0;
+    int printed = 0;
+    for (int y = 0; y < rgb.rows; ++y) {
+        const uint8_t* p = rgb.ptr<uint8_t>(y);
+        for (int x = 0; x < rgb.cols; ++x, p += 3) {
+            if (std::min({p[0], p[1], p[2]}) < kPieceInk) {
+                ++ink;
+                printed += printedPixel(p, stamp) ? 1 : 0;
+            }
+        }
+    }
+    return ink > 0 ? static_cast<double>(printed) / ink : 0.0;
+}
+
+// This much of a piece's ink printed under a seal makes it the page's text.
+constexpr double kPrintedShare = 0.15;
+
+// Whether a line a seal's box covers is print under the stamp rather than
+// the stamp's own words: the stamp's ink as the ring of an oval seal
+// filling its box shows it.
+bool printedUnderSeal(const PageImage& page, const Box& line, const Box& seal)
+{
+    const cv::Rect rect = pageRect(page, seal);
+    const cv::Mat crop = pageRegionToRgbMat(page, rect);
+    if (crop.empty()) {
+        return false;
+    }
+    const SealRing ring{seal.x + seal.width / 2.0 - rect.x, seal.y + seal.height / 2.0 - rect.y, seal.width / 2.0,
+                        seal.height / 2.0};
+    const std::optional<SealInk> stamp = sealInkOf(crop, ring);
+    const cv::Mat piece = pageRegionToRgbMat(page, pageRect(page, line));
+    return stamp && !piece.empty() && printedShare(piece, *stamp) >= kPrintedShare;
 }
 
 } // namespace
@@ -391,7 +440,7 @@ bool isLineCoveredByVisual(const VisualObject& object, const PageImage& page, co
     const double r = intersectionArea(line, o) / (line.width * line.height);
     const bool covered = r >= 0.72 || (r >= 0.45 && containsPoint(o, line.x + line.width / 2.0, line.y + line.height / 2.0) &&
                                        line.width <= 0.9 * o.width && line.height <= 0.45 * o.height);
-    return covered && (object.kind != VisualSeal || isSealInk(page, line, o));
+    return covered && (object.kind != VisualSeal || (isSealInk(page, line, o) && !printedUnderSeal(page, line, o)));
 }
 
 bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const PageImage& page,
@@ -412,7 +461,8 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
                 // is a line running out of the seal.
                 if ((intersectionArea(u, seal.bbox) / (u.width * u.height) >= 0.35 ||
                      containsPoint(seal.bbox, u.x + u.width / 2.0, u.y + u.height / 2.0)) &&
-                    isSealInk(page, u, seal.bbox) && !runsOutOfSeal(page, u, seal.bbox)) {
+                    isSealInk(page, u, seal.bbox) && !runsOutOfSeal(page, u, seal.bbox) &&
+                    !printedUnderSeal(page, u, seal.bbox)) {
                     return true;
                 }
             }
@@ -478,6 +528,20 @@ const std::vector<SealRing>& PageSealRings::dark()
     return *m_dark;
 }
 
+std::optional<PageImage> withoutSealInk(const PageImage& page, PageSealRings& seals)
+{
+    const std::vector<SealRing>& rings = seals.red();
+    const cv::Mat rgb = rings.empty() ? cv::Mat() : pageImageToRgbMat(page);
+    if (rgb.empty()) {
+        return std::nullopt;
+    }
+    PageImage unsealed = rgbPageImage(rgb, page, 1.0, "");
+    cv::Mat pixels(unsealed.height, unsealed.width, CV_8UC3, unsealed.ownedPixels.data(),
+                   static_cast<std::size_t>(unsealed.stride));
+    eraseSealInk(pixels, rings);
+    return unsealed;
+}
+
 int sealHolding(const std::vector<SealRing>& rings, const Box& box)
 {
     constexpr double kWellInside = 0.9;
@@ -497,10 +561,37 @@ int sealHolding(const std::vector<SealRing>& rings, const Box& box)
     return -1;
 }
 
+cv::Mat printedUnderSeals(const PageImage& page, const std::vector<SealRing>& rings, int cell, cv::Size size)
+{
+    constexpr double kWithin = 1.05; // of the radii: the ring as a scan blurs it
+    cv::Mat printed = cv::Mat::zeros(size, CV_8UC1);
+    const cv::Mat rgb = rings.empty() || cell < 1 ? cv::Mat() : pageImageToRgbMat(page);
+    for (const SealRing& ring : rgb.empty() ? std::vector<SealRing>{} : rings) {
+        const std::optional<SealInk> stamp = sealInkOf(rgb, ring);
+        if (!stamp) {
+            continue;
+        }
+        const double rx = kWithin * ring.radiusX;
+        const double ry = kWithin * ring.radiusY;
+        const cv::Rect bounds = pageRect(page, Box{ring.centreX - rx, ring.centreY - ry, 2.0 * rx, 2.0 * ry});
+        for (int y = bounds.y; y < bounds.y + bounds.height; ++y) {
+            const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * bounds.x;
+            for (int x = bounds.x; x < bounds.x + bounds.width; ++x, p += 3) {
+                const double dx = (x + 0.5 - ring.centreX) / ring.radiusX;
+                const double dy = (y + 0.5 - ring.centreY) / ring.radiusY;
+                if (std::min({p[0], p[1], p[2]}) < kPieceInk && printedPixel(p, *stamp) &&
+                    dx * dx + dy * dy <= kWithin * kWithin && y / cell < size.height && x / cell < size.width) {
+                    printed.at<uint8_t>(y / cell, x / cell) = 255;
+                }
+            }
+        }
+    }
+    return printed;
+}
+
 std::vector<bool> stampedBySeals(const PageImage& page, const std::vector<SealRing>& rings,
                                  const std::vector<Box>& boxes, const std::vector<int>& sealOf)
 {
-    constexpr int kInkLevel = 160;      // the lowest channel under this: ink of any colour
     constexpr double kStampShare = 0.7; // of a piece's ink painted out
     // Or of its ink red as a stamp is: a photograph's dull light leaves
     // much of a seal's ink unpainted.
@@ -523,6 +614,7 @@ std::vector<bool> stampedBySeals(const PageImage& page, const std::vector<SealRi
         shifted.centreX -= rect.x;
         shifted.centreY -= rect.y;
         eraseSealInk(after, {shifted});
+        const std::optional<SealInk> stamp = sealInkOf(before, shifted);
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             if (sealOf[i] != static_cast<int>(r)) {
                 continue;
@@ -535,14 +627,16 @@ std::vector<bool> stampedBySeals(const PageImage& page, const std::vector<SealRi
                 const uint8_t* a = before.ptr<uint8_t>(y) + 3 * box.x;
                 const uint8_t* b = after.ptr<uint8_t>(y) + 3 * box.x;
                 for (int x = 0; x < box.width; ++x, a += 3, b += 3) {
-                    if (std::min({a[0], a[1], a[2]}) < kInkLevel) {
+                    if (std::min({a[0], a[1], a[2]}) < kPieceInk) {
                         ++ink;
                         painted += a[0] != b[0] || a[1] != b[1] || a[2] != b[2] ? 1 : 0;
                         red += a[0] >= std::max(a[1], a[2]) + kRedder ? 1 : 0;
                     }
                 }
             }
-            stamped[i] = ink > 0 && (painted >= kStampShare * ink || red >= kRedShare * ink);
+            // Unless enough of it is print under the stamp.
+            stamped[i] = ink > 0 && (painted >= kStampShare * ink || red >= kRedShare * ink) &&
+                         !(stamp && printedShare(before(box), *stamp) >= kPrintedShare);
         }
     }
     return stamped;

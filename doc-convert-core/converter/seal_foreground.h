@@ -84,16 +84,30 @@ private:
     std::optional<std::vector<SealRing>> m_dark;
 };
 
+// The page with the ink of its red seals painted out (eraseSealInk), for
+// reading its regions: a region's crop holds only part of a ring, where the
+// engine finds no seal to paint out, and the seal's number and name were
+// read into the lines it is stamped on. None when the page has no red seal.
+std::optional<PageImage> withoutSealInk(const PageImage& page, PageSealRings& seals);
+
 // The seal whose ring holds the box (page pixels), or -1: its centre well
 // inside the ring and the whole box within the ring's bounds (the box of
 // the words set round a ring reaches past the circle at its corners).
 int sealHolding(const std::vector<SealRing>& rings, const Box& box);
 
+// Where the seals' rings hold print under the stamp (ink darker than the
+// stamp's where a red stamp is light, as stampedBySeals tells it): 255 in
+// each cell of a grid of `size` cells `cell` pixels square from the page's
+// top left that holds such a pixel within a ring, 0 elsewhere.
+cv::Mat printedUnderSeals(const PageImage& page, const std::vector<SealRing>& rings, int cell, cv::Size size);
+
 // Which of the boxes inside a seal's ring (`sealOf`, from sealHolding) are
 // the stamp's own ink: most of their ink goes when the seal's ink is
-// painted out as it is before lines are read, or half of it is red. The
-// name signed under a red seal, in black or blue, stays; so does everything
-// inside a grey one, whose text is told apart once read.
+// painted out as it is before lines are read, or half of it is red, and
+// little of it is darker than the stamp's where a red stamp is light. The
+// name signed under a red seal, in black or blue, stays, and so does a
+// form's label printed in red under it; so does everything inside a grey
+// one, whose text is told apart once read.
 std::vector<bool> stampedBySeals(const PageImage& page, const std::vector<SealRing>& rings,
                                  const std::vector<Box>& boxes, const std::vector<int>& sealOf);
 

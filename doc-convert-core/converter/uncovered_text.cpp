@@ -686,16 +686,18 @@ namespace {
 
 // The pieces of one joined piece of ink (`label` of the dilated `labels`,
 // bounded by `box`, in cells `cell` pixels wide) that lie outside the seals
-// whose centres it holds, joined again by `reach` cells either side as
+// whose centres it holds, with the print under a stamp (`printed`, cells)
+// that it holds inside them, joined again by `reach` cells either side as
 // before; each is given without the dilation's width. None when the piece
 // holds no seal.
 std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labels, int label, const cv::Rect& box,
-                                       const std::vector<SealRing>& rings, int cell, int reach)
+                                       const std::vector<SealRing>& rings, const cv::Mat& printed, int cell, int reach)
 {
     std::vector<cv::Rect> parts;
     cv::Mat part;
     cv::compare(labels(box), label, part, cv::CMP_EQ);
     part &= cells(box);
+    const cv::Mat print = part & printed(box);
     bool holdsSeal = false;
     for (const SealRing& ring : rings) {
         const cv::Point2f centre(static_cast<float>(ring.centreX / cell - box.x),
@@ -710,6 +712,7 @@ std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labe
                                 static_cast<float>(2.0 * (kSealEdge * ring.radiusY / cell + 1.0)));
         cv::ellipse(part, cv::RotatedRect(centre, across, 0.0f), cv::Scalar(0), cv::FILLED);
     }
+    part |= print;
     if (!holdsSeal || cv::countNonZero(part) == 0) {
         return parts;
     }
@@ -870,15 +873,17 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         consider(joinedBox.x + reach, joinedBox.y, joinedBox.width - 2 * reach, joinedBox.height, label);
     }
     // A line set beside a seal joins its ring and is no line of text: it is
-    // read from the piece's ink outside the seal. What lies within the ring is
-    // the seal's, as it was with the ring.
+    // read from the piece's ink outside the seal and the print under the
+    // stamp inside it (a form's label the ring runs through). The rest of
+    // what lies within the ring is the seal's, as it was with the ring.
     std::vector<SealRing> rings;
     if (!tall.empty()) {
         PageSealRings own(page);
         rings = (seals != nullptr ? *seals : own).any();
+        const cv::Mat printed = printedUnderSeals(page, rings, cell, cells.size());
         for (const int label : tall) {
             const cv::Rect box = componentBox(stats, label);
-            for (const cv::Rect& part : partsBesideSeals(cells, labels, label, box, rings, cell, reach)) {
+            for (const cv::Rect& part : partsBesideSeals(cells, labels, label, box, rings, printed, cell, reach)) {
                 consider(part.x, part.y, part.width, part.height, 0);
             }
         }

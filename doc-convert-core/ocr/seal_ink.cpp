@@ -277,60 +277,87 @@ std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi)
     return rings;
 }
 
-void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals)
+namespace {
+
+// The pixels of the raster a seal's ink can lie on: x0, y0, x1, y1.
+std::array<int, 4> stampBounds(const cv::Mat& rgb, const SealRing& seal)
+{
+    return {std::max(0, static_cast<int>(std::floor(seal.centreX - kEraseRadius * seal.radiusX))),
+            std::max(0, static_cast<int>(std::floor(seal.centreY - kEraseRadius * seal.radiusY))),
+            std::min(rgb.cols, static_cast<int>(std::ceil(seal.centreX + kEraseRadius * seal.radiusX))),
+            std::min(rgb.rows, static_cast<int>(std::ceil(seal.centreY + kEraseRadius * seal.radiusY)))};
+}
+
+} // namespace
+
+std::optional<SealInk> sealInkOf(const cv::Mat& rgb, const SealRing& seal)
 {
     if (rgb.empty() || rgb.type() != CV_8UC3) {
-        return;
+        return std::nullopt;
     }
-    for (const SealRing& seal : seals) {
-        const int x0 = std::max(0, static_cast<int>(std::floor(seal.centreX - kEraseRadius * seal.radiusX)));
-        const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(seal.centreX + kEraseRadius * seal.radiusX)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(seal.centreY - kEraseRadius * seal.radiusY)));
-        const int y1 = std::min(rgb.rows, static_cast<int>(std::ceil(seal.centreY + kEraseRadius * seal.radiusY)));
-        // The stamp's ink as its ring shows it, and the paper beside it.
-        std::array<std::vector<uint8_t>, 3> ink;
-        std::array<std::vector<uint8_t>, 3> paper;
-        for (int y = y0; y < y1; ++y) {
-            const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
-            for (int x = x0; x < x1; ++x, p += 3) {
-                const double r = radius(x + 0.5, y + 0.5, seal);
-                const bool inRing = r >= 0.82 && r <= 1.02 && redInk(p);
-                const bool blank = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24 &&
-                                   std::min({p[0], p[1], p[2]}) >= 140;
-                for (std::size_t c = 0; c < 3; ++c) {
-                    if (inRing) {
-                        ink[c].push_back(p[c]);
-                    } else if (blank) {
-                        paper[c].push_back(p[c]);
-                    }
+    const auto [x0, y0, x1, y1] = stampBounds(rgb, seal);
+    // The stamp's ink as its ring shows it, and the paper beside it.
+    std::array<std::vector<uint8_t>, 3> ink;
+    std::array<std::vector<uint8_t>, 3> paper;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+        for (int x = x0; x < x1; ++x, p += 3) {
+            const double r = radius(x + 0.5, y + 0.5, seal);
+            const bool inRing = r >= 0.82 && r <= 1.02 && redInk(p);
+            const bool blank = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24 &&
+                               std::min({p[0], p[1], p[2]}) >= 140;
+            for (std::size_t c = 0; c < 3; ++c) {
+                if (inRing) {
+                    ink[c].push_back(p[c]);
+                } else if (blank) {
+                    paper[c].push_back(p[c]);
                 }
             }
         }
-        if (ink[0].size() < 50) {
+    }
+    if (ink[0].size() < 50) {
+        return std::nullopt;
+    }
+    // Pixels darker than that in any channel are the page's own ink
+    // (black, blue, brown or red text, alone or under the stamp); a
+    // little under the ring's level is the stamp pressed harder.
+    SealInk found;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const int level = percentile(ink[c], kInkPercentile);
+        found.least[c] = level - static_cast<int>(6 + 0.1 * (255 - level));
+        if (!paper[c].empty()) {
+            found.paper[c] = percentile(paper[c], 0.5);
+        }
+    }
+    return found;
+}
+
+namespace {
+
+// Whether an R, G, B pixel can be the stamp's ink: no darker than it in any
+// channel, and red as it is.
+bool isStampPixel(const uint8_t* p, const SealInk& ink)
+{
+    return p[0] >= ink.least[0] && p[1] >= ink.least[1] && p[2] >= ink.least[2] && p[0] >= std::max(p[1], p[2]) &&
+           p[0] - std::min(p[1], p[2]) >= 8;
+}
+
+} // namespace
+
+void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals)
+{
+    for (const SealRing& seal : seals) {
+        const std::optional<SealInk> ink = sealInkOf(rgb, seal);
+        if (!ink) {
             continue;
         }
-        // Pixels darker than that in any channel are the page's own ink
-        // (black, blue, brown or red text, alone or under the stamp); a
-        // little under the ring's level is the stamp pressed harder.
-        std::array<int, 3> least{};
-        std::array<uint8_t, 3> fill{255, 255, 255};
-        for (std::size_t c = 0; c < 3; ++c) {
-            const int level = percentile(ink[c], kInkPercentile);
-            least[c] = level - static_cast<int>(6 + 0.1 * (255 - level));
-            if (!paper[c].empty()) {
-                fill[c] = percentile(paper[c], 0.5);
-            }
-        }
+        const auto [x0, y0, x1, y1] = stampBounds(rgb, seal);
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
             for (int x = x0; x < x1; ++x, p += 3) {
-                if (p[0] < least[0] || p[1] < least[1] || p[2] < least[2] || p[0] < std::max(p[1], p[2]) ||
-                    p[0] - std::min(p[1], p[2]) < 8 || radius(x + 0.5, y + 0.5, seal) > kEraseRadius) {
-                    continue;
+                if (isStampPixel(p, *ink) && radius(x + 0.5, y + 0.5, seal) <= kEraseRadius) {
+                    std::copy(ink->paper.begin(), ink->paper.end(), p);
                 }
-                p[0] = fill[0];
-                p[1] = fill[1];
-                p[2] = fill[2];
             }
         }
     }

@@ -2,6 +2,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace doc::convert {
@@ -29,6 +32,16 @@ std::vector<SealRing> findSealRings(const cv::Mat& rgb, double dpi);
 // colour, so their ink is not painted out; what lies inside a ring is the
 // seal's own text.
 std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi);
+
+// A stamp's ink as its ring shows it: each channel's level a pixel of the
+// stamp is no darker than (a little under the ring's, the stamp pressed
+// harder), and the paper round the seal. None when the ring shows too
+// little red ink to tell.
+struct SealInk {
+    std::array<int, 3> least{};
+    std::array<uint8_t, 3> paper{255, 255, 255};
+};
+std::optional<SealInk> sealInkOf(const cv::Mat& rgb, const SealRing& seal);
 
 // Paints out the ink of each seal inside its ring, the ring with it: every
 // pixel no darker than the ring's own ink in each channel, and red as the

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include <string>
 #include <vector>
 
@@ -144,6 +146,21 @@ TEST(VisualCoverageTest, ParagraphsOnPicturesAndFiguresOnSeals)
     testing::fillRect(labelled, 565, 688, 28, 3, 30, 60, 150);
     testing::fillRect(labelled, 577, 682, 3, 24, 30, 60, 150);
     EXPECT_FALSE(isParagraphCoveredByVisual({seal}, labelled, runsOut));
+    // A form's label printed in red under a red seal, its ring running
+    // through the line ("销售方：（章）"), is the page's: solid ink where the
+    // stamp's is thin. The seal's own words, in the ring's red, are not.
+    for (const bool printed : {false, true}) {
+        SCOPED_TRACE(printed ? "printed label" : "stamp's words");
+        cv::Mat rgb(1400, 1000, CV_8UC3, cv::Scalar(255, 255, 255));
+        cv::ellipse(rgb, cv::Point(650, 650), cv::Size(48, 48), 0.0, 0.0, 360.0, cv::Scalar(225, 95, 90), 4);
+        const cv::Scalar ink = printed ? cv::Scalar(150, 15, 20) : cv::Scalar(225, 95, 90);
+        cv::rectangle(rgb, cv::Rect(620, 682, 60, 3), ink, cv::FILLED);
+        cv::rectangle(rgb, cv::Rect(640, 674, 3, 20), ink, cv::FILLED);
+        const PageImage page = testing::rasterPage(rgb, 120.0);
+        const Paragraph line = lineParagraph("（章）", 615, 670, 70, 28, 0.9, 8, "layout_region:seal");
+        EXPECT_EQ(isParagraphCoveredByVisual({seal}, page, line), !printed);
+        EXPECT_EQ(isParagraphCoveredByVisual({seal}, page, lineParagraph("（章）", 615, 670, 70, 28)), !printed);
+    }
 
     // 20 % of a 10 x 10 figure overlaps the seal, its centre 3 px right of it.
     PageImage square = testing::solidPage(1000, 1000, Rgb24, 255, 255, 255);

@@ -528,5 +528,30 @@ TEST(PagePipelineTest, LabelsReadInsideAPictureLeaveTheText)
     }
 }
 
+// A seal stamped at the end of a line, its number in the stamp's red running
+// on from the line's last letters: the region's crop holds part of the ring
+// only, and the number is no part of the line read from it.
+TEST(PagePipelineTest, ASealsNumberOverALineIsNotReadIntoIt)
+{
+    testing::StampSheet sheet;
+    const double dpi = sheet.dpi;
+    const char* line = "开户行及账号：招商银行长沙分行";
+    const testing::DrawnLine ink = sheet.write(line, Qt::black, 12, 0.6 * dpi, 2.2 * dpi);
+    const QColor stamp(225, 70, 60);
+    const double end = ink.x + ink.width;
+    sheet.ring(QPointF(end + 0.2 * dpi, 2.0 * dpi), 0.6 * dpi, 0.45 * dpi, stamp);
+    sheet.write("914403005877", stamp, 8, end - 0.1 * dpi, 2.2 * dpi, "DejaVu Sans Mono");
+
+    FixedLayoutDetector layout;
+    // The region reaches over the number, as a block found beside the ring
+    // does.
+    layout.answer = {region("text", TextRole::body, ink.x - 10, ink.y - 10, ink.width + 0.8 * dpi, ink.height + 20, 0)};
+    DocumentConverter converter(nullptr, &layout);
+    const TextConversionResult result = converter.convertText({sheet.page()}, ocrWithLayout());
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    EXPECT_NE(result.text.find(line), std::string::npos) << result.text;
+    EXPECT_EQ(result.text.find("4403"), std::string::npos) << result.text;
+}
+
 } // namespace
 } // namespace doc::convert

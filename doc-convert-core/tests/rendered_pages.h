@@ -5,11 +5,13 @@
 
 #include "doc-convert-core/core/page_image.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QString>
 
 #include <string>
@@ -100,5 +102,59 @@ inline RenderedTextPage renderTextPage(const std::vector<std::string>& lines, co
     page.image.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
     return page;
 }
+
+// A small sheet to stamp seals over lines on: `width` x `height` inches of
+// paper at `dpi`, painted with antialiasing until page() is taken.
+class StampSheet {
+public:
+    explicit StampSheet(double width = 5.0, double height = 4.0, double dpi = 300.0)
+        : dpi(dpi)
+    {
+        ensureGuiApplication();
+        image = QImage(static_cast<int>(width * dpi), static_cast<int>(height * dpi), QImage::Format_RGB888);
+        image.fill(QColor(252, 252, 250));
+        painter.begin(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+    }
+
+    // A line of `points` type in `face` on `baseline` (pixels), its ink's
+    // left edge at `left`, or its right edge at -left when that is negative;
+    // the box its ink covers.
+    DrawnLine write(const char* text, const QColor& ink, double points, double left, double baseline,
+                    const char* face = "Noto Sans CJK SC")
+    {
+        QFont font(QString::fromUtf8(face));
+        font.setPixelSize(static_cast<int>(points * dpi / 72.0 + 0.5));
+        painter.setFont(font);
+        painter.setPen(ink);
+        const QString line = QString::fromUtf8(text);
+        const QRectF drawn = QFontMetricsF(font, &image).tightBoundingRect(line);
+        const double x = left < 0.0 ? -left - drawn.right() : left;
+        painter.drawText(QPointF(x, baseline), line);
+        const QRectF box = drawn.translated(x, baseline);
+        return {text, box.x(), box.y(), box.width(), box.height()};
+    }
+
+    // A seal's ring in `stamp` ink, laid over what is drawn as stamp ink is.
+    void ring(const QPointF& centre, double radiusX, double radiusY, const QColor& stamp)
+    {
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.setPen(QPen(stamp, 0.026 * dpi));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, radiusX - 0.013 * dpi, radiusY - 0.013 * dpi);
+    }
+
+    PageImage page()
+    {
+        if (painter.isActive()) {
+            painter.end();
+        }
+        return pageFromImage(image, dpi);
+    }
+
+    double dpi;
+    QImage image;
+    QPainter painter;
+};
 
 } // namespace doc::convert::testing

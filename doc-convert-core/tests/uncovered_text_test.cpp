@@ -45,7 +45,7 @@ public:
         QPainter painter(&m_image);
         painter.setFont(font);
         painter.setPen(m_ink);
-        const QString text = QString::fromLatin1(line);
+        const QString text = QString::fromUtf8(line);
         painter.drawText(QPointF(x * m_dpi, baseline * m_dpi), text);
         const QRectF ink = QFontMetricsF(font, &m_image).tightBoundingRect(text).translated(x * m_dpi, baseline * m_dpi);
         return {ink.x(), ink.y(), ink.width(), ink.height()};
@@ -154,6 +154,11 @@ Box unite(const Box& a, const Box& b)
     const double x = std::min(a.x, b.x);
     const double y = std::min(a.y, b.y);
     return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
+}
+
+Box inkBox(const testing::DrawnLine& line)
+{
+    return {line.x, line.y, line.width, line.height};
 }
 
 bool overlaps(const Box& a, const Box& b)
@@ -801,28 +806,14 @@ TEST(UncoveredTextTest, FindsNothingWhereNothingIsUncovered)
 // text; the seal's own words, star and number are not.
 TEST(UncoveredTextTest, ALabelBesideASealsRingIsFoundAndTheSealsWordsAreNot)
 {
-    testing::ensureGuiApplication();
-    const double dpi = 300.0;
-    QImage image(static_cast<int>(5.0 * dpi), static_cast<int>(4.0 * dpi), QImage::Format_RGB888);
-    image.fill(QColor(252, 252, 250));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    testing::StampSheet sheet;
+    const double dpi = sheet.dpi;
     const QColor stamp(205, 55, 50);
     const QPointF centre(3.3 * dpi, 2.0 * dpi);
     const double radius = 0.62 * dpi;
-    painter.setPen(QPen(stamp, 0.026 * dpi));
-    painter.drawEllipse(centre, radius - 0.013 * dpi, radius - 0.013 * dpi);
+    sheet.ring(centre, radius, radius, stamp);
     const auto write = [&](const char* text, QColor ink, double points, double left, double baseline) {
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(static_cast<int>(points * dpi / 72.0 + 0.5));
-        painter.setFont(font);
-        painter.setPen(ink);
-        const QString line = QString::fromUtf8(text);
-        const QRectF drawn = QFontMetricsF(font, &image).tightBoundingRect(line);
-        const double x = left < 0.0 ? -left - drawn.right() : left; // a negative left: where the ink ends
-        painter.drawText(QPointF(x, baseline), line);
-        const QRectF box = drawn.translated(x, baseline);
-        return Box{box.x(), box.y(), box.width(), box.height()};
+        return inkBox(sheet.write(text, ink, points, left, baseline));
     };
     const double baseline = centre.y() + 0.12 * dpi;
     const Box label = write("申请人签字：", QColor(30, 60, 150), 12, -(centre.x() - radius - 0.03 * dpi), baseline);
@@ -835,14 +826,13 @@ TEST(UncoveredTextTest, ALabelBesideASealsRingIsFoundAndTheSealsWordsAreNot)
         const double a = -3.14159265 / 2.0 + k * 3.14159265 / 5.0;
         star << QPointF(centre.x() + r * std::cos(a), centre.y() - 0.1 * dpi + r * std::sin(a));
     }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(stamp);
-    painter.drawPolygon(star);
-    painter.end();
+    sheet.painter.setPen(Qt::NoPen);
+    sheet.painter.setBrush(stamp);
+    sheet.painter.drawPolygon(star);
     const Box starBox{centre.x() - 0.09 * dpi, centre.y() - 0.19 * dpi, 0.18 * dpi, 0.17 * dpi};
 
     std::vector<Box> text;
-    const std::vector<LayoutRegion> found = findUncoveredTextRegions(testing::pageFromImage(image, dpi), text, {});
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(sheet.page(), text, {});
     const auto holds = [&](const Box& box) {
         return std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
             return intersectionArea(r.bbox, box) >= 0.9 * box.width * box.height;
@@ -854,6 +844,50 @@ TEST(UncoveredTextTest, ALabelBesideASealsRingIsFoundAndTheSealsWordsAreNot)
         EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
             return intersectionArea(r.bbox, seal) > 0.2 * seal.width * seal.height;
         })) << seal.x << "," << seal.y;
+    }
+}
+
+// An invoice's seller line printed at the foot of the form, the seller's
+// seal stamped over it: "（章）" lies inside the ring with the ring's foot
+// through it. The line is printed, solid where the stamp's ink is thin, and
+// is text; the seal's words are not. Where the form's last rule crosses the
+// ring, the ring's foot and the line are a piece of their own; without it,
+// ring and line are one piece.
+TEST(UncoveredTextTest, ALabelASealsRingRunsThroughIsFound)
+{
+    struct Case {
+        const char* name;
+        QColor form;
+        bool rule;
+    };
+    for (const Case& c : {Case{"red, over the rule", QColor(150, 15, 20), true},
+                          Case{"brown, the ring whole", QColor(140, 80, 40), false}}) {
+        SCOPED_TRACE(c.name);
+        testing::StampSheet sheet;
+        const double dpi = sheet.dpi;
+        const QColor stamp(230, 100, 85);
+        const QPointF centre(3.0 * dpi, 1.9 * dpi);
+        const double radius = 0.55 * dpi;
+        if (c.rule) {
+            sheet.painter.fillRect(QRectF(0.3 * dpi, centre.y() + 0.2 * dpi, 4.4 * dpi, 0.012 * dpi), c.form);
+        }
+        const double baseline = centre.y() + 0.45 * dpi;
+        const Box seller = inkBox(sheet.write("销售方：", c.form, 12, centre.x() - 1.0 * dpi, baseline));
+        const Box mark = inkBox(sheet.write("（章）", c.form, 12, seller.x + seller.width + 0.2 * dpi, baseline));
+        sheet.ring(centre, radius, 0.7 * radius, stamp);
+        const Box words =
+            inkBox(sheet.write("发票专用章", stamp, 10, centre.x() - 0.35 * dpi, centre.y() + 0.05 * dpi));
+
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(sheet.page(), text, {});
+        for (const Box& part : {seller, mark}) {
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
+                return intersectionArea(r.bbox, part) >= 0.9 * part.width * part.height;
+            })) << part.x;
+        }
+        EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
+            return intersectionArea(r.bbox, words) > 0.2 * words.width * words.height;
+        }));
     }
 }
 
