@@ -25,6 +25,7 @@ constexpr double kMinHeight = 0.035;   // under a 5 pt letter: specks, leaders, 
 constexpr double kMaxHeight = 0.5;     // a line of 36 pt type; taller is a picture
 constexpr double kSliver = 0.07;       // under the height of a line of 8 pt type
 constexpr double kMinWidth = 0.02;
+constexpr double kSpreadCharacter = 0.09; // the ink of a 7 pt ideograph
 constexpr double kSealEdge = 1.03;     // of a ring's radius: its outer edge blurred by a scan
 constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
@@ -49,21 +50,29 @@ constexpr double kRuleThickness = 0.05;
 
 // Characters of one label printed down a column: ink about as wide as
 // tall under or over another such character or the column's characters joined
-// so far, of like width on one centre line, under two characters apart.
-bool stackedCharacters(const Box& a, const Box& b)
+// so far, of like width on one centre line, under two characters apart; or
+// under three where both are square and of a character's size, not specks
+// (a label of two characters spread down a tall box, "备注").
+bool stackedCharacters(const Box& a, const Box& b, double dpi)
 {
+    constexpr double kApart = 2.0;
+    constexpr double kSpreadApart = 3.0;
     const double size = std::max(a.width, b.width);
     const auto square = [](const Box& box) { return box.width <= 1.6 * box.height && box.height <= 1.6 * box.width; };
     const auto column = [](const Box& box) { return box.width <= 1.6 * box.height; };
+    const auto character = [&](const Box& box) {
+        return square(box) && std::min(box.width, box.height) >= kSpreadCharacter * dpi;
+    };
     const double gap = std::max(b.y - boxBottom(a), a.y - boxBottom(b));
+    const double apart = character(a) && character(b) ? kSpreadApart : kApart;
     return ((square(a) && column(b)) || (column(a) && square(b))) && size <= 1.4 * std::min(a.width, b.width) &&
-           std::fabs((a.x + a.width / 2.0) - (b.x + b.width / 2.0)) <= 0.3 * size && gap <= 2.0 * size;
+           std::fabs((a.x + a.width / 2.0) - (b.x + b.width / 2.0)) <= 0.3 * size && gap <= apart * size;
 }
 
 // Lines of one block (stacked, overlapping across, less than a line apart),
 // pieces of one line (side by side, a few letters apart) or the characters
 // of a label down a column.
-bool belongTogether(const Box& a, const Box& b)
+bool belongTogether(const Box& a, const Box& b, double dpi)
 {
     const double low = std::min(a.height, b.height);
     const double high = std::max(a.height, b.height);
@@ -72,7 +81,7 @@ bool belongTogether(const Box& a, const Box& b)
     if (across > 0.0 && down > -0.9 * low) {
         return true;
     }
-    return (down >= 0.5 * low && across > -1.5 * high) || stackedCharacters(a, b);
+    return (down >= 0.5 * low && across > -1.5 * high) || stackedCharacters(a, b, dpi);
 }
 
 // The rules among inked cells: runs across or down longer than any stroke
@@ -790,7 +799,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     // A line's height is a length on paper: a till slip made out to be an A4
     // sheet understates its resolution, and its shop's name in large type
     // passed for a picture.
-    const double tallestLine = kMaxHeight * paperDpi(page, sourceDpi);
+    const double paperResolution = paperDpi(page, sourceDpi);
+    const double tallestLine = kMaxHeight * paperResolution;
     std::vector<Box> pieces;
     // Which pieces are lines grown out of a table's box from a sliver.
     std::vector<bool> grownFromSliver;
@@ -912,7 +922,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         for (bool grew = !gone[i]; grew;) {
             grew = false;
             for (std::size_t j = 0; j < pieces.size(); ++j) {
-                if (j == i || gone[j] || sealOf[i] != sealOf[j] || !belongTogether(pieces[i], pieces[j]) ||
+                if (j == i || gone[j] || sealOf[i] != sealOf[j] ||
+                    !belongTogether(pieces[i], pieces[j], paperResolution) ||
                     ruleBetween(rules, cell, pieces[i], pieces[j])) {
                     continue;
                 }

@@ -244,8 +244,11 @@ void markGlyphStacks(std::vector<TextRegion>& regions)
             }
             const double size = std::max(a.width, b.width);
             const double gap = b.y - (a.y + a.height);
+            // Two characters spread down a tall box ("备注") stand further
+            // apart than a column's characters do.
+            const double apart = glyphSized(a) && glyphSized(b) ? 3.0 : 2.0;
             if (size > 1.4 * std::min(a.width, b.width) || std::abs(centreX(a) - centreX(b)) > 0.3 * size ||
-                gap < -0.4 * size || gap > 2.0 * size) {
+                gap < -0.4 * size || gap > apart * size) {
                 continue;
             }
             if (below[i] == kNone || b.y < regions[below[i]].y) {

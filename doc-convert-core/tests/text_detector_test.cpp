@@ -367,7 +367,11 @@ TEST(TextRegionDecodingTest, GlyphStacksDownAColumn)
          {0, -1, 0, 0}},
         {"off the centre line", {boxRegion(10, 0, 30, 30), boxRegion(25, 60, 30, 30)}, {-1, -1}},
         {"unlike sizes", {boxRegion(10, 0, 30, 30), boxRegion(5, 50, 45, 45)}, {-1, -1}},
-        {"too far apart", {boxRegion(10, 0, 30, 30), boxRegion(10, 100, 30, 30)}, {-1, -1}},
+        // "备注" spread down the tall box beside an invoice's remarks.
+        {"two characters spread down a tall box", {boxRegion(10, 0, 30, 30), boxRegion(10, 100, 30, 30)}, {0, 0}},
+        {"too far apart", {boxRegion(10, 0, 30, 30), boxRegion(10, 130, 30, 30)}, {-1, -1}},
+        {"a character and a taller piece as far apart", {boxRegion(10, 0, 30, 30), boxRegion(12, 100, 26, 48)},
+         {-1, -1}},
         {"lines of a paragraph", {boxRegion(10, 0, 400, 30), boxRegion(10, 40, 400, 30)}, {-1, -1}},
     };
     for (const Case& c : cases) {

@@ -800,6 +800,36 @@ TEST(UncoveredTextTest, FindsNothingWhereNothingIsUncovered)
     EXPECT_TRUE(findUncoveredTextRegions(dark.page(), text, {}).empty());
 }
 
+// A label of two characters spread down the tall box beside an invoice's
+// remarks ("备注", two and a half characters apart) is one block, to be read
+// as one column, at any resolution; small marks about as far apart down a
+// column, by their size, stay two.
+TEST(UncoveredTextTest, ALabelSpreadDownATallBoxIsOneBlock)
+{
+    for (const double dpi : {200.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        InchPage drawn(dpi, 255, 0);
+        const auto stack = [&](const char* upper, const char* lower, double x, double points, const char* family,
+                               double apart) {
+            const Box top = drawn.text(upper, x, 2.0, points, family);
+            const Box bottom = drawn.text(lower, x, 2.0 + (apart * top.width + top.height) / dpi, points, family);
+            return std::pair{top, bottom};
+        };
+        const auto [bei, zhu] = stack("备", "注", 1.0, 12, "Noto Sans CJK SC", 2.5);
+        const auto [upper, lower] = stack("o", "o", 3.0, 7, "DejaVu Sans", 2.8);
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {});
+        ASSERT_EQ(found.size(), 3u);
+        expectHolds(found[0].bbox, unite(bei, zhu), dpi);
+        for (const Box& mark : {upper, lower}) {
+            EXPECT_EQ(std::count_if(found.begin(), found.end(), [&](const LayoutRegion& r) {
+                          return overlaps(r.bbox, mark) && r.bbox.height < 2.0 * mark.height;
+                      }),
+                      1);
+        }
+    }
+}
+
 // A signature row with a seal stamped over the name: the label's colon comes
 // within a word's gap of the ring, which took the label with it as a piece
 // too tall for a line. The label and the name signed under the seal are
