@@ -226,6 +226,55 @@ Box united(Box a, const Box& b)
     return a;
 }
 
+// A text region's box stopping a little short of its line's ends (a
+// closing "。" cut in half, a cipher line's first character): the box takes
+// in the ink that runs on unbroken past its sides within `margin` pixels,
+// which the search for text the layout missed leaves to the region. Not
+// into another of the `boxes` on its rows (a label's own region just before
+// a value's), nor ink that runs on over and under the line there: a rule.
+Box withInkAtItsEnds(const cv::Mat& pageInk, const PageImage& page, const Box& box, double margin,
+                     const std::vector<Box>& boxes)
+{
+    const cv::Rect rows = pixelsOf(page, box);
+    if (rows.area() <= 0 || !hasSize(box)) {
+        return box;
+    }
+    const int reach = static_cast<int>(std::ceil(margin));
+    const int half = std::max(1, rows.height / 2);
+    const int top = std::max(0, rows.y - half);
+    const int bottom = std::min(pageInk.rows, rows.y + rows.height + half);
+    const auto inked = [&](int x, int y0, int y1) {
+        return y1 > y0 && cv::countNonZero(pageInk(cv::Rect(x, y0, 1, y1 - y0))) > 0;
+    };
+    const auto takes = [&](int x) {
+        if (x < 0 || x >= pageInk.cols || !inked(x, rows.y, rows.y + rows.height) ||
+            (inked(x, top, rows.y) && inked(x, rows.y + rows.height, bottom))) {
+            return false;
+        }
+        return std::none_of(boxes.begin(), boxes.end(), [&](const Box& other) {
+            return &other != &box && hasSize(other) && x + 1 > other.x && x < boxRight(other) &&
+                   other.y < boxBottom(box) && boxBottom(other) > box.y;
+        });
+    };
+    int left = rows.x;
+    while (left > rows.x - reach && takes(left - 1)) {
+        --left;
+    }
+    int right = rows.x + rows.width;
+    while (right < rows.x + rows.width + reach && takes(right)) {
+        ++right;
+    }
+    Box grown = box;
+    if (left < rows.x) {
+        grown.x = left;
+        grown.width = boxRight(box) - left;
+    }
+    if (right > rows.x + rows.width) {
+        grown.width = right - grown.x;
+    }
+    return grown;
+}
+
 // A line's box grown up and down into the rows a covered box took from
 // it (on a tilted scan a table's box takes the tops of the letters under
 // its last rule), at most `reach` pixels each way: rows with ink in the
@@ -761,6 +810,13 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     const cv::Mat pageInk = ink.clone();
 
     const double margin = kCoverMargin * dpi;
+    {
+        std::vector<Box> regions = covered;
+        regions.insert(regions.end(), text.begin(), text.end());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = withInkAtItsEnds(pageInk, page, regions[covered.size() + i], margin, regions);
+        }
+    }
     const cv::Rect pageRect(0, 0, page.width, page.height);
     const auto grow = [margin](const Box& box) {
         return Box{box.x - margin, box.y - margin, box.width + 2.0 * margin, box.height + 2.0 * margin};
@@ -828,9 +884,10 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             rect.y + rect.height > page.height - edge) {
             return;
         }
-        if (cv::countNonZero(ink(rect)) > kMaxFill * rect.area()) {
-            return;
-        }
+        // Dense ink is no text, unless it is a letter's end a region cut
+        // off, as tall as the region's line: the strip of a bold character
+        // past the region's edge can be mostly ink.
+        const bool dense = cv::countNonZero(ink(rect)) > kMaxFill * rect.area();
         const Box piece{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
                         static_cast<double>(rect.height)};
         // Ink running on from a text region is a line the region cut short:
@@ -846,10 +903,14 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                 return false;
             }
             const double rows = std::min(boxBottom(piece), boxBottom(t)) - std::max(piece.y, t.y);
-            return rows >= 0.5 * piece.height || piece.height < kSliver * dpi;
+            return (rows >= 0.5 * piece.height || piece.height < kSliver * dpi) &&
+                   (!dense || (piece.width <= 0.5 * t.height && piece.height >= 0.6 * t.height));
         });
         if (runsOn != text.end()) {
             *runsOn = united(*runsOn, piece);
+            return;
+        }
+        if (dense) {
             return;
         }
         // The cut edge of a line a table or picture box runs through reads

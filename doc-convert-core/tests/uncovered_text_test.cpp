@@ -38,9 +38,11 @@ public:
         m_image.fill(QColor(paper, paper, paper));
     }
 
-    Box text(const char* line, double x, double baseline, double points, const char* family = "DejaVu Serif")
+    Box text(const char* line, double x, double baseline, double points, const char* family = "DejaVu Serif",
+             bool bold = false)
     {
         QFont font(QString::fromLatin1(family));
+        font.setBold(bold);
         font.setPixelSize(static_cast<int>(points * m_dpi / 72.0 + 0.5));
         QPainter painter(&m_image);
         painter.setFont(font);
@@ -322,6 +324,47 @@ TEST(UncoveredTextTest, ALineARegionCutShortWidensTheRegion)
     expectHolds(found[0].bbox, next, dpi);
     EXPECT_GT(found[1].bbox.x, picture.x + picture.width);
     EXPECT_NEAR(found[1].bbox.x + found[1].bbox.width, caption.x + caption.width, 0.05 * dpi);
+}
+
+// A region's box that stops a little short of its line's ends: a closing
+// "。" it cuts in half, a cipher line's first figure it cuts, and the last
+// character of a bold title it cuts further in (the strip past its side
+// mostly ink), are the region's, at any resolution. A rule just past a
+// region's end stays out, and so does a label, read by a region of its own,
+// just before a value's box.
+TEST(UncoveredTextTest, ARegionTakesInTheEndOfItsLineItCuts)
+{
+    for (const double dpi : {200.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        InchPage drawn(dpi, 255, 0);
+        const char* face = "Noto Sans CJK SC";
+        const Box pledge = drawn.text("本人承诺以上所填信息真实有效。", 1.0, 2.0, 10, face);
+        const Box title = drawn.text("账户交易明细", 1.0, 3.0, 18, face, true);
+        const Box ruled = drawn.text("开户行及账号", 1.0, 4.0, 10, face);
+        drawn.fill((ruled.x + ruled.width) / dpi + 0.012, 3.7, 0.01, 0.5);
+        const Box label = drawn.text("报销人：", 1.0, 5.0, 10, face);
+        const Box name = drawn.text("陈杰", (label.x + label.width) / dpi + 0.015, 5.0, 10, face);
+        const Box cipher = drawn.text("2527++639>27>363324<-29", 1.0, 6.0, 9, "DejaVu Sans Mono");
+        const double stop = 0.025 * dpi; // into the "。" or the "2", within the search's margin
+        std::vector<Box> text{{pledge.x, pledge.y, pledge.width - stop, pledge.height},
+                              {title.x, title.y, title.width - 0.45 * title.height, title.height},
+                              ruled,
+                              label,
+                              name,
+                              {cipher.x + stop, cipher.y, cipher.width - stop, cipher.height}};
+        findUncoveredTextRegions(drawn.page(), text, {});
+        ASSERT_EQ(text.size(), 6u);
+        const double fringe = 0.015 * dpi; // the type's faint edge and the search's cells
+        for (const auto& [found, line] : {std::pair{text[0], pledge}, std::pair{text[1], title}}) {
+            EXPECT_GE(found.x + found.width, line.x + line.width - fringe);
+            EXPECT_LE(found.x + found.width, line.x + line.width + 0.05 * dpi);
+        }
+        EXPECT_LE(text[2].x + text[2].width, ruled.x + ruled.width + 1.0);
+        EXPECT_DOUBLE_EQ(text[3].x + text[3].width, label.x + label.width);
+        EXPECT_DOUBLE_EQ(text[4].x, name.x);
+        EXPECT_LE(text[5].x, cipher.x + fringe);
+        EXPECT_GE(text[5].x, cipher.x - 0.05 * dpi);
+    }
 }
 
 // A region whose edge leaves out the first letter of its line: a letter of
