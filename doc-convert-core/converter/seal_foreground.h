@@ -96,7 +96,7 @@ std::optional<PageImage> withoutSealInk(const PageImage& page, PageSealRings& se
 int sealHolding(const std::vector<SealRing>& rings, const Box& box);
 
 // Where the seals' rings hold print under the stamp (ink darker than the
-// stamp's where a red stamp is light, as stampedBySeals tells it): 255 in
+// stamp's, as stampedBySeals tells it): 255 in
 // each cell of a grid of `size` cells `cell` pixels square from the page's
 // top left that holds such a pixel within a ring, 0 elsewhere.
 cv::Mat printedUnderSeals(const PageImage& page, const std::vector<SealRing>& rings, int cell, cv::Size size);
@@ -104,7 +104,8 @@ cv::Mat printedUnderSeals(const PageImage& page, const std::vector<SealRing>& ri
 // Which of the boxes inside a seal's ring (`sealOf`, from sealHolding) are
 // the stamp's own ink: most of their ink goes when the seal's ink is
 // painted out as it is before lines are read, or half of it is red, and
-// little of it is darker than the stamp's where a red stamp is light. The
+// little of it is print under the stamp: darker than the stamp's ink where
+// a red stamp is light, or clearly darker in any channel. The
 // name signed under a red seal, in black or blue, stays, and so does a
 // form's label printed in red under it; so does everything inside a grey
 // one, whose text is told apart once read.
