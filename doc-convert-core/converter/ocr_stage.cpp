@@ -266,6 +266,50 @@ bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight, std::siz
     return (tallA && tallB) || ((tallA || tallB) && gap >= 0.5 * rowHeight);
 }
 
+// The lone character under a lone character, as the two of a label spread
+// down a tall box ("备注") read from crops of their own: on its centre line,
+// of like size, at most three characters apart and with no other line
+// across the column between them; none when there is no such character.
+std::size_t characterUnder(const std::vector<OcrLine>& lines, std::size_t top)
+{
+    constexpr double kSpreadApart = 3.0;
+    const OcrLine& upper = lines[top];
+    std::size_t found = lines.size();
+    if (!isLoneIdeograph(upper.text) || upper.words.size() > 1) {
+        return found;
+    }
+    const double size = std::max(upper.width, upper.height);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const OcrLine& lower = lines[i];
+        const double gap = lower.y - (upper.y + upper.height);
+        if (i == top || !isLoneIdeograph(lower.text) || lower.words.size() > 1 || lower.width < 0.6 * upper.width ||
+            lower.width > 1.6 * upper.width ||
+            std::abs((lower.x + lower.width / 2.0) - (upper.x + upper.width / 2.0)) > 0.35 * size ||
+            gap < -0.5 * size || gap > kSpreadApart * size || (found < lines.size() && lower.y >= lines[found].y)) {
+            continue;
+        }
+        found = i;
+    }
+    // Two cells of a table's column of units ("次", "项") each sit on a row
+    // with cells either side.
+    const auto besides = [&](std::size_t i) { return i == top || i == found; };
+    if (found == lines.size() ||
+        (hasCellsEitherSide(lines, top, besides) && hasCellsEitherSide(lines, found, besides))) {
+        return lines.size();
+    }
+    const double from = upper.y + upper.height;
+    const double to = lines[found].y;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const OcrLine& other = lines[k];
+        const double centre = other.y + other.height / 2.0;
+        if (k != top && k != found && centre > from && centre < to && other.x < upper.x + upper.width &&
+            other.x + other.width > upper.x) {
+            return lines.size();
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 void appendShiftedOcrCandidates(const std::vector<OcrCandidate>* found, double dx, double dy,
@@ -690,6 +734,24 @@ void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineReg
         return;
     }
     for (std::size_t c = 0; c < lines.size(); ++c) {
+        // Two lone characters, one over the other, start a column.
+        if (const std::size_t under = characterUnder(lines, c); under < lines.size()) {
+            const OcrLine& glyph = lines[under];
+            OcrLine& column = lines[c];
+            column.words = {{column.text, column.x, column.y, column.width, column.height, column.quad, column.confidence},
+                            {glyph.text, glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence}};
+            column.text += glyph.text;
+            const double right = std::max(column.x + column.width, glyph.x + glyph.width);
+            const double bottom = glyph.y + glyph.height;
+            column.x = std::min(column.x, glyph.x);
+            column.width = right - column.x;
+            column.height = bottom - column.y;
+            column.quad = {{column.x, column.y}, {right, column.y}, {right, bottom}, {column.x, bottom}};
+            column.confidence = std::min(column.confidence, glyph.confidence);
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(under));
+            lineRegions.erase(lineRegions.begin() + static_cast<std::ptrdiff_t>(under));
+            c -= under < c ? 1 : 0;
+        }
         if (!isGlyphColumn(lines[c])) {
             continue;
         }

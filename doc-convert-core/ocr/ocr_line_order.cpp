@@ -221,6 +221,23 @@ bool isGlyphColumn(const OcrLine& line)
     return true;
 }
 
+bool hasCellsEitherSide(const std::vector<OcrLine>& lines, std::size_t glyph,
+                        const std::function<bool(std::size_t)>& apart)
+{
+    const OcrLine& cell = lines[glyph];
+    bool left = false;
+    bool right = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const OcrLine& other = lines[i];
+        if (i == glyph || apart(i) || std::abs(centreY(other) - centreY(cell)) > 0.15 * cell.height) {
+            continue;
+        }
+        left = left || rightEdge(other) <= cell.x;
+        right = right || other.x >= rightEdge(cell);
+    }
+    return left && right;
+}
+
 void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks)
 {
     std::vector<std::vector<std::size_t>> members;
@@ -248,29 +265,14 @@ void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks
             const std::size_t count = ideographs(piece.text, &glyphs[k]);
             label = count >= 1 && static_cast<long>(count) <= std::max(1L, std::lround(characters));
         }
-        // A column of one-character cells sits on its table's rows: each of
-        // them has a cell left and right of it centred on its own row,
-        // where a label's characters spread over its box meet the box's
-        // lines anywhere.
-        const auto onRow = [&](std::size_t k) {
-            const OcrLine& glyph = lines[stack[k]];
-            bool left = false;
-            bool right = false;
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                const OcrLine& other = lines[i];
-                if (stacks.size() > i && stacks[i] == stacks[stack[k]]) {
-                    continue;
-                }
-                if (std::abs(centreY(other) - centreY(glyph)) <= 0.15 * glyph.height) {
-                    left = left || rightEdge(other) <= glyph.x;
-                    right = right || other.x >= rightEdge(glyph);
-                }
-            }
-            return left && right;
-        };
+        // A column of one-character cells sits on its table's rows, where a
+        // label's characters spread over its box meet the box's lines
+        // anywhere.
         bool tableColumn = true;
         for (std::size_t k = 0; k < stack.size() && tableColumn; ++k) {
-            tableColumn = onRow(k);
+            tableColumn = hasCellsEitherSide(lines, stack[k], [&](std::size_t i) {
+                return stacks.size() > i && stacks[i] == stacks[stack[k]];
+            });
         }
         if (!label || tableColumn) {
             continue;

@@ -90,6 +90,12 @@ bool isGlyphColumn(const OcrLine& line);
 // first row rather than spanning all of them.
 Box readingAnchor(const OcrLine& line);
 
+// Whether line `glyph` has another of the lines left and right of it,
+// centred on its own row, as a one-character cell of a table's column has;
+// the lines `apart` names are not counted.
+bool hasCellsEitherSide(const std::vector<OcrLine>& lines, std::size_t glyph,
+                        const std::function<bool(std::size_t)>& apart);
+
 // Joins the lines of each stack (stacks[i] >= 0 names line i's stack, see
 // markGlyphStacks) into one line read top to bottom, when each reads one
 // CJK ideograph (the rest of what it read, the box's rules, dropped); the

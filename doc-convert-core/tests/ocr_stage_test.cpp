@@ -477,6 +477,48 @@ TEST(OcrStageTest, ALabelSpreadDownItsBoxTakesInItsLastCharacter)
     }
 }
 
+// "备注" spread down the tall box beside an invoice's remarks, each
+// character read from a crop of its own: the two start a column. Units of a
+// table's column, each between cells on its row, stay apart; so do two
+// characters with a line across the column between them, or too far apart.
+TEST(OcrStageTest, TwoCharactersSpreadDownABoxStartAColumn)
+{
+    struct Case {
+        const char* name;
+        std::vector<OcrLine> lines;
+        std::vector<std::string> texts;
+    };
+    const OcrLine account = ocrLine("开户行及账号：交通银行", 176, 1266, 960, 33);
+    const OcrLine bei = ocrLine("备", 1692, 1262, 40, 42);
+    const OcrLine zhu = ocrLine("注", 1688, 1369, 42, 41);
+    const Case cases[] = {
+        {"a label", {account, bei, zhu}, {"开户行及账号：交通银行", "备注"}},
+        {"too far apart", {account, bei, ocrLine("注", 1688, 1440, 42, 41)}, {"开户行及账号：交通银行", "备", "注"}},
+        {"a line between", {account, bei, ocrLine("合同号：HT2186", 1600, 1316, 300, 24), zhu},
+         {"开户行及账号：交通银行", "备", "合同号：HT2186", "注"}},
+        {"units of a table's column",
+         {ocrLine("*经纪代理服务*旅游服务", 100, 762, 500, 36), ocrLine("次", 1272, 760, 40, 40),
+          ocrLine("14", 1500, 762, 40, 36), ocrLine("*建筑服务*工程服务", 100, 822, 500, 36),
+          ocrLine("项", 1272, 820, 40, 40), ocrLine("45", 1500, 822, 40, 36)},
+         {"*经纪代理服务*旅游服务", "次", "14", "*建筑服务*工程服务", "项", "45"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<OcrLine> lines = c.lines;
+        std::vector<Box> regions;
+        for (const OcrLine& line : lines) {
+            regions.push_back({line.x - 4, line.y - 4, line.width + 8, line.height + 8});
+        }
+        joinColumnCharacters(lines, regions);
+        std::vector<std::string> texts;
+        for (const OcrLine& line : lines) {
+            texts.push_back(line.text);
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(regions.size(), lines.size());
+    }
+}
+
 // A photographed invoice's "购买方": the detector boxed a stroke's piece
 // between two characters, narrower than they are, read "一", and the column
 // took it in with its last characters. It goes; a "一" as wide as the
