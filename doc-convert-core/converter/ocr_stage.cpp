@@ -266,6 +266,24 @@ bool areSideBySideColumns(const Box& a, const Box& b, double rowHeight, std::siz
     return (tallA && tallB) || ((tallA || tallB) && gap >= 0.5 * rowHeight);
 }
 
+// A character read apart joins a label's column at its foot or its head.
+void takeIntoColumn(OcrLine& column, const OcrLine& glyph, bool below)
+{
+    OcrWord word{glyph.text, glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence};
+    column.text = below ? column.text + glyph.text : glyph.text + column.text;
+    column.words.insert(below ? column.words.end() : column.words.begin(), std::move(word));
+    Box box{column.x, column.y, column.width, column.height};
+    uniteBox(box, {glyph.x, glyph.y, glyph.width, glyph.height});
+    column.x = box.x;
+    column.y = box.y;
+    column.width = box.width;
+    column.height = box.height;
+    const double right = box.x + box.width;
+    const double bottom = box.y + box.height;
+    column.quad = {{box.x, box.y}, {right, box.y}, {right, bottom}, {box.x, bottom}};
+    column.confidence = std::min(column.confidence, glyph.confidence);
+}
+
 // The lone character under a lone character, as the two of a label spread
 // down a tall box ("备注") read from crops of their own: on its centre line,
 // of like size, at most three characters apart and with no other line
@@ -736,18 +754,9 @@ void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineReg
     for (std::size_t c = 0; c < lines.size(); ++c) {
         // Two lone characters, one over the other, start a column.
         if (const std::size_t under = characterUnder(lines, c); under < lines.size()) {
-            const OcrLine& glyph = lines[under];
             OcrLine& column = lines[c];
-            column.words = {{column.text, column.x, column.y, column.width, column.height, column.quad, column.confidence},
-                            {glyph.text, glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence}};
-            column.text += glyph.text;
-            const double right = std::max(column.x + column.width, glyph.x + glyph.width);
-            const double bottom = glyph.y + glyph.height;
-            column.x = std::min(column.x, glyph.x);
-            column.width = right - column.x;
-            column.height = bottom - column.y;
-            column.quad = {{column.x, column.y}, {right, column.y}, {right, bottom}, {column.x, bottom}};
-            column.confidence = std::min(column.confidence, glyph.confidence);
+            column.words = {{column.text, column.x, column.y, column.width, column.height, column.quad, column.confidence}};
+            takeIntoColumn(column, lines[under], true);
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(under));
             lineRegions.erase(lineRegions.begin() + static_cast<std::ptrdiff_t>(under));
             c -= under < c ? 1 : 0;
@@ -764,17 +773,7 @@ void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineReg
                 if (p == c || (!below && !continuesColumn(column, glyph, false))) {
                     continue;
                 }
-                OcrWord word{glyph.text, glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence};
-                column.text = below ? column.text + glyph.text : glyph.text + column.text;
-                column.words.insert(below ? column.words.end() : column.words.begin(), std::move(word));
-                const double right = std::max(column.x + column.width, glyph.x + glyph.width);
-                const double bottom = std::max(column.y + column.height, glyph.y + glyph.height);
-                column.x = std::min(column.x, glyph.x);
-                column.y = std::min(column.y, glyph.y);
-                column.width = right - column.x;
-                column.height = bottom - column.y;
-                column.quad = {{column.x, column.y}, {right, column.y}, {right, bottom}, {column.x, bottom}};
-                column.confidence = std::min(column.confidence, glyph.confidence);
+                takeIntoColumn(column, glyph, below);
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(p));
                 lineRegions.erase(lineRegions.begin() + static_cast<std::ptrdiff_t>(p));
                 c -= p < c ? 1 : 0;
