@@ -196,6 +196,17 @@ bool isLoneIdeograph(const std::string& text)
     return characters.size() == 1 && isIdeograph(characters.front());
 }
 
+// Whether a lone character stands on the centre line of a column's end
+// character (`end`), of like width, `gap` pixels from it and no further
+// than `reach` pixels.
+bool onColumnLine(const Box& end, const OcrLine& glyph, double gap, double reach)
+{
+    const double size = std::max(end.width, end.height);
+    return isLoneIdeograph(glyph.text) && glyph.width >= 0.6 * end.width && glyph.width <= 1.6 * end.width &&
+           std::abs((glyph.x + glyph.width / 2.0) - (end.x + end.width / 2.0)) <= 0.35 * size && gap >= -0.5 * size &&
+           gap <= reach;
+}
+
 // Whether a lone character continues a label down a column, just under its
 // last character or over its first, on the column's centre line: no further
 // off than a character, or than the column's own characters stand apart
@@ -211,9 +222,7 @@ bool continuesColumn(const OcrLine& column, const OcrLine& glyph, bool below)
         const OcrWord& upper = column.words[k - 1];
         spacing = std::max(spacing, column.words[k].y - (upper.y + upper.height));
     }
-    return isLoneIdeograph(glyph.text) && glyph.width >= 0.6 * end.width && glyph.width <= 1.6 * end.width &&
-           std::abs((glyph.x + glyph.width / 2.0) - (end.x + end.width / 2.0)) <= 0.35 * size && gap >= -0.5 * size &&
-           gap <= std::max(1.2 * size, kOwnSpacing * spacing);
+    return onColumnLine({end.x, end.y, end.width, end.height}, glyph, gap, std::max(1.2 * size, kOwnSpacing * spacing));
 }
 
 // One printed line read by two overlapping region crops comes back with a
@@ -299,14 +308,11 @@ std::size_t characterUnder(const std::vector<OcrLine>& lines, std::size_t top)
     const double size = std::max(upper.width, upper.height);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const OcrLine& lower = lines[i];
-        const double gap = lower.y - (upper.y + upper.height);
-        if (i == top || !isLoneIdeograph(lower.text) || lower.words.size() > 1 || lower.width < 0.6 * upper.width ||
-            lower.width > 1.6 * upper.width ||
-            std::abs((lower.x + lower.width / 2.0) - (upper.x + upper.width / 2.0)) > 0.35 * size ||
-            gap < -0.5 * size || gap > kSpreadApart * size || (found < lines.size() && lower.y >= lines[found].y)) {
-            continue;
+        if (i != top && lower.words.size() <= 1 &&
+            onColumnLine(lineBox(upper), lower, lower.y - (upper.y + upper.height), kSpreadApart * size) &&
+            (found == lines.size() || lower.y < lines[found].y)) {
+            found = i;
         }
-        found = i;
     }
     // Two cells of a table's column of units ("次", "项") each sit on a row
     // with cells either side.
