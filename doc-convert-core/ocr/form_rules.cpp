@@ -279,16 +279,20 @@ std::vector<TextRegion> cutEach(const cv::Mat& rgb, std::vector<TextRegion> regi
 // The region grown over a narrow mark standing alone just past either end
 // of its line, inside the line's rows: the detector leaves out a closing
 // bracket set apart from large type ("电子发票（普通发票）" found without its
-// "）"). A mark whose ink goes on above or below the line is a rule, and ink
-// right after the mark is the next word, not the line's end.
+// "）"), and the full stop ending a line of small type on a photograph
+// ("…如有虚假愿承担相应责任" without its "。"). A mark whose ink goes on above
+// or below the line is a rule, and ink right after the mark is the next
+// word, not the line's end.
 void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>& levels)
 {
     constexpr double kGap = 0.5;     // farthest a mark stands from the box, in line heights
     constexpr double kMark = 0.4;    // widest a mark is
     constexpr double kClear = 0.4;   // paper past the mark
     constexpr double kOutside = 0.5; // rows above and below the line looked at for a rule
-    constexpr double kTall = 0.5;    // least height of a mark
+    constexpr double kTall = 0.5;    // least height of a bracket
     constexpr double kBow = 0.75;    // pixels a bracket's middle stands out past its ends, at least
+    constexpr double kDot = 0.15;    // least width and height of a full stop: a speck is smaller
+    constexpr double kLow = 0.45;    // a full stop's ink starts this far down the line, at least
     const Span span = spanOf(rgb, region);
     const int height = span.y1 - span.y0;
     if (!upright(region) || height < 8 || span.x1 - span.x0 < height) {
@@ -311,6 +315,18 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
     const auto markEnd = [&](int edge, int step) -> std::optional<int> {
         const auto inside = [&](int x) { return x >= 0 && x < rgb.cols; };
         int x = edge;
+        // The box's edge may run through the mark (a photograph's soft full
+        // stop): the search starts at the paper before it.
+        if (inside(edge - step) && (inked(edge, span.y0, span.y1) || inked(edge - step, span.y0, span.y1))) {
+            int back = 1;
+            while (back <= mark && inside(edge - step * back) && inked(edge - step * back, span.y0, span.y1)) {
+                ++back;
+            }
+            if (back > mark || !inside(edge - step * back)) {
+                return std::nullopt;
+            }
+            x = edge - step * back;
+        }
         int paper = 0;
         while (inside(x) && paper <= gap && !inked(x, span.y0, span.y1)) {
             x += step;
@@ -334,35 +350,41 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
                 }
             }
         }
-        // A bracket runs most of the line's height; a speck of the paper
-        // or a full stop does not.
-        if (bottom - top < kTall * height) {
+        const int tall = bottom - top;
+        // A full stop sits low in the line, small, but as wide and as high as
+        // a speck of the paper is not, and only ends a line.
+        const bool stop = step > 0 && tall >= kDot * height && tall <= kMark * height && width >= kDot * height &&
+                          top - span.y0 >= kLow * height;
+        // A bracket runs most of the line's height.
+        if (!stop && tall < kTall * height) {
             return std::nullopt;
         }
         // And it closes the line: its middle bows away from the line, past
         // its ends (the "（" opening the next field bows towards it, a bar
         // not at all).
-        double middle = 0.0;
-        double ends = 0.0;
-        int middles = 0;
-        int endings = 0;
-        const int tall = bottom - top;
-        for (int mx = std::min(first, x - step); mx <= std::max(first, x - step); ++mx) {
-            for (int y = top; y < bottom; ++y) {
-                if (darkest(rgb, mx, y) >= ink) {
-                    continue;
-                }
-                const int row = y - top;
-                if (3 * row >= tall && 3 * row < 2 * tall) {
-                    middle += mx;
-                    ++middles;
-                } else if (5 * row < tall || 5 * row >= 4 * tall) {
-                    ends += mx;
-                    ++endings;
+        const auto closes = [&] {
+            double middle = 0.0;
+            double ends = 0.0;
+            int middles = 0;
+            int endings = 0;
+            for (int mx = std::min(first, x - step); mx <= std::max(first, x - step); ++mx) {
+                for (int y = top; y < bottom; ++y) {
+                    if (darkest(rgb, mx, y) >= ink) {
+                        continue;
+                    }
+                    const int row = y - top;
+                    if (3 * row >= tall && 3 * row < 2 * tall) {
+                        middle += mx;
+                        ++middles;
+                    } else if (5 * row < tall || 5 * row >= 4 * tall) {
+                        ends += mx;
+                        ++endings;
+                    }
                 }
             }
-        }
-        if (middles == 0 || endings == 0 || step * (middle / middles - ends / endings) < kBow) {
+            return middles > 0 && endings > 0 && step * (middle / middles - ends / endings) >= kBow;
+        };
+        if (!stop && !closes()) {
             return std::nullopt;
         }
         for (int k = 0; k < clear; ++k) {

@@ -177,9 +177,15 @@ void bracket(cv::Mat& page, int x, int bow, const cv::Scalar& ink)
     cv::rectangle(page, cv::Rect(ends, 66, 1, 4), ink, cv::FILLED);
 }
 
+// A full stop's ring, 7 pixels across, from x over rows top to top + 7.
+void fullStop(cv::Mat& page, int x, int top, const cv::Scalar& ink)
+{
+    cv::circle(page, cv::Point(x + 3, top + 3), 3, ink, 1);
+}
+
 // A line of large type found without the bracket closing it (or opening
-// it) a little apart; a rule, the next word or a speck past its end is no
-// such mark.
+// it) a little apart, or without its full stop; a rule, the next word or a
+// speck past its end is no such mark.
 TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
 {
     const cv::Scalar black(20, 20, 20);
@@ -210,6 +216,20 @@ TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
         {"a speck of the paper",
          [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(406, 66, 3, 3), ink, cv::FILLED); }, 100,
          400},
+        {"a full stop ending the line", [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 406, 63, ink); }, 100,
+         417},
+        {"a full stop the box's end runs through",
+         [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 398, 63, ink); }, 100, 409},
+        {"a full stop before the line", [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 88, 63, ink); }, 100,
+         400},
+        {"a dot high in the line", [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 406, 50, ink); }, 100, 400},
+        {"a leader of dots",
+         [](cv::Mat& p, const cv::Scalar& ink) {
+             for (int x = 406; x < 450; x += 10) {
+                 fullStop(p, x, 63, ink);
+             }
+         },
+         100, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
