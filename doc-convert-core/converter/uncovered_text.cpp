@@ -742,19 +742,16 @@ void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& reg
 
 namespace {
 
-// The pieces of one joined piece of ink (`label` of the dilated `labels`,
-// bounded by `box`, in cells `cell` pixels wide) that lie outside the seals
-// whose centres it holds, with the print under a stamp (`printed`, cells)
+// The pieces of one piece of ink (its inked cells `part`, `cell` pixels
+// wide, over `box` of the page's cells) that lie outside the seals whose
+// rings it reaches into, with the print under a stamp (`printed`, cells)
 // that it holds inside them, joined again by `reach` cells either side as
-// before; each is given without the dilation's width. None when the piece
+// before; each is given without the join's width. None when the piece
 // holds no seal.
-std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labels, int label, const cv::Rect& box,
-                                       const std::vector<SealRing>& rings, const cv::Mat& printed, int cell, int reach)
+std::vector<cv::Rect> partsBesideSeals(cv::Mat part, const cv::Rect& box, const std::vector<SealRing>& rings,
+                                       const cv::Mat& printed, int cell, int reach)
 {
     std::vector<cv::Rect> parts;
-    cv::Mat part;
-    cv::compare(labels(box), label, part, cv::CMP_EQ);
-    part &= cells(box);
     const cv::Mat print = part & printed(box);
     bool holdsSeal = false;
     for (const SealRing& ring : rings) {
@@ -774,6 +771,9 @@ std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labe
     if (!holdsSeal || cv::countNonZero(part) == 0) {
         return parts;
     }
+    // Paper of the join's width either side, so that ink at the box's edge
+    // is joined as wide as any.
+    cv::copyMakeBorder(part, part, 0, 0, reach, reach, cv::BORDER_CONSTANT, cv::Scalar(0));
     cv::dilate(part, part, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * reach + 1, 1)));
     cv::Mat partLabels;
     cv::Mat stats;
@@ -781,7 +781,7 @@ std::vector<cv::Rect> partsBesideSeals(const cv::Mat& cells, const cv::Mat& labe
     const int count = cv::connectedComponentsWithStats(part, partLabels, stats, centroids, 4, CV_32S);
     for (int i = 1; i < count; ++i) {
         const cv::Rect joinedPart = componentBox(stats, i);
-        parts.emplace_back(box.x + joinedPart.x + reach, box.y + joinedPart.y, joinedPart.width - 2 * reach,
+        parts.emplace_back(box.x + joinedPart.x, box.y + joinedPart.y, joinedPart.width - 2 * reach,
                            joinedPart.height);
     }
     return parts;
@@ -948,13 +948,16 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     // stamp inside it (a form's label the ring runs through). The rest of
     // what lies within the ring is the seal's, as it was with the ring.
     std::vector<SealRing> rings;
+    cv::Mat printed;
     if (!tall.empty()) {
         PageSealRings own(page);
         rings = (seals != nullptr ? *seals : own).any();
-        const cv::Mat printed = printedUnderSeals(page, rings, cell, cells.size());
+        printed = printedUnderSeals(page, rings, cell, cells.size());
         for (const int label : tall) {
             const cv::Rect box = componentBox(stats, label);
-            for (const cv::Rect& part : partsBesideSeals(cells, labels, label, box, rings, printed, cell, reach)) {
+            cv::Mat own;
+            cv::compare(labels(box), label, own, cv::CMP_EQ);
+            for (const cv::Rect& part : partsBesideSeals(own & cells(box), box, rings, printed, cell, reach)) {
                 consider(part.x, part.y, part.width, part.height, 0);
             }
         }
@@ -976,6 +979,27 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     }
     std::vector<bool> gone = rings.empty() ? std::vector<bool>(pieces.size(), false)
                                            : stampedBySeals(page, rings, pieces, sealOf);
+    // A piece the stamp's ink makes the seal's may still hold print the ring
+    // runs through, with the seal's number beside it ("（章）" of
+    // "销售方：（章）"): that print is read, from the piece's ink outside the
+    // ring and its print inside.
+    for (std::size_t i = 0, stamped = pieces.size(); i < stamped; ++i) {
+        if (!gone[i]) {
+            continue;
+        }
+        const cv::Rect p = pixelsOf(page, pieces[i]);
+        const cv::Rect box = cv::Rect(p.x / cell, p.y / cell, (p.x + p.width + cell - 1) / cell - p.x / cell,
+                                      (p.y + p.height + cell - 1) / cell - p.y / cell) &
+                             cv::Rect(0, 0, cells.cols, cells.rows);
+        for (const cv::Rect& part : partsBesideSeals(cells(box).clone(), box, rings, printed, cell, reach)) {
+            const std::size_t before = pieces.size();
+            consider(part.x, part.y, part.width, part.height, 0);
+            for (std::size_t j = before; j < pieces.size(); ++j) {
+                sealOf.push_back(sealHolding(rings, pieces[j]));
+                gone.push_back(false);
+            }
+        }
+    }
 
     // Pieces into blocks; a block never grows over a region already read,
     // whose lines would then be read twice.

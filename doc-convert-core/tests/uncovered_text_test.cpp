@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/page_analysis.h"
 #include "doc-convert-core/tests/rendered_pages.h"
+#include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -961,6 +964,39 @@ TEST(UncoveredTextTest, ALabelASealsRingRunsThroughIsFound)
         EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
             return intersectionArea(r.bbox, words) > 0.2 * words.width * words.height;
         }));
+    }
+}
+
+// The signature row of a generated invoice with the seller's seal stamped
+// over "销售方：（章）" (models/business/fixtures.py): the seal's number
+// lies on the label's line, and the ring runs through "（章）". The piece of
+// the ring, the number and the label was the seal's, and the label went
+// with it; the label is found (at 200 dpi its brackets, as light as the
+// stamp, still go).
+TEST(UncoveredTextTest, TheSellersLabelUnderAnInvoicesSealIsFound)
+{
+    struct Case {
+        const char* fixture;
+        double dpi;
+        Box label; // found whole
+    };
+    const Case cases[] = {
+        {"invoice_seal_brown_300.png", 300.0, {2079, 261, 301, 42}}, // "销售方：（章）"
+        {"invoice_seal_red_200.png", 200.0, {1386, 175, 80, 24}},    // "销售方："
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const cv::Mat bgr = cv::imread(testing::testDataPath(c.fixture).string(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(bgr.empty());
+        cv::Mat rgb;
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(testing::rasterPage(rgb, c.dpi), text, {});
+        double held = 0.0;
+        for (const LayoutRegion& r : found) {
+            held += intersectionArea(r.bbox, c.label);
+        }
+        EXPECT_GE(held, 0.9 * c.label.width * c.label.height);
     }
 }
 
