@@ -387,8 +387,10 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
         if (!stop && !closes()) {
             return std::nullopt;
         }
-        for (int k = 0; k < clear; ++k) {
-            if (!inside(x + step * k) || inked(x + step * k, span.y0, span.y1)) {
+        // Past the picture's edge is paper: a region's crop may end just
+        // past its line's last mark.
+        for (int k = 0; k < clear && inside(x + step * k); ++k) {
+            if (inked(x + step * k, span.y0, span.y1)) {
                 return std::nullopt;
             }
         }

@@ -243,6 +243,13 @@ TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
         EXPECT_EQ(out[0].quad[2].x, c.right);
         EXPECT_EQ(out[0].y, 44);
     }
+    // A region's crop that ends just past its line's full stop.
+    cv::Mat crop(200, 412, CV_8UC3, cv::Scalar(255, 255, 255));
+    glyphs(crop, 104, 396, 50, black);
+    fullStop(crop, 403, 63, black);
+    const std::vector<TextRegion> out = takeInEndMarks(crop, {region(100, 44, 300, 32)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].x + out[0].width, 412);
 }
 
 TEST(FormRulesTest, ARuleIsFoundBetweenTwoPiecesOfARowOnlyWhereTheFormDrewOne)
