@@ -21,6 +21,7 @@ constexpr int kSmallestRing = 16;      // pixels of that copy across a ring, at 
 constexpr double kWidestOval = 1.8;    // longer over shorter axis
 constexpr double kRuleLength = 0.07;   // straight runs this share of the page long are rules
 constexpr int kRuleGap = 9;            // widest gap a rule crossing a ring leaves in it
+constexpr int kLean = 12;              // a rule runs at least this many times further along than across
 constexpr double kBandInner = 0.7;     // the ring's band, in radii of its outer edge
 constexpr double kBandOuter = 1.08;
 constexpr double kBandShare = 0.55;    // share of the ring's ink in its band (the rest its own text)
@@ -168,9 +169,9 @@ cv::Mat inkCounts(const cv::Mat& rgb, int f, Ink ink)
 }
 
 // The rings among the ink of a mask of f x f blocks of the page, at least
-// `smallestRing` blocks across, in page pixels. The mask's pixels are
-// worked on in place.
-std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing)
+// `smallestRing` blocks across, in page pixels, with leaning rules taken
+// out too when `leaning`. The mask's pixels are worked on in place.
+std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing, bool leaning)
 {
     // A form's red rules cross a seal's ring and would join it to the
     // boxes; they go first (the ring's flattest stretch is far shorter).
@@ -180,6 +181,22 @@ std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing)
     cv::morphologyEx(mask, rules, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {ruleLength, 1}));
     cv::morphologyEx(mask, vertical, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, {1, ruleLength}));
     rules |= vertical;
+    // A photograph's rules lean a little, and a straight run as long is not
+    // found in a rule one block thick: they are found as lines instead. The
+    // straight ones are found above, as thick as they are; a leaning one is
+    // taken a block either side.
+    std::vector<cv::Vec4i> lines;
+    if (leaning) {
+        cv::HoughLinesP(mask, lines, 1.0, CV_PI / 360.0, ruleLength / 2, ruleLength, 2.0);
+    }
+    for (const cv::Vec4i& line : lines) {
+        const int dx = std::abs(line[2] - line[0]);
+        const int dy = std::abs(line[3] - line[1]);
+        if (std::min(dx, dy) > 0 && std::min(dx, dy) * kLean <= std::max(dx, dy)) {
+            cv::line(rules, {line[0], line[1]}, {line[2], line[3]}, cv::Scalar(255), 3);
+        }
+    }
+    rules &= mask;
     mask.setTo(0, rules);
     // Where a ring crossed a rule it goes on either side of the gap the rule
     // leaves: those pixels of the rule are the ring's.
@@ -234,7 +251,11 @@ std::vector<SealRing> findSealRings(const cv::Mat& rgb, double dpi)
     // A crop of a few lines is looked at nearly pixel for pixel, where a
     // ring of that copy's least size is a character.
     const int smallest = std::max(kSmallestRing, dpi > 0.0 ? static_cast<int>(kSmallestSeal * dpi / f) : 0);
-    return ringsOfMask(counts * 4 >= f * f, f, smallest);
+    // Leaning rules are looked for only on a page where none is found
+    // without: finding lines costs more than the rest of the search.
+    const cv::Mat mask = counts * 4 >= f * f;
+    std::vector<SealRing> rings = ringsOfMask(mask.clone(), f, smallest, false);
+    return rings.empty() ? ringsOfMask(mask, f, smallest, true) : rings;
 }
 
 std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi)
@@ -254,7 +275,7 @@ std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi)
     const cv::Mat counts = inkCounts(rgb, f, [ink](const uint8_t* p) { return std::min({p[0], p[1], p[2]}) < ink; });
     const cv::Mat mask = counts * 4 >= f * f;
     const int smallest = std::max(kSmallestRing, static_cast<int>(kSmallestSeal * dpi / f));
-    std::vector<SealRing> rings = ringsOfMask(mask.clone(), f, smallest);
+    std::vector<SealRing> rings = ringsOfMask(mask.clone(), f, smallest, false);
     // A seal holds its own name or mark inside the ring; a large letter O
     // of a heading holds nothing.
     std::erase_if(rings, [&](const SealRing& ring) {
@@ -318,6 +339,16 @@ std::optional<SealInk> sealInkOf(const cv::Mat& rgb, const SealRing& seal)
     if (ink[0].size() < 50) {
         return std::nullopt;
     }
+    // The hue of the ring's solid half.
+    std::vector<uint8_t> greens = ink[1];
+    const int solid = percentile(greens, 0.5);
+    std::vector<int> tints;
+    for (std::size_t i = 0; i < ink[1].size(); ++i) {
+        if (ink[1][i] <= solid) {
+            tints.push_back(static_cast<int>(ink[2][i]) - static_cast<int>(ink[1][i]));
+        }
+    }
+
     // Pixels darker than that in any channel are the page's own ink
     // (black, blue, brown or red text, alone or under the stamp); a
     // little under the ring's level is the stamp pressed harder.
@@ -328,6 +359,13 @@ std::optional<SealInk> sealInkOf(const cv::Mat& rgb, const SealRing& seal)
         if (!paper[c].empty()) {
             found.paper[c] = percentile(paper[c], 0.5);
         }
+    }
+    found.solid = solid;
+    if (!tints.empty()) {
+        std::sort(tints.begin(), tints.end());
+        found.tint = tints[tints.size() / 2];
+        // A robust spread: the middle eight tenths over 2.56 deviations.
+        found.tintSpread = (tints[tints.size() * 9 / 10] - tints[tints.size() / 10]) / 2.56;
     }
     return found;
 }
@@ -344,18 +382,77 @@ bool isStampPixel(const uint8_t* p, const SealInk& ink)
 
 } // namespace
 
+namespace {
+
+// Whether a pixel at least half as dark as the stamp's solid ink lacks the
+// stamp's hue: a label printed in a plainer red than a crimson stamp, as
+// light as the stamp or lighter once scanned. Its blue over its green
+// stands off from the stamp's, as much of it as the pixel's darkness
+// holds (from the paper's own, a photograph's warm light), by half the
+// stamp's own, 6 levels or two and a half times the spread of the stamp's
+// own hue (a scan's noise), whichever is most.
+bool printedByTint(const uint8_t* p, const SealInk& ink)
+{
+    const int span = ink.paper[1] - ink.solid;
+    const int depth = ink.paper[1] - p[1];
+    if (span <= 0 || 2 * depth < span || p[0] <= std::max(p[1], p[2])) {
+        return false;
+    }
+    const int paper = ink.paper[2] - ink.paper[1];
+    const double expected = paper + (ink.tint - paper) * std::min(1.0, static_cast<double>(depth) / span);
+    const double margin = std::max({6.0, 0.5 * std::abs(ink.tint - paper), 2.5 * ink.tintSpread});
+    return std::abs(static_cast<double>(p[2] - p[1]) - expected) > margin;
+}
+
+} // namespace
+
 void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals)
 {
+    constexpr int kClearTint = 8;      // a stamp's hue this far from the paper's tells it from other reds
+    constexpr double kStroke = 0.01;   // of the seal's radius: about a printed stroke's half width
     for (const SealRing& seal : seals) {
         const std::optional<SealInk> ink = sealInkOf(rgb, seal);
         if (!ink) {
             continue;
         }
         const auto [x0, y0, x1, y1] = stampBounds(rgb, seal);
+        // Print told by its hue keeps its soft edges too, which are as
+        // light as the stamp's and pass for it.
+        cv::Mat printed;
+        if (std::abs(ink->tint - (ink->paper[2] - ink->paper[1])) >= kClearTint && x1 > x0 && y1 > y0) {
+            printed = cv::Mat::zeros(y1 - y0, x1 - x0, CV_8UC1);
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+                uint8_t* out = printed.ptr<uint8_t>(y - y0);
+                for (int x = x0; x < x1; ++x, p += 3) {
+                    out[x - x0] = printedByTint(p, *ink) ? 255 : 0;
+                }
+            }
+            // A scan's noise gives the stamp's ink pixels of another hue
+            // here and there; print is strokes of them.
+            constexpr int least = 3;
+            cv::Mat labels;
+            cv::Mat stats;
+            cv::Mat centroids;
+            const int count = cv::connectedComponentsWithStats(printed, labels, stats, centroids, 8, CV_32S);
+            for (int y = 0; y < printed.rows; ++y) {
+                uint8_t* out = printed.ptr<uint8_t>(y);
+                const int* l = labels.ptr<int>(y);
+                for (int x = 0; x < printed.cols; ++x) {
+                    if (out[x] != 0 && stats.at<int>(l[x], cv::CC_STAT_AREA) < least) {
+                        out[x] = 0;
+                    }
+                }
+            }
+            const int reach = std::max(1, static_cast<int>(std::lround(kStroke * std::min(seal.radiusX, seal.radiusY))));
+            cv::dilate(printed, printed, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
+        }
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+            const uint8_t* kept = printed.empty() ? nullptr : printed.ptr<uint8_t>(y - y0);
             for (int x = x0; x < x1; ++x, p += 3) {
-                if (isStampPixel(p, *ink) && radius(x + 0.5, y + 0.5, seal) <= kEraseRadius) {
+                if (isStampPixel(p, *ink) && radius(x + 0.5, y + 0.5, seal) <= kEraseRadius &&
+                    (kept == nullptr || kept[x - x0] == 0)) {
                     std::copy(ink->paper.begin(), ink->paper.end(), p);
                 }
             }

@@ -40,6 +40,12 @@ std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi);
 struct SealInk {
     std::array<int, 3> least{};
     std::array<uint8_t, 3> paper{255, 255, 255};
+    // The green level of the stamp's solid ink, and how far its blue stands
+    // above its green there (below it when negative): a crimson stamp's
+    // hue, which a label printed in another red does not share.
+    int solid = 0;
+    int tint = 0;
+    double tintSpread = 0.0;
 };
 std::optional<SealInk> sealInkOf(const cv::Mat& rgb, const SealRing& seal);
 

@@ -58,6 +58,14 @@ TEST(SealInkTest, RingsOfRedInkAreFoundAndTheFormsOwnMarksAreNot)
              sealAt(p, {1000, 520}, {230, 155});
          },
          1},
+        {"an oval seal over a photograph's leaning rules",
+         [](cv::Mat& p) {
+             // Just over a degree off: no straight run as long as a rule.
+             cv::line(p, {0, 640}, {2400, 690}, cv::Scalar(190, 30, 30), 3);
+             cv::line(p, {1140, 0}, {1154, 1400}, cv::Scalar(190, 30, 30), 3);
+             sealAt(p, {1000, 520}, {230, 155});
+         },
+         1},
         {"a round seal", [](cv::Mat& p) { sealAt(p, {500, 500}, {190, 190}); }, 1},
         {"a round seal a red label runs into",
          [](cv::Mat& p) {
@@ -183,6 +191,43 @@ TEST(SealInkTest, TheStampGoesAndTheTextUnderItStays)
     }
     EXPECT_EQ(textLost, 0);
     EXPECT_LE(stampLeft, 60);
+}
+
+// A crimson stamp over a label printed in a plainer red, as light as the
+// stamp once scanned: the stamp goes by its hue, and the label and the
+// soft edges of its strokes stay.
+TEST(SealInkTest, APlainerRedLabelUnderACrimsonStampStays)
+{
+    cv::Mat page = paper();
+    cv::putText(page, "SELLER", {900, 600}, cv::FONT_HERSHEY_SIMPLEX, 1.6, cv::Scalar(205, 95, 90), 4, cv::LINE_AA);
+    const cv::Mat printed = page.clone();
+    stamp(page, [&](cv::Mat& layer) {
+        cv::ellipse(layer, {1000, 520}, {230, 155}, 0, 0, 360, cv::Scalar(255), 6, cv::LINE_AA);
+        cv::putText(layer, "91A2RY4X6R22", {880, 590}, cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(255), 2,
+                    cv::LINE_AA);
+    }, cv::Vec3f(0.8f, 0.2f, 0.36f));
+    const cv::Mat stamped = page.clone();
+    const std::vector<SealRing> rings = findSealRings(page, 300.0);
+    ASSERT_EQ(rings.size(), 1u);
+    eraseSealInk(page, rings);
+    int label = 0;
+    int kept = 0;
+    int stampInk = 0;
+    int stampLeft = 0;
+    for (int y = 0; y < page.rows; ++y) {
+        for (int x = 0; x < page.cols; ++x) {
+            if (printed.at<cv::Vec3b>(y, x)[1] < 170) {
+                ++label;
+                kept += page.at<cv::Vec3b>(y, x)[1] < 200 ? 1 : 0;
+            } else if (printed.at<cv::Vec3b>(y, x)[1] >= 240 && stamped.at<cv::Vec3b>(y, x)[1] < 200) {
+                ++stampInk;
+                stampLeft += page.at<cv::Vec3b>(y, x)[1] < 200 ? 1 : 0;
+            }
+        }
+    }
+    ASSERT_GT(label, 0);
+    EXPECT_GE(kept, 0.95 * label);
+    EXPECT_LE(stampLeft, 0.05 * stampInk);
 }
 
 } // namespace
