@@ -293,6 +293,7 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
     constexpr double kBow = 0.75;    // pixels a bracket's middle stands out past its ends, at least
     constexpr double kDot = 0.15;    // least width and height of a full stop: a speck is smaller
     constexpr double kLow = 0.45;    // a full stop's ink starts this far down the line, at least
+    constexpr double kHollow = 0.08; // widest paper within a mark
     const Span span = spanOf(rgb, region);
     const int height = span.y1 - span.y0;
     if (!upright(region) || height < 8 || span.x1 - span.x0 < height) {
@@ -339,7 +340,17 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
         int width = 0;
         int top = span.y1;
         int bottom = span.y0;
-        for (; inside(x) && inked(x, span.y0, span.y1); x += step, ++width) {
+        // A soft full stop's ring may leave a column of paper at its middle.
+        const int hollow = step > 0 ? std::max(1, static_cast<int>(std::lround(kHollow * height))) : 0;
+        const auto hollowAt = [&](int at) {
+            for (int k = 1; k <= hollow && inside(at + step * k); ++k) {
+                if (inked(at + step * k, span.y0, span.y1)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (; inside(x) && (inked(x, span.y0, span.y1) || hollowAt(x)); x += step, ++width) {
             if (width >= mark || inked(x, span.y0 - outside, span.y0) || inked(x, span.y1, span.y1 + outside)) {
                 return std::nullopt;
             }

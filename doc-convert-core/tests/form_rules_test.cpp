@@ -218,6 +218,12 @@ TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
          400},
         {"a full stop ending the line", [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 406, 63, ink); }, 100,
          417},
+        {"a soft full stop, paper through its middle",
+         [](cv::Mat& p, const cv::Scalar& ink) {
+             fullStop(p, 406, 63, ink);
+             cv::line(p, {409, 60}, {409, 72}, cv::Scalar(255, 255, 255), 1);
+         },
+         100, 417},
         {"a full stop the box's end runs through",
          [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 398, 63, ink); }, 100, 409},
         {"a full stop before the line", [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 88, 63, ink); }, 100,
