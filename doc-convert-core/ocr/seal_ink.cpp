@@ -435,17 +435,21 @@ void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals)
             cv::Mat stats;
             cv::Mat centroids;
             const int count = cv::connectedComponentsWithStats(printed, labels, stats, centroids, 8, CV_32S);
+            std::vector<uint8_t> speck(static_cast<std::size_t>(count), 0);
+            for (int i = 1; i < count; ++i) {
+                speck[static_cast<std::size_t>(i)] = stats.at<int>(i, cv::CC_STAT_AREA) < least ? 1 : 0;
+            }
             for (int y = 0; y < printed.rows; ++y) {
                 uint8_t* out = printed.ptr<uint8_t>(y);
                 const int* l = labels.ptr<int>(y);
                 for (int x = 0; x < printed.cols; ++x) {
-                    if (out[x] != 0 && stats.at<int>(l[x], cv::CC_STAT_AREA) < least) {
-                        out[x] = 0;
-                    }
+                    out[x] = speck[static_cast<std::size_t>(l[x])] != 0 ? 0 : out[x];
                 }
             }
-            const int reach = std::max(1, static_cast<int>(std::lround(kStroke * std::min(seal.radiusX, seal.radiusY))));
-            cv::dilate(printed, printed, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
+            const double stroke = kStroke * std::min(seal.radiusX, seal.radiusY);
+            const int reach = std::max(1, static_cast<int>(std::lround(stroke)));
+            cv::dilate(printed, printed,
+                       cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
         }
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
