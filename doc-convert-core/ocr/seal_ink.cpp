@@ -380,10 +380,6 @@ bool isStampPixel(const uint8_t* p, const SealInk& ink)
            p[0] - std::min(p[1], p[2]) >= 8;
 }
 
-} // namespace
-
-namespace {
-
 // Whether a pixel at least half as dark as the stamp's solid ink lacks the
 // stamp's hue: a label printed in a plainer red than a crimson stamp, as
 // light as the stamp or lighter once scanned. Its blue over its green
@@ -404,53 +400,59 @@ bool printedByTint(const uint8_t* p, const SealInk& ink)
     return std::abs(static_cast<double>(p[2] - p[1]) - expected) > margin;
 }
 
+// Over a seal's bounds (x0, y0, x1, y1), 255 where print told from the
+// stamp by its hue lies and a stroke's half width round it: its soft edges
+// are as light as the stamp's and pass for it. Empty when the stamp's hue
+// is too near the paper's to tell (an orange stamp on warm paper).
+cv::Mat printByTint(const cv::Mat& rgb, const std::array<int, 4>& bounds, const SealInk& ink, const SealRing& seal)
+{
+    constexpr int kClearTint = 8;    // a stamp's hue this far from the paper's tells it from other reds
+    constexpr double kStroke = 0.01; // of the seal's radius: about a printed stroke's half width
+    constexpr int kStrokePixels = 3; // fewer pixels of another hue are a scan's noise on the stamp
+    const auto [x0, y0, x1, y1] = bounds;
+    if (std::abs(ink.tint - (ink.paper[2] - ink.paper[1])) < kClearTint || x1 <= x0 || y1 <= y0) {
+        return {};
+    }
+    cv::Mat printed = cv::Mat::zeros(y1 - y0, x1 - x0, CV_8UC1);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+        uint8_t* out = printed.ptr<uint8_t>(y - y0);
+        for (int x = x0; x < x1; ++x, p += 3) {
+            out[x - x0] = printedByTint(p, ink) ? 255 : 0;
+        }
+    }
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(printed, labels, stats, centroids, 8, CV_32S);
+    std::vector<uint8_t> speck(static_cast<std::size_t>(count), 0);
+    for (int i = 1; i < count; ++i) {
+        speck[static_cast<std::size_t>(i)] = stats.at<int>(i, cv::CC_STAT_AREA) < kStrokePixels ? 1 : 0;
+    }
+    for (int y = 0; y < printed.rows; ++y) {
+        uint8_t* out = printed.ptr<uint8_t>(y);
+        const int* l = labels.ptr<int>(y);
+        for (int x = 0; x < printed.cols; ++x) {
+            out[x] = speck[static_cast<std::size_t>(l[x])] != 0 ? 0 : out[x];
+        }
+    }
+    const int reach = std::max(1, static_cast<int>(std::lround(kStroke * std::min(seal.radiusX, seal.radiusY))));
+    cv::dilate(printed, printed, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    return printed;
+}
+
 } // namespace
 
 void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals)
 {
-    constexpr int kClearTint = 8;      // a stamp's hue this far from the paper's tells it from other reds
-    constexpr double kStroke = 0.01;   // of the seal's radius: about a printed stroke's half width
     for (const SealRing& seal : seals) {
         const std::optional<SealInk> ink = sealInkOf(rgb, seal);
         if (!ink) {
             continue;
         }
-        const auto [x0, y0, x1, y1] = stampBounds(rgb, seal);
-        // Print told by its hue keeps its soft edges too, which are as
-        // light as the stamp's and pass for it.
-        cv::Mat printed;
-        if (std::abs(ink->tint - (ink->paper[2] - ink->paper[1])) >= kClearTint && x1 > x0 && y1 > y0) {
-            printed = cv::Mat::zeros(y1 - y0, x1 - x0, CV_8UC1);
-            for (int y = y0; y < y1; ++y) {
-                const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
-                uint8_t* out = printed.ptr<uint8_t>(y - y0);
-                for (int x = x0; x < x1; ++x, p += 3) {
-                    out[x - x0] = printedByTint(p, *ink) ? 255 : 0;
-                }
-            }
-            // A scan's noise gives the stamp's ink pixels of another hue
-            // here and there; print is strokes of them.
-            constexpr int least = 3;
-            cv::Mat labels;
-            cv::Mat stats;
-            cv::Mat centroids;
-            const int count = cv::connectedComponentsWithStats(printed, labels, stats, centroids, 8, CV_32S);
-            std::vector<uint8_t> speck(static_cast<std::size_t>(count), 0);
-            for (int i = 1; i < count; ++i) {
-                speck[static_cast<std::size_t>(i)] = stats.at<int>(i, cv::CC_STAT_AREA) < least ? 1 : 0;
-            }
-            for (int y = 0; y < printed.rows; ++y) {
-                uint8_t* out = printed.ptr<uint8_t>(y);
-                const int* l = labels.ptr<int>(y);
-                for (int x = 0; x < printed.cols; ++x) {
-                    out[x] = speck[static_cast<std::size_t>(l[x])] != 0 ? 0 : out[x];
-                }
-            }
-            const double stroke = kStroke * std::min(seal.radiusX, seal.radiusY);
-            const int reach = std::max(1, static_cast<int>(std::lround(stroke)));
-            cv::dilate(printed, printed,
-                       cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
-        }
+        const std::array<int, 4> bounds = stampBounds(rgb, seal);
+        const auto [x0, y0, x1, y1] = bounds;
+        const cv::Mat printed = printByTint(rgb, bounds, *ink, seal);
         for (int y = y0; y < y1; ++y) {
             uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
             const uint8_t* kept = printed.empty() ? nullptr : printed.ptr<uint8_t>(y - y0);
