@@ -281,8 +281,8 @@ void takeIntoColumn(OcrLine& column, const OcrLine& glyph, bool below)
     OcrWord word{glyph.text, glyph.x, glyph.y, glyph.width, glyph.height, glyph.quad, glyph.confidence};
     column.text = below ? column.text + glyph.text : glyph.text + column.text;
     column.words.insert(below ? column.words.end() : column.words.begin(), std::move(word));
-    Box box{column.x, column.y, column.width, column.height};
-    uniteBox(box, {glyph.x, glyph.y, glyph.width, glyph.height});
+    Box box = lineBox(column);
+    uniteBox(box, lineBox(glyph));
     column.x = box.x;
     column.y = box.y;
     column.width = box.width;

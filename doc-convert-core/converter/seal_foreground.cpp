@@ -613,8 +613,10 @@ std::vector<bool> stampedBySeals(const PageImage& page, const std::vector<SealRi
         SealRing shifted = ring;
         shifted.centreX -= rect.x;
         shifted.centreY -= rect.y;
-        eraseSealInk(after, {shifted});
         const std::optional<SealInk> stamp = sealInkOf(before, shifted);
+        if (stamp) {
+            eraseSealInk(after, shifted, *stamp);
+        }
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             if (sealOf[i] != static_cast<int>(r)) {
                 continue;

@@ -988,8 +988,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             continue;
         }
         const cv::Rect p = pixelsOf(page, pieces[i]);
-        const cv::Rect box = cv::Rect(p.x / cell, p.y / cell, (p.x + p.width + cell - 1) / cell - p.x / cell,
-                                      (p.y + p.height + cell - 1) / cell - p.y / cell) &
+        const cv::Rect box = cv::Rect(cv::Point(p.x / cell, p.y / cell),
+                                      cv::Point((p.br().x + cell - 1) / cell, (p.br().y + cell - 1) / cell)) &
                              cv::Rect(0, 0, cells.cols, cells.rows);
         for (const cv::Rect& part : partsBesideSeals(cells(box).clone(), box, rings, printed, cell, reach)) {
             const std::size_t before = pieces.size();

@@ -366,13 +366,9 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
         // a speck of the paper is not, and only ends a line.
         const bool stop = step > 0 && tall >= kDot * height && tall <= kMark * height && width >= kDot * height &&
                           top - span.y0 >= kLow * height;
-        // A bracket runs most of the line's height.
-        if (!stop && tall < kTall * height) {
-            return std::nullopt;
-        }
-        // And it closes the line: its middle bows away from the line, past
-        // its ends (the "（" opening the next field bows towards it, a bar
-        // not at all).
+        // A bracket runs most of the line's height, and it closes the line:
+        // its middle bows away from the line, past its ends (the "（"
+        // opening the next field bows towards it, a bar not at all).
         const auto closes = [&] {
             double middle = 0.0;
             double ends = 0.0;
@@ -395,7 +391,7 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
             }
             return middles > 0 && endings > 0 && step * (middle / middles - ends / endings) >= kBow;
         };
-        if (!stop && !closes()) {
+        if (!stop && (tall < kTall * height || !closes())) {
             return std::nullopt;
         }
         // Past the picture's edge is paper: a region's crop may end just

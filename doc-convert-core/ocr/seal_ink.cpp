@@ -443,25 +443,28 @@ cv::Mat printByTint(const cv::Mat& rgb, const std::array<int, 4>& bounds, const 
 
 } // namespace
 
+void eraseSealInk(cv::Mat& rgb, const SealRing& seal, const SealInk& ink)
+{
+    const std::array<int, 4> bounds = stampBounds(rgb, seal);
+    const auto [x0, y0, x1, y1] = bounds;
+    const cv::Mat printed = printByTint(rgb, bounds, ink, seal);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+        const uint8_t* kept = printed.empty() ? nullptr : printed.ptr<uint8_t>(y - y0);
+        for (int x = x0; x < x1; ++x, p += 3) {
+            if (isStampPixel(p, ink) && radius(x + 0.5, y + 0.5, seal) <= kEraseRadius &&
+                (kept == nullptr || kept[x - x0] == 0)) {
+                std::copy(ink.paper.begin(), ink.paper.end(), p);
+            }
+        }
+    }
+}
+
 void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals)
 {
     for (const SealRing& seal : seals) {
-        const std::optional<SealInk> ink = sealInkOf(rgb, seal);
-        if (!ink) {
-            continue;
-        }
-        const std::array<int, 4> bounds = stampBounds(rgb, seal);
-        const auto [x0, y0, x1, y1] = bounds;
-        const cv::Mat printed = printByTint(rgb, bounds, *ink, seal);
-        for (int y = y0; y < y1; ++y) {
-            uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
-            const uint8_t* kept = printed.empty() ? nullptr : printed.ptr<uint8_t>(y - y0);
-            for (int x = x0; x < x1; ++x, p += 3) {
-                if (isStampPixel(p, *ink) && radius(x + 0.5, y + 0.5, seal) <= kEraseRadius &&
-                    (kept == nullptr || kept[x - x0] == 0)) {
-                    std::copy(ink->paper.begin(), ink->paper.end(), p);
-                }
-            }
+        if (const std::optional<SealInk> ink = sealInkOf(rgb, seal)) {
+            eraseSealInk(rgb, seal, *ink);
         }
     }
 }

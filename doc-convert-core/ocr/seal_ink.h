@@ -57,4 +57,7 @@ std::optional<SealInk> sealInkOf(const cv::Mat& rgb, const SealRing& seal);
 // recogniser no longer reads the seal's number into the line it sits on.
 void eraseSealInk(cv::Mat& rgb, const std::vector<SealRing>& seals);
 
+// The same for one seal whose ink (sealInkOf) is known already.
+void eraseSealInk(cv::Mat& rgb, const SealRing& seal, const SealInk& ink);
+
 } // namespace doc::convert
