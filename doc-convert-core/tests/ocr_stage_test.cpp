@@ -280,9 +280,9 @@ LayoutRegion regionAt(const Box& box)
 // with a stroke that stops with the line, the reading stands.
 TEST(OcrStageTest, ALineReadAcrossARuleDownAFormIsReadInItsPieces)
 {
-    const std::string whole = "\xE4\xB9\xB0\xE5\x9C\xB0\xE5\x9D\x80\xEF\xBC\x9A1234567";
+    const std::string whole = "\xE4\xB9\xB0\xE5\x9C\xB0\xE5\x9D\x80\xEF\xBC\x9A" "1234567";
     const std::string label = "\xE4\xB9\xB0";
-    const std::string field = "\xE5\x9C\xB0\xE5\x9D\x80\xEF\xBC\x9A1234567";
+    const std::string field = "\xE5\x9C\xB0\xE5\x9D\x80\xEF\xBC\x9A" "1234567";
     struct Case {
         const char* name;
         int ruleTop;
