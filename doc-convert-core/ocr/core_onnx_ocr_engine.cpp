@@ -446,7 +446,64 @@ struct CoreOnnxOcrEngine::RasterRead {
     const PageImage* page = nullptr;
     cv::Mat source;
     std::vector<TextRegion> regions;
+    // The seals painted out of the source, and the raster as it was.
+    std::vector<SealRing> seals;
+    cv::Mat unsealed;
 };
+
+namespace {
+
+// A line under a seal that painting out the stamp left doubtful, read
+// again from the raster as it was. Where the page's print is as light as
+// the stamp and of its hue (a red label at 200 dpi), painting out took
+// most of it ("钟方" for "销售方：（章）"), and it reads surely with the
+// stamp in place; so do the seal's own words left in pieces ("发体发版版"
+// of "发票专用章"). What reads no surer stays as it was, unless it lies
+// inside the ring: there it is what is left of the stamp's ink, and goes.
+LineRecognition readDoubtfulUnderSeal(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
+                                      const cv::Mat& unsealed, const std::vector<SealRing>& seals,
+                                      const TextRegion& region, LineRecognition first)
+{
+    constexpr double kDoubtful = 0.6; // confidence under which a reading under a seal is doubtful
+    constexpr double kSure = 0.8;     // least confidence of the reading that replaces it
+    constexpr double kSurer = 0.3;    // by how much it must be surer
+    constexpr double kPastRing = 1.05; // a corner this far out, in the ring's radii, is past it
+    const double confidence = first.text.empty() ? 0.0 : first.confidence;
+    if (unsealed.empty() || confidence >= kDoubtful) {
+        return first;
+    }
+    bool under = false;
+    double reach = 0.0;
+    for (const SealRing& seal : seals) {
+        if (region.x >= seal.centreX + seal.radiusX || region.x + region.width <= seal.centreX - seal.radiusX ||
+            region.y >= seal.centreY + seal.radiusY || region.y + region.height <= seal.centreY - seal.radiusY) {
+            continue;
+        }
+        under = true;
+        for (const double x : {region.x, region.x + region.width}) {
+            for (const double y : {region.y, region.y + region.height}) {
+                reach = std::max(reach, std::hypot((x - seal.centreX) / seal.radiusX, (y - seal.centreY) / seal.radiusY));
+            }
+        }
+        break;
+    }
+    if (!under) {
+        return first;
+    }
+    const cv::Mat crop = lineCrop(unsealed, region);
+    LineRecognition again = crop.empty() ? LineRecognition{} : recognizeLineCrop(engine, dictionary, crop);
+    if (again.code == 0 && !again.text.empty() && again.confidence >= kSure && again.confidence >= confidence + kSurer) {
+        return again;
+    }
+    if (reach <= kPastRing) {
+        LineRecognition gone;
+        gone.rejectReason = "seal_ink";
+        return gone;
+    }
+    return first;
+}
+
+} // namespace
 
 struct CoreOnnxOcrEngine::State {
     CoreOnnxTextDetector detector;
@@ -716,12 +773,11 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
         // A seal's number and name lie over the line it is stamped on, and
         // were read into that line: its ink goes before the lines are found,
         // on a copy where the raster is still the caller's page.
-        const std::vector<SealRing> seals = findSealRings(read.source, std::min(page.dpiX, page.dpiY));
-        if (!seals.empty()) {
-            if (read.source.data == pixelData(page)) {
-                read.source = read.source.clone();
-            }
-            eraseSealInk(read.source, seals);
+        read.seals = findSealRings(read.source, std::min(page.dpiX, page.dpiY));
+        if (!read.seals.empty()) {
+            read.unsealed = read.source;
+            read.source = read.source.clone();
+            eraseSealInk(read.source, read.seals);
         }
     }
     if (read.source.empty()) {
@@ -827,10 +883,14 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
         for (; next < items.size() && items[next].raster == p; ++next) {
             const LineRecognition& first = read.results[next] != nullptr ? *read.results[next] : emptyCrop;
             const TextRegion& region = regionOf(items[next]);
-            const LineRecognition result =
+            LineRecognition result =
                 first.text.empty() && tensorWidths[next] != 0
                     ? readNarrowUpright(m_state->recognitionEngine, m_state->dictionary, reads[p].source, region, first)
                     : first;
+            if (result.code == 0) {
+                result = readDoubtfulUnderSeal(m_state->recognitionEngine, m_state->dictionary, reads[p].unsealed,
+                                               reads[p].seals, region, std::move(result));
+            }
             if (result.code != 0) {
                 return {result.code, result.message};
             }

@@ -2,10 +2,12 @@
 // generated VAT invoice (models/business/fixtures.py), brown labels and
 // rules, "购买方" and "密码区" set a character a line down their columns, at
 // 200 and 300 dpi across the invoice's whole width, as a page shows it; and
-// the signature row under the box with the seal stamped over "销售方：（章）";
-// two line items, one with a quantity of a single digit.
+// the signature row under the box with the seal stamped over "销售方：（章）",
+// and that row photographed on a form printed in the seal's red; two line
+// items, one with a quantity of a single digit.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -101,6 +104,42 @@ TEST_P(InvoiceSealTest, TheSealsNumberStaysOutOfTheLabelItIsStampedOn)
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text.find(field) != std::string::npos; }))
             << field;
     }
+}
+
+// A photograph at 200 dpi of an invoice printed in red: its label is as
+// light as the seal and of its hue, and painting the seal out took most of
+// it and left pieces of the seal's words. The label was read with the seal
+// number's remains ("销售方e" and "6s"), "发票专用章" as "联线用". What lies
+// over the seal is read as the seal's words, the label or not at all; the
+// seal's number, painted out, is none of it.
+TEST(InvoiceSealTest, WhatPaintingOutARedSealLeftOfItsLabelAndWordsIsReadWithTheSealInPlace)
+{
+    const std::vector<OcrLine> lines = readFixture("invoice_seal_photo_200.jpg");
+    ASSERT_FALSE(lines.empty());
+    const cv::Mat bgr = cv::imread(testing::testDataPath("invoice_seal_photo_200.jpg").string(), cv::IMREAD_COLOR);
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    const std::vector<SealRing> seals = findSealRings(rgb, 300.0);
+    ASSERT_EQ(seals.size(), 1u);
+    const SealRing& seal = seals.front();
+    const std::string ownWords = "深圳众合建筑工程股份有限公司发票专用章销售方：（章）";
+    long inside = 0;
+    for (const OcrLine& line : lines) {
+        if (line.x > seal.centreX + seal.radiusX || line.x + line.width < seal.centreX - seal.radiusX ||
+            line.y > seal.centreY + seal.radiusY || line.y + line.height < seal.centreY - seal.radiusY) {
+            continue;
+        }
+        ++inside;
+        bool own = true;
+        for (std::string_view rest = line.text; !rest.empty();) {
+            const std::size_t length = std::min(rest.size(), utf8Length(static_cast<unsigned char>(rest.front())));
+            own = own && ownWords.find(rest.substr(0, length)) != std::string::npos;
+            rest.remove_prefix(length);
+        }
+        EXPECT_TRUE(own) << line.text;
+    }
+    EXPECT_GE(inside, 2);
+    EXPECT_EQ(countStarting(lines, "销售方"), 2) << "the label down the box's column and the one under the seal";
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)

@@ -3,7 +3,9 @@ the buyer's box of a generated paper invoice (the whole width of the
 invoice, so that the detector sees it at a page's scale), its label "购买方" set down
 the left column in the form's brown, at 200 and 300 dpi; and the signature
 row under the invoice's box with the red seal stamped over "销售方：（章）", its
-number on the label's line, on a form printed in brown and on one in red;
+number on the label's line, on a form printed in brown and on one in red,
+and the same row of a photographed invoice printed in the seal's red at
+200 dpi, where painting out the seal takes most of the label with it;
 and two line items at 300 dpi, the quantity of one a single digit "1".
 
     /usr/bin/python3 models/business/fixtures.py
@@ -16,7 +18,9 @@ from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import generate  # noqa: E402
 from documents import vat_invoice  # noqa: E402
+from degrade import degrade  # noqa: E402
 from sheet import SEAL  # noqa: E402
 
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "doc-convert-core", "tests", "data"))
@@ -46,6 +50,17 @@ def main():
         path = os.path.join(OUT, f"invoice_seal_{name}_{dpi}.png")
         Image.fromarray(crop).quantize(32, dither=Image.Dither.NONE).save(path, optimize=True)
         print(path, os.path.getsize(path))
+    # A photograph of the seal's row: its own noise is what the seal's
+    # painting out meets, so it is kept as a fine JPEG, not in few colours.
+    rng = np.random.default_rng([SEED, 241])
+    sheet = vat_invoice(rng, "validation", 200, "paper_special")
+    seal = next(r for r in sheet.regions if r[0] == SEAL)
+    img, _ = generate.geometry(rng, np.asarray(sheet.img), "photo")
+    img = degrade(rng, img, generate.PHOTO)
+    margin = int(round(15.0 * 200 / 25.4))
+    path = os.path.join(OUT, "invoice_seal_photo_200.jpg")
+    Image.fromarray(img[int(seal[2]) - margin:int(seal[4]) + margin]).save(path, quality=97)
+    print(path, os.path.getsize(path))
     rng = np.random.default_rng([SEED, 5])
     sheet = vat_invoice(rng, "validation", 300, "paper_ordinary")
     digit = next(t for t in sheet.texts if t["text"] == "1")
