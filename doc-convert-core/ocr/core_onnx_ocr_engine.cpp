@@ -9,6 +9,7 @@
 #include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/ocr/form_rules.h"
+#include "doc-convert-core/ocr/line_crops.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
 #include "doc-convert-core/ocr/printed_labels.h"
@@ -38,10 +39,6 @@ namespace doc::convert {
 namespace {
 
 constexpr const char* kRecognitionSource = "detected_crop";
-constexpr float kCleanLinePaper = 1.0f; // pixels round a low line's crop
-constexpr float kSoftLinePaper = 3.0f;  // the same on a soft scan
-constexpr double kSoftScanEdge = 0.50;  // edge steepness under which a line is soft
-constexpr double kSoftLineSharpening = 0.7;
 constexpr double kNarrowCrop = 1.5; // widest region, in its heights, read again upright when it read nothing
 
 TextDetectionOptions detectionOptions()
@@ -62,147 +59,6 @@ std::vector<std::string> loadDictionary(const std::wstring& path)
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parseOcrDictionary(bytes);
-}
-
-int nearestSide(double length)
-{
-    return std::max(1, static_cast<int>(std::round(length)));
-}
-
-double distance(const cv::Point2f& a, const cv::Point2f& b)
-{
-    return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
-}
-
-// The corners of a four-point region as the crop's perspective source.
-std::array<cv::Point2f, 4> quadCorners(const TextRegion& region)
-{
-    std::array<cv::Point2f, 4> q;
-    for (std::size_t i = 0; i < 4; ++i) {
-        q[i] = {static_cast<float>(region.quad[i].x), static_cast<float>(region.quad[i].y)};
-    }
-    return q;
-}
-
-// The axis-aligned box of a region clipped to the source; empty when nothing is left.
-cv::Rect clippedBox(const cv::Mat& source, const TextRegion& region)
-{
-    const int x0 = std::max(0, static_cast<int>(std::floor(region.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(region.y)));
-    const int x1 = std::min(source.cols, static_cast<int>(std::ceil(region.x + region.width)));
-    const int y1 = std::min(source.rows, static_cast<int>(std::ceil(region.y + region.height)));
-    if (x0 >= x1 || y0 >= y1) {
-        return {};
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-cv::Size perspectiveCropSize(const std::array<cv::Point2f, 4>& q)
-{
-    return {nearestSide(std::max(distance(q[0], q[1]), distance(q[3], q[2]))),
-            nearestSide(std::max(distance(q[1], q[2]), distance(q[0], q[3])))};
-}
-
-// The region the recogniser reads: a line lower than its input with
-// `paper` pixels of paper round it. The detector's box sits on the ink, and a
-// tight crop enlarged to the input height ran the words of whole lines
-// together ("fromthedistrictcourts") that the same box read with its spaces
-// once a pixel of paper surrounded it. Two pixels read some O as 0 on clean
-// pages.
-TextRegion recognitionRegion(const TextRegion& region, float paper = kCleanLinePaper)
-{
-    if (region.quad.size() != 4) {
-        return region;
-    }
-    std::array<cv::Point2f, 4> q = quadCorners(region);
-    if (perspectiveCropSize(q).height >= kRecognitionInputHeight) {
-        return region;
-    }
-    cv::Point2f along = q[1] - q[0];
-    cv::Point2f down = q[3] - q[0];
-    const float alongLength = std::sqrt(along.dot(along));
-    const float downLength = std::sqrt(down.dot(down));
-    if (!(alongLength > 0.0f) || !(downLength > 0.0f)) {
-        return region;
-    }
-    along *= paper / alongLength;
-    down *= paper / downLength;
-    q[0] -= along + down;
-    q[1] += along - down;
-    q[2] += along + down;
-    q[3] += down - along;
-    TextRegion grown = region;
-    for (std::size_t i = 0; i < 4; ++i) {
-        grown.quad[i] = {q[i].x, q[i].y};
-    }
-    return grown;
-}
-
-// How steeply a line's ink meets its paper: the steepest edges' rise per
-// pixel as a share of the ink's contrast. Printed and clean rendered type
-// rises in about a pixel (0.5 and over); a soft scan's over two or three.
-double edgeSteepness(const cv::Mat& crop)
-{
-    cv::Mat grey;
-    cv::cvtColor(crop, grey, cv::COLOR_RGB2GRAY);
-    cv::Mat dx;
-    cv::Mat dy;
-    cv::Sobel(grey, dx, CV_16S, 1, 0, 3);
-    cv::Sobel(grey, dy, CV_16S, 0, 1, 3);
-    // Counted in histograms, levels by grey value and rises in quarters of a
-    // grey level per pixel (the Sobel kernel weighs eight pixels).
-    constexpr int kRiseSteps = 4;
-    std::array<int, 256> levels{};
-    std::vector<int> rises(kRiseSteps * 256, 0);
-    for (int y = 0; y < grey.rows; ++y) {
-        const uint8_t* g = grey.ptr<uint8_t>(y);
-        const int16_t* gx = dx.ptr<int16_t>(y);
-        const int16_t* gy = dy.ptr<int16_t>(y);
-        for (int x = 0; x < grey.cols; ++x) {
-            ++levels[g[x]];
-            const double rise = std::sqrt(static_cast<double>(gx[x] * gx[x] + gy[x] * gy[x])) / 8.0;
-            ++rises[std::min(rises.size() - 1, static_cast<std::size_t>(rise * kRiseSteps))];
-        }
-    }
-    const auto at = [](const auto& counts, double share) {
-        long total = 0;
-        for (const int count : counts) {
-            total += count;
-        }
-        const long rank = static_cast<long>(share * static_cast<double>(total - 1));
-        long seen = 0;
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            seen += counts[i];
-            if (seen > rank) {
-                return static_cast<double>(i);
-            }
-        }
-        return static_cast<double>(counts.size() - 1);
-    };
-    const double contrast = at(levels, 0.95) - at(levels, 0.05);
-    return contrast > 1.0 ? at(rises, 0.98) / kRiseSteps / contrast : 1.0;
-}
-
-// The crop the recogniser reads of one detected line. A line lower than the
-// recogniser's input from a soft scan loses the gaps between its words when
-// enlarged, and the recogniser runs them together ("42HarbourRoad,Leith"):
-// its crop takes more paper round it and its edges are sharpened (an unsharp
-// mask two input pixels wide). Clean lines read best as they are.
-cv::Mat lineCrop(const cv::Mat& source, const TextRegion& region)
-{
-    cv::Mat crop = cropTextRegion(source, recognitionRegion(region));
-    if (crop.empty() || crop.rows >= kRecognitionInputHeight || edgeSteepness(crop) >= kSoftScanEdge) {
-        return crop;
-    }
-    crop = cropTextRegion(source, recognitionRegion(region, kSoftLinePaper));
-    if (crop.empty()) {
-        return crop;
-    }
-    cv::Mat soft;
-    const double sigma = 2.0 * crop.rows / kRecognitionInputHeight;
-    cv::GaussianBlur(crop, soft, cv::Size(0, 0), sigma);
-    cv::addWeighted(crop, 1.0 + kSoftLineSharpening, soft, -kSoftLineSharpening, 0.0, crop);
-    return crop;
 }
 
 // A region about as narrow as it is high that read nothing, read again
@@ -977,48 +833,6 @@ std::vector<RecognitionGroup> groupRecognitionCrops(const std::vector<int>& tens
         i += group.count;
     }
     return groups;
-}
-
-cv::Size textRegionCropSize(const cv::Mat& source, const TextRegion& region)
-{
-    if (source.empty()) {
-        return {};
-    }
-    if (region.quad.size() == 4) {
-        return perspectiveCropSize(quadCorners(region));
-    }
-    return clippedBox(source, region).size();
-}
-
-cv::Mat cropTextRegion(const cv::Mat& source, const TextRegion& region)
-{
-    if (source.empty()) {
-        return {};
-    }
-    if (region.quad.size() == 4) {
-        const std::array<cv::Point2f, 4> q = quadCorners(region);
-        const cv::Size size = perspectiveCropSize(q);
-        const cv::Point2f target[4] = {
-            {0.0f, 0.0f},
-            {static_cast<float>(size.width - 1), 0.0f},
-            {static_cast<float>(size.width - 1), static_cast<float>(size.height - 1)},
-            {0.0f, static_cast<float>(size.height - 1)},
-        };
-        const cv::Mat transform = cv::getPerspectiveTransform(q.data(), target, cv::DECOMP_LU);
-        // A line lower than the recogniser's input is sampled cubically: it
-        // is enlarged next, and the blur of bilinear sampling between pixels
-        // fills a coarse page's gaps between words, which the recogniser
-        // then runs together.
-        const int sampling = size.height < kRecognitionInputHeight ? cv::INTER_CUBIC : cv::INTER_LINEAR;
-        cv::Mat crop;
-        cv::warpPerspective(source, crop, transform, size, sampling, cv::BORDER_CONSTANT,
-                            cv::Scalar(255, 255, 255));
-        if (!crop.empty()) {
-            return crop;
-        }
-    }
-    const cv::Rect box = clippedBox(source, region);
-    return box.empty() ? cv::Mat() : source(box).clone();
 }
 
 std::vector<std::string> parseOcrDictionary(const std::string& bytes)

@@ -68,14 +68,6 @@ struct RecognitionGroup {
 // Crops are never reordered; an empty crop or a new width ends a group.
 std::vector<RecognitionGroup> groupRecognitionCrops(const std::vector<int>& tensorWidths, int batchSize);
 
-// The crop of a region: perspective-corrected from its four corners (sampled
-// cubically when lower than the recogniser's input, else bilinearly), or its
-// axis-aligned box; empty when nothing can be cut.
-cv::Mat cropTextRegion(const cv::Mat& source, const TextRegion& region);
-
-// The size cropTextRegion gives the region, found without cutting it.
-cv::Size textRegionCropSize(const cv::Mat& source, const TextRegion& region);
-
 // Dictionary entries of a key file: one per line, a trailing carriage
 // return removed, empty lines skipped, nothing else changed.
 std::vector<std::string> parseOcrDictionary(const std::string& bytes);

@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/ocr/line_crops.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/preprocess/document_preprocessor.h"

@@ -1,4 +1,5 @@
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/ocr/line_crops.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 
 #include "doc-convert-core/tests/test_support.h"

@@ -1,5 +1,6 @@
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
+#include "doc-convert-core/ocr/line_crops.h"
 #include "doc-convert-core/ocr/text_detector.h"
 
 #include <gtest/gtest.h>
