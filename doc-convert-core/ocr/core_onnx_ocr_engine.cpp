@@ -655,6 +655,7 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
         region.glyphStack = -1;
     }
     markGlyphStacks(read.regions);
+    completeLabelColumns(read.source, read.regions);
     detectStage.setDetail("regions=" + std::to_string(read.regions.size()));
     return {};
 }

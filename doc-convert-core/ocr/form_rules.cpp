@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/form_rules.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -506,6 +508,213 @@ bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, doub
         }
     }
     return false;
+}
+
+namespace {
+
+// One column's characters, top to bottom, with their step and size.
+struct LabelColumn {
+    int stack = -1;
+    std::vector<std::size_t> members;
+    double centre = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double step = 0.0;
+};
+
+std::vector<LabelColumn> labelColumns(const std::vector<TextRegion>& regions)
+{
+    std::vector<LabelColumn> columns;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const int stack = regions[i].glyphStack;
+        if (stack < 0) {
+            continue;
+        }
+        auto column = std::find_if(columns.begin(), columns.end(), [&](const LabelColumn& c) { return c.stack == stack; });
+        if (column == columns.end()) {
+            LabelColumn added;
+            added.stack = stack;
+            columns.push_back(std::move(added));
+            column = columns.end() - 1;
+        }
+        column->members.push_back(i);
+    }
+    std::erase_if(columns, [](const LabelColumn& c) { return c.members.size() < 2; });
+    for (LabelColumn& column : columns) {
+        std::sort(column.members.begin(), column.members.end(),
+                  [&](std::size_t a, std::size_t b) { return regions[a].y < regions[b].y; });
+        std::vector<double> steps;
+        for (std::size_t k = 0; k < column.members.size(); ++k) {
+            const TextRegion& region = regions[column.members[k]];
+            column.centre += (region.x + region.width / 2.0) / column.members.size();
+            column.width += region.width / column.members.size();
+            column.height += region.height / column.members.size();
+            if (k > 0) {
+                steps.push_back(region.y - regions[column.members[k - 1]].y);
+            }
+        }
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        column.step = steps[steps.size() / 2];
+    }
+    return columns;
+}
+
+// The box of a character's ink found one step past `end` (upwards when
+// `up`), or nothing. The ink is what lies in the character's place and a
+// little round it, less anything that runs out of it sideways (a rule
+// down the column's side, the next cell's text) or is a speck. A region on
+// it is a piece of it when lower or narrower than the column's characters
+// and of no column (the detector boxed half of "方"): its index goes to
+// `pieces`. Any other region on it leaves it to that region.
+std::optional<cv::Rect> characterPastEnd(const cv::Mat& rgb, const std::vector<TextRegion>& regions,
+                                         const LabelColumn& column, const TextRegion& end, bool up, int ink,
+                                         std::vector<std::size_t>& pieces)
+{
+    constexpr double kPiece = 0.75; // a piece is lower or narrower than this share of a character
+    constexpr double kWide = 1.5;   // and no wider than this
+    constexpr double kSide = 0.35;  // of the character's width, looked at either side of it
+    constexpr double kSlack = 0.35; // of the step, how far the character may stand from its place
+    constexpr double kSpeck = 0.02; // least ink of a piece, in the character's area
+    constexpr double kLeast = 0.6;  // least ink box, in the character's size, along its longer side
+    constexpr double kNarrow = 0.25; // and along its shorter side
+    constexpr double kThin = 0.2;   // a rule's thickness at most, in the character's size
+    constexpr double kMost = 1.15;  // largest ink box, in the character's size
+    const double top = up ? end.y - column.step : end.y + column.step;
+    const int x0 = std::max(0, static_cast<int>(std::floor(column.centre - (0.5 + kSide) * column.width)));
+    const int x1 = std::min(rgb.cols, static_cast<int>(std::ceil(column.centre + (0.5 + kSide) * column.width)));
+    // From the end character (a rule between is looked for too) to a little
+    // past the character's place.
+    const int y0 = std::max(0, up ? static_cast<int>(std::floor(top - kSlack * column.step))
+                                  : static_cast<int>(std::ceil(end.y + end.height)));
+    const int y1 = std::min(rgb.rows, up ? static_cast<int>(std::floor(end.y))
+                                         : static_cast<int>(std::ceil(top + column.height + kSlack * column.step)));
+    if (x1 - x0 < 3 || y1 - y0 < 3) {
+        return std::nullopt;
+    }
+    const cv::Rect window(x0, y0, x1 - x0, y1 - y0);
+    cv::Mat mask(window.size(), CV_8UC1);
+    for (int y = 0; y < window.height; ++y) {
+        uint8_t* out = mask.ptr<uint8_t>(y);
+        int dark = 0;
+        for (int x = 0; x < window.width; ++x) {
+            out[x] = darkest(rgb, x0 + x, y0 + y) < ink ? 255 : 0;
+            dark += out[x] != 0 ? 1 : 0;
+        }
+        // A rule across the column: whatever lies past it is another box's.
+        if (dark >= kCrossingRule * window.width) {
+            if (up) {
+                mask(cv::Rect(0, 0, window.width, y + 1)).setTo(0);
+            } else {
+                mask(cv::Rect(0, y, window.width, window.height - y)).setTo(0);
+                break;
+            }
+        }
+    }
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+    cv::Rect found;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const bool sideways = box.x == 0 || box.x + box.width == window.width;
+        const bool speck = stats.at<int>(i, cv::CC_STAT_AREA) < kSpeck * column.width * column.height;
+        // A rule of the column's box, along it or across it.
+        const bool rule = (box.height > kMost * column.height && box.width < kThin * column.width) ||
+                          (box.width > kMost * column.width && box.height < kThin * column.height);
+        if (!sideways && !speck && !rule) {
+            found = found.empty() ? box : (found | box);
+        }
+    }
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    found += cv::Point(x0, y0);
+    const double size = std::max(column.width, column.height);
+    const double centreX = found.x + found.width / 2.0;
+    const double centreY = found.y + found.height / 2.0;
+    // Ink reaching the window's far end goes on past the character's place.
+    const bool open = up ? found.y == y0 : found.y + found.height == y1;
+    if (open || std::max(found.width, found.height) < kLeast * size ||
+        std::min(found.width, found.height) < kNarrow * size || found.width > kMost * column.width ||
+        found.height > kMost * column.height || std::abs(centreX - column.centre) > 0.25 * size ||
+        std::abs(centreY - (top + column.height / 2.0)) > kSlack * column.step) {
+        return std::nullopt;
+    }
+    pieces.clear();
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const TextRegion& region = regions[i];
+        const cv::Rect box(static_cast<int>(region.x), static_cast<int>(region.y), static_cast<int>(region.width),
+                           static_cast<int>(region.height));
+        if ((box & found).area() == 0) {
+            continue;
+        }
+        const bool piece = region.glyphStack < 0 && (box & window) == box && region.width <= kWide * column.width &&
+                           (region.height < kPiece * column.height || region.width < kPiece * column.width);
+        if (!piece) {
+            return std::nullopt;
+        }
+        pieces.push_back(i);
+    }
+    return found;
+}
+
+} // namespace
+
+void completeLabelColumns(const cv::Mat& rgb, std::vector<TextRegion>& regions)
+{
+    constexpr int kMostMissed = 2; // characters looked for past either end
+    if (rgb.empty() || rgb.type() != CV_8UC3) {
+        return;
+    }
+    std::vector<uint8_t> levels;
+    std::vector<std::size_t> pieces;
+    std::vector<bool> replaced(regions.size(), false);
+    for (const LabelColumn& column : labelColumns(regions)) {
+        // The column's own characters tell its ink from its paper.
+        const TextRegion& first = regions[column.members.front()];
+        const TextRegion& last = regions[column.members.back()];
+        const Span span{std::max(0, static_cast<int>(first.x)), std::max(0, static_cast<int>(first.y)),
+                        std::min(rgb.cols, static_cast<int>(std::ceil(last.x + last.width))),
+                        std::min(rgb.rows, static_cast<int>(std::ceil(last.y + last.height)))};
+        if (span.x1 - span.x0 < 2 || span.y1 - span.y0 < 2) {
+            continue;
+        }
+        const int ink = inkLevelOf(rgb, span, levels);
+        for (const bool up : {true, false}) {
+            TextRegion end = up ? first : last;
+            for (int k = 0; k < kMostMissed; ++k) {
+                const std::optional<cv::Rect> found = characterPastEnd(rgb, regions, column, end, up, ink, pieces);
+                if (!found) {
+                    break;
+                }
+                for (const std::size_t i : pieces) {
+                    replaced[i] = true;
+                    regions[i].width = 0.0; // no longer in the way of another column's search
+                    regions[i].height = 0.0;
+                }
+                // As the detector boxes a character: its ink and a margin.
+                const double padX = std::max(0.0, (column.width - found->width) / 2.0);
+                const double padY = std::max(0.0, (column.height - found->height) / 2.0);
+                TextRegion added;
+                added.x = std::max(0.0, found->x - padX);
+                added.y = std::max(0.0, found->y - padY);
+                added.width = std::min<double>(rgb.cols, found->x + found->width + padX) - added.x;
+                added.height = std::min<double>(rgb.rows, found->y + found->height + padY) - added.y;
+                added.quad = {{added.x, added.y},
+                              {added.x + added.width, added.y},
+                              {added.x + added.width, added.y + added.height},
+                              {added.x, added.y + added.height}};
+                added.score = end.score;
+                added.glyphStack = column.stack;
+                regions.push_back(added);
+                end = added;
+            }
+        }
+    }
+    std::size_t at = 0;
+    std::erase_if(regions, [&](const TextRegion&) { return at < replaced.size() && replaced[at++]; });
 }
 
 } // namespace doc::convert

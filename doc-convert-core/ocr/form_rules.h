@@ -35,6 +35,14 @@ std::vector<TextRegion> splitColumnsIntoCharacters(const cv::Mat& rgb, std::vect
 // a form's rules and stay out.
 std::vector<TextRegion> takeInEndMarks(const cv::Mat& rgb, std::vector<TextRegion> regions);
 
+// The characters of labels down a form's columns (regions sharing a
+// glyphStack number) that the detector missed at a column's ends: ink of a
+// character's size one step of the column past its first or last
+// character, on its centre line, with no region on it and no rule across
+// the column between, becomes a region of that column. A label's first or
+// last character the detector left out ("买方" for "购买方") is read.
+void completeLabelColumns(const cv::Mat& rgb, std::vector<TextRegion>& regions);
+
 // Whether a rule as above stands between left and right over the rows top
 // to bottom: a thin column of ink across them that goes on above or below.
 bool ruleBetween(const cv::Mat& rgb, double left, double right, double top, double bottom);

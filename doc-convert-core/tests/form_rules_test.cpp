@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,76 @@ TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
             EXPECT_NEAR(out[i].x, 55.0, 6.0);
             EXPECT_EQ(out[i].score, c.found.score);
         }
+    }
+}
+
+// A label set down a box's column, three characters ("田"-like marks 30
+// across, a step of 90 apart) between the box's rules, of which the
+// detector found some; the column is completed with those it missed.
+TEST(FormRulesTest, ALabelsColumnTakesInTheCharactersTheDetectorMissedAtItsEnds)
+{
+    const cv::Scalar red(40, 40, 200);
+    const int tops[] = {90, 180, 270};
+    const auto character = [&](cv::Mat& page, int top) {
+        cv::rectangle(page, cv::Rect(60, top, 30, 30), red, 3);
+        cv::line(page, {75, top}, {75, top + 29}, red, 3);
+        cv::line(page, {60, top + 15}, {89, top + 15}, red, 3);
+    };
+    const auto found = [&](int k) {
+        TextRegion r = region(57, tops[k] - 3, 36, 36);
+        r.glyphStack = 0;
+        return r;
+    };
+    struct Case {
+        const char* label;
+        std::vector<int> drawn;             // characters printed
+        std::vector<int> detected;          // of them, found as the column
+        std::vector<TextRegion> others;     // other regions found
+        int ruleAcross;                     // row of a rule across the column, 0 for none
+        std::vector<int> expected;          // characters in the column after
+    };
+    const std::vector<Case> cases = {
+        {"the first missed", {0, 1, 2}, {1, 2}, {}, 0, {0, 1, 2}},
+        {"the last missed", {0, 1, 2}, {0, 1}, {}, 0, {0, 1, 2}},
+        {"nothing printed past the ends", {1, 2}, {1, 2}, {}, 0, {1, 2}},
+        {"a rule across between", {0, 1, 2}, {1, 2}, {}, 160, {1, 2}},
+        {"a line's region over the place", {0, 1, 2}, {1, 2}, {region(50, 85, 300, 40)}, 0, {1, 2}},
+        {"half of it found as a region", {0, 1, 2}, {1, 2}, {region(58, 88, 34, 16)}, 0, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        cv::Mat page(400, 400, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(page, cv::Rect(40, 60, 70, 300), red, 2);
+        for (const int k : c.drawn) {
+            character(page, tops[k]);
+        }
+        if (c.ruleAcross > 0) {
+            cv::line(page, {40, c.ruleAcross}, {110, c.ruleAcross}, red, 2);
+        }
+        std::vector<TextRegion> regions = c.others;
+        for (const int k : c.detected) {
+            regions.push_back(found(k));
+        }
+        completeLabelColumns(page, regions);
+        std::vector<const TextRegion*> column;
+        for (const TextRegion& r : regions) {
+            if (r.glyphStack == 0) {
+                column.push_back(&r);
+            }
+        }
+        ASSERT_EQ(column.size(), c.expected.size());
+        std::sort(column.begin(), column.end(), [](const TextRegion* a, const TextRegion* b) { return a->y < b->y; });
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            const int top = tops[c.expected[i]];
+            EXPECT_LE(column[i]->y, top);
+            EXPECT_GE(column[i]->y + column[i]->height, top + 30);
+            EXPECT_LE(column[i]->x, 60.0);
+            EXPECT_GE(column[i]->x + column[i]->width, 90.0);
+            EXPECT_LE(column[i]->height, 40.0);
+        }
+        // The piece of a character it took in is gone; other regions stay.
+        const bool piece = std::string(c.label).starts_with("half");
+        EXPECT_EQ(regions.size(), column.size() + (piece ? 0 : c.others.size()));
     }
 }
 
