@@ -2,6 +2,9 @@
 
 #include "doc-convert-core/ocr/ocr_line_order.h"
 
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -110,6 +113,54 @@ void mendCrossBeforeAmount(std::string& text)
         }
         at = end;
     }
+}
+
+// Where the first run of capitals that holds a unit of money starts, or npos.
+std::size_t amountInCapitals(const std::string& text)
+{
+    for (std::size_t at = 0; at + kCharBytes <= text.size();) {
+        if (!capitalAt(text, at)) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        bool unit = false;
+        while (capitalAt(text, end)) {
+            unit = unit || unitAt(text, end);
+            end += kCharBytes;
+        }
+        if (unit && end - at >= kLeastCapitals * kCharBytes) {
+            return at;
+        }
+        at = end;
+    }
+    return std::string::npos;
+}
+
+// The first column of a crop holding ink: pixels under half the paper's
+// level in their darkest channel, two of them at least, and not ink down
+// the crop's whole height (a rule beside the line, which a cell's crop takes in).
+int firstInkColumn(const cv::Mat& crop)
+{
+    constexpr double kRuleHeight = 0.9;
+    cv::Mat darkest;
+    cv::Mat channels[3];
+    cv::split(crop, channels);
+    cv::min(channels[0], channels[1], darkest);
+    cv::min(darkest, channels[2], darkest);
+    std::vector<uint8_t> levels(darkest.begin<uint8_t>(), darkest.end<uint8_t>());
+    std::nth_element(levels.begin(), levels.begin() + levels.size() * 9 / 10, levels.end());
+    const int ink = levels[levels.size() * 9 / 10] / 2;
+    for (int x = 0; x < darkest.cols; ++x) {
+        int dark = 0;
+        for (int y = 0; y < darkest.rows; ++y) {
+            dark += darkest.at<uint8_t>(y, x) < ink ? 1 : 0;
+        }
+        if (dark >= 2 && dark < kRuleHeight * darkest.rows) {
+            return x;
+        }
+    }
+    return -1;
 }
 
 // 万 read as the like 方 between two capitals ("贰拾捌方捌佰"), and 佰 as
@@ -226,6 +277,39 @@ void mendAmountInWords(std::string& text)
     mendMisreadThree(text);
     mendLookAlikeCapitals(text);
     mendCrossBeforeAmount(text);
+}
+
+void restoreUnreadCrossBeforeAmount(const cv::Mat& crop, LineRecognition& line)
+{
+    constexpr double kUnread = 1.0; // paper and ink before the first capital, in the capitals' steps
+    // Only an amount that opens the line: after a label, the gap to its
+    // bracket or colon is as wide as the cross.
+    if (amountInCapitals(line.text) != 0 || crop.empty() || crop.type() != CV_8UC3 || line.timeSteps < 1 ||
+        line.characters.size() < kLeastCapitals || line.characters.front().offset != 0) {
+        return;
+    }
+    // The capitals' step along the line, in the crop's columns.
+    const auto column = [&](const CtcCharacter& c) { return cropColumnOfStep(crop.size(), line.timeSteps, c.step); };
+    std::vector<double> steps;
+    for (std::size_t k = 0; k + 1 < line.characters.size() && capitalAt(line.text, line.characters[k + 1].offset); ++k) {
+        steps.push_back(column(line.characters[k + 1]) - column(line.characters[k]));
+    }
+    if (steps.size() + 1 < kLeastCapitals) {
+        return;
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    const double step = steps[steps.size() / 2];
+    const int ink = firstInkColumn(crop);
+    if (ink < 0 || column(line.characters.front()) - ink < kUnread * step) {
+        return;
+    }
+    // The cross stands a capital's step before the first.
+    const int64_t crossStep = std::max<int64_t>(0, 2 * line.characters[0].step - line.characters[1].step);
+    line.text.insert(0, kCross);
+    for (CtcCharacter& character : line.characters) {
+        character.offset += kCross.size();
+    }
+    line.characters.insert(line.characters.begin(), CtcCharacter{0, crossStep});
 }
 
 } // namespace doc::convert

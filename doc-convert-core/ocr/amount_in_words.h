@@ -1,5 +1,9 @@
 #pragma once
 
+#include "doc-convert-core/ocr/ocr_recognition.h"
+
+#include <opencv2/core.hpp>
+
 #include <string>
 
 namespace doc::convert {
@@ -17,5 +21,11 @@ namespace doc::convert {
 // read as a letter ("（小写）Y64528.24"), is the sign again. Any other text
 // is left as it is.
 void mendAmountInWords(std::string& text);
+
+// The circled cross before an amount in capitals that the recogniser read
+// as nothing at all (it has no character for it): where a line opens with
+// such an amount and a capital's width of ink lies before its first
+// capital, "ⓧ" opens the line's text. `crop` is what was read.
+void restoreUnreadCrossBeforeAmount(const cv::Mat& crop, LineRecognition& line);
 
 } // namespace doc::convert

@@ -135,6 +135,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
         for (std::size_t m = 0; m < group.count; ++m) {
             if (work.results[m].code == 0) {
                 dropCharacterCutAtTheEnd(crops[m].size(), work.results[m]);
+                restoreUnreadCrossBeforeAmount(crops[m], work.results[m]);
                 readTickBoxes(crops[m], work.results[m]);
             }
         }

@@ -1,9 +1,12 @@
 #include "doc-convert-core/ocr/amount_in_words.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace doc::convert {
 namespace {
@@ -103,6 +106,63 @@ TEST(AmountInWordsTest, TheTotalInFiguresKeepsItsYuanSign)
         {"型号Y64528.24", "型号Y64528.24"},
         {"（小写）Y6452", "（小写）Y6452"},
     });
+}
+
+// A line of capitals read from a crop 480 by 48, over 60 output columns of
+// 8 pixels each: each character's ink 32 wide, its read character at the
+// middle column of it, a capital every 5 columns. The cross the recogniser
+// read nothing for is ink a capital's step before the first.
+TEST(AmountInWordsTest, ACrossReadAsNothingBeforeAnAmountIsRestored)
+{
+    struct Case {
+        const char* read;
+        bool crossDrawn;
+        bool ruleBeside; // a cell's rule down the crop's left side
+        int firstStep;   // the column the first character is read at
+        const char* mended;
+    };
+    const Case cases[] = {
+        {"陆佰肆拾陆圆贰角柒分", true, false, 6, "ⓧ陆佰肆拾陆圆贰角柒分"},
+        {"陆佰肆拾陆圆贰角柒分", true, true, 6, "ⓧ陆佰肆拾陆圆贰角柒分"},
+        {"陆佰肆拾陆圆贰角柒分", false, false, 6, "陆佰肆拾陆圆贰角柒分"}, // the amount's own ink opens the line
+        {"陆佰肆拾陆圆贰角柒分", false, true, 6, "陆佰肆拾陆圆贰角柒分"},
+        {"陆佰肆拾陆圆贰角柒分", false, false, 1, "陆佰肆拾陆圆贰角柒分"},
+        {"壹贰叁肆伍", true, false, 6, "壹贰叁肆伍"},                   // capitals, but no amount of money
+        {"合计金额（大写）肆仟圆整", true, false, 6, "合计金额（大写）肆仟圆整"}, // a label opens the line
+        {"β陆佰肆拾陆圆整", true, false, 1, "β陆佰肆拾陆圆整"},         // the cross was read, as something
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.read) + (c.crossDrawn ? " with the cross drawn" : "") +
+                     (c.ruleBeside ? " beside a rule" : ""));
+        LineRecognition line;
+        line.text = c.read;
+        line.timeSteps = 60;
+        cv::Mat crop(48, 480, CV_8UC3, cv::Scalar(245, 245, 245));
+        if (c.crossDrawn) {
+            cv::circle(crop, {20, 24}, 14, cv::Scalar(20, 20, 20), 2);
+        }
+        if (c.ruleBeside) {
+            cv::line(crop, {1, 0}, {1, 47}, cv::Scalar(60, 60, 60), 2);
+        }
+        int step = c.firstStep;
+        for (std::size_t at = 0; at < line.text.size(); step += 5) {
+            line.characters.push_back({at, step});
+            const int middle = static_cast<int>(cropColumnOfStep(crop.size(), line.timeSteps, step));
+            cv::rectangle(crop, cv::Rect(middle - 16, 8, 32, 32), cv::Scalar(20, 20, 20), 3);
+            at += utf8Length(static_cast<unsigned char>(line.text[at]));
+        }
+        const std::size_t characters = line.characters.size();
+        restoreUnreadCrossBeforeAmount(crop, line);
+        EXPECT_EQ(line.text, c.mended);
+        const bool restored = line.text != c.read;
+        ASSERT_EQ(line.characters.size(), characters + (restored ? 1 : 0));
+        if (restored) {
+            // The characters still point at their own text, the cross first.
+            EXPECT_EQ(line.characters[0].offset, 0u);
+            EXPECT_LT(line.characters[0].step, line.characters[1].step);
+            EXPECT_EQ(line.text.substr(line.characters[1].offset, 3), "陆");
+        }
+    }
 }
 
 } // namespace
