@@ -65,6 +65,30 @@ bool readForCross(char32_t point)
            (point >= 0x2460 && point <= 0x24FF) || (point >= 0x25A0 && point <= 0x25FF);
 }
 
+// Where the first run from `from` of three capitals or more that holds a
+// unit of money starts, or npos; `end` is set to where it ends.
+std::size_t amountInCapitals(const std::string& text, std::size_t from, std::size_t* end)
+{
+    for (std::size_t at = from; at + kCharBytes <= text.size();) {
+        if (!capitalAt(text, at)) {
+            ++at;
+            continue;
+        }
+        std::size_t past = at;
+        bool unit = false;
+        while (capitalAt(text, past)) {
+            unit = unit || unitAt(text, past);
+            past += kCharBytes;
+        }
+        if (unit && past - at >= kLeastCapitals * kCharBytes) {
+            *end = past;
+            return at;
+        }
+        at = past;
+    }
+    return std::string::npos;
+}
+
 // An invoice prints a circled cross just before its total in capitals; in
 // its place the recogniser reads a symbol ("β", "≤", "⑧"), at times with a
 // closing bracket after it ("×)", the circle's right side), which becomes
@@ -73,68 +97,39 @@ bool readForCross(char32_t point)
 void mendCrossBeforeAmount(std::string& text)
 {
     for (std::size_t at = 0; at + kCharBytes <= text.size();) {
-        if (!capitalAt(text, at)) {
-            ++at;
-            continue;
+        std::size_t end = 0;
+        at = amountInCapitals(text, at, &end);
+        if (at == std::string::npos) {
+            return;
         }
-        std::size_t end = at;
-        bool unit = false;
-        while (capitalAt(text, end)) {
-            unit = unit || unitAt(text, end);
-            end += kCharBytes;
+        std::size_t start = characterBefore(text, at);
+        const std::string_view before = std::string_view(text).substr(start, at - start);
+        const bool closed = start > 0 && (before == ")" || before == "）");
+        if (closed) {
+            start = characterBefore(text, start);
         }
-        if (unit && end - at >= kLeastCapitals * kCharBytes) {
-            std::size_t start = characterBefore(text, at);
-            const std::string_view before = std::string_view(text).substr(start, at - start);
-            const bool closed = start > 0 && (before == ")" || before == "）");
-            if (closed) {
-                start = characterBefore(text, start);
+        // A lone figure read for it ("8") stands at the text's start or
+        // after the label; one run on from a word is the word's.
+        const auto lone = [&]() {
+            if (at - start != 1 || std::isdigit(static_cast<unsigned char>(text[start])) == 0) {
+                return false;
             }
-            // A lone figure read for it ("8") stands at the text's start or
-            // after the label; one run on from a word is the word's.
-            const auto lone = [&]() {
-                if (at - start != 1 || std::isdigit(static_cast<unsigned char>(text[start])) == 0) {
-                    return false;
-                }
-                if (start == 0) {
-                    return true;
-                }
-                const std::size_t previous = characterBefore(text, start);
-                const std::string_view opener = std::string_view(text).substr(previous, start - previous);
-                return opener == "）" || opener == ")" || opener == "：" || opener == ":" || opener == " ";
-            };
-            // A character and the circle's right side opening the text are
-            // the circle whatever the character was read as ("区)").
-            if (start < at && (readForCross(firstCodePoint(std::string_view(text).substr(start, at - start))) ||
-                               lone() || (closed && start == 0))) {
-                text.replace(start, at - start, kCross);
-                end = end - (at - start) + kCross.size();
+            if (start == 0) {
+                return true;
             }
+            const std::size_t previous = characterBefore(text, start);
+            const std::string_view opener = std::string_view(text).substr(previous, start - previous);
+            return opener == "）" || opener == ")" || opener == "：" || opener == ":" || opener == " ";
+        };
+        // A character and the circle's right side opening the text are
+        // the circle whatever the character was read as ("区)").
+        if (start < at && (readForCross(firstCodePoint(std::string_view(text).substr(start, at - start))) ||
+                           lone() || (closed && start == 0))) {
+            text.replace(start, at - start, kCross);
+            end = end - (at - start) + kCross.size();
         }
         at = end;
     }
-}
-
-// Where the first run of capitals that holds a unit of money starts, or npos.
-std::size_t amountInCapitals(const std::string& text)
-{
-    for (std::size_t at = 0; at + kCharBytes <= text.size();) {
-        if (!capitalAt(text, at)) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        bool unit = false;
-        while (capitalAt(text, end)) {
-            unit = unit || unitAt(text, end);
-            end += kCharBytes;
-        }
-        if (unit && end - at >= kLeastCapitals * kCharBytes) {
-            return at;
-        }
-        at = end;
-    }
-    return std::string::npos;
 }
 
 // The first column of a crop holding ink: pixels under half the paper's
@@ -284,7 +279,8 @@ void restoreUnreadCrossBeforeAmount(const cv::Mat& crop, LineRecognition& line)
     constexpr double kUnread = 1.0; // paper and ink before the first capital, in the capitals' steps
     // Only an amount that opens the line: after a label, the gap to its
     // bracket or colon is as wide as the cross.
-    if (amountInCapitals(line.text) != 0 || crop.empty() || crop.type() != CV_8UC3 || line.timeSteps < 1 ||
+    std::size_t end = 0;
+    if (amountInCapitals(line.text, 0, &end) != 0 || crop.empty() || crop.type() != CV_8UC3 || line.timeSteps < 1 ||
         line.characters.size() < kLeastCapitals || line.characters.front().offset != 0) {
         return;
     }
