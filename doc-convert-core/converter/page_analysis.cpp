@@ -10,6 +10,7 @@
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/converter/table_box_fit.h"
+#include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/visual_objects.h"
 #include "doc-convert-core/core/page_raster.h"

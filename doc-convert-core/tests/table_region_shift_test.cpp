@@ -4,6 +4,7 @@
 
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/converter/table_box_fit.h"
+#include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/raster/page_pixels.h"

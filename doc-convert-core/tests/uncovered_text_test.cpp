@@ -1,3 +1,4 @@
+#include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/converter/uncovered_text.h"
 #include "doc-convert-core/converter/page_analysis.h"
 #include "doc-convert-core/tests/rendered_pages.h"

@@ -1,0 +1,321 @@
+#include "doc-convert-core/converter/table_box_edges.h"
+
+#include "doc-convert-core/converter/page_ink.h"
+#include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/raster/page_pixels.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace doc::convert {
+
+namespace {
+
+// Sizes in inches, so that a page reads alike at any resolution.
+constexpr double kTableEdgeReach = 0.5; // a head row or the last figures a table's box stops short of
+constexpr double kLetterGap = 0.03;     // between the letters of a word, the digits of a figure
+constexpr int kEdgeOnRule = 3;          // pixels: a box's side this close to a rule's end is on the rule
+
+// The top and the foot of a table's rules across inside its box, as
+// straight lines through the columns: each column's first and last pixel of
+// the rules, the lines drawn through the medians of the left and right
+// thirds (a rule down running on in a few columns moves no median). Each
+// line counts only where it is the box's own edge, its highest (lowest) end
+// at the box's side: the box is a tilted grid's bounds, and ink beyond that
+// rule at its own columns lies beyond the grid, wherever the box's side.
+struct RulesEdges {
+    double topLeft = 0.0;
+    double topRight = 0.0;
+    double footLeft = 0.0;
+    double footRight = 0.0;
+    double from = 0.0;
+    double to = 0.0;
+    bool top = false;
+    bool foot = false;
+
+    double along(double left, double right, double x) const
+    {
+        return to > from ? left + (right - left) * (x - from) / (to - from) : left;
+    }
+    // The highest the top runs over a piece's columns (a piece ending above
+    // it lies over the grid), and the lowest the foot runs.
+    int topAt(const cv::Rect& piece) const
+    {
+        return top ? static_cast<int>(std::floor(std::min(along(topLeft, topRight, piece.x),
+                                                          along(topLeft, topRight, piece.br().x))))
+                   : -1;
+    }
+    int footAt(const cv::Rect& piece) const
+    {
+        return foot ? static_cast<int>(std::ceil(std::max(along(footLeft, footRight, piece.x),
+                                                          along(footLeft, footRight, piece.br().x))))
+                    : std::numeric_limits<int>::max();
+    }
+};
+
+RulesEdges rulesEdgesOf(const cv::Mat& labels, const std::vector<int>& rules, const cv::Rect& box)
+{
+    RulesEdges edges;
+    const cv::Rect inside = box & cv::Rect(0, 0, labels.cols, labels.rows);
+    if (rules.empty() || inside.empty()) {
+        return edges;
+    }
+    // Which labels are rules, looked up by label: the box's every pixel is asked.
+    std::vector<char> isRule(static_cast<std::size_t>(*std::max_element(rules.begin(), rules.end())) + 1, 0);
+    for (const int rule : rules) {
+        isRule[static_cast<std::size_t>(rule)] = 1;
+    }
+    std::vector<int> top(static_cast<std::size_t>(labels.cols), -1);
+    std::vector<int> foot(static_cast<std::size_t>(labels.cols), -1);
+    for (int y = inside.y; y < inside.br().y; ++y) {
+        const int* row = labels.ptr<int>(y);
+        for (int x = inside.x; x < inside.br().x; ++x) {
+            const auto label = static_cast<std::size_t>(row[x]);
+            if (label != 0 && label < isRule.size() && isRule[label] != 0) {
+                top[x] = top[x] < 0 ? y : top[x];
+                foot[x] = y + 1;
+            }
+        }
+    }
+    std::vector<int> columns;
+    for (int x = inside.x; x < inside.br().x; ++x) {
+        if (top[x] >= 0) {
+            columns.push_back(x);
+        }
+    }
+    if (columns.size() < 6) {
+        return edges;
+    }
+    const auto median = [&](const std::vector<int>& values, std::size_t first, std::size_t last) {
+        std::vector<int> part;
+        for (std::size_t k = first; k < last; ++k) {
+            part.push_back(values[static_cast<std::size_t>(columns[k])]);
+        }
+        std::nth_element(part.begin(), part.begin() + part.size() / 2, part.end());
+        return static_cast<double>(part[part.size() / 2]);
+    };
+    const std::size_t third = columns.size() / 3;
+    edges.from = (columns.front() + columns[third - 1]) / 2.0;
+    edges.to = (columns[columns.size() - third] + columns.back()) / 2.0;
+    edges.topLeft = median(top, 0, third);
+    edges.topRight = median(top, columns.size() - third, columns.size());
+    edges.footLeft = median(foot, 0, third);
+    edges.footRight = median(foot, columns.size() - third, columns.size());
+    // Each line at the box's sides, where it runs highest (lowest).
+    edges.top = true;
+    edges.foot = true;
+    const cv::Rect ends(inside.x, 0, inside.width, 1);
+    edges.top = edges.topAt(ends) <= inside.y + kEdgeOnRule;
+    edges.foot = edges.footAt(ends) >= inside.br().y - kEdgeOnRule;
+    return edges;
+}
+
+// The sides of a table's box that lie on the same side of a rules' frame
+// overlapping it, within `tolerance` pixels.
+struct FramedSides {
+    bool top = false;
+    bool bottom = false;
+    bool left = false;
+    bool right = false;
+};
+
+FramedSides framedSidesOf(const Box& box, const std::vector<Box>& frames, double tolerance)
+{
+    FramedSides sides;
+    const auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    for (const Box& frame : frames) {
+        const bool across = box.x < frame.x + frame.width && frame.x < box.x + box.width;
+        const bool down = box.y < frame.y + frame.height && frame.y < box.y + box.height;
+        if (!across || !down) {
+            continue;
+        }
+        sides.top = sides.top || near(box.y, frame.y);
+        sides.bottom = sides.bottom || near(box.y + box.height, frame.y + frame.height);
+        sides.left = sides.left || near(box.x, frame.x);
+        sides.right = sides.right || near(box.x + box.width, frame.x + frame.width);
+    }
+    return sides;
+}
+
+} // namespace
+
+void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<Box>& frames,
+                           double sourceDpi)
+{
+    const double dpi = paperDpi(page, sourceDpi);
+    if (!(dpi >= 30.0)) {
+        return;
+    }
+    const int reach = static_cast<int>(std::lround(kTableEdgeReach * dpi));
+    const int gap = std::max(1, static_cast<int>(std::lround(kLetterGap * dpi)));
+    const cv::Rect sheet(0, 0, page.width, page.height);
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table") {
+            continue;
+        }
+        const cv::Rect box = pixelsOf(page, region.bbox);
+        if (box.empty()) {
+            continue;
+        }
+        const cv::Rect band = cv::Rect(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach) & sheet;
+        // Against the paper near each stroke: a photograph's shadow cut
+        // against the band's one paper is specks a letter's gap apart, and
+        // the box walked over them into the lines above and below it.
+        const cv::Mat ink = inkAgainstNearPaper(page, band, dpi);
+        if (ink.empty()) {
+            continue;
+        }
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centres;
+        const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+        // Pieces that reach the band's cut edge run on past the reach.
+        const auto runsOn = [&](const cv::Rect& piece) {
+            return (piece.x == 0 && band.x > 0) || (piece.y == 0 && band.y > 0) ||
+                   (piece.x + piece.width == band.width && band.x + band.width < page.width) ||
+                   (piece.y + piece.height == band.height && band.y + band.height < page.height);
+        };
+        // Ink another region holds (a caption over the table) is read there.
+        std::vector<cv::Rect> others;
+        for (const LayoutRegion& other : regions) {
+            if (other.type != "table") {
+                others.push_back(pixelsOf(page, other.bbox) - band.tl());
+            }
+        }
+        const auto heldElsewhere = [&](const cv::Rect& piece) {
+            return std::any_of(others.begin(), others.end(),
+                               [&](const cv::Rect& other) { return 2 * (other & piece).area() > piece.area(); });
+        };
+        const cv::Rect given = box - band.tl();
+        std::vector<cv::Rect> pieces;
+        // The table's rules across, its frame or its filled head: what lies
+        // wholly over the top of them (a caption) or under their foot (a
+        // note) is not the table's.
+        int topRule = -1;
+        int bottomRule = -1;
+        std::vector<int> across;
+        for (int i = 1; i < count; ++i) {
+            const cv::Rect piece = componentBox(stats, i);
+            if (piece.width >= kRuleAcross * box.width) {
+                topRule = topRule < 0 ? piece.y : std::min(topRule, piece.y);
+                bottomRule = std::max(bottomRule, piece.y + piece.height);
+                across.push_back(i);
+            }
+            // Ink inside the box already is the table's.
+            if ((piece & given) != piece && !runsOn(piece) && !heldElsewhere(piece)) {
+                pieces.push_back(piece);
+            }
+        }
+        // On a tilted scan the rules' top and foot drift across the rows, and
+        // the line over a frame's top rule dips below the rule's highest end
+        // at its other end: each piece is held against the rules' edge at
+        // its own columns.
+        const RulesEdges edges = rulesEdgesOf(labels, across, given);
+        std::erase_if(pieces, [&](const cv::Rect& piece) {
+            return topRule >= 0 && (piece.y + piece.height <= std::max(topRule, edges.topAt(piece)) ||
+                                    piece.y >= std::min(bottomRule, edges.footAt(piece)));
+        });
+        const FramedSides framed = framedSidesOf(region.bbox, frames, gap);
+        std::erase_if(pieces, [&](const cv::Rect& piece) {
+            return (framed.top && piece.y < given.y) || (framed.bottom && piece.br().y > given.br().y) ||
+                   (framed.left && piece.x < given.x) || (framed.right && piece.br().x > given.br().x);
+        });
+        // Letter by letter: a piece taken in brings the next one a letter's
+        // gap further within reach.
+        cv::Rect grown = given;
+        for (bool more = true; more;) {
+            more = false;
+            const cv::Rect near(grown.x - gap, grown.y - gap, grown.width + 2 * gap, grown.height + 2 * gap);
+            for (const cv::Rect& piece : pieces) {
+                if ((piece & near).empty() || (piece & grown) == piece) {
+                    continue;
+                }
+                grown |= piece;
+                more = true;
+            }
+        }
+        if (grown != given) {
+            grown += band.tl();
+            region.bbox = {static_cast<double>(grown.x), static_cast<double>(grown.y), static_cast<double>(grown.width),
+                           static_cast<double>(grown.height)};
+        }
+    }
+}
+
+void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi)
+{
+    const double dpi = paperDpi(page, sourceDpi);
+    if (!(dpi >= 30.0)) {
+        return;
+    }
+    const int reach = static_cast<int>(std::lround(kCutLineReach * dpi));
+    const int beside = static_cast<int>(std::lround(kTableEdgeReach * dpi));
+    const int gap = std::max(1, static_cast<int>(std::lround(kWordJoin * dpi)));
+    const cv::Rect sheet(0, 0, page.width, page.height);
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table") {
+            continue;
+        }
+        for (const bool over : {true, false}) {
+            const cv::Rect box = pixelsOf(page, region.bbox);
+            if (box.height <= 2 * reach) {
+                break;
+            }
+            const int edge = over ? box.y : box.br().y;
+            const cv::Rect band = cv::Rect(box.x - beside, edge - reach, box.width + 2 * beside, 2 * reach) & sheet;
+            const cv::Mat ink = inkOf(page, band);
+            if (ink.empty() || edge <= band.y || edge >= band.br().y) {
+                continue;
+            }
+            const cv::Rect inside(box.x - band.x, 0, box.width, band.height);
+            cv::Mat rows;
+            cv::reduce(ink(inside & cv::Rect(0, 0, band.width, band.height)), rows, 1, cv::REDUCE_MAX);
+            const auto inked = [&](int y) { return y >= 0 && y < rows.rows && rows.at<std::uint8_t>(y, 0) != 0; };
+            // The run of inked rows the edge cuts, and its part beyond the edge.
+            const int e = edge - band.y;
+            if (!inked(e - 1) || !inked(e)) {
+                continue;
+            }
+            int top = e - 1;
+            while (inked(top - 1)) {
+                --top;
+            }
+            int bottom = e + 1;
+            while (inked(bottom)) {
+                ++bottom;
+            }
+            const int height = bottom - top;
+            const int beyond = over ? e - top : bottom - e;
+            if (top == 0 || bottom == rows.rows || 2 * beyond <= height || height < kMinHeight * dpi) {
+                continue;
+            }
+            // How far the line runs on past the region's sides, word by word.
+            cv::Mat columns;
+            cv::reduce(ink.rowRange(top, bottom), columns, 0, cv::REDUCE_MAX);
+            const auto reachOut = [&](int from, int step) {
+                int x = from;
+                for (int paper = 0; x + step >= 0 && x + step < columns.cols && paper <= gap; x += step) {
+                    paper = columns.at<std::uint8_t>(0, x + step) != 0 ? 0 : paper + 1;
+                }
+                return std::abs(x - from);
+            };
+            const bool runsOn = reachOut(inside.x, -1) > height || reachOut(inside.br().x - 1, 1) > height;
+            if (!runsOn) {
+                continue;
+            }
+            const double cut = over ? band.y + bottom : band.y + top;
+            const double end = region.bbox.y + region.bbox.height;
+            if (over) {
+                region.bbox.y = cut;
+                region.bbox.height = end - cut;
+            } else {
+                region.bbox.height = cut - region.bbox.y;
+            }
+        }
+    }
+}
+
+} // namespace doc::convert
