@@ -506,7 +506,8 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     std::vector<Paragraph> lineParagraphs = convertOcrLinesToParagraphs(page, regions, lines, analysis.tables, options.measureInkColors);
     markDetachedBottomFooters(lineParagraphs, page);
     ParagraphSideLists lists;
-    reconstructPageParagraphs(std::move(lineParagraphs), page, textRegions, options.extractVisuals, analysis, lists);
+    reconstructPageParagraphs(std::move(lineParagraphs), page, textRegions, options.extractVisuals, analysis, lists,
+                              seals.red());
     // A table stands where its cells do: the lines its region took in over
     // or under them (a slip's date over its items) are the page's text, and
     // come before or after it in reading order.

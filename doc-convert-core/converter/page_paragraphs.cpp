@@ -655,7 +655,8 @@ void markDetachedBottomFooters(std::vector<Paragraph>& paragraphs, const PageIma
 
 void reconstructPageParagraphs(std::vector<Paragraph> working, const PageImage& page,
                                const std::vector<LayoutRegion>& textRegions, bool extractVisuals,
-                               PageAnalysis& analysis, ParagraphSideLists& lists)
+                               PageAnalysis& analysis, ParagraphSideLists& lists,
+                               const std::vector<SealRing>& sealRings)
 {
     const std::size_t input = working.size();
     PerfStage stage("analysis.paragraph_reconstruct", "inputParagraphs=" + std::to_string(input));
@@ -667,7 +668,7 @@ void reconstructPageParagraphs(std::vector<Paragraph> working, const PageImage& 
     promotePeripheralMarks(working, &analysis.visualObjects, page, extractVisuals, lists.promotedPeripheralArtifacts);
     if (!working.empty() && !analysis.visualObjects.empty()) {
         std::erase_if(working, [&](const Paragraph& p) {
-            return isParagraphCoveredByVisual(analysis.visualObjects, page, p);
+            return isParagraphCoveredByVisual(analysis.visualObjects, page, p, sealRings);
         });
     }
     analysis.paragraphs = mergeByRegion(std::move(working), page, textRegions);

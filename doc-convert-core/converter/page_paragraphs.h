@@ -4,6 +4,7 @@
 #include "doc-convert-core/core/ocr_types.h"
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/layout/layout_region.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 
 #include <vector>
 
@@ -38,10 +39,12 @@ struct ParagraphSideLists {
 // extractVisuals); the rest are merged into paragraphs region by region of
 // textRegions (lines outside all of them as one more region), since a merge
 // over a whole multi-column page would cut paragraphs at the gutter. Figure
-// fragments lying on a seal are dropped last.
+// fragments lying on a seal are dropped last. `sealRings` are the page's
+// red seals' rings (see isParagraphCoveredByVisual).
 void reconstructPageParagraphs(std::vector<Paragraph> lineParagraphs, const PageImage& page,
                                const std::vector<LayoutRegion>& textRegions, bool extractVisuals,
-                               PageAnalysis& analysis, ParagraphSideLists& lists);
+                               PageAnalysis& analysis, ParagraphSideLists& lists,
+                               const std::vector<SealRing>& sealRings = {});
 
 // Short marks (codes, check boxes, strokes) at the far right of a body
 // paragraph of three lines or more leave it as paragraphs of their own in

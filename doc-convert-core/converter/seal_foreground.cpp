@@ -381,6 +381,41 @@ bool runsOutOfSeal(const PageImage& page, const Box& line, const Box& seal)
     return outside >= kInkShare * crop.rows * crop.cols;
 }
 
+// Whether the line's box holds ink out past one of the rings that lies in
+// the seal's box: pixels of any colour past the ring's blurred edge, a
+// hundredth of the box at least.
+bool inkPastRing(const PageImage& page, const Box& line, const Box& seal, const std::vector<SealRing>& rings)
+{
+    constexpr double kPastRing = 1.03; // the ring's outer edge, blurred by a scan
+    constexpr double kInkShare = 0.01;
+    const cv::Rect rect = pageRect(page, line);
+    cv::Mat crop;
+    for (const SealRing& ring : rings) {
+        if (!containsPoint(seal, ring.centreX, ring.centreY)) {
+            continue;
+        }
+        if (crop.empty()) {
+            crop = pageRegionToRgbMat(page, rect);
+            if (crop.empty()) {
+                return false;
+            }
+        }
+        int outside = 0;
+        for (int y = 0; y < crop.rows; ++y) {
+            const uint8_t* p = crop.ptr<uint8_t>(y);
+            for (int x = 0; x < crop.cols; ++x, p += 3) {
+                const double r = std::hypot((rect.x + x + 0.5 - ring.centreX) / ring.radiusX,
+                                            (rect.y + y + 0.5 - ring.centreY) / ring.radiusY);
+                outside += std::min({p[0], p[1], p[2]}) < kPieceInk && r > kPastRing ? 1 : 0;
+            }
+        }
+        if (outside >= kInkShare * crop.rows * crop.cols) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Whether a pixel is print under a stamp (a form's label in red or brown
 // the ring runs through, "销售方：（章）"), solid where the stamp is thin:
 // darker than the stamp's ink in the channels a red stamp leaves light, or
@@ -444,7 +479,7 @@ bool isLineCoveredByVisual(const VisualObject& object, const PageImage& page, co
 }
 
 bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const PageImage& page,
-                                const Paragraph& paragraph)
+                                const Paragraph& paragraph, const std::vector<SealRing>& rings)
 {
     if (paragraph.lines.empty()) {
         return false;
@@ -462,7 +497,7 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
                 if ((intersectionArea(u, seal.bbox) / (u.width * u.height) >= 0.35 ||
                      containsPoint(seal.bbox, u.x + u.width / 2.0, u.y + u.height / 2.0)) &&
                     isSealInk(page, u, seal.bbox) && !runsOutOfSeal(page, u, seal.bbox) &&
-                    !printedUnderSeal(page, u, seal.bbox)) {
+                    !inkPastRing(page, u, seal.bbox, rings) && !printedUnderSeal(page, u, seal.bbox)) {
                     return true;
                 }
             }
@@ -474,7 +509,8 @@ bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const 
     return std::all_of(paragraph.lines.begin(), paragraph.lines.end(), [&](const OcrLine& line) {
         return std::any_of(objects.begin(), objects.end(), [&](const VisualObject& object) {
             return isLineCoveredByVisual(object, page, lineBox(line)) &&
-                   !(object.kind == VisualSeal && runsOutOfSeal(page, lineBox(line), object.bbox));
+                   !(object.kind == VisualSeal && (runsOutOfSeal(page, lineBox(line), object.bbox) ||
+                                                   inkPastRing(page, lineBox(line), object.bbox, rings)));
         });
     });
 }

@@ -50,9 +50,13 @@ bool holdsSealOutline(const PageImage& page, const Box& box, const std::vector<S
 bool isLineCoveredByVisual(const VisualObject& object, const PageImage& page, const Box& line);
 
 // A paragraph read off a picture: every line covered by some visual object,
-// or a paragraph the layout put in a seal region lying on a seal.
+// or a paragraph the layout put in a seal region lying on a seal. A line
+// with print out past one of the seal's `rings` (the page's, when at hand)
+// is the page's, whatever its ink: the label the seal is stamped on
+// ("销售方：（章）", printed in the stamp's red) starts outside the ring,
+// where none of a seal's own ink lies.
 bool isParagraphCoveredByVisual(const std::vector<VisualObject>& objects, const PageImage& page,
-                                const Paragraph& paragraph);
+                                const Paragraph& paragraph, const std::vector<SealRing>& rings = {});
 
 // A small figure cut out of the text that lies on a seal: a fragment of the
 // stamp, already shown by the seal's own picture.

@@ -174,6 +174,42 @@ TEST(VisualCoverageTest, ParagraphsOnPicturesAndFiguresOnSeals)
     EXPECT_FALSE(isMarkOnSeal({seal, fragment}, square, fragment));
 }
 
+// A label printed in the seal's own red and as light, the seal stamped over
+// its end ("销售方：（章）"): its ink is the stamp's in colour, and it lies in
+// the seal's box, but it starts out past the ring, where no ink of a seal
+// lies. The seal's words inside the ring stay the seal's.
+TEST(VisualCoverageTest, ALabelInTheSealsRedStartingOutsideItsRingIsThePages)
+{
+    const cv::Scalar stamp(225, 95, 90);
+    cv::Mat rgb(1000, 1000, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::ellipse(rgb, cv::Point(650, 650), cv::Size(100, 70), 0.0, 0.0, 360.0, stamp, 5);
+    for (int x = 545; x < 650; x += 24) { // the label's characters, the first two outside the ring
+        cv::rectangle(rgb, cv::Rect(x, 692, 16, 3), stamp, cv::FILLED);
+        cv::rectangle(rgb, cv::Rect(x + 6, 688, 3, 26), stamp, cv::FILLED);
+    }
+    cv::rectangle(rgb, cv::Rect(620, 632, 60, 3), stamp, cv::FILLED); // the seal's own words
+    cv::rectangle(rgb, cv::Rect(640, 624, 3, 20), stamp, cv::FILLED);
+    const PageImage page = testing::rasterPage(rgb, 120.0);
+    VisualObject seal;
+    seal.kind = VisualSeal;
+    seal.bbox = {540, 575, 220, 150};
+    const SealRing ring{650.0, 650.0, 102.0, 72.0};
+    const Paragraph label = lineParagraph("销售方：（章）", 540, 684, 120, 34, 0.9, 8, "layout_region:seal");
+    const Paragraph words = lineParagraph("发票专用章", 612, 620, 76, 28, 0.9, 8, "layout_region:seal");
+    for (const bool fromSealRegion : {true, false}) {
+        SCOPED_TRACE(fromSealRegion ? "read from the seal's region" : "read from a text region");
+        Paragraph labelAlone = label;
+        Paragraph wordsAlone = words;
+        if (!fromSealRegion) {
+            labelAlone.roleEvidence.clear();
+            wordsAlone.roleEvidence.clear();
+        }
+        EXPECT_FALSE(isParagraphCoveredByVisual({seal}, page, labelAlone, {ring}));
+        EXPECT_TRUE(isParagraphCoveredByVisual({seal}, page, labelAlone)) << "no ring to tell it by";
+        EXPECT_TRUE(isParagraphCoveredByVisual({seal}, page, wordsAlone, {ring}));
+    }
+}
+
 TEST(ParagraphRolesTest, RolesFromRegionsAndPageGeometry)
 {
     const PageImage page = whitePage();
