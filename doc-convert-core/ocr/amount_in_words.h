@@ -11,8 +11,8 @@ namespace doc::convert {
 // Mends a line's amount written in capital numerals ("肆拾陆万玖仟参佰…"):
 // the recogniser takes 叁 for the common 参, which no amount in capitals
 // holds. A 参 next to a capital numeral or unit, in a text with three of
-// them at least, becomes 叁; a 方 or 伯 between two capitals becomes 万 or
-// 佰. A symbol or a lone figure read right before a run of capitals with a
+// them at least, becomes 叁; a 方, 伯 or 圈 between two capitals becomes
+// 万, 佰 or 圆. A symbol or a lone figure read right before a run of capitals with a
 // unit of money ("β壹拾圆整", "×)壹拾圆整", "8壹拾圆整"), or any character
 // and a bracket opening the text there ("区)壹拾圆整"), is the circled cross
 // an invoice prints there, and becomes "ⓧ"; its label read "金额页（大写）" is

@@ -58,10 +58,12 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"×)叁拾贰万陆仟柒佰玖拾陆圆肆角柒分", "ⓧ叁拾贰万陆仟柒佰玖拾陆圆肆角柒分"},
         {"≤贰拾捌方捌佰玖拾伍圆柒角叁分", "ⓧ贰拾捌万捌佰玖拾伍圆柒角叁分"},
         // A lone figure read for the cross, at the start or after the label,
-        // and 佰 read as 伯 between capitals.
+        // and 佰 read as 伯, 圆 as 圈 between capitals.
         {"8贰仟贰佰零陆圆肆角壹分", "ⓧ贰仟贰佰零陆圆肆角壹分"},
         {"价税合计（大写）8叁万玖仟捌佰肆拾壹圆肆角壹分", "价税合计（大写）ⓧ叁万玖仟捌佰肆拾壹圆肆角壹分"},
         {"贰拾捌万捌伯玖拾伍圆柒角叁分", "贰拾捌万捌佰玖拾伍圆柒角叁分"},
+        {"合计金额（大写）：贰拾捌万贰仟伍佰捌拾肆圈贰角肆分", "合计金额（大写）：贰拾捌万贰仟伍佰捌拾肆圆贰角肆分"},
+        {"圈定壹佰圆", "圈定壹佰圆"},
         {"第8壹拾圆", "第8壹拾圆"},
         {"伯父壹佰圆", "伯父壹佰圆"},
         // The line's own characters before the capitals, capitals without a
