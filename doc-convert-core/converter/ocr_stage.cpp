@@ -864,16 +864,9 @@ void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines, PageSe
     for (const SealRing& ring : rings) {
         ringLevels.push_back(ringInk(gray, ring));
     }
-    const auto inside = [](const SealRing& ring, double x, double y) {
-        const double dx = (x - ring.centreX) / ring.radiusX;
-        const double dy = (y - ring.centreY) / ring.radiusY;
-        return dx * dx + dy * dy <= kInside * kInside;
-    };
     std::erase_if(lines, [&](const OcrLine& line) {
         for (std::size_t r = 0; r < rings.size(); ++r) {
-            const SealRing& ring = rings[r];
-            if (inside(ring, line.x, line.y) && inside(ring, line.x + line.width, line.y) &&
-                inside(ring, line.x, line.y + line.height) && inside(ring, line.x + line.width, line.y + line.height)) {
+            if (farthestCorner(rings[r], line.x, line.y, line.width, line.height) <= kInside) {
                 return lineInk(gray, line) > ringLevels[r] - kDarkerThanSeal;
             }
         }

@@ -358,11 +358,10 @@ namespace {
 
 constexpr int kPieceInk = 160; // the lowest channel under this: ink of any colour
 
-// Whether the line's box holds ink beyond the seal's box: letters of any
-// colour, a hundredth of the box at least. A seal's own words lie within it;
-// a line running out of it is the page's, whatever colour its letters are
-// under the stamp.
-bool runsOutOfSeal(const PageImage& page, const Box& line, const Box& seal)
+// Whether a hundredth of the line's box at least is ink of any colour
+// where `counts` (page pixels) says.
+template <typename Where>
+bool holdsInkWhere(const PageImage& page, const Box& line, Where counts)
 {
     constexpr double kInkShare = 0.01;
     const cv::Rect rect = pageRect(page, line);
@@ -370,50 +369,35 @@ bool runsOutOfSeal(const PageImage& page, const Box& line, const Box& seal)
     if (crop.empty()) {
         return false;
     }
-    const cv::Rect within = pageRect(page, seal) - rect.tl();
-    int outside = 0;
+    int ink = 0;
     for (int y = 0; y < crop.rows; ++y) {
         const uint8_t* p = crop.ptr<uint8_t>(y);
         for (int x = 0; x < crop.cols; ++x, p += 3) {
-            outside += std::min({p[0], p[1], p[2]}) < kPieceInk && !within.contains({x, y}) ? 1 : 0;
+            ink += std::min({p[0], p[1], p[2]}) < kPieceInk && counts(rect.x + x, rect.y + y) ? 1 : 0;
         }
     }
-    return outside >= kInkShare * crop.rows * crop.cols;
+    return ink >= kInkShare * crop.rows * crop.cols;
+}
+
+// Whether the line's box holds ink beyond the seal's box. A seal's own
+// words lie within it; a line running out of it is the page's, whatever
+// colour its letters are under the stamp.
+bool runsOutOfSeal(const PageImage& page, const Box& line, const Box& seal)
+{
+    const cv::Rect within = pageRect(page, seal);
+    return holdsInkWhere(page, line, [&](int x, int y) { return !within.contains({x, y}); });
 }
 
 // Whether the line's box holds ink out past one of the rings that lies in
-// the seal's box: pixels of any colour past the ring's blurred edge, a
-// hundredth of the box at least.
+// the seal's box, past the ring's edge as a scan blurs it.
 bool inkPastRing(const PageImage& page, const Box& line, const Box& seal, const std::vector<SealRing>& rings)
 {
-    constexpr double kPastRing = 1.03; // the ring's outer edge, blurred by a scan
-    constexpr double kInkShare = 0.01;
-    const cv::Rect rect = pageRect(page, line);
-    cv::Mat crop;
-    for (const SealRing& ring : rings) {
-        if (!containsPoint(seal, ring.centreX, ring.centreY)) {
-            continue;
-        }
-        if (crop.empty()) {
-            crop = pageRegionToRgbMat(page, rect);
-            if (crop.empty()) {
-                return false;
-            }
-        }
-        int outside = 0;
-        for (int y = 0; y < crop.rows; ++y) {
-            const uint8_t* p = crop.ptr<uint8_t>(y);
-            for (int x = 0; x < crop.cols; ++x, p += 3) {
-                const double r = std::hypot((rect.x + x + 0.5 - ring.centreX) / ring.radiusX,
-                                            (rect.y + y + 0.5 - ring.centreY) / ring.radiusY);
-                outside += std::min({p[0], p[1], p[2]}) < kPieceInk && r > kPastRing ? 1 : 0;
-            }
-        }
-        if (outside >= kInkShare * crop.rows * crop.cols) {
-            return true;
-        }
-    }
-    return false;
+    constexpr double kPastRing = 1.03;
+    return std::any_of(rings.begin(), rings.end(), [&](const SealRing& ring) {
+        return containsPoint(seal, ring.centreX, ring.centreY) && holdsInkWhere(page, line, [&](int x, int y) {
+                   return ringRadius(ring, x + 0.5, y + 0.5) > kPastRing;
+               });
+    });
 }
 
 // Whether a pixel is print under a stamp (a form's label in red or brown
@@ -584,11 +568,9 @@ int sealHolding(const std::vector<SealRing>& rings, const Box& box)
     constexpr double kBounds = 1.05; // of the radii: the ring as a photograph's fit finds it
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const SealRing& ring = rings[r];
-        const double dx = (box.x + box.width / 2.0 - ring.centreX) / ring.radiusX;
-        const double dy = (box.y + box.height / 2.0 - ring.centreY) / ring.radiusY;
         const double rx = kBounds * ring.radiusX;
         const double ry = kBounds * ring.radiusY;
-        if (dx * dx + dy * dy <= kWellInside * kWellInside && box.x >= ring.centreX - rx &&
+        if (ringRadius(ring, box.x + box.width / 2.0, box.y + box.height / 2.0) <= kWellInside && box.x >= ring.centreX - rx &&
             box.y >= ring.centreY - ry && box.x + box.width <= ring.centreX + rx &&
             box.y + box.height <= ring.centreY + ry) {
             return static_cast<int>(r);
@@ -613,10 +595,8 @@ cv::Mat printedUnderSeals(const PageImage& page, const std::vector<SealRing>& ri
         for (int y = bounds.y; y < bounds.y + bounds.height; ++y) {
             const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * bounds.x;
             for (int x = bounds.x; x < bounds.x + bounds.width; ++x, p += 3) {
-                const double dx = (x + 0.5 - ring.centreX) / ring.radiusX;
-                const double dy = (y + 0.5 - ring.centreY) / ring.radiusY;
                 if (std::min({p[0], p[1], p[2]}) < kPieceInk && printedPixel(p, *stamp) &&
-                    dx * dx + dy * dy <= kWithin * kWithin && y / cell < size.height && x / cell < size.width) {
+                    ringRadius(ring, x + 0.5, y + 0.5) <= kWithin && y / cell < size.height && x / cell < size.width) {
                     printed.at<uint8_t>(y / cell, x / cell) = 255;
                 }
             }

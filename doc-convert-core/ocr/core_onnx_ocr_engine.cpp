@@ -337,11 +337,7 @@ LineRecognition readDoubtfulUnderSeal(const OnnxInferenceEngine& engine, const s
             continue;
         }
         under = true;
-        for (const double x : {region.x, region.x + region.width}) {
-            for (const double y : {region.y, region.y + region.height}) {
-                reach = std::max(reach, std::hypot((x - seal.centreX) / seal.radiusX, (y - seal.centreY) / seal.radiusY));
-            }
-        }
+        reach = farthestCorner(seal, region.x, region.y, region.width, region.height);
         break;
     }
     if (!under) {

@@ -113,11 +113,6 @@ double centreY(const TextRegion& region)
     return region.y + region.height / 2.0;
 }
 
-std::vector<Point2d> boxCorners(double x, double y, double width, double height)
-{
-    return {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
-}
-
 // Orders the corners of a rotated rectangle; the first corner wins a tie.
 std::array<cv::Point2f, 4> orderCorners(const cv::Point2f (&points)[4])
 {

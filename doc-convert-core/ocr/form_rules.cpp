@@ -115,7 +115,7 @@ std::optional<TextRegion> piece(const TextRegion& region, const cv::Mat& rgb, in
     out.width = std::min(right, inkRight + pad) - out.x;
     out.height = std::min(bottom, last + 1 + pad) - out.y;
     out.score = region.score;
-    out.quad = {{out.x, out.y}, {out.x + out.width, out.y}, {out.x + out.width, out.y + out.height}, {out.x, out.y + out.height}};
+    out.quad = boxCorners(out.x, out.y, out.width, out.height);
     return out;
 }
 
@@ -565,10 +565,11 @@ std::vector<LabelColumn> labelColumns(const std::vector<TextRegion>& regions)
 // down the column's side, the next cell's text) or is a speck. A region on
 // it is a piece of it when lower or narrower than the column's characters
 // and of no column (the detector boxed half of "方"): its index goes to
-// `pieces`. Any other region on it leaves it to that region.
+// `pieces`. Any other region on it leaves it to that region; regions
+// `replaced` already are none.
 std::optional<cv::Rect> characterPastEnd(const cv::Mat& rgb, const std::vector<TextRegion>& regions,
                                          const LabelColumn& column, const TextRegion& end, bool up, int ink,
-                                         std::vector<std::size_t>& pieces)
+                                         const std::vector<bool>& replaced, std::vector<std::size_t>& pieces)
 {
     constexpr double kPiece = 0.75; // a piece is lower or narrower than this share of a character
     constexpr double kWide = 1.5;   // and no wider than this
@@ -644,6 +645,9 @@ std::optional<cv::Rect> characterPastEnd(const cv::Mat& rgb, const std::vector<T
     }
     pieces.clear();
     for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (i < replaced.size() && replaced[i]) {
+            continue;
+        }
         const TextRegion& region = regions[i];
         const cv::Rect box(static_cast<int>(region.x), static_cast<int>(region.y), static_cast<int>(region.width),
                            static_cast<int>(region.height));
@@ -685,14 +689,13 @@ void completeLabelColumns(const cv::Mat& rgb, std::vector<TextRegion>& regions)
         for (const bool up : {true, false}) {
             TextRegion end = up ? first : last;
             for (int k = 0; k < kMostMissed; ++k) {
-                const std::optional<cv::Rect> found = characterPastEnd(rgb, regions, column, end, up, ink, pieces);
+                const std::optional<cv::Rect> found =
+                    characterPastEnd(rgb, regions, column, end, up, ink, replaced, pieces);
                 if (!found) {
                     break;
                 }
                 for (const std::size_t i : pieces) {
                     replaced[i] = true;
-                    regions[i].width = 0.0; // no longer in the way of another column's search
-                    regions[i].height = 0.0;
                 }
                 // As the detector boxes a character: its ink and a margin.
                 const double padX = std::max(0.0, (column.width - found->width) / 2.0);
@@ -702,10 +705,7 @@ void completeLabelColumns(const cv::Mat& rgb, std::vector<TextRegion>& regions)
                 added.y = std::max(0.0, found->y - padY);
                 added.width = std::min<double>(rgb.cols, found->x + found->width + padX) - added.x;
                 added.height = std::min<double>(rgb.rows, found->y + found->height + padY) - added.y;
-                added.quad = {{added.x, added.y},
-                              {added.x + added.width, added.y},
-                              {added.x + added.width, added.y + added.height},
-                              {added.x, added.y + added.height}};
+                added.quad = boxCorners(added.x, added.y, added.width, added.height);
                 added.score = end.score;
                 added.glyphStack = column.stack;
                 regions.push_back(added);
@@ -713,8 +713,14 @@ void completeLabelColumns(const cv::Mat& rgb, std::vector<TextRegion>& regions)
             }
         }
     }
-    std::size_t at = 0;
-    std::erase_if(regions, [&](const TextRegion&) { return at < replaced.size() && replaced[at++]; });
+    std::vector<TextRegion> kept;
+    kept.reserve(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (i >= replaced.size() || !replaced[i]) {
+            kept.push_back(std::move(regions[i]));
+        }
+    }
+    regions = std::move(kept);
 }
 
 } // namespace doc::convert

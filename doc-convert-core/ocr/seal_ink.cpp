@@ -40,13 +40,6 @@ bool redInk(const uint8_t* p)
     return p[0] >= kRedLevel && p[0] - std::max(p[1], p[2]) >= kRedExcess;
 }
 
-double radius(double x, double y, const SealRing& ring)
-{
-    const double dx = (x - ring.centreX) / ring.radiusX;
-    const double dy = (y - ring.centreY) / ring.radiusY;
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 // Whether one component of the small red mask is a ring: most of its ink in
 // a band round the ellipse of its box, all the way round, the rest its own
 // text run into it. A box of rules has its corners far outside that
@@ -69,7 +62,7 @@ bool isRing(const cv::Mat& labels, int label, const cv::Rect& box, int area)
             if (row[x] != label) {
                 continue;
             }
-            const double r = radius(x + 0.5, y + 0.5, ellipse);
+            const double r = ringRadius(ellipse, x + 0.5, y + 0.5);
             if (r >= kBandInner && r <= kBandOuter) {
                 ++band;
                 const double angle = std::atan2((y + 0.5 - ellipse.centreY) / ellipse.radiusY,
@@ -235,6 +228,19 @@ std::vector<SealRing> ringsOfMask(cv::Mat mask, int f, int smallestRing, bool le
 
 } // namespace
 
+double ringRadius(const SealRing& ring, double x, double y)
+{
+    const double dx = (x - ring.centreX) / ring.radiusX;
+    const double dy = (y - ring.centreY) / ring.radiusY;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+double farthestCorner(const SealRing& ring, double x, double y, double width, double height)
+{
+    return std::max({ringRadius(ring, x, y), ringRadius(ring, x + width, y), ringRadius(ring, x, y + height),
+                     ringRadius(ring, x + width, y + height)});
+}
+
 std::vector<SealRing> findSealRings(const cv::Mat& rgb, double dpi)
 {
     if (rgb.empty() || rgb.type() != CV_8UC3) {
@@ -287,7 +293,7 @@ std::vector<SealRing> findDarkSealRings(const cv::Mat& rgb, double dpi)
         const int y1 = std::min(mask.rows, static_cast<int>((ring.centreY + ring.radiusY) / f) + 1);
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
-                if (radius((x + 0.5) * f, (y + 0.5) * f, ring) < kHeldText) {
+                if (ringRadius(ring, (x + 0.5) * f, (y + 0.5) * f) < kHeldText) {
                     ++inside;
                     inked += mask.at<uint8_t>(y, x) != 0 ? 1 : 0;
                 }
@@ -323,7 +329,7 @@ std::optional<SealInk> sealInkOf(const cv::Mat& rgb, const SealRing& seal)
     for (int y = y0; y < y1; ++y) {
         const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
         for (int x = x0; x < x1; ++x, p += 3) {
-            const double r = radius(x + 0.5, y + 0.5, seal);
+            const double r = ringRadius(seal, x + 0.5, y + 0.5);
             const bool inRing = r >= 0.82 && r <= 1.02 && redInk(p);
             const bool blank = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 24 &&
                                std::min({p[0], p[1], p[2]}) >= 140;
@@ -452,7 +458,7 @@ void eraseSealInk(cv::Mat& rgb, const SealRing& seal, const SealInk& ink)
         uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
         const uint8_t* kept = printed.empty() ? nullptr : printed.ptr<uint8_t>(y - y0);
         for (int x = x0; x < x1; ++x, p += 3) {
-            if (isStampPixel(p, ink) && radius(x + 0.5, y + 0.5, seal) <= kEraseRadius &&
+            if (isStampPixel(p, ink) && ringRadius(seal, x + 0.5, y + 0.5) <= kEraseRadius &&
                 (kept == nullptr || kept[x - x0] == 0)) {
                 std::copy(ink.paper.begin(), ink.paper.end(), p);
             }

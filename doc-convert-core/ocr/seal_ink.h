@@ -18,6 +18,11 @@ struct SealRing {
     double radiusY = 0.0;
 };
 
+// How far a point lies from a seal's centre, in its ring's radii (1 on the
+// ellipse), and the farthest corner of a box (x, y, width, height) so.
+double ringRadius(const SealRing& ring, double x, double y);
+double farthestCorner(const SealRing& ring, double x, double y, double width, double height);
+
 // The seals of a page: rings of red or orange ink, closed all round, with
 // nothing but their own text inside near the centre, half an inch across at
 // least at `dpi` (when known, above 0). A form's coloured rules and boxes,

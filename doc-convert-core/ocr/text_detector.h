@@ -38,6 +38,12 @@ struct TextRegion {
     int glyphStack = -1;
 };
 
+// The corners of an upright box as a region's quad.
+inline std::vector<Point2d> boxCorners(double x, double y, double width, double height)
+{
+    return {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+}
+
 class ITextDetector {
 public:
     virtual ~ITextDetector() = default;
