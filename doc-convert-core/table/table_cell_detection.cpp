@@ -555,7 +555,8 @@ std::vector<Box> cellBoxesAlongRules(const TableRuling& raster, double originX, 
     if (masks.across.empty()) {
         return boxes;
     }
-    const RuleLines pieces{rulePieces(masks.across), rulePieces(masks.down)};
+    RuleLines pieces{rulePieces(masks.across), rulePieces(masks.down)};
+    dropPiecesThickerThanRules(pieces, region.width, region.height);
     const RuleProbe ruledAlong = rulesProbe(masks, region, originX, originY);
     GridLines detected = gridLinesOf(boxes, region, ruledAlong);
     // The grid as the rules draw it: lines the boxes left out added, every

@@ -66,6 +66,12 @@ RuleProbe rulesProbe(const RuleMasks& masks, const Box& region, double originX, 
 std::vector<Box> withEmptySlotsFilled(std::vector<Box> boxes, const GridLines& lines,
                                       const std::vector<SlotSide>& sides, bool down, const cv::Mat& ink,
                                       double originX, double originY);
+// Leaves out the pieces shorter than the table's whole rules (over half its
+// width or height) and thicker than they are (their median), a tilt's
+// widening allowed for: a piece as thick as a letter is the strokes of
+// letters over one another in rows set close, joined where a photograph
+// blurs them. Pieces of a table with no whole rule that way all stay.
+void dropPiecesThickerThanRules(RuleLines& pieces, double width, double height);
 void snapLinesToRules(const RuleLines& pieces, GridLines& lines, double originX, double originY);
 void takeLinesFromWholeRules(const RuleLines& pieces, GridLines& lines, double originX, double originY);
 void addLinesAlongRules(const RuleLines& pieces, const cv::Mat& text, GridLines& lines, double originX,

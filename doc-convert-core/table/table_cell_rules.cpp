@@ -4,6 +4,8 @@
 
 #include "doc-convert-core/table/table_cell_grid_lines.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +28,9 @@ constexpr double kRuleOverSlot = 2.5;
 constexpr double kTextIntoRun = 0.2;
 // A box's edge this share of the gap between two rules from one is that rule's.
 constexpr double kNearRule = 0.2;
+// A piece of rule this many times as thick as the table's whole rules
+// (their median) is no rule.
+constexpr double kThickerThanRules = 1.5;
 
 // Whether ink (255) runs through a grid line of the raster, as the text of
 // a cell spanning it does: some column (row) inked on the line and `reach`
@@ -227,6 +232,39 @@ std::vector<Box> withEmptySlotsFilled(std::vector<Box> boxes, const GridLines& l
         }
     }
     return boxes;
+}
+
+void dropPiecesThickerThanRules(RuleLines& pieces, double width, double height)
+{
+    for (const bool vertical : {false, true}) {
+        std::vector<cv::Rect>& found = vertical ? pieces.down : pieces.across;
+        const auto length = [vertical](const cv::Rect& rule) { return vertical ? rule.height : rule.width; };
+        const auto thickness = [vertical](const cv::Rect& rule) { return vertical ? rule.width : rule.height; };
+        const double whole = 0.5 * (vertical ? height : width);
+        std::vector<double> thick;
+        for (const cv::Rect& rule : found) {
+            if (length(rule) >= whole) {
+                thick.push_back(thickness(rule));
+            }
+        }
+        if (thick.empty()) {
+            continue;
+        }
+        // A tilted rule's box widens along it: as much more a length as the
+        // whole rules' boxes widen over the thinnest of them.
+        const double thinnest = *std::min_element(thick.begin(), thick.end());
+        std::vector<double> slopes;
+        for (const cv::Rect& rule : found) {
+            if (length(rule) >= whole) {
+                slopes.push_back((thickness(rule) - thinnest) / length(rule));
+            }
+        }
+        const double base = kThickerThanRules * medianOf(std::move(thick), 0.0) + 2.0;
+        const double slope = medianOf(std::move(slopes), 0.0);
+        std::erase_if(found, [&](const cv::Rect& rule) {
+            return length(rule) < whole && thickness(rule) > base + slope * length(rule);
+        });
+    }
 }
 
 // Lines onto the rules they stand for: the boxes' edges lie off the rules

@@ -943,6 +943,50 @@ TEST(TableCellDetectionTest, ALineThroughAWideHeadMovesBeforeIt)
     }
 }
 
+// An invoice's items ruled down, photographed: the names' rows are set
+// close, and the blur joins the upright strokes of letters over one another
+// into a piece as long as three rows but as wide as a letter, which is no
+// rule and parts no column. A thin rule as long, drawn where the detector
+// gave no line, does.
+TEST(TableCellDetectionTest, LettersOverOneAnotherAreNoRuleDown)
+{
+    for (const bool rule : {false, true}) {
+        SCOPED_TRACE(rule ? "a thin rule down the names" : "letters over one another down the names");
+        cv::Mat rgb(280, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        const cv::Scalar ink(30, 30, 30);
+        cv::rectangle(rgb, cv::Rect(10, 10, 400, 256), ink, 2);
+        cv::line(rgb, {10, 50}, {410, 50}, ink, 2);
+        for (const int x : {250, 330}) {
+            cv::line(rgb, {x, 10}, {x, 266}, ink, 2);
+        }
+        std::vector<Box> detected = {{10, 10, 240, 40}, {250, 10, 80, 40}, {330, 10, 80, 40}};
+        for (int row = 0; row < 6; ++row) {
+            const int top = 50 + 36 * row;
+            for (const Box& box : {Box{10, 0, 240, 36}, Box{250, 0, 80, 36}, Box{330, 0, 80, 36}}) {
+                detected.push_back({box.x, static_cast<double>(top), box.width, box.height});
+            }
+            cv::rectangle(rgb, cv::Rect(20, top + 10, 100, 16), ink, cv::FILLED);
+            cv::rectangle(rgb, cv::Rect(150, top + 10, 80, 16), ink, cv::FILLED);
+            cv::rectangle(rgb, cv::Rect(350, top + 10, 50, 16), ink, cv::FILLED);
+        }
+        // Down the first three rows' names, under half the table's height.
+        if (rule) {
+            cv::line(rgb, {135, 52}, {135, 158}, ink, 2);
+        } else {
+            // Three strokes a row, each overlapping the next as the blur joins them.
+            for (int k = 0; k < 3; ++k) {
+                cv::rectangle(rgb, cv::Rect(128 + 4 * k, 56 + 34 * k, 3, 40), ink, cv::FILLED);
+            }
+        }
+        const Box region{10, 10, 400, 256};
+        const std::vector<Box> cells = cellBoxesAlongRules(tableRulingOf(rgb), 0, 0, detected, region);
+        const bool parted = std::any_of(cells.begin(), cells.end(), [](const Box& cell) {
+            return std::fabs(cell.x + cell.width - 135) < 6.0 && cell.y >= 49.0;
+        });
+        EXPECT_EQ(parted, rule);
+    }
+}
+
 TEST(TableCellDetectionTest, ToleranceAndSkippedBoxes)
 {
     // At 1000 x 800 the tolerance is 12: edges 12 apart share a line, 13 apart do not.
