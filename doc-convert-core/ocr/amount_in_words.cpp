@@ -138,20 +138,10 @@ void mendCrossBeforeAmount(std::string& text)
 int firstInkColumn(const cv::Mat& crop)
 {
     constexpr double kRuleHeight = 0.9;
-    cv::Mat darkest;
-    cv::Mat channels[3];
-    cv::split(crop, channels);
-    cv::min(channels[0], channels[1], darkest);
-    cv::min(darkest, channels[2], darkest);
-    std::vector<uint8_t> levels(darkest.begin<uint8_t>(), darkest.end<uint8_t>());
-    std::nth_element(levels.begin(), levels.begin() + levels.size() * 9 / 10, levels.end());
-    const int ink = levels[levels.size() * 9 / 10] / 2;
-    for (int x = 0; x < darkest.cols; ++x) {
-        int dark = 0;
-        for (int y = 0; y < darkest.rows; ++y) {
-            dark += darkest.at<uint8_t>(y, x) < ink ? 1 : 0;
-        }
-        if (dark >= 2 && dark < kRuleHeight * darkest.rows) {
+    const cv::Mat ink = cropInk(crop);
+    for (int x = 0; x < ink.cols; ++x) {
+        const int dark = cv::countNonZero(ink.col(x));
+        if (dark >= 2 && dark < kRuleHeight * ink.rows) {
             return x;
         }
     }

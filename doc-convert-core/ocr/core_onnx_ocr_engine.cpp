@@ -7,6 +7,7 @@
 #include "doc-convert-core/core/parallel_tasks.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/amount_in_words.h"
+#include "doc-convert-core/ocr/unread_asterisks.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/line_crops.h"
@@ -136,6 +137,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
             if (work.results[m].code == 0) {
                 dropCharacterCutAtTheEnd(crops[m].size(), work.results[m]);
                 restoreUnreadCrossBeforeAmount(crops[m], work.results[m]);
+                restoreUnreadAsterisks(crops[m], work.results[m]);
                 readTickBoxes(crops[m], work.results[m]);
             }
         }

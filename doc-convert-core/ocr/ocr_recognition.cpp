@@ -289,6 +289,18 @@ double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step)
     return tensorColumn * cropSize.width / resized;
 }
 
+cv::Mat cropInk(const cv::Mat& crop)
+{
+    cv::Mat channels[3];
+    cv::split(crop, channels);
+    cv::Mat darkest;
+    cv::min(channels[0], channels[1], darkest);
+    cv::min(darkest, channels[2], darkest);
+    std::vector<uint8_t> levels(darkest.begin<uint8_t>(), darkest.end<uint8_t>());
+    std::nth_element(levels.begin(), levels.begin() + levels.size() * 9 / 10, levels.end());
+    return darkest < levels[levels.size() * 9 / 10] / 2;
+}
+
 void dropCharacterCutAtTheEnd(cv::Size cropSize, LineRecognition& line)
 {
     constexpr double kCutWithin = 1.0 / 6.0;

@@ -54,6 +54,11 @@ std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, in
 // `timeSteps` steps (the crop as prepared above, at its own tensor width).
 double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step);
 
+// The ink of a line's crop (R, G, B bytes, not empty): darker than half its
+// paper (the tenth lightest of its pixels) in the channel the ink's colour
+// takes away, so that coloured print counts as black does.
+cv::Mat cropInk(const cv::Mat& crop);
+
 // Drops the ideograph read after a label's colon at the end of a reading
 // when the crop's right edge cut it: the middle of its output step lies
 // within a sixth of the crop's height of the edge, where a whole

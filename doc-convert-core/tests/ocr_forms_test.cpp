@@ -4,7 +4,8 @@
 // 200 and 300 dpi across the invoice's whole width, as a page shows it; and
 // the signature row under the box with the seal stamped over "销售方：（章）",
 // and that row photographed on a form printed in the seal's red; two line
-// items, one with a quantity of a single digit.
+// items, one with a quantity of a single digit; and the items of a
+// photographed invoice.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/seal_ink.h"
@@ -150,6 +151,26 @@ TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.text == "1"; }), 1);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.text == "47"; }), 1);
+}
+
+// The items of a photographed invoice at 200 dpi: the blur makes the
+// asterisks round each item's category small dots high in the line, and the
+// recogniser read some of them as nothing ("餐饮服务餐饮费", "办公用品*中性笔").
+TEST(InvoiceItemsTest, TheAsterisksRoundAnItemsCategoryAreReadInAPhoto)
+{
+    const std::vector<OcrLine> lines = readFixture("invoice_items_photo_200.jpg");
+    ASSERT_FALSE(lines.empty());
+    for (const char* name : {"*电子计算机*笔记本电脑", "*餐饮服务*餐饮费", "*办公用品*中性笔", "*印刷品*宣传册印刷"}) {
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const OcrLine& l) { return l.text == name; }), 1)
+            << name;
+    }
+    // No other line of words gained one (a model number "210*285" has its own).
+    for (const OcrLine& line : lines) {
+        const bool words = std::any_of(line.text.begin(), line.text.end(), [](char c) { return (c & 0x80) != 0; });
+        if (words && line.text.find('*') != std::string::npos) {
+            EXPECT_EQ(line.text.front(), '*') << line.text;
+        }
+    }
 }
 
 } // namespace

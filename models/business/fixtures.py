@@ -6,7 +6,8 @@ row under the invoice's box with the red seal stamped over "销售方：（章�
 number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
 200 dpi, where painting out the seal takes most of the label with it;
-and two line items at 300 dpi, the quantity of one a single digit "1".
+and two line items at 300 dpi, the quantity of one a single digit "1";
+and the items of a photographed electronic invoice at 200 dpi.
 
     /usr/bin/python3 models/business/fixtures.py
 """
@@ -68,6 +69,18 @@ def main():
     path = os.path.join(OUT, "invoice_items_300.png")
     Image.fromarray(crop).quantize(16, dither=Image.Dither.NONE).save(path, optimize=True)
     print(path, os.path.getsize(path))
+    # The items of a photographed electronic invoice at 200 dpi: the blur
+    # makes the asterisks round each category small dots high in the line.
+    rng = np.random.default_rng([SEED, 251])
+    sheet = vat_invoice(rng, "validation", 200, "electronic")
+    items = [t for t in sheet.texts if t["text"].startswith("*") and "cell" in t["kinds"]]
+    img, _ = generate.geometry(rng, np.asarray(sheet.img), "photo")
+    img = degrade(rng, img, generate.PHOTO)
+    top = int(min(t["box"][1] for t in items)) - 20
+    foot = int(max(t["box"][3] for t in items)) + 20
+    path = os.path.join(OUT, "invoice_items_photo_200.jpg")
+    Image.fromarray(img[top:foot]).save(path, quality=95)
+    print(path, os.path.getsize(path), [t["text"] for t in items])
 
 
 if __name__ == "__main__":
