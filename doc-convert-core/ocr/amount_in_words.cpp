@@ -149,11 +149,12 @@ int firstInkColumn(const cv::Mat& crop)
 }
 
 // 万 read as the like 方 between two capitals ("贰拾捌方捌佰"), 佰 as 伯
-// ("捌伯玖") and 圆 as 圈 ("肆圈贰角"): no amount in capitals holds 方, 伯
-// or 圈, and no word sets them between two of them.
+// ("捌伯玖") and 圆 as 圈 or 圖 ("肆圈贰角"): no amount in capitals holds
+// 方, 伯, 圈 or 圖, and no word sets them between two of them.
 void mendLookAlikeCapitals(std::string& text)
 {
-    static constexpr std::pair<std::string_view, std::string_view> kLookAlikes[] = {{"方", "万"}, {"伯", "佰"}, {"圈", "圆"}};
+    static constexpr std::pair<std::string_view, std::string_view> kLookAlikes[] = {
+        {"方", "万"}, {"伯", "佰"}, {"圈", "圆"}, {"圖", "圆"}};
     for (const auto& [read, capital] : kLookAlikes) {
         for (std::size_t at = text.find(read); at != std::string::npos; at = text.find(read, at + kCharBytes)) {
             if (at >= kCharBytes && capitalAt(text, at - kCharBytes) && capitalAt(text, at + kCharBytes)) {

@@ -11,7 +11,7 @@ namespace doc::convert {
 // Mends a line's amount written in capital numerals ("肆拾陆万玖仟参佰…"):
 // the recogniser takes 叁 for the common 参, which no amount in capitals
 // holds. A 参 next to a capital numeral or unit, in a text with three of
-// them at least, becomes 叁; a 方, 伯 or 圈 between two capitals becomes
+// them at least, becomes 叁; a 方, 伯, 圈 or 圖 between two capitals becomes
 // 万, 佰 or 圆. A symbol or a lone figure read right before a run of capitals with a
 // unit of money ("β壹拾圆整", "×)壹拾圆整", "8壹拾圆整"), or any character
 // and a bracket opening the text there ("区)壹拾圆整"), is the circled cross
