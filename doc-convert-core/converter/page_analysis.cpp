@@ -145,19 +145,16 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double source
     covered.reserve(regions.size() + analysis.tables.size() + analysis.visualObjects.size());
     for (std::size_t i = 0; i < regions.size(); ++i) {
         const LayoutRegion& region = regions[i];
-        // A table region stands for the tables read in it, which leave out a
-        // caption the region took in.
-        const bool readAsTables = region.type == "table" &&
-                                  std::any_of(analysis.tables.begin(), analysis.tables.end(),
-                                              [&](const RecognizedTable& t) {
-                                                  return intersectionArea(t.bbox, region.bbox) > 0.0;
-                                              });
-        // What a seal is stamped over is the page's text (the name signed
-        // under it, a label its ring comes close to); the seal's own ink is
-        // told from it where the lines are read.
+        // A table region stands for the tables read in it (their cells are
+        // covered below), which leave out a caption the region took in; one
+        // no table was read in (the layout's "table" over an invoice's
+        // title) covers nothing, and its words are the page's. What a seal is
+        // stamped over is the page's text (the name signed under it, a label
+        // its ring comes close to); the seal's own ink is told from it where
+        // the lines are read.
         if (isText[i]) {
             text.push_back(region.bbox);
-        } else if (!readAsTables && region.type != "seal") {
+        } else if (region.type != "table" && region.type != "seal") {
             covered.push_back(region.bbox);
         }
     }

@@ -381,12 +381,17 @@ TEST(PagePipelineTest, ACaptionOutsideTheTableReadIsReadAsText)
     ASSERT_FALSE(analysis.paragraphs[0].lines.empty());
     EXPECT_EQ(ocr.rasters.size(), 1u);
 
-    // Without a table read in it, the region keeps its caption.
+    // Without a table read in it, the region covers nothing: its words are
+    // the page's, read as any the layout missed (an invoice's title the
+    // layout took for a table was lost).
     tables.answer.clear();
     ocr.rasters.clear();
     ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, &tables}, options, &analysis).code, 0);
-    EXPECT_TRUE(analysis.paragraphs.empty());
-    EXPECT_TRUE(ocr.rasters.empty());
+    EXPECT_TRUE(analysis.tables.empty());
+    ASSERT_EQ(analysis.paragraphs.size(), 1u);
+    ASSERT_FALSE(analysis.paragraphs[0].lines.empty());
+    EXPECT_EQ(analysis.paragraphs[0].lines[0].text, "Table 1: Results of the survey");
+    EXPECT_EQ(ocr.rasters.size(), 1u);
 }
 
 // Body text in a serif face with a chart, a red stamp and an empty check box
