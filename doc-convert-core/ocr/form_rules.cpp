@@ -676,9 +676,10 @@ void completeLabelColumns(const cv::Mat& rgb, std::vector<TextRegion>& regions)
     std::vector<std::size_t> pieces;
     std::vector<bool> replaced(regions.size(), false);
     for (const LabelColumn& column : labelColumns(regions)) {
-        // The column's own characters tell its ink from its paper.
-        const TextRegion& first = regions[column.members.front()];
-        const TextRegion& last = regions[column.members.back()];
+        // The column's own characters tell its ink from its paper. Copies:
+        // the characters found are added to the regions, which moves them.
+        const TextRegion first = regions[column.members.front()];
+        const TextRegion last = regions[column.members.back()];
         const Span span{std::max(0, static_cast<int>(first.x)), std::max(0, static_cast<int>(first.y)),
                         std::min(rgb.cols, static_cast<int>(std::ceil(last.x + last.width))),
                         std::min(rgb.rows, static_cast<int>(std::ceil(last.y + last.height)))};

@@ -171,7 +171,7 @@ TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
 TEST(FormRulesTest, ALabelsColumnTakesInTheCharactersTheDetectorMissedAtItsEnds)
 {
     const cv::Scalar red(40, 40, 200);
-    const int tops[] = {90, 180, 270};
+    const int tops[] = {90, 180, 270, 360};
     const auto character = [&](cv::Mat& page, int top) {
         cv::rectangle(page, cv::Rect(60, top, 30, 30), red, 3);
         cv::line(page, {75, top}, {75, top + 29}, red, 3);
@@ -193,6 +193,9 @@ TEST(FormRulesTest, ALabelsColumnTakesInTheCharactersTheDetectorMissedAtItsEnds)
     const std::vector<Case> cases = {
         {"the first missed", {0, 1, 2}, {1, 2}, {}, 0, {0, 1, 2}},
         {"the last missed", {0, 1, 2}, {0, 1}, {}, 0, {0, 1, 2}},
+        // The column's last character found first: the regions grow while the
+        // search past its foot still looks at it.
+        {"the first and the last missed", {0, 1, 2, 3}, {2, 1}, {}, 0, {0, 1, 2, 3}},
         {"nothing printed past the ends", {1, 2}, {1, 2}, {}, 0, {1, 2}},
         {"a rule across between", {0, 1, 2}, {1, 2}, {}, 160, {1, 2}},
         {"a line's region over the place", {0, 1, 2}, {1, 2}, {region(50, 85, 300, 40)}, 0, {1, 2}},
@@ -200,8 +203,8 @@ TEST(FormRulesTest, ALabelsColumnTakesInTheCharactersTheDetectorMissedAtItsEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        cv::Mat page(400, 400, CV_8UC3, cv::Scalar(250, 250, 250));
-        cv::rectangle(page, cv::Rect(40, 60, 70, 300), red, 2);
+        cv::Mat page(460, 400, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(page, cv::Rect(40, 60, 70, 390), red, 2);
         for (const int k : c.drawn) {
             character(page, tops[k]);
         }
