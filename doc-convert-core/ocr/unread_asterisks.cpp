@@ -18,7 +18,7 @@ namespace {
 // In the heights of the line's ideographs (their ink, top to foot).
 constexpr double kMarkMost = 0.5;   // a star is under half an ideograph's height
 constexpr double kMarkLeast = 0.15; // specks of a scan's noise are smaller
-constexpr double kHigh = 0.45;      // its middle above this share of the ideographs' height
+constexpr double kHigh = 0.45;      // its foot above this share of the ideographs' height
 // In the ideographs' step along the line: the room a character read takes
 // either side of its middle.
 constexpr double kRoom = 0.6;
@@ -101,7 +101,7 @@ void restoreUnreadAsterisks(const cv::Mat& crop, LineRecognition& line)
         // its character is long and thin.
         if (w > kMarkMost * height || h > kMarkMost * height || std::max(w, h) < kMarkLeast * height ||
             std::max(w, h) > 2 * std::min(w, h) ||
-            y + h / 2.0 > top + kHigh * height || y + h < top) {
+            y + h > top + kHigh * height || y + h < top) {
             continue;
         }
         const double middle = x + w / 2.0;
