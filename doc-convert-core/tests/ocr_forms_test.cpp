@@ -4,8 +4,8 @@
 // 200 and 300 dpi across the invoice's whole width, as a page shows it; and
 // the signature row under the box with the seal stamped over "销售方：（章）",
 // and that row photographed on a form printed in the seal's red; two line
-// items, one with a quantity of a single digit; and the items of a
-// photographed invoice.
+// items, one with a quantity of a single digit; the items of a photographed
+// invoice, and a whole invoice scanned at 150 dpi.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/seal_ink.h"
@@ -31,8 +31,8 @@ CoreOnnxOcrEngine& installedEngine()
 }
 
 // The lines the installed engine reads of a fixture, labelled 300 dpi as the
-// editor labels every picture.
-std::vector<OcrLine> readFixture(const char* name)
+// editor labels every picture unless another resolution is given.
+std::vector<OcrLine> readFixture(const char* name, double dpi = 300.0)
 {
     CoreOnnxOcrEngine& engine = installedEngine();
     if (!engine.isReady()) {
@@ -47,7 +47,7 @@ std::vector<OcrLine> readFixture(const char* name)
     cv::Mat rgb;
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     std::vector<OcrLine> lines;
-    const Status status = engine.recognize(testing::rasterPage(rgb, 300.0), &lines);
+    const Status status = engine.recognize(testing::rasterPage(rgb, dpi), &lines);
     EXPECT_EQ(status.code, 0) << status.message;
     return lines;
 }
@@ -169,6 +169,23 @@ TEST(InvoiceItemsTest, TheAsterisksRoundAnItemsCategoryAreReadInAPhoto)
         const bool words = std::any_of(line.text.begin(), line.text.end(), [](char c) { return (c & 0x80) != 0; });
         if (words && line.text.find('*') != std::string::npos) {
             EXPECT_EQ(line.text.front(), '*') << line.text;
+        }
+    }
+}
+
+// A whole invoice scanned at 150 dpi and read at that resolution, as an
+// export reads it: the first stroke of 禾 in the head's "税额" stands apart,
+// small and high, and was read as a star before it ("*税额"). Only the items'
+// categories have their stars.
+TEST(InvoiceItemsTest, NoStarIsReadIntoAHeadsCharacter)
+{
+    const std::vector<OcrLine> lines = readFixture("invoice_scan_150.jpg", 150.0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const OcrLine& l) { return l.text == "税额"; }), 1);
+    for (const OcrLine& line : lines) {
+        const bool words = std::any_of(line.text.begin(), line.text.end(), [](char c) { return (c & 0x80) != 0; });
+        if (words && line.text.find('*') != std::string::npos) {
+            EXPECT_EQ(line.text.rfind('*', 0), 0u) << line.text;
         }
     }
 }

@@ -7,7 +7,8 @@ number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
 200 dpi, where painting out the seal takes most of the label with it;
 and two line items at 300 dpi, the quantity of one a single digit "1";
-and the items of a photographed electronic invoice at 200 dpi.
+the items of a photographed electronic invoice at 200 dpi; and a whole
+electronic invoice scanned at 150 dpi.
 
     /usr/bin/python3 models/business/fixtures.py
 """
@@ -81,6 +82,15 @@ def main():
     path = os.path.join(OUT, "invoice_items_photo_200.jpg")
     Image.fromarray(img[top:foot]).save(path, quality=95)
     print(path, os.path.getsize(path), [t["text"] for t in items])
+    # A whole electronic invoice scanned at 150 dpi: the first stroke of 禾
+    # in a head's "税额" stands apart, small and high, as a star would.
+    rng = np.random.default_rng([SEED, 300])
+    sheet = vat_invoice(rng, "validation", 150, "electronic")
+    img, _ = generate.geometry(rng, np.asarray(sheet.img), "scan")
+    img = degrade(rng, img, generate.SCAN)
+    path = os.path.join(OUT, "invoice_scan_150.jpg")
+    Image.fromarray(img).save(path, quality=92)
+    print(path, os.path.getsize(path))
 
 
 if __name__ == "__main__":
