@@ -85,14 +85,18 @@ protected:
     {
         Outcome outcome;
         bool done = false;
-        QObject::connect(&client, &ScannerProbeClient::operationFinished, &client,
-                         [&](quint64, const QString& key, const ScannerProbeReply& r, bool timedOut) {
-                             outcome = {r, timedOut, key};
-                             done = true;
-                         });
+        // Gone when this run ends: a client run twice would otherwise write
+        // the second reply into the first run's finished frame.
+        const QMetaObject::Connection connection = QObject::connect(
+            &client, &ScannerProbeClient::operationFinished, &client,
+            [&](quint64, const QString& key, const ScannerProbeReply& r, bool timedOut) {
+                outcome = {r, timedOut, key};
+                done = true;
+            });
         client.begin(7, operation, QStringLiteral("key"), device);
         EXPECT_FALSE(done);
         EXPECT_TRUE(spinUntil([&] { return done; }));
+        QObject::disconnect(connection);
         return outcome;
     }
 
