@@ -570,8 +570,8 @@ int sealHolding(const std::vector<SealRing>& rings, const Box& box)
         const SealRing& ring = rings[r];
         const double rx = kBounds * ring.radiusX;
         const double ry = kBounds * ring.radiusY;
-        if (ringRadius(ring, box.x + box.width / 2.0, box.y + box.height / 2.0) <= kWellInside && box.x >= ring.centreX - rx &&
-            box.y >= ring.centreY - ry && box.x + box.width <= ring.centreX + rx &&
+        if (ringRadius(ring, box.x + box.width / 2.0, box.y + box.height / 2.0) <= kWellInside &&
+            box.x >= ring.centreX - rx && box.y >= ring.centreY - ry && box.x + box.width <= ring.centreX + rx &&
             box.y + box.height <= ring.centreY + ry) {
             return static_cast<int>(r);
         }

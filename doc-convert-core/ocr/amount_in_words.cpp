@@ -1,6 +1,7 @@
 #include "doc-convert-core/ocr/amount_in_words.h"
 
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -284,19 +285,13 @@ void restoreUnreadCrossBeforeAmount(const cv::Mat& crop, LineRecognition& line)
     if (steps.size() + 1 < kLeastCapitals) {
         return;
     }
-    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    const double step = steps[steps.size() / 2];
+    const double step = medianOf(std::move(steps), 0.0);
     const int ink = firstInkColumn(crop);
     if (ink < 0 || column(line.characters.front()) - ink < kUnread * step) {
         return;
     }
     // The cross stands a capital's step before the first.
-    const int64_t crossStep = std::max<int64_t>(0, 2 * line.characters[0].step - line.characters[1].step);
-    line.text.insert(0, kCross);
-    for (CtcCharacter& character : line.characters) {
-        character.offset += kCross.size();
-    }
-    line.characters.insert(line.characters.begin(), CtcCharacter{0, crossStep});
+    insertReadCharacter(line, 0, kCross, std::max<int64_t>(0, 2 * line.characters[0].step - line.characters[1].step));
 }
 
 } // namespace doc::convert

@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/form_rules.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -553,8 +555,7 @@ std::vector<LabelColumn> labelColumns(const std::vector<TextRegion>& regions)
                 steps.push_back(region.y - regions[column.members[k - 1]].y);
             }
         }
-        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-        column.step = steps[steps.size() / 2];
+        column.step = medianOf(std::move(steps), 0.0);
     }
     return columns;
 }

@@ -301,6 +301,16 @@ cv::Mat cropInk(const cv::Mat& crop)
     return darkest < levels[levels.size() * 9 / 10] / 2;
 }
 
+void insertReadCharacter(LineRecognition& line, std::size_t index, std::string_view text, int64_t step)
+{
+    const std::size_t offset = index < line.characters.size() ? line.characters[index].offset : line.text.size();
+    line.text.insert(offset, text);
+    for (std::size_t k = index; k < line.characters.size(); ++k) {
+        line.characters[k].offset += text.size();
+    }
+    line.characters.insert(line.characters.begin() + static_cast<std::ptrdiff_t>(index), CtcCharacter{offset, step});
+}
+
 void dropCharacterCutAtTheEnd(cv::Size cropSize, LineRecognition& line)
 {
     constexpr double kCutWithin = 1.0 / 6.0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -58,6 +59,11 @@ double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step);
 // paper (the tenth lightest of its pixels) in the channel the ink's colour
 // takes away, so that coloured print counts as black does.
 cv::Mat cropInk(const cv::Mat& crop);
+
+// Puts `text` into a reading before its character `index` (at its end when
+// `index` is the characters' count), as one character at output step
+// `step`: a mark the recogniser read as nothing.
+void insertReadCharacter(LineRecognition& line, std::size_t index, std::string_view text, int64_t step);
 
 // Drops the ideograph read after a label's colon at the end of a reading
 // when the crop's right edge cut it: the middle of its output step lies

@@ -140,14 +140,8 @@ void restoreUnreadAsterisks(const cv::Mat& crop, LineRecognition& line)
     std::sort(stars.begin(), stars.end(), std::greater<>());
     stars.erase(std::unique(stars.begin(), stars.end()), stars.end()); // one star a room
     for (const std::size_t next : stars) {
-        const std::size_t offset = line.characters[next].offset;
-        line.text.insert(line.text.begin() + static_cast<std::ptrdiff_t>(offset), '*');
-        for (std::size_t k = next; k < line.characters.size(); ++k) {
-            line.characters[k].offset += 1;
-        }
         const int64_t before = next > 0 ? line.characters[next - 1].step : 0;
-        line.characters.insert(line.characters.begin() + static_cast<std::ptrdiff_t>(next),
-                               CtcCharacter{offset, (before + line.characters[next].step) / 2});
+        insertReadCharacter(line, next, "*", (before + line.characters[next].step) / 2);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -241,23 +242,22 @@ void dropPiecesThickerThanRules(RuleLines& pieces, double width, double height)
         const auto length = [vertical](const cv::Rect& rule) { return vertical ? rule.height : rule.width; };
         const auto thickness = [vertical](const cv::Rect& rule) { return vertical ? rule.width : rule.height; };
         const double whole = 0.5 * (vertical ? height : width);
-        std::vector<double> thick;
-        for (const cv::Rect& rule : found) {
-            if (length(rule) >= whole) {
-                thick.push_back(thickness(rule));
-            }
-        }
-        if (thick.empty()) {
+        std::vector<cv::Rect> wholeRules;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(wholeRules),
+                     [&](const cv::Rect& rule) { return length(rule) >= whole; });
+        if (wholeRules.empty()) {
             continue;
         }
         // A tilted rule's box widens along it: as much more a length as the
         // whole rules' boxes widen over the thinnest of them.
+        std::vector<double> thick;
+        for (const cv::Rect& rule : wholeRules) {
+            thick.push_back(thickness(rule));
+        }
         const double thinnest = *std::min_element(thick.begin(), thick.end());
         std::vector<double> slopes;
-        for (const cv::Rect& rule : found) {
-            if (length(rule) >= whole) {
-                slopes.push_back((thickness(rule) - thinnest) / length(rule));
-            }
+        for (const cv::Rect& rule : wholeRules) {
+            slopes.push_back((thickness(rule) - thinnest) / length(rule));
         }
         const double base = kThickerThanRules * medianOf(std::move(thick), 0.0) + 2.0;
         const double slope = medianOf(std::move(slopes), 0.0);
