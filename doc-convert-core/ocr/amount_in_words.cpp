@@ -227,10 +227,34 @@ void mendMisreadThree(std::string& text)
     }
 }
 
+// Whether a letter the recogniser takes the yuan sign for ("Y", "V") stands
+// at `sign` before an amount in figures with its two decimals, and where
+// that amount ends.
+bool signReadAsLetter(const std::string& text, std::size_t sign, std::size_t* amountEnd)
+{
+    if (sign >= text.size() || (text[sign] != 'Y' && text[sign] != 'V' && text[sign] != 'y')) {
+        return false;
+    }
+    std::size_t end = sign + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
+        ++end;
+    }
+    if (end == sign + 1 || end + 3 > text.size() || text[end] != '.' ||
+        std::isdigit(static_cast<unsigned char>(text[end + 1])) == 0 ||
+        std::isdigit(static_cast<unsigned char>(text[end + 2])) == 0) {
+        return false;
+    }
+    *amountEnd = end + 3;
+    return true;
+}
+
 // The total in figures after its label, "（小写）¥64528.24", read with the
-// yuan sign as a letter ("Y", "V"): no letter opens an amount there.
+// yuan sign as a letter ("Y", "V"): no letter opens an amount there. So is
+// an amount that is all of its line, a total's cell ("V7375.71"): no word
+// is a letter and a sum of money.
 void mendSignAfterFiguresLabel(std::string& text)
 {
+    static constexpr std::string_view kSign = "\xEF\xBF\xA5";
     static constexpr std::string_view kLabels[] = {"小写）", "小写)"};
     for (const std::string_view label : kLabels) {
         for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
@@ -238,20 +262,15 @@ void mendSignAfterFiguresLabel(std::string& text)
             while (sign < text.size() && (text[sign] == ' ' || text[sign] == ':')) {
                 ++sign;
             }
-            if (sign >= text.size() || (text[sign] != 'Y' && text[sign] != 'V' && text[sign] != 'y')) {
-                continue;
+            std::size_t end = 0;
+            if (signReadAsLetter(text, sign, &end)) {
+                text.replace(sign, 1, kSign);
             }
-            std::size_t end = sign + 1;
-            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
-                ++end;
-            }
-            if (end == sign + 1 || end + 3 > text.size() || text[end] != '.' ||
-                std::isdigit(static_cast<unsigned char>(text[end + 1])) == 0 ||
-                std::isdigit(static_cast<unsigned char>(text[end + 2])) == 0) {
-                continue;
-            }
-            text.replace(sign, 1, "\xEF\xBF\xA5");
         }
+    }
+    std::size_t end = 0;
+    if (signReadAsLetter(text, 0, &end) && end == text.size()) {
+        text.replace(0, 1, kSign);
     }
 }
 

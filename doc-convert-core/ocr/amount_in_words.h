@@ -18,7 +18,8 @@ namespace doc::convert {
 // an invoice prints there, and becomes "ⓧ"; its label read "金额页（大写）" is
 // "金额（大写）", and the totals' labels' brackets read as square ones
 // ("（大写】", "【小写）") are round again. The yuan sign of the total in figures after its label,
-// read as a letter ("（小写）Y64528.24"), is the sign again. Any other text
+// read as a letter ("（小写）Y64528.24"), is the sign again, as is that of an
+// amount that is the whole line ("V7375.71", a total's cell). Any other text
 // is left as it is.
 void mendAmountInWords(std::string& text);
 

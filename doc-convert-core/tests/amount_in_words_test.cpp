@@ -96,8 +96,9 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
     });
 }
 
-// The total in figures' yuan sign read as a letter after its label; a
-// letter elsewhere, or before no amount, stays.
+// The total in figures' yuan sign read as a letter after its label or as
+// a whole line (a totals row's cell); a letter elsewhere, or before no
+// amount, stays.
 TEST(AmountInWordsTest, TheTotalInFiguresKeepsItsYuanSign)
 {
     expectMended({
@@ -108,6 +109,12 @@ TEST(AmountInWordsTest, TheTotalInFiguresKeepsItsYuanSign)
         {"（小写）Yes", "（小写）Yes"},
         {"型号Y64528.24", "型号Y64528.24"},
         {"（小写）Y6452", "（小写）Y6452"},
+        {"V7375.71", "￥7375.71"},
+        {"Y130111.81", "￥130111.81"},
+        {"V7375.71元", "V7375.71元"},
+        {"V1.20.3", "V1.20.3"},
+        {"XV10.00", "XV10.00"},
+        {"V10", "V10"},
     });
 }
 
