@@ -14,6 +14,7 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
 #include "doc-convert-core/ocr/printed_labels.h"
+#include "doc-convert-core/ocr/seal_edge_reading.h"
 #include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/ocr/tick_boxes.h"
 #include "doc-convert-core/perf/perf_stage.h"
@@ -356,6 +357,28 @@ LineRecognition readDoubtfulUnderSeal(const OnnxInferenceEngine& engine, const s
         return gone;
     }
     return first;
+}
+
+// A line running out of a seal's ring, read again from the raster as it
+// was (see chooseReadingAcrossSealEdge).
+LineRecognition readAcrossSealEdge(const OnnxInferenceEngine& engine, const std::vector<std::string>& dictionary,
+                                   const cv::Mat& unsealed, const std::vector<SealRing>& seals,
+                                   const TextRegion& region, LineRecognition first)
+{
+    if (unsealed.empty() || first.text.empty()) {
+        return first;
+    }
+    const auto seal = std::find_if(seals.begin(), seals.end(),
+                                   [&](const SealRing& ring) { return runsOutOfSeal(region, ring); });
+    if (seal == seals.end()) {
+        return first;
+    }
+    const cv::Mat crop = lineCrop(unsealed, region);
+    if (crop.empty()) {
+        return first;
+    }
+    return chooseReadingAcrossSealEdge(std::move(first), recognizeLineCrop(engine, dictionary, crop), crop.size(),
+                                       region, *seal);
 }
 
 } // namespace
@@ -746,6 +769,8 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
             if (result.code == 0) {
                 result = readDoubtfulUnderSeal(m_state->recognitionEngine, m_state->dictionary, reads[p].unsealed,
                                                reads[p].seals, region, std::move(result));
+                result = readAcrossSealEdge(m_state->recognitionEngine, m_state->dictionary, reads[p].unsealed,
+                                            reads[p].seals, region, std::move(result));
             }
             if (result.code != 0) {
                 return {result.code, result.message};

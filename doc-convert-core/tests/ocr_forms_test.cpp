@@ -3,7 +3,7 @@
 // rules, "购买方" and "密码区" set a character a line down their columns, at
 // 200 and 300 dpi across the invoice's whole width, as a page shows it; and
 // the signature row under the box with the seal stamped over "销售方：（章）",
-// and that row photographed on a form printed in the seal's red; two line
+// and that row photographed, and scanned, on a form printed in the seal's red; two line
 // items, one with a quantity of a single digit; the items of a photographed
 // invoice, and a whole invoice scanned at 150 dpi.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
@@ -141,6 +141,32 @@ TEST(InvoiceSealTest, WhatPaintingOutARedSealLeftOfItsLabelAndWordsIsReadWithThe
     }
     EXPECT_GE(inside, 2);
     EXPECT_EQ(countStarting(lines, "销售方"), 2) << "the label down the box's column and the one under the seal";
+}
+
+// A scan at 200 dpi of that row on a form printed in the seal's red, the
+// label's "（章）" within the ring: painting out the seal took the label's
+// strokes there, and it was read "销售厅：（）". Read with the seal in place
+// it is whole, and the seal's number beside it stays out.
+TEST(InvoiceSealTest, ALabelAsRedAsTheSealIsReadWholeFromAScan)
+{
+    const std::vector<OcrLine> lines = readFixture("invoice_seal_scan_200.jpg");
+    // The label under the seal, right of the one down the seller's box.
+    const auto label = std::find_if(lines.begin(), lines.end(), [](const OcrLine& l) {
+        return l.text.find("销售") != std::string::npos && l.x > 1000.0;
+    });
+    ASSERT_NE(label, lines.end());
+    std::string read;
+    for (std::string_view rest = label->text; !rest.empty();) {
+        const std::size_t length = std::min(rest.size(), utf8Length(static_cast<unsigned char>(rest.front())));
+        const std::string_view character = rest.substr(0, length);
+        rest.remove_prefix(length);
+        // Either width of the brackets and colon is the label as printed.
+        read += character == "(" ? "（" : character == ")" ? "）" : character == ":" ? "：" : std::string(character);
+        if (character == " ") {
+            read.pop_back();
+        }
+    }
+    EXPECT_EQ(read, "销售方：（章）") << label->text;
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)

@@ -5,7 +5,8 @@ the left column in the form's brown, at 200 and 300 dpi; and the signature
 row under the invoice's box with the red seal stamped over "销售方：（章）", its
 number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
-200 dpi, where painting out the seal takes most of the label with it;
+200 dpi, where painting out the seal takes most of the label with it, and
+of a scanned one;
 and two line items at 300 dpi, the quantity of one a single digit "1";
 the items of a photographed electronic invoice at 200 dpi; and a whole
 electronic invoice scanned at 150 dpi.
@@ -28,6 +29,20 @@ from sheet import SEAL  # noqa: E402
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "doc-convert-core", "tests", "data"))
 SEED = 9690  # outside every split's seed
 BOX_MM = (0.0, 28.0, 240.0, 54.0)  # the buyer's box across the invoice, so the detector sees it at a page's scale
+
+
+def seal_row(index, version, name):
+    """The seal's row of a paper special invoice at 200 dpi, photographed or
+    scanned, as a fine JPEG."""
+    rng = np.random.default_rng([SEED, index])
+    sheet = vat_invoice(rng, "validation", 200, "paper_special")
+    seal = next(r for r in sheet.regions if r[0] == SEAL)
+    img, _ = generate.geometry(rng, np.asarray(sheet.img), version)
+    img = degrade(rng, img, generate.PHOTO if version == "photo" else generate.SCAN)
+    margin = int(round(15.0 * 200 / 25.4))
+    path = os.path.join(OUT, name)
+    Image.fromarray(img[int(seal[2]) - margin:int(seal[4]) + margin]).save(path, quality=97)
+    print(path, os.path.getsize(path))
 
 
 def main():
@@ -54,15 +69,7 @@ def main():
         print(path, os.path.getsize(path))
     # A photograph of the seal's row: its own noise is what the seal's
     # painting out meets, so it is kept as a fine JPEG, not in few colours.
-    rng = np.random.default_rng([SEED, 241])
-    sheet = vat_invoice(rng, "validation", 200, "paper_special")
-    seal = next(r for r in sheet.regions if r[0] == SEAL)
-    img, _ = generate.geometry(rng, np.asarray(sheet.img), "photo")
-    img = degrade(rng, img, generate.PHOTO)
-    margin = int(round(15.0 * 200 / 25.4))
-    path = os.path.join(OUT, "invoice_seal_photo_200.jpg")
-    Image.fromarray(img[int(seal[2]) - margin:int(seal[4]) + margin]).save(path, quality=97)
-    print(path, os.path.getsize(path))
+    seal_row(241, "photo", "invoice_seal_photo_200.jpg")
     rng = np.random.default_rng([SEED, 5])
     sheet = vat_invoice(rng, "validation", 300, "paper_ordinary")
     digit = next(t for t in sheet.texts if t["text"] == "1")
@@ -70,6 +77,9 @@ def main():
     path = os.path.join(OUT, "invoice_items_300.png")
     Image.fromarray(crop).quantize(16, dither=Image.Dither.NONE).save(path, optimize=True)
     print(path, os.path.getsize(path))
+    # The same of a scanned invoice printed in the seal's red: painting out
+    # the seal takes the label's strokes inside the ring with it.
+    seal_row(432, "scan", "invoice_seal_scan_200.jpg")
     # The items of a photographed electronic invoice at 200 dpi: the blur
     # makes the asterisks round each category small dots high in the line.
     rng = np.random.default_rng([SEED, 251])

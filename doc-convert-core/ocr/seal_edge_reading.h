@@ -1,0 +1,30 @@
+#pragma once
+
+#include "doc-convert-core/ocr/ocr_recognition.h"
+#include "doc-convert-core/ocr/seal_ink.h"
+#include "doc-convert-core/ocr/text_detector.h"
+
+#include <opencv2/core.hpp>
+
+namespace doc::convert {
+
+// Whether a line's region runs out of a seal's ring: part of it lies within
+// the ring and a corner well past it (a form's label the stamp was set on,
+// "销售方：（章）"), where a line wholly inside is the stamp's own.
+bool runsOutOfSeal(const TextRegion& region, const SealRing& seal);
+
+// Of the two readings of a line running out of `seal`'s ring, the one to
+// keep: `painted` read from the page with the stamp painted out,
+// `unpainted` from the page as it was (its crop `cropSize` pixels, cut from
+// `region`). Painting out also takes the strokes of print as light as the
+// stamp and of its hue, as a photograph's blur leaves a thin red label
+// ("销售方：（）" for "销售方：（章）"); the page as it was keeps them, with the
+// seal's number beside them. The reading as it was is kept when it reads
+// surer and, once the letters and figures at its end within the ring that
+// the painted reading lacks are left out (the seal's number), holds no more
+// of them than that reading: more would be the stamp's. A painted reading
+// of nothing was the stamp's ink alone, and stays.
+LineRecognition chooseReadingAcrossSealEdge(LineRecognition painted, LineRecognition unpainted, cv::Size cropSize,
+                                            const TextRegion& region, const SealRing& seal);
+
+} // namespace doc::convert
