@@ -29,6 +29,7 @@ constexpr double kCrossingRule = 0.9;  // rows this much ink across a part are a
 constexpr double kInkPad = 0.15;       // paper kept round a part's ink, in its ink's height
 constexpr double kColumn = 2.5;        // a region this many widths tall is a column of characters
 constexpr double kCharacter = 1.15;    // the tallest a character of a column is, in the column's width
+constexpr double kEdgeStroke = 0.35;   // thinner ink at a column's top or bottom, in its width, is a neighbour's
 
 bool upright(const TextRegion& region)
 {
@@ -220,29 +221,38 @@ std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, con
         return std::nullopt;
     }
     const int ink = inkLevelOf(rgb, span, levels);
-    // Runs of rows with ink, then runs joined while they fit in one
-    // character's height.
-    std::vector<std::pair<int, int>> characters;
+    // Runs of rows with ink.
+    std::vector<std::pair<int, int>> runs;
     bool inked = false;
-    for (int y = y0; y <= y1; ++y) {
+    for (int y = y0; y < y1; ++y) {
         bool any = false;
-        for (int x = x0; y < y1 && x < x1 && !any; ++x) {
+        for (int x = x0; x < x1 && !any; ++x) {
             any = darkest(rgb, x, y) < ink;
         }
         if (any && !inked) {
-            if (!characters.empty() && y + 1 - characters.back().first <= kCharacter * width) {
-                characters.back().second = y + 1;
-            } else {
-                characters.emplace_back(y, y + 1);
-            }
+            runs.emplace_back(y, y + 1);
         } else if (any) {
-            characters.back().second = y + 1;
-        }
-        if (!any && inked && characters.back().second - characters.back().first > kCharacter * width) {
-            characters.clear();
-            break;  // ink running on down the column: no column of characters
+            runs.back().second = y + 1;
         }
         inked = any;
+    }
+    // A stroke of the character over or under the column that the box's
+    // edge took in is no character of it, and would join the first one
+    // into a run too tall for a character.
+    std::erase_if(runs, [&](const std::pair<int, int>& run) {
+        return (run.first == y0 || run.second == y1) && run.second - run.first < kEdgeStroke * width;
+    });
+    // Runs joined while they fit in one character's height.
+    std::vector<std::pair<int, int>> characters;
+    for (const auto& [top, bottom] : runs) {
+        if (!characters.empty() && top + 1 - characters.back().first <= kCharacter * width) {
+            characters.back().second = bottom;
+        } else {
+            characters.emplace_back(top, bottom);
+        }
+        if (characters.back().second - characters.back().first > kCharacter * width) {
+            return std::nullopt; // ink running on down the column: no column of characters
+        }
     }
     std::vector<TextRegion> glyphs;
     for (const auto& [top, bottom] : characters) {

@@ -121,7 +121,8 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
 
 // A label printed a character a line down a column, found as one tall box,
 // comes back as its characters, top to bottom; a character of strokes
-// apart ("二") stays one box. A column whose ink runs on, and a box not
+// apart ("二") stays one box, and the foot of the character over the
+// column that the box's edge took in is none of them. A column whose ink runs on, and a box not
 // tall for its width, are kept as found.
 TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
 {
@@ -137,6 +138,10 @@ TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
          {{100, 130}, {160, 190}, {220, 250}}},
         {"a character of two strokes", {{100, 108}, {122, 130}, {160, 190}}, region(50, 96, 40, 104),
          {{100, 130}, {160, 190}}},
+        {"the foot of the character over the column at the box's top", {{96, 99}, {130, 160}, {190, 220}},
+         region(50, 96, 40, 128), {{130, 160}, {190, 220}}},
+        {"a thin stroke of its own at the box's top", {{96, 112}, {124, 130}, {160, 190}}, region(50, 96, 40, 104),
+         {{96, 130}, {160, 190}}},
         {"ink running down the column", {{100, 250}}, region(50, 96, 40, 158), {}},
         {"a box as wide as a line", {{100, 130}, {160, 190}}, region(50, 96, 200, 98), {}},
     };
