@@ -9,6 +9,7 @@
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/ocr/printed_labels.h"
 #include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/planning/frame_words.h"
 #include "doc-convert-core/planning/layout_ordering.h"
@@ -210,19 +211,28 @@ bool onColumnLine(const Box& end, const OcrLine& glyph, double gap, double reach
 // Whether a lone character continues a label down a column, just under its
 // last character or over its first, on the column's centre line: no further
 // off than a character, or than the column's own characters stand apart
-// (a label spread down a tall box).
+// (a label spread down a tall box), between their boxes or their middles.
+// The middles' step holds where the boxes' sizes differ, and a photograph
+// taken at a slant spreads a column's characters a little further apart
+// towards its foot.
 bool continuesColumn(const OcrLine& column, const OcrLine& glyph, bool below)
 {
     constexpr double kOwnSpacing = 1.2;
+    constexpr double kOwnStep = 1.25;
     const OcrWord& end = below ? column.words.back() : column.words.front();
     const double size = std::max(end.width, end.height);
     const double gap = below ? glyph.y - (end.y + end.height) : end.y - (glyph.y + glyph.height);
     double spacing = 0.0;
+    double step = 0.0;
     for (std::size_t k = 1; k < column.words.size(); ++k) {
         const OcrWord& upper = column.words[k - 1];
-        spacing = std::max(spacing, column.words[k].y - (upper.y + upper.height));
+        const OcrWord& lower = column.words[k];
+        spacing = std::max(spacing, lower.y - (upper.y + upper.height));
+        step = std::max(step, (lower.y + lower.height / 2.0) - (upper.y + upper.height / 2.0));
     }
-    return onColumnLine({end.x, end.y, end.width, end.height}, glyph, gap, std::max(1.2 * size, kOwnSpacing * spacing));
+    const double byStep = kOwnStep * step - (end.height + glyph.height) / 2.0;
+    return onColumnLine({end.x, end.y, end.width, end.height}, glyph, gap,
+                        std::max({1.2 * size, kOwnSpacing * spacing, byStep}));
 }
 
 // One printed line read by two overlapping region crops comes back with a
@@ -787,6 +797,7 @@ void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineReg
             }
         }
         dropStrokePieces(lines[c]);
+        mendColumnLabel(lines[c]);
     }
 }
 

@@ -43,7 +43,9 @@ void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegio
 // A label down a column that one region's crop read up to a character and
 // another region read the rest of ("销售方信" and "息"): each lone character
 // just under its last character, or over its first, on its centre line
-// joins the column, the regions kept in step with the lines.
+// joins the column, the regions kept in step with the lines. A column
+// that is an invoice's label read a character wrong is mended
+// (mendColumnLabel).
 void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions);
 
 // Drops the lines that lie inside a seal stamped in dark ink (or turned grey

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/ocr/amount_in_words.h"
+#include "doc-convert-core/ocr/printed_labels.h"
 #include "doc-convert-core/layout/box.h"
 
 #include <algorithm>
@@ -309,6 +310,7 @@ void joinGlyphStacks(std::vector<OcrLine>& lines, const std::vector<int>& stacks
                        {right, column.y},
                        {right, bottom},
                        {column.x, bottom}};
+        mendColumnLabel(column);
         gone[stack[order.front()]] = false;
         lines[stack[order.front()]] = std::move(column);
     }

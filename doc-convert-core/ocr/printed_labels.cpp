@@ -3,6 +3,9 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace doc::convert {
@@ -30,30 +33,68 @@ std::vector<std::string_view> characters(std::string_view text)
     return out;
 }
 
-// The one label `read` is a character away from; none when it is a label,
-// or as near to two.
-std::string_view nearestLabel(std::string_view read)
+// The labels a VAT invoice prints a character a line down the left column
+// of its boxes. "备注" is left out: of two characters, one is half of it.
+constexpr std::string_view kColumnLabels[] = {"购买方信息", "销售方信息", "购买方", "销售方", "密码区"};
+// Labels other forms set down a column, a character from those.
+constexpr std::string_view kOtherColumnLabels[] = {"购货方", "销货方"};
+
+// Whether the characters `read` are those of `label` with one read wrong,
+// or with one more read among them (`extra`, when not null, allows that and
+// is set to the index of the one too many, or to the count when none is).
+bool oneCharacterAway(const std::vector<std::string_view>& read, const std::vector<std::string_view>& label,
+                      std::size_t* extra)
 {
-    const std::vector<std::string_view> letters = characters(read);
+    if (read.size() == label.size()) {
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < label.size(); ++i) {
+            differ += label[i] != read[i] ? 1 : 0;
+        }
+        if (extra != nullptr) {
+            *extra = read.size();
+        }
+        return differ == 1;
+    }
+    if (extra == nullptr || read.size() != label.size() + 1) {
+        return false;
+    }
+    std::size_t at = 0;
+    while (at < label.size() && read[at] == label[at]) {
+        ++at;
+    }
+    if (!std::equal(label.begin() + static_cast<std::ptrdiff_t>(at), label.end(),
+                    read.begin() + static_cast<std::ptrdiff_t>(at) + 1)) {
+        return false;
+    }
+    *extra = at;
+    return true;
+}
+
+// The one label of `labels` the characters `read` are a character away from
+// (a character wrong, or one more where `extra` is given); none when they
+// are a label, or as near to two.
+template <std::size_t N>
+std::string_view nearestLabel(const std::vector<std::string_view>& read, const std::string_view (&labels)[N],
+                              std::size_t* extra = nullptr)
+{
     std::string_view nearest;
-    for (const std::string_view label : kLabels) {
-        if (label == read) {
+    std::size_t nearestExtra = 0;
+    for (const std::string_view label : labels) {
+        const std::vector<std::string_view> printed = characters(label);
+        if (printed == read) {
             return {};
         }
-        const std::vector<std::string_view> printed = characters(label);
-        if (printed.size() != letters.size()) {
-            continue;
-        }
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < printed.size(); ++i) {
-            differ += printed[i] != letters[i] ? 1 : 0;
-        }
-        if (differ == 1) {
+        std::size_t at = 0;
+        if (oneCharacterAway(read, printed, extra != nullptr ? &at : nullptr)) {
             if (!nearest.empty()) {
                 return {};
             }
             nearest = label;
+            nearestExtra = at;
         }
+    }
+    if (extra != nullptr) {
+        *extra = nearestExtra;
     }
     return nearest;
 }
@@ -70,10 +111,37 @@ void mendPrintedLabel(std::string& text)
     if (utf8Characters(read) < 4) {
         return;
     }
-    const std::string_view label = nearestLabel(read);
+    const std::string_view label = nearestLabel(characters(read), kLabels);
     if (!label.empty()) {
         text.replace(0, end, label);
     }
+}
+
+void mendColumnLabel(OcrLine& column)
+{
+    const std::vector<std::string_view> read = characters(column.text);
+    std::size_t extra = 0;
+    const std::string_view label = nearestLabel(read, kColumnLabels, &extra);
+    if (label.empty() || std::find(std::begin(kOtherColumnLabels), std::end(kOtherColumnLabels), column.text) !=
+                             std::end(kOtherColumnLabels)) {
+        return;
+    }
+    // Each word (a piece of the column, a character or two) takes the
+    // label's characters in the place of those it read.
+    const std::vector<std::string_view> printed = characters(label);
+    std::size_t at = 0;
+    std::size_t next = 0;
+    for (OcrWord& word : column.words) {
+        std::string mended;
+        for (std::size_t k = utf8Characters(word.text); k > 0; --k, ++at) {
+            if (at != extra && next < printed.size()) {
+                mended += printed[next++];
+            }
+        }
+        word.text = std::move(mended);
+    }
+    std::erase_if(column.words, [](const OcrWord& word) { return word.text.empty(); });
+    column.text = std::string(label);
 }
 
 std::size_t trailingPrintedLabel(std::string_view text)

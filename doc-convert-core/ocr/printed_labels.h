@@ -1,5 +1,7 @@
 #pragma once
 
+#include "doc-convert-core/core/ocr_types.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,15 @@ namespace doc::convert {
 // character from two labels ("发票亏码": 发票号码 and 发票代码) is left as it
 // is, as is every label read right.
 void mendPrintedLabel(std::string& text);
+
+// A label printed a character a line down the left column of an invoice's
+// boxes ("购买方", "密码区", "销售方信息"), joined into one line of a word a
+// piece (see joinGlyphStacks), read with one character wrong ("购买发",
+// "密鸭区") or one more read among them (a speck of the box's rules read
+// "照" in "购照买方"): the label as printed. Such a column holds nothing but
+// its label. A label read right, one as near to two labels and columns of
+// other characters stay.
+void mendColumnLabel(OcrLine& column);
 
 // The byte offset in `text` where a label a VAT invoice prints ends it after
 // other words: a title read into the label beside it on one line

@@ -461,20 +461,56 @@ TEST(OcrStageTest, ALabelDownAColumnTakesInItsLastCharacterReadApart)
     EXPECT_DOUBLE_EQ(lines[0].y + lines[0].height, 643);
 }
 
-// A scanned invoice's "销售方" spread down a tall box, its characters a
-// character and a half apart: the last, read apart, joins at the column's own
-// spacing; one twice as far does not.
+// "销售方" down its box, its last character read apart: on a scanned
+// invoice spread down a tall box, a character and a half apart, the last
+// joins at the column's own spacing, one twice as far does not; on a
+// photograph taken at a slant the characters stand a little further apart
+// towards the foot, and the last lies further under the second than the
+// second under the first (54 against 44 pixels between their boxes, a step
+// of 86 against 76 between their middles): it joins, one a step and a half
+// under does not.
 TEST(OcrStageTest, ALabelSpreadDownItsBoxTakesInItsLastCharacter)
 {
-    for (const auto& [top, joined] : {std::pair{1343.0, true}, std::pair{1420.0, false}}) {
-        OcrLine column = ocrLine("销售", 87, 1100, 47, 167);
-        column.words = {{"销", 87, 1100, 47, 42, {}, 0.99}, {"售", 87, 1223, 41, 44, {}, 0.99}};
-        std::vector<OcrLine> lines = {column, ocrLine("方", 81, top, 56, 50)};
-        std::vector<Box> regions = {{80, 1090, 60, 190}, {70, top - 10, 80, 70}};
+    struct Case {
+        const char* name;
+        OcrLine column;
+        OcrLine last;
+        bool joined;
+    };
+    OcrLine scanned = ocrLine("销售", 87, 1100, 47, 167);
+    scanned.words = {{"销", 87, 1100, 47, 42, {}, 0.99}, {"售", 87, 1223, 41, 44, {}, 0.99}};
+    OcrLine slanted = ocrLine("销售", 62, 750, 29, 108);
+    slanted.words = {{"销", 62, 750, 29, 32, {}, 0.99}, {"售", 63, 826, 27, 32, {}, 0.99}};
+    const Case cases[] = {
+        {"spread, at its spacing", scanned, ocrLine("方", 81, 1343, 56, 50), true},
+        {"spread, twice as far", scanned, ocrLine("方", 81, 1420, 56, 50), false},
+        {"slanted, at its step", slanted, ocrLine("方", 60, 912, 28, 32), true},
+        {"slanted, a step and a half", slanted, ocrLine("方", 60, 960, 28, 32), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<OcrLine> lines = {c.column, c.last};
+        std::vector<Box> regions = {{c.column.x - 6, c.column.y - 6, c.column.width + 12, c.column.height + 12},
+                                    {c.last.x - 6, c.last.y - 6, c.last.width + 12, c.last.height + 12}};
         joinColumnCharacters(lines, regions);
-        EXPECT_EQ(lines.front().text, joined ? "销售方" : "销售") << top;
-        EXPECT_EQ(lines.size(), joined ? 1u : 2u) << top;
+        EXPECT_EQ(lines.front().text, c.joined ? "销售方" : "销售");
+        EXPECT_EQ(lines.size(), c.joined ? 1u : 2u);
     }
+}
+
+// The same column with its last character, read apart, read wrong ("万"):
+// joined, it is the label as printed.
+TEST(OcrStageTest, ALabelsColumnJoinedWithACharacterReadWrongIsTheLabel)
+{
+    OcrLine column = ocrLine("销售", 87, 1100, 47, 167);
+    column.words = {{"销", 87, 1100, 47, 42, {}, 0.99}, {"售", 87, 1223, 41, 44, {}, 0.99}};
+    std::vector<OcrLine> lines = {column, ocrLine("万", 81, 1343.0, 56, 50)};
+    std::vector<Box> regions = {{80, 1090, 60, 190}, {70, 1333, 80, 70}};
+    joinColumnCharacters(lines, regions);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().text, "销售方");
+    ASSERT_EQ(lines.front().words.size(), 3u);
+    EXPECT_EQ(lines.front().words.back().text, "方");
 }
 
 // "备注" spread down the tall box beside an invoice's remarks, each

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace doc::convert {
 namespace {
@@ -42,6 +44,45 @@ TEST(PrintedLabelsTest, ALabelEndingATitleIsFoundWhereItStarts)
     EXPECT_EQ(trailingPrintedLabel("统一社会信用代码/纳税人识别号"), std::string::npos);
     EXPECT_EQ(trailingPrintedLabel("发票号码 12345678"), std::string::npos);
     EXPECT_EQ(trailingPrintedLabel(""), std::string::npos);
+}
+
+// A column label joined a piece a word (a character or two), read top to
+// bottom.
+TEST(PrintedLabelsTest, AColumnLabelReadOneCharacterWrongOrOneMoreIsThePrintedOne)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"购", "买", "发"}, "购买方"},
+        {{"购买", "发"}, "购买方"},
+        {{"购照", "买方"}, "购买方"},
+        {{"密", "鸭", "区"}, "密码区"},
+        {{"销", "售", "万"}, "销售方"},
+        {{"购", "照", "买", "方"}, "购买方"},
+        {{"购", "买", "方", "方"}, "购买方"},
+        {{"销", "售", "方", "信", "忌"}, "销售方信息"},
+        // Read right, as near to two labels, two wrong, short labels, a
+        // character short, other columns and other forms' labels stay.
+        {{"购", "买", "方"}, "购买方"},
+        {{"购", "售", "方"}, "购售方"},
+        {{"购", "卖", "万"}, "购卖万"},
+        {{"备", "汪"}, "备汪"},
+        {{"购", "买"}, "购买"},
+        {{"合", "计", "区"}, "合计区"},
+        {{"购", "货", "方"}, "购货方"},
+    };
+    for (const auto& [glyphs, mended] : cases) {
+        OcrLine column;
+        for (const std::string& glyph : glyphs) {
+            column.text += glyph;
+            column.words.push_back({glyph, 0.0, 10.0 * static_cast<double>(column.words.size()), 10.0, 10.0, {}, 0.9});
+        }
+        mendColumnLabel(column);
+        EXPECT_EQ(column.text, mended) << glyphs.size();
+        std::string words;
+        for (const OcrWord& word : column.words) {
+            words += word.text;
+        }
+        EXPECT_EQ(words, mended) << "the words hold the text";
+    }
 }
 
 } // namespace
