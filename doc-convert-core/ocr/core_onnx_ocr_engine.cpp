@@ -32,6 +32,7 @@
 #include <iterator>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <semaphore>
 #include <system_error>
 #include <thread>
@@ -759,6 +760,9 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
         std::vector<OcrCandidate>& candidates = candidateLists[p];
         std::vector<int> lineStacks;
         lines.reserve(reads[p].regions.size());
+        // Grey seals are looked for only on a raster without red ones that
+        // has a reading a seal's number may close.
+        std::optional<std::vector<SealRing>> greySeals;
         for (; next < items.size() && items[next].raster == p; ++next) {
             const LineRecognition& first = read.results[next] != nullptr ? *read.results[next] : emptyCrop;
             const TextRegion& region = regionOf(items[next]);
@@ -771,6 +775,18 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                                                reads[p].seals, region, std::move(result));
                 result = readAcrossSealEdge(m_state->recognitionEngine, m_state->dictionary, reads[p].unsealed,
                                             reads[p].seals, region, std::move(result));
+            }
+            if (result.code == 0 && reads[p].seals.empty() && !first.text.empty() &&
+                endsInLettersAfterOthers(result.text)) {
+                if (!greySeals) {
+                    const PageImage& page = *reads[p].page;
+                    greySeals = findDarkSealRings(reads[p].source, std::min(page.dpiX, page.dpiY));
+                }
+                const auto seal = std::find_if(greySeals->begin(), greySeals->end(),
+                                               [&](const SealRing& ring) { return runsOutOfSeal(region, ring); });
+                if (seal != greySeals->end()) {
+                    dropGreySealNumber(reads[p].source, read.cropSizes[next], region, *seal, result);
+                }
             }
             if (result.code != 0) {
                 return {result.code, result.message};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace doc::convert {
 
@@ -10,6 +12,8 @@ namespace {
 
 constexpr double kPastRing = 1.05; // a corner this far out, in the ring's radii, is past it
 constexpr double kSure = 0.8;      // least confidence of a reading as the page was
+constexpr int kLighter = 40;       // a stamp's darkest ink over print's, in levels
+constexpr std::size_t kLeastNumber = 4; // letters and figures of a seal's number, at least
 
 bool isLetterOrFigure(char c)
 {
@@ -21,7 +25,81 @@ std::size_t lettersAndFigures(const std::string& text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isLetterOrFigure));
 }
 
+// How dark the darkest ink of a band of the page is: the level a twentieth
+// of its pixels' darkest channel lies under. 255 for an empty band.
+int inkOfBand(const cv::Mat& rgb, int x0, int x1, int y0, int y1)
+{
+    x0 = std::clamp(x0, 0, rgb.cols);
+    x1 = std::clamp(x1, 0, rgb.cols);
+    y0 = std::clamp(y0, 0, rgb.rows);
+    y1 = std::clamp(y1, 0, rgb.rows);
+    std::vector<uint8_t> levels;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* p = rgb.ptr<uint8_t>(y) + 3 * x0;
+        for (int x = x0; x < x1; ++x, p += 3) {
+            levels.push_back(std::min({p[0], p[1], p[2]}));
+        }
+    }
+    if (levels.empty()) {
+        return 255;
+    }
+    const auto at = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 20);
+    std::nth_element(levels.begin(), at, levels.end());
+    return *at;
+}
+
 } // namespace
+
+bool endsInLettersAfterOthers(const std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') {
+        --end;
+    }
+    std::size_t start = end;
+    while (start > 0 && isLetterOrFigure(text[start - 1])) {
+        --start;
+    }
+    return end - start >= kLeastNumber && start > 0;
+}
+
+void dropGreySealNumber(const cv::Mat& rgb, cv::Size cropSize, const TextRegion& region, const SealRing& seal,
+                        LineRecognition& line)
+{
+    if (rgb.empty() || rgb.type() != CV_8UC3 || cropSize.width <= 0 || line.characters.empty()) {
+        return;
+    }
+    const auto pageX = [&](const CtcCharacter& c) {
+        return region.x + cropColumnOfStep(cropSize, line.timeSteps, c.step) * region.width / cropSize.width;
+    };
+    const double middle = region.y + region.height / 2.0;
+    std::size_t keep = line.characters.size();
+    while (keep > 0) {
+        const CtcCharacter& c = line.characters[keep - 1];
+        if (c.offset >= line.text.size() || !isLetterOrFigure(line.text[c.offset]) ||
+            ringRadius(seal, pageX(c), middle) >= 1.0) {
+            break;
+        }
+        --keep;
+    }
+    if (keep == 0 || line.characters.size() - keep < kLeastNumber) {
+        return;
+    }
+    // The run starts halfway between its first character and the one before.
+    const int split = static_cast<int>(std::lround((pageX(line.characters[keep - 1]) + pageX(line.characters[keep])) / 2.0));
+    const int y0 = static_cast<int>(std::floor(region.y));
+    const int y1 = static_cast<int>(std::ceil(region.y + region.height));
+    const int before = inkOfBand(rgb, static_cast<int>(std::floor(region.x)), split, y0, y1);
+    const int run = inkOfBand(rgb, split, static_cast<int>(std::ceil(region.x + region.width)), y0, y1);
+    if (run - before < kLighter) {
+        return;
+    }
+    line.text.resize(line.characters[keep].offset);
+    while (!line.text.empty() && line.text.back() == ' ') {
+        line.text.pop_back();
+    }
+    line.characters.resize(keep);
+}
 
 bool runsOutOfSeal(const TextRegion& region, const SealRing& seal)
 {

@@ -27,4 +27,20 @@ bool runsOutOfSeal(const TextRegion& region, const SealRing& seal);
 LineRecognition chooseReadingAcrossSealEdge(LineRecognition painted, LineRecognition unpainted, cv::Size cropSize,
                                             const TextRegion& region, const SealRing& seal);
 
+// Whether a reading ends in a run of letters and figures after other
+// characters (an ideograph, a colon): the shape of a seal's number read
+// onto the label it is stamped on, or of a printed number after its label.
+bool endsInLettersAfterOthers(const std::string& text);
+
+// The seal's number read at the end of a line running out of a ring stamped
+// in grey (or a red one a grey scan turned grey), which no painting out
+// took away ("销售方：（章）1UF0XQ2XAW9GYKA"): the letters and figures closing
+// the reading, all within the ring, go when their ink is lighter than the
+// line's before them by a stamp's thinness (its darkest pixels 40 levels
+// lighter): print under a seal, a taxpayer's number, is as dark as its label.
+// `rgb` is the page (R, G, B bytes), the reading's crop `cropSize` pixels,
+// cut from `region`.
+void dropGreySealNumber(const cv::Mat& rgb, cv::Size cropSize, const TextRegion& region, const SealRing& seal,
+                        LineRecognition& line);
+
 } // namespace doc::convert

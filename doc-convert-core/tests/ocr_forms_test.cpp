@@ -3,7 +3,8 @@
 // rules, "购买方" and "密码区" set a character a line down their columns, at
 // 200 and 300 dpi across the invoice's whole width, as a page shows it; and
 // the signature row under the box with the seal stamped over "销售方：（章）",
-// and that row photographed, and scanned, on a form printed in the seal's red; two line
+// and that row photographed, and scanned, on a form printed in the seal's red,
+// and scanned in grey; two line
 // items, one with a quantity of a single digit; the items of a photographed
 // invoice, and a whole invoice scanned at 150 dpi.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
@@ -167,6 +168,22 @@ TEST(InvoiceSealTest, ALabelAsRedAsTheSealIsReadWholeFromAScan)
         }
     }
     EXPECT_EQ(read, "销售方：（章）") << label->text;
+}
+
+// The row of an electronic invoice scanned at 200 dpi, its seal in grey:
+// no red is left to paint out, and the seal's number, on the label's line
+// and lighter than it, was read into it ("销售方：（章5HFE749WFK9410").
+TEST(InvoiceSealTest, TheNumberOfASealScannedGreyStaysOutOfItsLabel)
+{
+    const std::vector<OcrLine> lines = readFixture("invoice_seal_grey_200.jpg");
+    const auto label = std::find_if(lines.begin(), lines.end(), [](const OcrLine& l) {
+        return l.text.find("销售方") != std::string::npos && l.x > 1000.0;
+    });
+    ASSERT_NE(label, lines.end());
+    EXPECT_NE(label->text.find("章"), std::string::npos) << label->text;
+    EXPECT_FALSE(std::any_of(label->text.begin(), label->text.end(),
+                             [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+        << label->text;
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)

@@ -96,5 +96,52 @@ TEST(SealEdgeReadingTest, TheReadingAsThePageWasIsKeptWhereItIsSurerAndHoldsNoMo
     }
 }
 
+TEST(SealEdgeReadingTest, ANumberClosingAReadingAfterOtherCharactersIsTold)
+{
+    EXPECT_TRUE(endsInLettersAfterOthers("销售方：（章）1UF0XQ2X"));
+    EXPECT_TRUE(endsInLettersAfterOthers("识别号：91320100MA1X "));
+    EXPECT_FALSE(endsInLettersAfterOthers("销售方：（章）"));
+    EXPECT_FALSE(endsInLettersAfterOthers("销售方TFY"));
+    EXPECT_FALSE(endsInLettersAfterOthers("91320100MA1X"));
+}
+
+// The label's line on a grey page: the label's ink (level 60) up to x 280,
+// then four or more letters and figures at steps 76 on (x 306 and more,
+// within the ring) in the seal's lighter grey or in the label's.
+TEST(SealEdgeReadingTest, AGreySealsNumberLighterThanItsLabelGoes)
+{
+    struct Case {
+        const char* what;
+        int numberInk;
+        const char* text;
+        int64_t firstStep;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {"the seal's number, lighter", 170, "销售方：（章）1UF0", 76, "销售方：（章）"},
+        {"a number printed as dark as the label", 60, "销售方：（章）1UF0", 76, "销售方：（章）1UF0"},
+        {"hardly lighter", 90, "销售方：（章）1UF0", 76, "销售方：（章）1UF0"},
+        {"starting outside the ring", 170, "销售方：（章）1UF0", 50, "销售方：（章）1UF0"},
+        {"too short for a number", 170, "销售方：（章）1U", 76, "销售方：（章）1U"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cv::Mat page(200, 400, CV_8UC3, cv::Scalar(235, 235, 235));
+        for (int x = 10; x < 280; x += 12) {
+            cv::rectangle(page, cv::Rect(x, 88, 6, 24), cv::Scalar(60, 60, 60), cv::FILLED);
+        }
+        for (int x = 300; x < 390; x += 12) {
+            cv::rectangle(page, cv::Rect(x, 92, 5, 16), cv::Scalar(c.numberInk, c.numberInk, c.numberInk), cv::FILLED);
+        }
+        const std::vector<int64_t> label = stepsFrom(10, 7, 10);
+        const std::size_t letters = std::string(c.text).size() - std::string("销售方：（章）").size();
+        LineRecognition line =
+            reading(c.text, 0.9, joined(label, stepsFrom(c.firstStep, static_cast<int>(letters), 5)));
+        dropGreySealNumber(page, kCrop, kLabel, kSeal, line);
+        EXPECT_EQ(line.text, c.kept);
+        EXPECT_EQ(line.characters.size(), reading(c.kept, 0.0, {}).characters.size());
+    }
+}
+
 } // namespace
 } // namespace doc::convert

@@ -6,7 +6,7 @@ row under the invoice's box with the red seal stamped over "销售方：（章�
 number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
 200 dpi, where painting out the seal takes most of the label with it, and
-of a scanned one;
+of a scanned one, and of an electronic invoice scanned in grey;
 and two line items at 300 dpi, the quantity of one a single digit "1";
 the items of a photographed electronic invoice at 200 dpi; and a whole
 electronic invoice scanned at 150 dpi.
@@ -31,17 +31,17 @@ SEED = 9690  # outside every split's seed
 BOX_MM = (0.0, 28.0, 240.0, 54.0)  # the buyer's box across the invoice, so the detector sees it at a page's scale
 
 
-def seal_row(index, version, name):
-    """The seal's row of a paper special invoice at 200 dpi, photographed or
-    scanned, as a fine JPEG."""
+def seal_row(index, version, name, variant="paper_special", quality=97):
+    """The seal's row of an invoice at 200 dpi, photographed or scanned, as a
+    JPEG (a fine one unless a quality is given)."""
     rng = np.random.default_rng([SEED, index])
-    sheet = vat_invoice(rng, "validation", 200, "paper_special")
+    sheet = vat_invoice(rng, "validation", 200, variant)
     seal = next(r for r in sheet.regions if r[0] == SEAL)
     img, _ = generate.geometry(rng, np.asarray(sheet.img), version)
     img = degrade(rng, img, generate.PHOTO if version == "photo" else generate.SCAN)
     margin = int(round(15.0 * 200 / 25.4))
     path = os.path.join(OUT, name)
-    Image.fromarray(img[int(seal[2]) - margin:int(seal[4]) + margin]).save(path, quality=97)
+    Image.fromarray(img[int(seal[2]) - margin:int(seal[4]) + margin]).save(path, quality=quality)
     print(path, os.path.getsize(path))
 
 
@@ -80,6 +80,9 @@ def main():
     # The same of a scanned invoice printed in the seal's red: painting out
     # the seal takes the label's strokes inside the ring with it.
     seal_row(432, "scan", "invoice_seal_scan_200.jpg")
+    # And of an electronic invoice scanned in grey: the seal's number lies on
+    # the label's line, lighter than the label, and no painting out takes it.
+    seal_row(435, "scan", "invoice_seal_grey_200.jpg", "electronic", 85)
     # The items of a photographed electronic invoice at 200 dpi: the blur
     # makes the asterisks round each category small dots high in the line.
     rng = np.random.default_rng([SEED, 251])
