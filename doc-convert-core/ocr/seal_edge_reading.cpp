@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,45 @@ int inkOfBand(const cv::Mat& rgb, int x0, int x1, int y0, int y1)
     return *at;
 }
 
+// Where a character of a reading (its crop `cropSize` pixels, cut from
+// `region`) stands along the page.
+double pageColumn(const LineRecognition& line, cv::Size cropSize, const TextRegion& region, const CtcCharacter& c)
+{
+    return region.x + cropColumnOfStep(cropSize, line.timeSteps, c.step) * region.width / cropSize.width;
+}
+
+// The first of the letters and figures closing a reading that all stand
+// within the seal's ring on the line's middle: the seal's number, when
+// there is one. The characters' count when none does.
+std::size_t numberWithinRing(const LineRecognition& line, cv::Size cropSize, const TextRegion& region,
+                             const SealRing& seal)
+{
+    const double middle = region.y + region.height / 2.0;
+    std::size_t first = line.characters.size();
+    while (first > 0) {
+        const CtcCharacter& c = line.characters[first - 1];
+        if (c.offset >= line.text.size() || !isLetterOrFigure(line.text[c.offset]) ||
+            ringRadius(seal, pageColumn(line, cropSize, region, c), middle) >= 1.0) {
+            break;
+        }
+        --first;
+    }
+    return first;
+}
+
+// The reading up to its character `end`, without the spaces before it.
+void cutReadingAt(LineRecognition& line, std::size_t end)
+{
+    line.text.resize(line.characters[end].offset);
+    while (!line.text.empty() && line.text.back() == ' ') {
+        line.text.pop_back();
+    }
+    while (end > 0 && line.characters[end - 1].offset >= line.text.size()) {
+        --end;
+    }
+    line.characters.resize(end);
+}
+
 } // namespace
 
 bool endsInLettersAfterOthers(const std::string& text)
@@ -69,36 +109,21 @@ void dropGreySealNumber(const cv::Mat& rgb, cv::Size cropSize, const TextRegion&
     if (rgb.empty() || rgb.type() != CV_8UC3 || cropSize.width <= 0 || line.characters.empty()) {
         return;
     }
-    const auto pageX = [&](const CtcCharacter& c) {
-        return region.x + cropColumnOfStep(cropSize, line.timeSteps, c.step) * region.width / cropSize.width;
-    };
-    const double middle = region.y + region.height / 2.0;
-    std::size_t keep = line.characters.size();
-    while (keep > 0) {
-        const CtcCharacter& c = line.characters[keep - 1];
-        if (c.offset >= line.text.size() || !isLetterOrFigure(line.text[c.offset]) ||
-            ringRadius(seal, pageX(c), middle) >= 1.0) {
-            break;
-        }
-        --keep;
-    }
+    const std::size_t keep = numberWithinRing(line, cropSize, region, seal);
     if (keep == 0 || line.characters.size() - keep < kLeastNumber) {
         return;
     }
     // The run starts halfway between its first character and the one before.
-    const int split = static_cast<int>(std::lround((pageX(line.characters[keep - 1]) + pageX(line.characters[keep])) / 2.0));
+    const double first = pageColumn(line, cropSize, region, line.characters[keep]);
+    const double before = pageColumn(line, cropSize, region, line.characters[keep - 1]);
+    const int split = static_cast<int>(std::lround((before + first) / 2.0));
     const int y0 = static_cast<int>(std::floor(region.y));
     const int y1 = static_cast<int>(std::ceil(region.y + region.height));
-    const int before = inkOfBand(rgb, static_cast<int>(std::floor(region.x)), split, y0, y1);
-    const int run = inkOfBand(rgb, split, static_cast<int>(std::ceil(region.x + region.width)), y0, y1);
-    if (run - before < kLighter) {
-        return;
+    const int label = inkOfBand(rgb, static_cast<int>(std::floor(region.x)), split, y0, y1);
+    const int number = inkOfBand(rgb, split, static_cast<int>(std::ceil(region.x + region.width)), y0, y1);
+    if (number - label >= kLighter) {
+        cutReadingAt(line, keep);
     }
-    line.text.resize(line.characters[keep].offset);
-    while (!line.text.empty() && line.text.back() == ' ') {
-        line.text.pop_back();
-    }
-    line.characters.resize(keep);
 }
 
 bool runsOutOfSeal(const TextRegion& region, const SealRing& seal)
@@ -109,7 +134,8 @@ bool runsOutOfSeal(const TextRegion& region, const SealRing& seal)
     // The region's point nearest the ring's centre.
     const double x = std::clamp(seal.centreX, region.x, region.x + region.width);
     const double y = std::clamp(seal.centreY, region.y, region.y + region.height);
-    return ringRadius(seal, x, y) < 1.0 && farthestCorner(seal, region.x, region.y, region.width, region.height) > kPastRing;
+    return ringRadius(seal, x, y) < 1.0 &&
+           farthestCorner(seal, region.x, region.y, region.width, region.height) > kPastRing;
 }
 
 LineRecognition chooseReadingAcrossSealEdge(LineRecognition painted, LineRecognition unpainted, cv::Size cropSize,
@@ -119,33 +145,12 @@ LineRecognition chooseReadingAcrossSealEdge(LineRecognition painted, LineRecogni
         unpainted.confidence <= painted.confidence || cropSize.width <= 0) {
         return painted;
     }
-    // The seal's number: letters and figures closing the reading, each
-    // within the ring, that the painted reading does not hold (print under
-    // the stamp, darker than it, is read there too).
-    const double middle = region.y + region.height / 2.0;
-    std::size_t keep = unpainted.characters.size();
-    while (keep > 0) {
-        const CtcCharacter& last = unpainted.characters[keep - 1];
-        const double x =
-            region.x + cropColumnOfStep(cropSize, unpainted.timeSteps, last.step) * region.width / cropSize.width;
-        if (last.offset >= unpainted.text.size() || !isLetterOrFigure(unpainted.text[last.offset]) ||
-            ringRadius(seal, x, middle) >= 1.0) {
-            break;
-        }
-        --keep;
-    }
-    if (keep < unpainted.characters.size()) {
-        const std::size_t from = unpainted.characters[keep].offset;
-        if (painted.text.find(unpainted.text.substr(from)) == std::string::npos) {
-            unpainted.text.resize(from);
-            while (!unpainted.text.empty() && unpainted.text.back() == ' ') {
-                unpainted.text.pop_back();
-            }
-            while (keep > 0 && unpainted.characters[keep - 1].offset >= unpainted.text.size()) {
-                --keep;
-            }
-            unpainted.characters.resize(keep);
-        }
+    // The seal's number, when the painted reading does not hold it (print
+    // under the stamp, darker than it, is read there too).
+    const std::size_t keep = numberWithinRing(unpainted, cropSize, region, seal);
+    if (keep < unpainted.characters.size() &&
+        painted.text.find(unpainted.text.substr(unpainted.characters[keep].offset)) == std::string::npos) {
+        cutReadingAt(unpainted, keep);
     }
     if (unpainted.text.empty() || lettersAndFigures(unpainted.text) > lettersAndFigures(painted.text)) {
         return painted;
