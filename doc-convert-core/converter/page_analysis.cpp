@@ -9,6 +9,7 @@
 #include "doc-convert-core/converter/rows_under_tables.h"
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/converter/seal_foreground.h"
+#include "doc-convert-core/ocr/seal_edge_reading.h"
 #include "doc-convert-core/converter/table_box_fit.h"
 #include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/converter/uncovered_text.h"
@@ -477,6 +478,9 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
                                         evidence ? &candidates : nullptr);
             if (read.ok()) {
                 dropDarkSealText(page, lines, &seals);
+                // The crops were read without their seals' rings, which
+                // the page's own search found.
+                mendSealLabels(lines, [&]() -> const std::vector<SealRing>& { return seals.any(); });
             }
             if (read.ok() && evidence) {
                 inkBands = measureInkBandCoverage(page, textRegions, lines);

@@ -840,6 +840,17 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
             return bottom > top && ruleBetween(source, line.x + line.width - reach, piece.x + reach, top, bottom);
         });
         mergeStage.setDetail("before=" + std::to_string(before) + " after=" + std::to_string(lines.size()));
+        // After the merge: the stamp may part the label in two.
+        mendSealLabels(lines, [&]() -> const std::vector<SealRing>& {
+            if (!reads[p].seals.empty()) {
+                return reads[p].seals;
+            }
+            if (!greySeals) {
+                const PageImage& page = *reads[p].page;
+                greySeals = findDarkSealRings(reads[p].source, std::min(page.dpiX, page.dpiY));
+            }
+            return *greySeals;
+        });
     }
     return {};
 }

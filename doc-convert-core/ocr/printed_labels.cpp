@@ -99,6 +99,20 @@ std::string_view nearestLabel(const std::vector<std::string_view>& read, const s
     return nearest;
 }
 
+constexpr std::string_view kSealLabel = "销售方：（章）";
+constexpr std::string_view kSealParty = "销售方";
+constexpr std::size_t kSealTail = 5;
+// What a stamp's ink over the label's marks is read as, besides the marks.
+constexpr std::string_view kSealMarks[] = {"：", ":", "（", "(", "）", ")", "章", "．", ".", "·",
+                                           "“", "”", "\"", "'", "‘", "’", "、", "，", ","};
+constexpr std::string_view kSealEvidence[] = {"（", "(", "）", ")", "章"};
+
+template <std::size_t N>
+bool isOneOf(std::string_view c, const std::string_view (&set)[N])
+{
+    return std::find(std::begin(set), std::end(set), c) != std::end(set);
+}
+
 } // namespace
 
 void mendPrintedLabel(std::string& text)
@@ -142,6 +156,41 @@ void mendColumnLabel(OcrLine& column)
     }
     std::erase_if(column.words, [](const OcrWord& word) { return word.text.empty(); });
     column.text = std::string(label);
+}
+
+bool mendSealLabel(std::string& text, bool atSeal)
+{
+    std::string read;
+    std::remove_copy(text.begin(), text.end(), std::back_inserter(read), ' ');
+    if (!read.starts_with(kSealParty)) {
+        return false;
+    }
+    const std::vector<std::string_view> tail = characters(std::string_view(read).substr(kSealParty.size()));
+    const auto opening = [](std::string_view c) { return c == "（" || c == "("; };
+    const auto closing = [](std::string_view c) { return c == "）" || c == ")"; };
+    const std::size_t colon = !tail.empty() && (tail[0] == "：" || tail[0] == ":") ? 1 : 0;
+    if (tail.size() == colon + 3 && opening(tail[colon]) && tail[colon + 1] == "章" && closing(tail[colon + 2])) {
+        return false;
+    }
+    if (tail.size() > kSealTail) {
+        return false;
+    }
+    // One character besides the marks: a letter or figure of the seal's
+    // number, or an ideograph read for 章 where 章 itself is not read
+    // ("（盖章）" is another label).
+    const auto other = std::find_if(tail.begin(), tail.end(), [](std::string_view c) { return !isOneOf(c, kSealMarks); });
+    const bool oneOther = other == tail.end() ||
+                          (std::find_if(std::next(other), tail.end(), [](std::string_view c) {
+                               return !isOneOf(c, kSealMarks);
+                           }) == tail.end() &&
+                           (other->size() == 1 || std::find(tail.begin(), tail.end(), "章") == tail.end()));
+    const bool evidence =
+        std::any_of(tail.begin(), tail.end(), [](std::string_view c) { return isOneOf(c, kSealEvidence); });
+    if (!(oneOther && evidence) && !(atSeal && tail.size() == colon)) {
+        return false;
+    }
+    text = std::string(kSealLabel);
+    return true;
 }
 
 std::size_t trailingPrintedLabel(std::string_view text)

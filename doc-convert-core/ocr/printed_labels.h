@@ -25,6 +25,17 @@ void mendPrintedLabel(std::string& text);
 // other characters stay.
 void mendColumnLabel(OcrLine& column);
 
+// The label a paper VAT invoice prints where the seller's seal is stamped,
+// "销售方：（章）", read through the stamp: "销售方" followed by no more than
+// five characters, all but one of them its marks (a colon, the brackets,
+// 章, or a dot or quote the stamp's ink was read as), a bracket or 章 among
+// them ("销售方章）", "销售方：（）", "销售方：“翠）", "销售方：（章）5"), the one
+// other an ideograph only where 章 is not read ("销售方（盖章）" is another
+// label); or, when `atSeal` says the line stops at a seal's ring, "销售方"
+// alone or with its colon, the rest lost under the stamp. The label read whole, with or without its colon,
+// stays as it is, and so does every other line. True when it was mended.
+bool mendSealLabel(std::string& text, bool atSeal);
+
 // The byte offset in `text` where a label a VAT invoice prints ends it after
 // other words: a title read into the label beside it on one line
 // ("深圳增值税电子普通发票发票号码"). npos when no label ends it, or the label is

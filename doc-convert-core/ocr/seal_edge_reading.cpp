@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/seal_edge_reading.h"
 
+#include "doc-convert-core/ocr/printed_labels.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -156,6 +158,35 @@ LineRecognition chooseReadingAcrossSealEdge(LineRecognition painted, LineRecogni
         return painted;
     }
     return unpainted;
+}
+
+bool stopsAtSeal(const OcrLine& line, const SealRing& seal)
+{
+    if (!(line.width > 0.0) || !(line.height > 0.0) || !(seal.radiusX > 0.0) || !(seal.radiusY > 0.0)) {
+        return false;
+    }
+    const double middle = line.y + line.height / 2.0;
+    const double end = line.x + line.width;
+    return ringRadius(seal, line.x, middle) > 1.0 &&
+           ringRadius(seal, std::clamp(seal.centreX, end, end + line.height), middle) <= 1.0;
+}
+
+void mendSealLabels(std::vector<OcrLine>& lines, const std::function<const std::vector<SealRing>&()>& rings)
+{
+    for (OcrLine& line : lines) {
+        std::string mended = line.text;
+        if (!mendSealLabel(mended, false)) {
+            if (!mendSealLabel(mended, true)) {
+                continue;
+            }
+            const std::vector<SealRing>& seals = rings();
+            if (std::none_of(seals.begin(), seals.end(), [&](const SealRing& seal) { return stopsAtSeal(line, seal); })) {
+                continue;
+            }
+        }
+        line.text = std::move(mended);
+        line.words.assign(1, {line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
+    }
 }
 
 } // namespace doc::convert

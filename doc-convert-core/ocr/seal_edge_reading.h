@@ -6,6 +6,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
+#include <vector>
+
 namespace doc::convert {
 
 // Whether a line's region runs out of a seal's ring: part of it lies within
@@ -42,5 +45,15 @@ bool endsInLettersAfterOthers(const std::string& text);
 // cut from `region`.
 void dropGreySealNumber(const cv::Mat& rgb, cv::Size cropSize, const TextRegion& region, const SealRing& seal,
                         LineRecognition& line);
+
+// Whether a line stops at a seal's ring: it starts outside the ring, and
+// its end, or a point within a line's height past it, lies inside.
+bool stopsAtSeal(const OcrLine& line, const SealRing& seal);
+
+// The lines that are the label stamped over by the seller's seal read
+// through the stamp get the label as printed (see mendSealLabel), one word
+// over the line; `rings` gives the page's seals, asked for only when a line
+// is the label's first word alone.
+void mendSealLabels(std::vector<OcrLine>& lines, const std::function<const std::vector<SealRing>&()>& rings);
 
 } // namespace doc::convert

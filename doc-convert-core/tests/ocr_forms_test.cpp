@@ -4,7 +4,7 @@
 // 200 and 300 dpi across the invoice's whole width, as a page shows it; and
 // the signature row under the box with the seal stamped over "销售方：（章）",
 // and that row photographed, and scanned, on a form printed in the seal's red,
-// and scanned in grey; two line
+// and scanned in grey, and photographed with the label half read; two line
 // items, one with a quantity of a single digit; the items of a photographed
 // invoice, and a whole invoice scanned at 150 dpi.
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
@@ -184,6 +184,19 @@ TEST(InvoiceSealTest, TheNumberOfASealScannedGreyStaysOutOfItsLabel)
     EXPECT_FALSE(std::any_of(label->text.begin(), label->text.end(),
                              [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
         << label->text;
+}
+
+// The row of an electronic invoice photographed at 200 dpi: the stamp over
+// the label's "（章）" left "销售方：" read, the line stopping at the ring.
+TEST(InvoiceSealTest, TheLabelTheStampLeftHalfReadIsThePrintedOne)
+{
+    const std::vector<OcrLine> lines = readFixture("invoice_seal_stamped_200.jpg");
+    const auto label = std::find_if(lines.begin(), lines.end(), [](const OcrLine& l) {
+        return l.text.find("销售方") != std::string::npos && l.x > 1000.0;
+    });
+    ASSERT_NE(label, lines.end());
+    EXPECT_EQ(label->text, "销售方：（章）");
+    EXPECT_EQ(countStarting(lines, "销售方：（章）"), 1);
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)

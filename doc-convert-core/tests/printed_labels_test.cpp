@@ -46,6 +46,46 @@ TEST(PrintedLabelsTest, ALabelEndingATitleIsFoundWhereItStarts)
     EXPECT_EQ(trailingPrintedLabel(""), std::string::npos);
 }
 
+TEST(PrintedLabelsTest, TheSealsLabelReadThroughTheStampIsThePrintedOne)
+{
+    struct Case {
+        const char* read;
+        bool atSeal;
+        const char* mended;
+    };
+    const char* const label = "销售方：（章）";
+    const Case cases[] = {
+        // Marks lost or misread under the stamp, with a bracket or 章 left.
+        {"销售方章）", false, label},
+        {"销售方：（）", false, label},
+        {"销售方：“翠）", false, label},
+        {"销售方：：（）", false, label},
+        {"销售方：（章", false, label},
+        {"销售方：．(章)", false, label},
+        {"销售方：（章）5", false, label},
+        // Only the party left, where the line stops at the ring.
+        {"销售方", true, label},
+        {"销售方：", true, label},
+        // Read whole, with or without its colon; the party alone away from
+        // a seal; another label; the seal's number; a name after the label.
+        {"销售方： (章)", true, "销售方： (章)"},
+        {"销售方（章）", false, "销售方（章）"},
+        {"销售方", false, "销售方"},
+        {"销售方：", false, "销售方："},
+        {"销售方（盖章）", true, "销售方（盖章）"},
+        {"销售方78ARE章969CUC", true, "销售方78ARE章969CUC"},
+        {"销售方：南京远航商贸有限公司", true, "销售方：南京远航商贸有限公司"},
+        {"销售方信息", true, "销售方信息"},
+        {"购买方：（）", true, "购买方：（）"},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.read;
+        EXPECT_EQ(mendSealLabel(text, c.atSeal), std::string(c.read) != c.mended) << c.read;
+        EXPECT_EQ(text, c.mended) << c.read;
+    }
+}
+
 // A column label joined a piece a word (a character or two), read top to
 // bottom.
 TEST(PrintedLabelsTest, AColumnLabelReadOneCharacterWrongOrOneMoreIsThePrintedOne)

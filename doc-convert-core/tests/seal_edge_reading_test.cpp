@@ -143,5 +143,57 @@ TEST(SealEdgeReadingTest, AGreySealsNumberLighterThanItsLabelGoes)
     }
 }
 
+// The seal's label on its line: x 0 to 120, 40 high, the ring's left edge
+// at x 230 on the line's middle.
+OcrLine labelLine(const std::string& text, double width)
+{
+    OcrLine line;
+    line.text = text;
+    line.x = 0.0;
+    line.y = 80.0;
+    line.width = width;
+    line.height = 40.0;
+    line.words.push_back({"销售", 0.0, 80.0, width / 2.0, 40.0, {}, 0.9});
+    line.words.push_back({text.substr(std::string("销售").size()), width / 2.0, 80.0, width / 2.0, 40.0, {}, 0.9});
+    return line;
+}
+
+TEST(SealEdgeReadingTest, ALineStoppingAtTheRingIsTold)
+{
+    EXPECT_TRUE(stopsAtSeal(labelLine("销售方", 200.0), kSeal));  // its end within a line's height
+    EXPECT_TRUE(stopsAtSeal(labelLine("销售方", 300.0), kSeal));  // into the ring
+    EXPECT_FALSE(stopsAtSeal(labelLine("销售方", 180.0), kSeal)); // over a line's height short
+    OcrLine inside = labelLine("发票专用章", 100.0);
+    inside.x = 280.0;
+    EXPECT_FALSE(stopsAtSeal(inside, kSeal)); // the stamp's own words
+    EXPECT_FALSE(stopsAtSeal(labelLine("销售方", 0.0), kSeal));
+}
+
+TEST(SealEdgeReadingTest, TheSealsLabelIsMendedOnItsLineAndTheRingsAskedForOnlyWhenNeeded)
+{
+    int asked = 0;
+    const std::vector<SealRing> seals{kSeal};
+    const auto rings = [&]() -> const std::vector<SealRing>& {
+        ++asked;
+        return seals;
+    };
+    std::vector<OcrLine> lines{labelLine("销售方章）", 200.0), labelLine("销售方（盖章）", 200.0)};
+    mendSealLabels(lines, rings);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(lines[0].text, "销售方：（章）");
+    ASSERT_EQ(lines[0].words.size(), 1u);
+    EXPECT_EQ(lines[0].words[0].text, "销售方：（章）");
+    EXPECT_DOUBLE_EQ(lines[0].words[0].width, 200.0);
+    EXPECT_EQ(lines[1].text, "销售方（盖章）");
+    EXPECT_EQ(lines[1].words.size(), 2u);
+
+    // The party alone: at the ring it is the label, short of it as read.
+    lines = {labelLine("销售方：", 200.0), labelLine("销售方：", 150.0)};
+    mendSealLabels(lines, rings);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(lines[0].text, "销售方：（章）");
+    EXPECT_EQ(lines[1].text, "销售方：");
+}
+
 } // namespace
 } // namespace doc::convert

@@ -6,7 +6,7 @@ row under the invoice's box with the red seal stamped over "销售方：（章�
 number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
 200 dpi, where painting out the seal takes most of the label with it, and
-of a scanned one, and of an electronic invoice scanned in grey;
+of a scanned one, and of electronic invoices scanned in grey and photographed;
 and two line items at 300 dpi, the quantity of one a single digit "1";
 the items of a photographed electronic invoice at 200 dpi; and a whole
 electronic invoice scanned at 150 dpi.
@@ -83,6 +83,8 @@ def main():
     # And of an electronic invoice scanned in grey: the seal's number lies on
     # the label's line, lighter than the label, and no painting out takes it.
     seal_row(435, "scan", "invoice_seal_grey_200.jpg", "electronic", 85)
+    # A photographed one whose stamp leaves only "销售方：" of its label read.
+    seal_row(417, "photo", "invoice_seal_stamped_200.jpg", "electronic", 90)
     # The items of a photographed electronic invoice at 200 dpi: the blur
     # makes the asterisks round each category small dots high in the line.
     rng = np.random.default_rng([SEED, 251])
