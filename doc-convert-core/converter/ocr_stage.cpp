@@ -886,7 +886,8 @@ void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines, PageSe
 }
 
 Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegion>& textRegions, bool wholePage,
-                            IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates)
+                            IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates,
+                            const PageImage* asWas, const std::vector<SealRing>& seals)
 {
     lines.clear();
     if (wholePage) {
@@ -906,15 +907,33 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     // The regions' crops are read together: the engine fills its batches
     // and threads with the lines of all of them.
     std::vector<PageImage> crops;
+    std::vector<RasterSeals> cropSeals;
     std::vector<Point2d> origins;
     std::vector<std::size_t> cropRegion;
+    const bool unsealed = asWas != nullptr && !seals.empty();
     for (std::size_t index = 0; index < textRegions.size(); ++index) {
         const Box& r = textRegions[index].bbox;
         const double margin = std::max(2.0, 0.01 * std::min(r.width, r.height));
-        PageCrop crop = cropPageImage(
-            page, {r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin}, "#text", paper);
+        const Box box{r.x - margin, r.y - margin, r.width + 2.0 * margin, r.height + 2.0 * margin};
+        PageCrop crop = cropPageImage(page, box, "#text", paper);
         if (crop.image.width <= 0 || crop.image.height <= 0 || crop.image.dpiX <= 0.0 || crop.image.dpiY <= 0.0) {
             continue;
+        }
+        if (unsealed) {
+            RasterSeals reached;
+            for (const SealRing& ring : seals) {
+                const Box bounds{ring.centreX - ring.radiusX, ring.centreY - ring.radiusY, 2.0 * ring.radiusX,
+                                 2.0 * ring.radiusY};
+                if (intersectionArea(bounds, {crop.originX, crop.originY, static_cast<double>(crop.image.width),
+                                              static_cast<double>(crop.image.height)}) > 0.0) {
+                    reached.rings.push_back(
+                        {ring.centreX - crop.originX, ring.centreY - crop.originY, ring.radiusX, ring.radiusY});
+                }
+            }
+            if (!reached.rings.empty()) {
+                reached.asWas = cropPageImage(*asWas, box, "#text", paper).image;
+            }
+            cropSeals.push_back(std::move(reached));
         }
         crops.push_back(std::move(crop.image));
         origins.push_back({crop.originX, crop.originY});
@@ -922,7 +941,9 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
     }
     std::vector<std::vector<OcrLine>> reads;
     std::vector<std::vector<OcrCandidate>> cropCandidates;
-    if (Status status = ocr.recognizeEach(crops, &reads, candidates != nullptr ? &cropCandidates : nullptr);
+    std::vector<std::vector<OcrCandidate>>* const readCandidates = candidates != nullptr ? &cropCandidates : nullptr;
+    if (Status status = unsealed ? ocr.recognizeEachUnsealed(crops, cropSeals, &reads, readCandidates)
+                                 : ocr.recognizeEach(crops, &reads, readCandidates);
         !status.ok()) {
         return status;
     }

@@ -5,6 +5,7 @@
 #include "doc-convert-core/core/status.h"
 #include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/layout/layout_region.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 
 #include <vector>
 
@@ -58,8 +59,12 @@ void dropDarkSealText(const PageImage& page, std::vector<OcrLine>& lines, PageSe
 // Reads the text regions one crop each (grown by 1 % of the shorter side)
 // and brings the lines into page coordinates, reading order and one line
 // per physical line; with wholePage, the page in one call, lines as the
-// engine gives them. The first failing recognition is returned.
+// engine gives them. The first failing recognition is returned. When the
+// page's red `seals` were painted out of `page`, `asWas` is the page before:
+// the crops a ring reaches are read with it and the ring, as the engine
+// reads a page whose seals it painted out itself.
 Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegion>& textRegions, bool wholePage,
-                            IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates);
+                            IOcrEngine& ocr, std::vector<OcrLine>& lines, std::vector<OcrCandidate>* candidates,
+                            const PageImage* asWas = nullptr, const std::vector<SealRing>& seals = {});
 
 } // namespace doc::convert

@@ -474,8 +474,10 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             // Without a layout that ran, the whole page is read: a missing
             // layout model must not leave a page without text.
             const std::optional<PageImage> unsealed = layoutRuns ? withoutSealInk(page, seals) : std::nullopt;
-            read = recognizeTextRegions(unsealed ? *unsealed : page, textRegions, !layoutRuns, *engines.ocr, lines,
-                                        evidence ? &candidates : nullptr);
+            read = unsealed ? recognizeTextRegions(*unsealed, textRegions, false, *engines.ocr, lines,
+                                                   evidence ? &candidates : nullptr, &page, seals.red())
+                            : recognizeTextRegions(page, textRegions, !layoutRuns, *engines.ocr, lines,
+                                                   evidence ? &candidates : nullptr);
             if (read.ok()) {
                 dropDarkSealText(page, lines, &seals);
                 // The crops were read without their seals' rings, which

@@ -4,6 +4,7 @@
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/ocr/seal_edge_reading.h"
 #include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
@@ -402,6 +403,43 @@ std::vector<cv::Rect> partsBesideSeals(cv::Mat part, const cv::Rect& box, const 
     return parts;
 }
 
+// A line running into a seal's ring from outside goes on inside it in the
+// stamp's own ink where the stamp is as light as the print and of its hue
+// (a label printed in the seal's red), and only its start was told from the
+// stamp: the piece is taken on along its rows as far as their ink runs on
+// with gaps under `reach` cells, within the ring. Reading a line that runs
+// out of a ring tells the seal's number from it.
+Box intoSeal(const cv::Mat& cells, int cell, int reach, const Box& piece, const std::vector<SealRing>& rings)
+{
+    OcrLine line;
+    line.x = piece.x;
+    line.y = piece.y;
+    line.width = piece.width;
+    line.height = piece.height;
+    const auto ring = std::find_if(rings.begin(), rings.end(), [&](const SealRing& r) { return stopsAtSeal(line, r); });
+    if (ring == rings.end() || cells.empty()) {
+        return piece;
+    }
+    const int top = std::clamp(static_cast<int>(std::floor(piece.y / cell)), 0, cells.rows);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(boxBottom(piece) / cell)), top, cells.rows);
+    const double middle = piece.y + piece.height / 2.0;
+    int last = -1;
+    for (int c = std::max(0, static_cast<int>(boxRight(piece) / cell)), gap = 0; c < cells.cols && gap <= 2 * reach;
+         ++c) {
+        const double x = (c + 0.5) * cell;
+        if (x > ring->centreX && ringRadius(*ring, x, middle) > 1.0) {
+            break;
+        }
+        const bool inked = bottom > top && cv::countNonZero(cells(cv::Rect(c, top, 1, bottom - top))) > 0;
+        gap = inked ? 0 : gap + 1;
+        last = inked ? c : last;
+    }
+    if (last < 0 || (last + 1) * cell <= boxRight(piece)) {
+        return piece;
+    }
+    return united(piece, {piece.x, piece.y, (last + 1) * cell - piece.x, piece.height});
+}
+
 } // namespace
 
 std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::vector<Box>& text,
@@ -563,10 +601,12 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     // stamp inside it (a form's label the ring runs through). The rest of
     // what lies within the ring is the seal's, as it was with the ring.
     std::vector<SealRing> rings;
+    bool red = false;
     cv::Mat printed;
     if (!tall.empty()) {
         PageSealRings own(page);
         rings = (seals != nullptr ? *seals : own).any();
+        red = !(seals != nullptr ? *seals : own).red().empty();
         printed = printedUnderSeals(page, rings, cell, cells.size());
         for (const int label : tall) {
             const cv::Rect box = componentBox(stats, label);
@@ -613,6 +653,13 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
                 sealOf.push_back(sealHolding(rings, pieces[j]));
                 gone.push_back(false);
             }
+        }
+    }
+
+    // Within a grey ring every piece stays, whatever ink it has.
+    for (std::size_t i = 0; i < pieces.size() && red; ++i) {
+        if (!gone[i] && sealOf[i] < 0) {
+            pieces[i] = intoSeal(cells, cell, reach, pieces[i], rings);
         }
     }
 

@@ -310,6 +310,9 @@ struct CoreOnnxOcrEngine::RasterRead {
     // The seals painted out of the source, and the raster as it was.
     std::vector<SealRing> seals;
     cv::Mat unsealed;
+    // Whether the caller painted them out: what lies within a ring is then
+    // the caller's to tell from the stamp, as it was before.
+    bool sealsGiven = false;
 };
 
 namespace {
@@ -491,6 +494,24 @@ Status CoreOnnxOcrEngine::recognize(const PageImage& page, std::vector<OcrLine>*
 Status CoreOnnxOcrEngine::recognizeEach(const std::vector<PageImage>& rasters, std::vector<std::vector<OcrLine>>* lines,
                                         std::vector<std::vector<OcrCandidate>>* candidates)
 {
+    return readEach(rasters, nullptr, lines, candidates);
+}
+
+Status CoreOnnxOcrEngine::recognizeEachUnsealed(const std::vector<PageImage>& rasters,
+                                                const std::vector<RasterSeals>& seals,
+                                                std::vector<std::vector<OcrLine>>* lines,
+                                                std::vector<std::vector<OcrCandidate>>* candidates)
+{
+    if (seals.size() != rasters.size()) {
+        return {1, "OCR seal list does not match the rasters"};
+    }
+    return readEach(rasters, &seals, lines, candidates);
+}
+
+Status CoreOnnxOcrEngine::readEach(const std::vector<PageImage>& rasters, const std::vector<RasterSeals>* seals,
+                                   std::vector<std::vector<OcrLine>>* lines,
+                                   std::vector<std::vector<OcrCandidate>>* candidates)
+{
     PerfStage stage("ocr.recognize_each", "rasters=" + std::to_string(rasters.size()));
     if (lines == nullptr) {
         return {1, "OCR output is null"};
@@ -505,7 +526,7 @@ Status CoreOnnxOcrEngine::recognizeEach(const std::vector<PageImage>& rasters, s
         pages.push_back(&raster);
     }
     std::vector<std::vector<OcrCandidate>> candidateLists;
-    const Status status = readRasters(pages, *lines, candidateLists);
+    const Status status = readRasters(pages, *lines, candidateLists, seals);
     if (!status.ok()) {
         lines->clear();
         return status;
@@ -602,7 +623,8 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
 
 Status CoreOnnxOcrEngine::readRasters(const std::vector<const PageImage*>& pages,
                                       std::vector<std::vector<OcrLine>>& lineLists,
-                                      std::vector<std::vector<OcrCandidate>>& candidateLists)
+                                      std::vector<std::vector<OcrCandidate>>& candidateLists,
+                                      const std::vector<RasterSeals>* seals)
 {
     lineLists.assign(pages.size(), {});
     candidateLists.assign(pages.size(), {});
@@ -625,7 +647,7 @@ Status CoreOnnxOcrEngine::readRasters(const std::vector<const PageImage*>& pages
             [&](std::size_t p) { return static_cast<std::size_t>(pages[p]->width) * pages[p]->height; },
             [&](std::size_t p) {
                 reads[p].page = pages[p];
-                detected[p] = detectRegions(reads[p]);
+                detected[p] = detectRegions(reads[p], seals != nullptr ? &(*seals)[p] : nullptr);
                 return detected[p].ok();
             });
         for (const Status& status : detected) {
@@ -640,7 +662,7 @@ Status CoreOnnxOcrEngine::readRasters(const std::vector<const PageImage*>& pages
     }
 }
 
-Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
+Status CoreOnnxOcrEngine::detectRegions(RasterRead& read, const RasterSeals* seals) const
 {
     const PageImage& page = *read.page;
     // A page that is not R, G, B bytes already is converted once, before
@@ -649,11 +671,21 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read) const
     {
         PerfStage prepareStage("ocr.prepare_source_rgb");
         read.source = pageImageToRgbRaster(page);
-        // A seal's number and name lie over the line it is stamped on, and
-        // were read into that line: its ink goes before the lines are found,
-        // on a copy where the raster is still the caller's page.
-        read.seals = findSealRings(read.source, std::min(page.dpiX, page.dpiY));
-        if (!read.seals.empty()) {
+        read.sealsGiven = seals != nullptr;
+        if (seals != nullptr) {
+            // Painted out by the caller, who found them on the whole page.
+            if (!seals->rings.empty() && isUsableForConversion(seals->asWas) &&
+                seals->asWas.width == page.width && seals->asWas.height == page.height) {
+                read.seals = seals->rings;
+                read.unsealed = pageImageToRgbRaster(seals->asWas);
+            }
+        } else {
+            // A seal's number and name lie over the line it is stamped on,
+            // and were read into that line: its ink goes before the lines
+            // are found, on a copy where the raster is still the caller's.
+            read.seals = findSealRings(read.source, std::min(page.dpiX, page.dpiY));
+        }
+        if (seals == nullptr && !read.seals.empty()) {
             read.unsealed = read.source;
             read.source = read.source.clone();
             eraseSealInk(read.source, read.seals);
@@ -770,9 +802,11 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                 first.text.empty() && tensorWidths[next] != 0
                     ? readNarrowUpright(m_state->recognitionEngine, m_state->dictionary, reads[p].source, region, first)
                     : first;
-            if (result.code == 0) {
+            if (result.code == 0 && !reads[p].sealsGiven) {
                 result = readDoubtfulUnderSeal(m_state->recognitionEngine, m_state->dictionary, reads[p].unsealed,
                                                reads[p].seals, region, std::move(result));
+            }
+            if (result.code == 0) {
                 result = readAcrossSealEdge(m_state->recognitionEngine, m_state->dictionary, reads[p].unsealed,
                                             reads[p].seals, region, std::move(result));
             }

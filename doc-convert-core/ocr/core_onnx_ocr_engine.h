@@ -37,13 +37,23 @@ public:
     // then recognised together, in batches of equal width on every thread.
     Status recognizeEach(const std::vector<PageImage>& rasters, std::vector<std::vector<OcrLine>>* lines,
                          std::vector<std::vector<OcrCandidate>>* candidates) override;
+    // The rings given are painted out no more and searched for no more: a
+    // line running out of one is read again from the raster as it was; one
+    // within a ring is left as read.
+    Status recognizeEachUnsealed(const std::vector<PageImage>& rasters, const std::vector<RasterSeals>& seals,
+                                 std::vector<std::vector<OcrLine>>* lines,
+                                 std::vector<std::vector<OcrCandidate>>* candidates) override;
     Status recognizeLines(const std::vector<PageImage>& crops, std::vector<OcrLine>* lines) override;
 
 private:
     struct RasterRead;
+    // `seals`, when given, holds one entry a page (see recognizeEachUnsealed).
     Status readRasters(const std::vector<const PageImage*>& pages, std::vector<std::vector<OcrLine>>& lineLists,
-                       std::vector<std::vector<OcrCandidate>>& candidateLists);
-    Status detectRegions(RasterRead& read) const;
+                       std::vector<std::vector<OcrCandidate>>& candidateLists,
+                       const std::vector<RasterSeals>* seals = nullptr);
+    Status detectRegions(RasterRead& read, const RasterSeals* seals) const;
+    Status readEach(const std::vector<PageImage>& rasters, const std::vector<RasterSeals>* seals,
+                    std::vector<std::vector<OcrLine>>* lines, std::vector<std::vector<OcrCandidate>>* candidates);
     Status recognizeRasterRegions(const std::vector<RasterRead>& reads, std::size_t threads,
                                   std::vector<std::vector<OcrLine>>& lineLists,
                                   std::vector<std::vector<OcrCandidate>>& candidateLists);

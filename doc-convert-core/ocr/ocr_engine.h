@@ -3,10 +3,20 @@
 #include "doc-convert-core/core/ocr_types.h"
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/core/status.h"
+#include "doc-convert-core/ocr/seal_ink.h"
 
 #include <vector>
 
 namespace doc::convert {
+
+// What the caller of a read knows of the seals stamped on a raster cut from
+// a page whose red seals it found and painted out: their rings in the
+// raster's pixels, and the raster as it was before. No rings where none
+// reaches the raster (it need not be searched), and then no raster either.
+struct RasterSeals {
+    std::vector<SealRing> rings;
+    PageImage asWas;
+};
 
 class IOcrEngine {
 public:
@@ -51,6 +61,17 @@ public:
             }
         }
         return {};
+    }
+    // As recognizeEach, for rasters whose seals the caller painted out (one
+    // entry of `seals` each): an engine that tells a seal's ink from the
+    // print it lies on reads the rasters as it would have with the seals in
+    // place. One that does not reads them as they are.
+    virtual Status recognizeEachUnsealed(const std::vector<PageImage>& rasters, const std::vector<RasterSeals>& seals,
+                                         std::vector<std::vector<OcrLine>>* lines,
+                                         std::vector<std::vector<OcrCandidate>>* candidates)
+    {
+        (void)seals;
+        return recognizeEach(rasters, lines, candidates);
     }
     // Reads each crop as recognizeLine() would; a crop that cannot be read
     // gives an empty line. An engine that reads no single lines, or is not

@@ -23,6 +23,13 @@ public:
         return {};
     }
     const std::vector<OcrCandidate>* candidates() const override { return nullptr; }
+    Status recognizeEachUnsealed(const std::vector<PageImage>& rasters, const std::vector<RasterSeals>& given,
+                                 std::vector<std::vector<OcrLine>>* lines,
+                                 std::vector<std::vector<OcrCandidate>>* candidateLists) override
+    {
+        seals = given;
+        return recognizeEach(rasters, lines, candidateLists);
+    }
     Status recognizeLine(const PageImage& crop, OcrLine* line) override
     {
         lineCrops.push_back(crop);
@@ -38,6 +45,8 @@ public:
     std::vector<OcrLine> scripted;
     std::function<std::vector<OcrLine>(const PageImage&)> answer;
     std::vector<PageImage> rasters;
+    // What the last read of rasters whose seals were painted out was told.
+    std::vector<RasterSeals> seals;
     // Single-line reading: unset fails as an engine without it does.
     std::function<OcrLine(const PageImage&)> lineAnswer;
     std::vector<PageImage> lineCrops;

@@ -199,6 +199,50 @@ TEST(InvoiceSealTest, TheLabelTheStampLeftHalfReadIsThePrintedOne)
     EXPECT_EQ(countStarting(lines, "销售方：（章）"), 1);
 }
 
+// The converter paints a page's red seals out before it cuts its regions,
+// and its crop of the label holds part of the ring only: on the photographed
+// row printed in the seal's red, painting out took the label's "：（章）",
+// and the crop read "销售方". Told the ring and given the crop as it was,
+// the engine reads the label as it reads it on the whole row.
+TEST(InvoiceSealTest, ACropWhoseSealsThePagePaintedOutIsReadWithTheSealInPlace)
+{
+    const char* const fixture = "invoice_seal_photo_200.jpg";
+    const std::vector<OcrLine> row = readFixture(fixture);
+    const auto whole = std::find_if(row.begin(), row.end(), [](const OcrLine& l) {
+        return l.text.find("销售") != std::string::npos && l.x > 1000.0;
+    });
+    ASSERT_NE(whole, row.end());
+    ASSERT_EQ(whole->text, "销售方：（章）");
+    const cv::Mat bgr = cv::imread(testing::testDataPath(fixture).string(), cv::IMREAD_COLOR);
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    const std::vector<SealRing> seals = findSealRings(rgb, 300.0);
+    ASSERT_EQ(seals.size(), 1u);
+    cv::Mat painted = rgb.clone();
+    eraseSealInk(painted, seals);
+    const cv::Rect box = cv::Rect(static_cast<int>(whole->x) - 8, static_cast<int>(whole->y) - 8,
+                                  static_cast<int>(whole->width) + 16, static_cast<int>(whole->height) + 16) &
+                         cv::Rect(0, 0, rgb.cols, rgb.rows);
+    const cv::Mat asWas = rgb(box).clone();
+    const cv::Mat cut = painted(box).clone();
+    RasterSeals known;
+    known.rings = {{seals[0].centreX - box.x, seals[0].centreY - box.y, seals[0].radiusX, seals[0].radiusY}};
+    known.asWas = testing::rasterPage(asWas, 300.0);
+    const PageImage crop = testing::rasterPage(cut, 300.0);
+    CoreOnnxOcrEngine& engine = installedEngine();
+    std::vector<std::vector<OcrLine>> plain;
+    std::vector<std::vector<OcrLine>> told;
+    ASSERT_TRUE(engine.recognizeEach({crop}, &plain, nullptr).ok());
+    ASSERT_TRUE(engine.recognizeEachUnsealed({crop}, {known}, &told, nullptr).ok());
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(countStarting(plain[0], "销售方：（章）"), 0) << "painted out, the label is not read whole";
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told[0].size(), 1u);
+    EXPECT_EQ(told[0][0].text, "销售方：（章）");
+    // A list of seals that is not one a raster is refused.
+    EXPECT_FALSE(engine.recognizeEachUnsealed({crop, crop}, {known}, &told, nullptr).ok());
+}
+
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)
 {
     // Two line items; the second's quantity "1" is a stroke the detector's

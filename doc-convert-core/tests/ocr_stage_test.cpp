@@ -265,6 +265,46 @@ TEST(OcrStageTest, RegionCropsComeBackInPageCoordinatesAndReadingOrder)
     EXPECT_EQ(ocr.rasters.size(), 1u);
 }
 
+// A page whose red seals were painted out is read crop by crop with, for
+// each crop a ring reaches, the ring in the crop's pixels and the crop cut
+// from the page as it was; a crop no ring reaches is told of none.
+TEST(OcrStageTest, CropsARingReachesAreReadWithTheRingAndThePageAsItWas)
+{
+    const PageImage painted = testing::solidPage(1000, 1400, Rgb24, 200, 200, 200, 120.0);
+    const PageImage asWas = testing::solidPage(1000, 1400, Rgb24, 120, 120, 120, 120.0);
+    FakeOcrEngine ocr;
+    LayoutRegion lower;
+    lower.bbox = {300, 800, 400, 200};
+    LayoutRegion upper;
+    upper.bbox = {300, 200, 400, 200};
+    const std::vector<SealRing> seals{{500.0, 900.0, 150.0, 150.0}};
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(painted, {lower, upper}, false, ocr, lines, nullptr, &asWas, seals).code, 0);
+    ASSERT_EQ(ocr.rasters.size(), 2u);
+    ASSERT_EQ(ocr.seals.size(), 2u);
+    // The lower crop starts at (280, 780): 2 pixels of margin and 18 of paper.
+    const RasterSeals& reached = ocr.seals[0];
+    ASSERT_EQ(reached.rings.size(), 1u);
+    EXPECT_DOUBLE_EQ(reached.rings[0].centreX, 220.0);
+    EXPECT_DOUBLE_EQ(reached.rings[0].centreY, 120.0);
+    EXPECT_DOUBLE_EQ(reached.rings[0].radiusX, 150.0);
+    ASSERT_EQ(reached.asWas.width, ocr.rasters[0].width);
+    ASSERT_EQ(reached.asWas.height, ocr.rasters[0].height);
+    const auto grey = [](const PageImage& image, int x, int y) {
+        return image.ownedPixels[static_cast<std::size_t>(y) * image.stride + 3 * x];
+    };
+    EXPECT_EQ(grey(reached.asWas, 17, 17), 255);
+    EXPECT_EQ(grey(reached.asWas, 18, 18), 120);
+    EXPECT_EQ(grey(ocr.rasters[0], 18, 18), 200);
+    EXPECT_TRUE(ocr.seals[1].rings.empty());
+    EXPECT_EQ(ocr.seals[1].asWas.width, 0);
+
+    // Without seals, or without the page as it was, the crops are read as they are.
+    ocr.seals.clear();
+    ASSERT_EQ(recognizeTextRegions(painted, {lower, upper}, false, ocr, lines, nullptr, nullptr, seals).code, 0);
+    EXPECT_TRUE(ocr.seals.empty());
+}
+
 LayoutRegion regionAt(const Box& box)
 {
     LayoutRegion region;

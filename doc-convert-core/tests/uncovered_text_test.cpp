@@ -968,6 +968,31 @@ TEST(UncoveredTextTest, ALabelASealsRingRunsThroughIsFound)
     }
 }
 
+// A label printed in the seal's own red, running into the ring: inside it
+// the label's ink is as the stamp's and went with it, and only its first
+// character, outside, was found. The line is taken on along its rows into
+// the ring as far as its ink runs on, and no further.
+TEST(UncoveredTextTest, ALabelAsRedAsTheSealRunsOnIntoItsRing)
+{
+    testing::StampSheet sheet;
+    const double dpi = sheet.dpi;
+    const QColor red(200, 40, 40);
+    const QPointF centre(3.2 * dpi, 1.8 * dpi);
+    const double radius = 0.6 * dpi;
+    const Box label =
+        inkBox(sheet.write("销售方：", red, 12, centre.x() - radius - 0.2 * dpi, centre.y() + 0.1 * dpi));
+    sheet.ring(centre, radius, 0.7 * radius, red);
+    sheet.write("发票专用章", red, 10, centre.x() - 0.35 * dpi, centre.y() - 0.15 * dpi);
+
+    std::vector<Box> text;
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(sheet.page(), text, {});
+    const auto line = std::find_if(found.begin(), found.end(), [&](const LayoutRegion& r) {
+        return intersectionArea(r.bbox, label) >= 0.9 * label.width * label.height;
+    });
+    ASSERT_NE(line, found.end());
+    EXPECT_LE(line->bbox.x + line->bbox.width, label.x + label.width + 0.05 * dpi);
+}
+
 // The signature row of a generated invoice with the seller's seal stamped
 // over "销售方：（章）" (models/business/fixtures.py): the seal's number
 // lies on the label's line, and the ring runs through "（章）". The piece of
