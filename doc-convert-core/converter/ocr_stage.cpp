@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/ocr_stage.h"
 
 #include "doc-convert-core/converter/cut_lines.h"
+#include "doc-convert-core/converter/missed_rows.h"
 #include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/converter/seal_foreground.h"
@@ -947,25 +948,34 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
         !status.ok()) {
         return status;
     }
-    std::vector<OcrLine> found;
-    std::vector<std::size_t> regionOf;
-    std::vector<double> cutOff;
-    std::vector<Box> lineCrops;
+    CropLines read;
+    std::vector<Box> cropBounds;
     for (std::size_t k = 0; k < crops.size(); ++k) {
         const Point2d origin = origins[k];
         const Box bounds{origin.x + paper, origin.y + paper, crops[k].width - 2.0 * paper,
                          crops[k].height - 2.0 * paper};
+        cropBounds.push_back(bounds);
         if (candidates != nullptr && k < cropCandidates.size()) {
             appendShiftedOcrCandidates(&cropCandidates[k], origin.x, origin.y, *candidates);
         }
         for (OcrLine& line : reads[k]) {
             shiftLine(line, origin.x, origin.y);
-            cutOff.push_back(shareCutOff(line, bounds));
+            read.cutOff.push_back(shareCutOff(line, bounds));
             clampLine(line, bounds);
-            lineCrops.push_back(bounds);
-            found.push_back(std::move(line));
-            regionOf.push_back(cropRegion[k]);
+            read.lines.push_back(std::move(line));
+            read.cropOf.push_back(k);
         }
+    }
+    if (Status status = readRowsTheCropsMissed(page, ocr, cropBounds, paper, read); !status.ok()) {
+        return status;
+    }
+    std::vector<OcrLine> found = std::move(read.lines);
+    std::vector<double> cutOff = std::move(read.cutOff);
+    std::vector<std::size_t> regionOf;
+    std::vector<Box> lineCrops;
+    for (const std::size_t k : read.cropOf) {
+        regionOf.push_back(cropRegion[k]);
+        lineCrops.push_back(cropBounds[k]);
     }
     readCutLinesWhole(page, ocr, found, regionOf, cutOff, lineCrops);
     readLinesCutByTheirCrop(page, ocr, found, cutOff, lineCrops);

@@ -6,7 +6,9 @@
 // and that row photographed, and scanned, on a form printed in the seal's red,
 // and scanned in grey, and photographed with the label half read; two line
 // items, one with a quantity of a single digit; the items of a photographed
-// invoice, and a whole invoice scanned at 150 dpi.
+// invoice, a whole invoice scanned at 150 dpi, and the cipher lines of a
+// photographed one.
+#include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/seal_ink.h"
@@ -241,6 +243,39 @@ TEST(InvoiceSealTest, ACropWhoseSealsThePagePaintedOutIsReadWithTheSealInPlace)
     EXPECT_EQ(told[0][0].text, "销售方：（章）");
     // A list of seals that is not one a raster is refused.
     EXPECT_FALSE(engine.recognizeEachUnsealed({crop, crop}, {known}, &told, nullptr).ok());
+}
+
+// The cipher lines of a photographed paper invoice at 200 dpi, small type
+// set wide apart, read as the converter reads a text region the layout
+// found over them and their box's label: the crop, larger to the detector
+// than on the whole page, had its lines broken into pieces and only three
+// pieces of figures were read. Each of the four lines is read whole.
+TEST(InvoiceCipherTest, TheCipherLinesOfAPhotographedInvoiceAreReadFromTheirRegionsCrop)
+{
+    CoreOnnxOcrEngine& engine = installedEngine();
+    if (!engine.isReady()) {
+        ASSERT_EQ(testing::initializeWithInstalledModels(engine).code, 0);
+    }
+    const cv::Mat bgr = cv::imread(testing::testDataPath("invoice_cipher_photo_200.jpg").string(), cv::IMREAD_COLOR);
+    ASSERT_FALSE(bgr.empty());
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    LayoutRegion region;
+    region.type = "text";
+    region.bbox = {110.0, 50.0, 791.0, 167.0};
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(testing::rasterPage(rgb, 200.0), {region}, false, engine, lines, nullptr).code, 0);
+    const auto cipher = [](const OcrLine& line) {
+        const std::size_t marks = static_cast<std::size_t>(std::count_if(
+            line.text.begin(), line.text.end(), [](char c) { return std::string_view("+-*/<>").find(c) != std::string_view::npos; }));
+        return line.text.size() >= 50 && marks >= 10;
+    };
+    std::string read;
+    for (const OcrLine& line : lines) {
+        read += line.text + "|";
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), cipher), 4) << read;
+    EXPECT_EQ(countStarting(lines, "密码区"), 1) << read;
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)

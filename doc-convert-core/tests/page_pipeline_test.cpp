@@ -226,14 +226,15 @@ TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
                      // Too narrow to measure.
                      region("text", TextRole::body, 820, 100, 70, 300, 1)};
     // The engine reads crops of the regions, with 0.15 inch of paper round
-    // them: lines in crop coordinates, of the wide region only.
+    // them: lines in crop coordinates, of the wide region only, and nothing
+    // of the smaller copy of it the missed row is searched again in.
     const double paper = 18.0;
     const double origin = std::floor(100.0 - std::max(2.0, 0.01 * (bottom - 100))) - paper;
     FakeOcrEngine ocr;
     ocr.answer = [&](const PageImage& crop) {
         std::vector<OcrLine> lines;
         for (std::size_t i : {0u, 2u}) {
-            if (crop.width > 200) {
+            if (crop.width > 700) {
                 lines.push_back(ocrLine(rows[i].text, rows[i].x - origin, rows[i].y - origin, rows[i].width,
                                         rows[i].height));
             }
@@ -247,8 +248,9 @@ TEST(PagePipelineTest, EvidenceShowsTheInkBandOcrMissed)
     options.diagnosticsDirectory = dir.path();
     PageAnalysis analysis;
     ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, nullptr}, options, &analysis).code, 0);
-    ASSERT_EQ(ocr.rasters.size(), 2u);
+    ASSERT_EQ(ocr.rasters.size(), 3u);
     EXPECT_EQ(ocr.rasters[1].width, 74 + 2 * paper);
+    EXPECT_LT(ocr.rasters[2].width, ocr.rasters[0].width);
 
     const QJsonArray bands = readEvidence(dir.path() / "analysis_page_1.evidence.json").value("inkBandCoverage").toArray();
     ASSERT_EQ(bands.size(), 3);

@@ -7,6 +7,7 @@ number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
 200 dpi, where painting out the seal takes most of the label with it, and
 of a scanned one, and of electronic invoices scanned in grey and photographed;
+the cipher lines of a photographed paper invoice at 200 dpi;
 and two line items at 300 dpi, the quantity of one a single digit "1";
 the items of a photographed electronic invoice at 200 dpi; and a whole
 electronic invoice scanned at 150 dpi.
@@ -85,6 +86,15 @@ def main():
     seal_row(435, "scan", "invoice_seal_grey_200.jpg", "electronic", 85)
     # A photographed one whose stamp leaves only "销售方：" of its label read.
     seal_row(417, "photo", "invoice_seal_stamped_200.jpg", "electronic", 90)
+    # The cipher lines of a photographed paper invoice at 200 dpi, small type
+    # set wide apart, with the label down their box's column.
+    rng = np.random.default_rng([SEED, 400])
+    sheet = vat_invoice(rng, "validation", 200, "paper_ordinary")
+    img, _ = generate.geometry(rng, np.asarray(sheet.img), "photo")
+    img = degrade(rng, img, generate.PHOTO)
+    path = os.path.join(OUT, "invoice_cipher_photo_200.jpg")
+    Image.fromarray(img[180:440, 950:1890]).save(path, quality=90)
+    print(path, os.path.getsize(path))
     # The items of a photographed electronic invoice at 200 dpi: the blur
     # makes the asterisks round each category small dots high in the line.
     rng = np.random.default_rng([SEED, 251])
