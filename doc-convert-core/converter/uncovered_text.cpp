@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace doc::convert {
 
@@ -28,6 +29,8 @@ constexpr double kSpreadCharacter = 0.09; // the ink of a 7 pt ideograph
 constexpr double kSealEdge = 1.03;     // of a ring's radius: its outer edge blurred by a scan
 constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
+// The fill a character's square of ink may reach, and the side it is at most.
+constexpr std::pair<double, double> kCharacterFill{0.75, 0.4};
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
 
@@ -540,7 +543,13 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         // Dense ink is no text, unless it is a letter's end a region cut
         // off, as tall as the region's line: the strip of a bold character
         // past the region's edge can be mostly ink.
-        const bool dense = cv::countNonZero(ink(rect)) > kMaxFill * rect.area();
+        // A square of a character's size takes more: a photograph's blur
+        // fills an ideograph of many strokes ("购") to two thirds of its box.
+        const bool character = rect.width <= 1.25 * rect.height && rect.height <= 1.25 * rect.width &&
+                               std::min(rect.width, rect.height) >= kSpreadCharacter * dpi &&
+                               std::max(rect.width, rect.height) <= kCharacterFill.second * dpi;
+        const bool dense =
+            cv::countNonZero(ink(rect)) > (character ? kCharacterFill.first : kMaxFill) * rect.area();
         const Box piece{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
                         static_cast<double>(rect.height)};
         // Ink running on from a text region is a line the region cut short:

@@ -1026,6 +1026,25 @@ TEST(UncoveredTextTest, TheSellersLabelUnderAnInvoicesSealIsFound)
     }
 }
 
+// The buyer's box of a photographed invoice at 200 dpi, its label "购买方"
+// down the box's column: blurred, "购" of many strokes fills two thirds of
+// its square and was taken for a filled block, and the label came out
+// "买方". Each of its three characters is found.
+TEST(UncoveredTextTest, ACharacterABlurFilledIsStillFound)
+{
+    const cv::Mat bgr = cv::imread(testing::testDataPath("invoice_buyer_photo_200.jpg").string(), cv::IMREAD_COLOR);
+    ASSERT_FALSE(bgr.empty());
+    cv::Mat rgb;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    std::vector<Box> text;
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(testing::rasterPage(rgb, 200.0), text, {});
+    for (const Box& character : {Box{50, 74, 24, 26}, Box{50, 128, 24, 26}, Box{50, 180, 24, 26}}) {
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
+            return intersectionArea(r.bbox, character) >= 0.8 * character.width * character.height;
+        })) << character.y;
+    }
+}
+
 // A picture region is text only when all its ink is lines of letters: a
 // line of large type is, a chart with its labels, a framed label, a filled
 // block and blank paper are not.

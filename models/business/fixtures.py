@@ -7,7 +7,7 @@ number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
 200 dpi, where painting out the seal takes most of the label with it, and
 of a scanned one, and of electronic invoices scanned in grey and photographed;
-the cipher lines of a photographed paper invoice at 200 dpi;
+the cipher lines of a photographed paper invoice at 200 dpi and its buyer's box;
 and two line items at 300 dpi, the quantity of one a single digit "1";
 the items of a photographed electronic invoice at 200 dpi; and a whole
 electronic invoice scanned at 150 dpi.
@@ -94,6 +94,11 @@ def main():
     img = degrade(rng, img, generate.PHOTO)
     path = os.path.join(OUT, "invoice_cipher_photo_200.jpg")
     Image.fromarray(img[180:440, 950:1890]).save(path, quality=90)
+    print(path, os.path.getsize(path))
+    # And its buyer's box, the label down the box's column blurred: "购",
+    # of many strokes, fills two thirds of its square.
+    path = os.path.join(OUT, "invoice_buyer_photo_200.jpg")
+    Image.fromarray(img[180:440, 0:950]).save(path, quality=90)
     print(path, os.path.getsize(path))
     # The items of a photographed electronic invoice at 200 dpi: the blur
     # makes the asterisks round each category small dots high in the line.
