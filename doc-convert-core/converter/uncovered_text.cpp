@@ -414,12 +414,7 @@ std::vector<cv::Rect> partsBesideSeals(cv::Mat part, const cv::Rect& box, const 
 // out of a ring tells the seal's number from it.
 Box intoSeal(const cv::Mat& cells, int cell, int reach, const Box& piece, const std::vector<SealRing>& rings)
 {
-    OcrLine line;
-    line.x = piece.x;
-    line.y = piece.y;
-    line.width = piece.width;
-    line.height = piece.height;
-    const auto ring = std::find_if(rings.begin(), rings.end(), [&](const SealRing& r) { return stopsAtSeal(line, r); });
+    const auto ring = std::find_if(rings.begin(), rings.end(), [&](const SealRing& r) { return stopsAtSeal(piece, r); });
     if (ring == rings.end() || cells.empty()) {
         return piece;
     }
@@ -614,8 +609,9 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     cv::Mat printed;
     if (!tall.empty()) {
         PageSealRings own(page);
-        rings = (seals != nullptr ? *seals : own).any();
-        red = !(seals != nullptr ? *seals : own).red().empty();
+        PageSealRings& pageRings = seals != nullptr ? *seals : own;
+        rings = pageRings.any();
+        red = !pageRings.red().empty();
         printed = printedUnderSeals(page, rings, cell, cells.size());
         for (const int label : tall) {
             const cv::Rect box = componentBox(stats, label);

@@ -684,11 +684,11 @@ Status CoreOnnxOcrEngine::detectRegions(RasterRead& read, const RasterSeals* sea
             // and were read into that line: its ink goes before the lines
             // are found, on a copy where the raster is still the caller's.
             read.seals = findSealRings(read.source, std::min(page.dpiX, page.dpiY));
-        }
-        if (seals == nullptr && !read.seals.empty()) {
-            read.unsealed = read.source;
-            read.source = read.source.clone();
-            eraseSealInk(read.source, read.seals);
+            if (!read.seals.empty()) {
+                read.unsealed = read.source;
+                read.source = read.source.clone();
+                eraseSealInk(read.source, read.seals);
+            }
         }
     }
     if (read.source.empty()) {

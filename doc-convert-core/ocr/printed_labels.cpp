@@ -33,6 +33,12 @@ std::vector<std::string_view> characters(std::string_view text)
     return out;
 }
 
+template <std::size_t N>
+bool isOneOf(std::string_view c, const std::string_view (&set)[N])
+{
+    return std::find(std::begin(set), std::end(set), c) != std::end(set);
+}
+
 // The labels a VAT invoice prints a character a line down the left column
 // of its boxes. "备注" is left out: of two characters, one is half of it.
 constexpr std::string_view kColumnLabels[] = {"购买方信息", "销售方信息", "购买方", "销售方", "密码区"};
@@ -107,12 +113,6 @@ constexpr std::string_view kSealMarks[] = {"：", ":", "（", "(", "）", ")", "
                                            "“", "”", "\"", "'", "‘", "’", "、", "，", ","};
 constexpr std::string_view kSealEvidence[] = {"（", "(", "）", ")", "章"};
 
-template <std::size_t N>
-bool isOneOf(std::string_view c, const std::string_view (&set)[N])
-{
-    return std::find(std::begin(set), std::end(set), c) != std::end(set);
-}
-
 } // namespace
 
 void mendPrintedLabel(std::string& text)
@@ -136,8 +136,7 @@ void mendColumnLabel(OcrLine& column)
     const std::vector<std::string_view> read = characters(column.text);
     std::size_t extra = 0;
     const std::string_view label = nearestLabel(read, kColumnLabels, &extra);
-    if (label.empty() || std::find(std::begin(kOtherColumnLabels), std::end(kOtherColumnLabels), column.text) !=
-                             std::end(kOtherColumnLabels)) {
+    if (label.empty() || isOneOf(column.text, kOtherColumnLabels)) {
         return;
     }
     // Each word (a piece of the column, a character or two) takes the
@@ -178,12 +177,11 @@ bool mendSealLabel(std::string& text, bool atSeal)
     // One character besides the marks: a letter or figure of the seal's
     // number, or an ideograph read for 章 where 章 itself is not read
     // ("（盖章）" is another label).
-    const auto other = std::find_if(tail.begin(), tail.end(), [](std::string_view c) { return !isOneOf(c, kSealMarks); });
+    const auto notMark = [](std::string_view c) { return !isOneOf(c, kSealMarks); };
+    const auto other = std::find_if(tail.begin(), tail.end(), notMark);
+    const bool readsSeal = std::find(tail.begin(), tail.end(), "章") != tail.end();
     const bool oneOther = other == tail.end() ||
-                          (std::find_if(std::next(other), tail.end(), [](std::string_view c) {
-                               return !isOneOf(c, kSealMarks);
-                           }) == tail.end() &&
-                           (other->size() == 1 || std::find(tail.begin(), tail.end(), "章") == tail.end()));
+                          (std::count_if(tail.begin(), tail.end(), notMark) == 1 && (other->size() == 1 || !readsSeal));
     const bool evidence =
         std::any_of(tail.begin(), tail.end(), [](std::string_view c) { return isOneOf(c, kSealEvidence); });
     if (!(oneOther && evidence) && !(atSeal && tail.size() == colon)) {

@@ -32,8 +32,9 @@ void mendColumnLabel(OcrLine& column);
 // them ("销售方章）", "销售方：（）", "销售方：“翠）", "销售方：（章）5"), the one
 // other an ideograph only where 章 is not read ("销售方（盖章）" is another
 // label); or, when `atSeal` says the line stops at a seal's ring, "销售方"
-// alone or with its colon, the rest lost under the stamp. The label read whole, with or without its colon,
-// stays as it is, and so does every other line. True when it was mended.
+// alone or with its colon, the rest lost under the stamp. The label read
+// whole, with or without its colon, stays as it is, and so does every other
+// line. True when it was mended.
 bool mendSealLabel(std::string& text, bool atSeal);
 
 // The byte offset in `text` where a label a VAT invoice prints ends it after

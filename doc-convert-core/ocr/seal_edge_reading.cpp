@@ -160,7 +160,7 @@ LineRecognition chooseReadingAcrossSealEdge(LineRecognition painted, LineRecogni
     return unpainted;
 }
 
-bool stopsAtSeal(const OcrLine& line, const SealRing& seal)
+bool stopsAtSeal(const Box& line, const SealRing& seal)
 {
     if (!(line.width > 0.0) || !(line.height > 0.0) || !(seal.radiusX > 0.0) || !(seal.radiusY > 0.0)) {
         return false;
@@ -180,7 +180,8 @@ void mendSealLabels(std::vector<OcrLine>& lines, const std::function<const std::
                 continue;
             }
             const std::vector<SealRing>& seals = rings();
-            if (std::none_of(seals.begin(), seals.end(), [&](const SealRing& seal) { return stopsAtSeal(line, seal); })) {
+            const Box box{line.x, line.y, line.width, line.height};
+            if (std::none_of(seals.begin(), seals.end(), [&](const SealRing& seal) { return stopsAtSeal(box, seal); })) {
                 continue;
             }
         }

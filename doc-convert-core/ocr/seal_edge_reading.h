@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-convert-core/layout/box.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
 #include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/ocr/text_detector.h"
@@ -48,7 +49,7 @@ void dropGreySealNumber(const cv::Mat& rgb, cv::Size cropSize, const TextRegion&
 
 // Whether a line stops at a seal's ring: it starts outside the ring, and
 // its end, or a point within a line's height past it, lies inside.
-bool stopsAtSeal(const OcrLine& line, const SealRing& seal);
+bool stopsAtSeal(const Box& line, const SealRing& seal);
 
 // The lines that are the label stamped over by the seller's seal read
 // through the stamp get the label as printed (see mendSealLabel), one word

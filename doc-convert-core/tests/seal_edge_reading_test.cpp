@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/seal_edge_reading.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,13 +162,13 @@ OcrLine labelLine(const std::string& text, double width)
 
 TEST(SealEdgeReadingTest, ALineStoppingAtTheRingIsTold)
 {
-    EXPECT_TRUE(stopsAtSeal(labelLine("销售方", 200.0), kSeal));  // its end within a line's height
-    EXPECT_TRUE(stopsAtSeal(labelLine("销售方", 300.0), kSeal));  // into the ring
-    EXPECT_FALSE(stopsAtSeal(labelLine("销售方", 180.0), kSeal)); // over a line's height short
+    EXPECT_TRUE(stopsAtSeal(lineBox(labelLine("销售方", 200.0)), kSeal));  // its end within a line's height
+    EXPECT_TRUE(stopsAtSeal(lineBox(labelLine("销售方", 300.0)), kSeal));  // into the ring
+    EXPECT_FALSE(stopsAtSeal(lineBox(labelLine("销售方", 180.0)), kSeal)); // over a line's height short
     OcrLine inside = labelLine("发票专用章", 100.0);
     inside.x = 280.0;
-    EXPECT_FALSE(stopsAtSeal(inside, kSeal)); // the stamp's own words
-    EXPECT_FALSE(stopsAtSeal(labelLine("销售方", 0.0), kSeal));
+    EXPECT_FALSE(stopsAtSeal(lineBox(inside), kSeal)); // the stamp's own words
+    EXPECT_FALSE(stopsAtSeal(lineBox(labelLine("销售方", 0.0)), kSeal));
 }
 
 TEST(SealEdgeReadingTest, TheSealsLabelIsMendedOnItsLineAndTheRingsAskedForOnlyWhenNeeded)
