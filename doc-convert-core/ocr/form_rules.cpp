@@ -154,8 +154,10 @@ std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const Text
             (ruleInk > ink && coveredBelow(ink, x, y0 + band, y1 - band) >= kInside)) {
             continue;
         }
-        const bool above = y0 - above0 >= beyond && covered(x, above0, y0) >= kBeyondCovered;
-        const bool below = below1 - y1 >= beyond && covered(x, y1, below1) >= kBeyondCovered;
+        // Where it goes on, a rule runs through the region's edge; a glyph's
+        // stroke over a rule that starts at the row's foot has paper between.
+        const bool above = y0 - above0 >= beyond && covered(x, above0, y0 + band) >= kBeyondCovered;
+        const bool below = below1 - y1 >= beyond && covered(x, y1 - band, below1) >= kBeyondCovered;
         going[static_cast<std::size_t>(x - x0)] = (above ? 1 : 0) | (below ? 2 : 0);
     }
     // A rule is a thin run of such columns with paper beside it where it

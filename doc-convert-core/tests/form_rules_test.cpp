@@ -83,6 +83,14 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
              }
          },
          region(40, 44, 360, 32), {{40, 400}}},
+        {"a glyph's stroke over a rule that starts at the row's foot",
+         [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
+             glyphs(p, 44, 396, 50, ink);
+             cv::rectangle(p, cv::Rect(200, 47, 3, 25), ink, cv::FILLED);
+             cv::rectangle(p, cv::Rect(0, 77, 420, 1), rule, cv::FILLED);
+             cv::rectangle(p, cv::Rect(200, 77, 3, 123), rule, cv::FILLED);
+         },
+         region(40, 44, 360, 32), {{40, 400}}},
         {"a shadow's edge",
          [](cv::Mat& p, const cv::Scalar&, const cv::Scalar& ink) {
              glyphs(p, 44, 396, 50, ink);

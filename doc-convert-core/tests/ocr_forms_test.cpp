@@ -7,7 +7,7 @@
 // and scanned in grey, and photographed with the label half read; two line
 // items, one with a quantity of a single digit; the items of a photographed
 // invoice, a whole invoice scanned at 150 dpi, and the cipher lines of a
-// photographed one.
+// photographed one and its seller's box under the total.
 #include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
@@ -276,6 +276,24 @@ TEST(InvoiceCipherTest, TheCipherLinesOfAPhotographedInvoiceAreReadFromTheirRegi
     }
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), cipher), 4) << read;
     EXPECT_EQ(countStarting(lines, "密码区"), 1) << read;
+}
+
+// The total's row over the seller's box of that photographed invoice, read
+// as the editor reads the page: a stroke of 税 stands over the box's column
+// rule, which starts at the row's foot. It was taken for the rule, and the
+// row read "价税" and "兑合计（大写）" (税's right half read again) while the
+// top of the cut, "价税", headed the label down the column, whose characters
+// were left apart.
+TEST(InvoiceSellerTest, ATotalsStrokeOverTheColumnsRuleLeavesTheRowAndTheLabelWhole)
+{
+    const std::vector<OcrLine> lines = readFixture("invoice_seller_photo_200.jpg", 200.0);
+    ASSERT_FALSE(lines.empty());
+    std::string read;
+    for (const OcrLine& line : lines) {
+        read += line.text + "|";
+    }
+    EXPECT_EQ(countStarting(lines, "价税合计"), 1) << read;
+    EXPECT_EQ(countStarting(lines, "销售方"), 1) << read;
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)

@@ -7,7 +7,8 @@ number on the label's line, on a form printed in brown and on one in red,
 and the same row of a photographed invoice printed in the seal's red at
 200 dpi, where painting out the seal takes most of the label with it, and
 of a scanned one, and of electronic invoices scanned in grey and photographed;
-the cipher lines of a photographed paper invoice at 200 dpi and its buyer's box;
+the cipher lines of a photographed paper invoice at 200 dpi, its buyer's box
+and the seller's box under its total;
 and two line items at 300 dpi, the quantity of one a single digit "1";
 the items of a photographed electronic invoice at 200 dpi; and a whole
 electronic invoice scanned at 150 dpi.
@@ -99,6 +100,11 @@ def main():
     # of many strokes, fills two thirds of its square.
     path = os.path.join(OUT, "invoice_buyer_photo_200.jpg")
     Image.fromarray(img[180:440, 0:950]).save(path, quality=90)
+    print(path, os.path.getsize(path))
+    # And its total's row over the seller's box: a stroke of 税 stands over
+    # the box's column rule, which starts at the row's foot.
+    path = os.path.join(OUT, "invoice_seller_photo_200.jpg")
+    Image.fromarray(img[400:1000, 0:950]).save(path, quality=90)
     print(path, os.path.getsize(path))
     # The items of a photographed electronic invoice at 200 dpi: the blur
     # makes the asterisks round each category small dots high in the line.
