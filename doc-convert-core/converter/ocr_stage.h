@@ -41,14 +41,6 @@ void dropRepeatedLines(std::vector<OcrLine>& lines);
 // once.
 void dropRepeatedPieces(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions);
 
-// A label down a column that one region's crop read up to a character and
-// another region read the rest of ("销售方信" and "息"): each lone character
-// just under its last character, or over its first, on its centre line
-// joins the column, the regions kept in step with the lines. A column
-// that is an invoice's label read a character wrong is mended
-// (mendColumnLabel).
-void joinColumnCharacters(std::vector<OcrLine>& lines, std::vector<Box>& lineRegions);
-
 // Drops the lines that lie inside a seal stamped in dark ink (or turned grey
 // by a grey scan): the seal's own text ("发票专用章"), which is no text of the
 // document and would stand among its lines. A red seal's ink is painted out

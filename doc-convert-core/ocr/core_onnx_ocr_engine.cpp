@@ -8,6 +8,7 @@
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/ocr/unread_asterisks.h"
+#include "doc-convert-core/ocr/column_characters.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/line_crops.h"
@@ -862,6 +863,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
         }
 
         joinGlyphStacks(lines, lineStacks);
+        growGlyphColumns(lines);
         const std::size_t before = lines.size();
         PerfStage mergeStage("ocr.merge_physical_lines", "lines=" + std::to_string(before));
         const cv::Mat& source = reads[p].source;

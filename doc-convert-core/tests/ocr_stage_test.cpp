@@ -1,4 +1,5 @@
 #include "doc-convert-core/converter/ocr_stage.h"
+#include "doc-convert-core/ocr/column_characters.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/rendered_pages.h"
@@ -536,6 +537,34 @@ TEST(OcrStageTest, ALabelSpreadDownItsBoxTakesInItsLastCharacter)
         EXPECT_EQ(lines.front().text, c.joined ? "销售方" : "销售");
         EXPECT_EQ(lines.size(), c.joined ? 1u : 2u);
     }
+}
+
+// A page's reading: the column its stacked characters made ("销售") takes in
+// the last one, whose box the detector drew half as wide again. Lone
+// characters down a table's column of units on a scan turned a little,
+// where the rows' cells stand off their centres, start no column.
+TEST(OcrStageTest, APagesLabelColumnGrowsAndAColumnOfUnitsStaysApart)
+{
+    OcrLine column = ocrLine("销售", 50, 729, 30, 107);
+    column.words = {{"销", 50, 729, 30, 28, {}, 0.99}, {"售", 51, 810, 25, 26, {}, 0.99}};
+    std::vector<OcrLine> lines = {column, ocrLine("方", 45, 881, 37, 37), ocrLine("名称：南京智诚贸易", 102, 674, 375, 30)};
+    const char* units[] = {"件", "个", "套"};
+    for (int k = 0; k < 3; ++k) {
+        const double y = 436 + 61.0 * k;
+        lines.push_back(ocrLine(units[k], 719, y, 34, 32));
+        lines.push_back(ocrLine("无线键盘", 213, y + 6 + 3 * k, 156, 36));
+        lines.push_back(ocrLine("178", 878, y - 2 - 3 * k, 51, 34));
+    }
+    growGlyphColumns(lines);
+    std::vector<std::string> texts;
+    for (const OcrLine& line : lines) {
+        texts.push_back(line.text);
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "销售方"), 1);
+    for (const char* unit : units) {
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), unit), 1) << unit;
+    }
+    EXPECT_EQ(lines.size(), 11u);
 }
 
 // The same column with its last character, read apart, read wrong ("万"):
