@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace doc::convert {
@@ -120,15 +121,16 @@ int smallestGap(const std::vector<GridLine>& lines)
 }
 
 // Whether the detector's cells stand one over another inside a cell the
-// rules make: rows its rules leave out, as an invoice's items stand unruled
-// between its column rules.
-bool holdsStackedCells(const Box& cell, const std::vector<Box>& detected)
+// rules make, each holding text: rows its rules leave out, as an invoice's
+// items stand unruled between its column rules. A blank box under a tall
+// row's text is no row.
+bool holdsStackedCells(const Box& cell, const std::vector<Box>& detected, const std::function<bool(const Box&)>& inked)
 {
     std::vector<const Box*> inside;
     for (const Box& box : detected) {
         const double cx = box.x + box.width / 2.0;
         const double cy = box.y + box.height / 2.0;
-        if (cx > cell.x && cx < cell.x + cell.width && cy > cell.y && cy < cell.y + cell.height) {
+        if (cx > cell.x && cx < cell.x + cell.width && cy > cell.y && cy < cell.y + cell.height && inked(box)) {
             inside.push_back(&box);
         }
     }
@@ -159,20 +161,20 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         !frames(columns.front(), rows) || !frames(columns.back(), rows)) {
         return {};
     }
-    // The detector's cells together fill the frame, to a quarter of a
-    // row (column).
+    // The detector's cells lie within the frame, to a quarter of a row
+    // (column): cells beyond it are a table the rules do not frame. They
+    // may fall short of it, where a tall row's text sits at its top or a
+    // label down a column was not found as a cell.
     const int rowHeight = smallestGap(rows);
     const int columnWidth = smallestGap(columns);
     Box found = detected.front();
     for (const Box& box : detected) {
         uniteBox(found, box);
     }
-    const auto near = [](double edge, double line, double slack) { return std::abs(edge - line) <= slack; };
     const double across = std::max<double>(kSameLine, columnWidth / 4.0);
     const double down = std::max<double>(kSameLine, rowHeight / 4.0);
-    if (!near(found.x - originX, columns.front().at, across) ||
-        !near(found.x + found.width - originX, columns.back().at, across) ||
-        !near(found.y - originY, rows.front().at, down) || !near(found.y + found.height - originY, rows.back().at, down)) {
+    if (found.x - originX < columns.front().at - across || found.x + found.width - originX > columns.back().at + across ||
+        found.y - originY < rows.front().at - down || found.y + found.height - originY > rows.back().at + down) {
         return {};
     }
     // The sides between slots, looked for with rules as short as a slot.
@@ -238,8 +240,18 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     }
     // Two cells or more the detector splits into rows: the rules do not make
     // the table's rows, so the detector's path reads it.
+    const cv::Mat ink = detail::tableTextInk(raster, whole);
+    const cv::Rect bounds(0, 0, ink.cols, ink.rows);
+    const auto inked = [&](const Box& box) {
+        const cv::Rect inside = cv::Rect(cv::Point(static_cast<int>(std::ceil(box.x - originX)),
+                                                   static_cast<int>(std::ceil(box.y - originY))),
+                                         cv::Point(static_cast<int>(std::floor(box.x + box.width - originX)),
+                                                   static_cast<int>(std::floor(box.y + box.height - originY)))) &
+                                bounds;
+        return !inside.empty() && cv::countNonZero(ink(inside)) >= detail::kSlotInkPixels;
+    };
     const auto stacked = std::count_if(cells.begin(), cells.end(),
-                                       [&detected](const Box& cell) { return holdsStackedCells(cell, detected); });
+                                       [&](const Box& cell) { return holdsStackedCells(cell, detected, inked); });
     if (stacked >= 2) {
         return {};
     }

@@ -16,8 +16,8 @@ namespace doc::convert {
 // splits a figure from its cell or joins two columns. Empty unless the
 // rules frame the grid on all four sides with two rows and two columns or
 // more, every cell is a rectangle, and the detector's cells (page pixels)
-// together fill that frame, to a quarter of a row or column: cells it found
-// beyond the rules, or short of them, are a table the rules do not frame.
+// lie within that frame, to a quarter of a row or column: cells it found
+// beyond the rules are a table the rules do not frame.
 // Empty too where the detector's cells stand one over another in two of the
 // rules' cells or more: rows drawn without rules (an invoice's items between
 // its column rules), which the rules alone would join into one.

@@ -91,6 +91,65 @@ TEST(RuledCellGridTest, RowsWithoutRulesAreLeftToTheDetector)
     EXPECT_EQ(ruledGridCells(tableRulingOf(lineItems(false)), 0, 0, joined).size(), 12u);
 }
 
+// A party's box as an office suite sets it: a label down its left column
+// and a note down its right, each one cell the height of the box, four
+// fields between, each in a tall row with its text at the top. The
+// detector gives each field's text a box and the paper under it another,
+// and no box for the label: its cells fall short of the frame and stand
+// one over another. The rules' six cells are the table; the same box
+// with a field's second line of text under its first is rows the rules
+// leave out, and the detector's.
+TEST(RuledCellGridTest, ABoxWhoseRowsHoldTheirTextAtTheTopIsReadAsItsRulesMakeIt)
+{
+    const cv::Scalar ink(30, 30, 30);
+    const auto text = [&](cv::Mat& rgb, int x, int y, int width) {
+        for (int left = x; left + 10 <= x + width; left += 16) {
+            cv::rectangle(rgb, cv::Rect(left, y, 10, 14), ink, cv::FILLED);
+        }
+    };
+    const auto box = [&](bool secondLines) {
+        cv::Mat rgb(300, 700, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(rgb, cv::Point(10, 10), cv::Point(690, 290), ink, 2);
+        for (const int x : {60, 560}) {
+            cv::line(rgb, cv::Point(x, 10), cv::Point(x, 290), ink, 2);
+        }
+        for (const int y : {80, 150, 220}) {
+            cv::line(rgb, cv::Point(60, y), cv::Point(560, y), ink, 2);
+        }
+        for (const int y : {110, 140, 170}) {
+            cv::rectangle(rgb, cv::Rect(25, y, 20, 20), ink, cv::FILLED);
+        }
+        text(rgb, 580, 130, 90);
+        for (int row = 0; row < 4; ++row) {
+            text(rgb, 75, 18 + 70 * row, 300);
+            if (secondLines) {
+                text(rgb, 75, 46 + 70 * row, 260);
+            }
+        }
+        return rgb;
+    };
+    std::vector<Box> detected;
+    for (int row = 0; row < 4; ++row) {
+        detected.push_back({62, 12.0 + 70 * row, 496, 26});
+        detected.push_back({62, 42.0 + 70 * row, 496, 26});
+    }
+    detected.push_back({562, 120, 126, 34});
+    const std::vector<Box> cells = ruledGridCells(tableRulingOf(box(false)), 0, 0, detected);
+    ASSERT_EQ(cells.size(), 6u);
+    const auto tallest = std::max_element(cells.begin(), cells.end(), [](const Box& a, const Box& b) {
+        return a.height < b.height;
+    });
+    EXPECT_NEAR(tallest->height, 280, 4);
+    EXPECT_EQ(ruledGridCells(tableRulingOf(box(true)), 0, 0, detected).size(), 0u);
+    // Cells found beyond the frame are still a table the rules do not frame.
+    std::vector<Box> beyond = detected;
+    beyond.push_back({62, 292, 496, 60});
+    cv::Mat taller(360, 700, CV_8UC3, cv::Scalar(250, 250, 250));
+    box(false).copyTo(taller(cv::Rect(0, 0, 700, 300)));
+    text(taller, 75, 310, 300);
+    EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
+}
+
 // A wide grid of rules, every row and column ruled (eight columns 150
 // pixels wide, six rows 40 high), photographed turned by under a degree:
 // each side is found where its rule runs, so every slot is a cell of its
