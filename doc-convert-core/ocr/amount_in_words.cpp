@@ -128,6 +128,14 @@ void mendCrossBeforeAmount(std::string& text)
                            lone() || (closed && start == 0))) {
             text.replace(start, at - start, kCross);
             end = end - (at - start) + kCross.size();
+            // An opening bracket or a bar read before the cross alone at the
+            // text's start is the cell's rule beside it ("(ⓧ壹万…").
+            const std::string_view opener = std::string_view(text).substr(0, start);
+            if (start > 0 && (opener == "(" || opener == "（" || opener == "[" || opener == "【" || opener == "|" ||
+                              opener == "丨" || opener == "「")) {
+                text.erase(0, start);
+                end -= start;
+            }
         }
         at = end;
     }

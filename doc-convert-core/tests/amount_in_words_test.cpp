@@ -77,6 +77,12 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"≤100.00元", "≤100.00元"},
         // Any character and the circle's right side opening the text.
         {"区)肆佰玖拾贰圆柒角肆分", "ⓧ肆佰玖拾贰圆柒角肆分"},
+        // The cell's rule beside the cross read as a bracket or a bar before
+        // it; a bracket after the text's own characters stays.
+        {"(ⓧ壹万陆仟壹佰柒拾玖圆玖角柒分", "ⓧ壹万陆仟壹佰柒拾玖圆玖角柒分"},
+        {"丨ⓧ壹万陆仟壹佰柒拾玖圆玖角柒分", "ⓧ壹万陆仟壹佰柒拾玖圆玖角柒分"},
+        {"[β壹拾贰万圆整", "ⓧ壹拾贰万圆整"},
+        {"合计（ⓧ壹拾贰万圆整", "合计（ⓧ壹拾贰万圆整"},
         {"合计区)肆佰玖拾贰圆柒角肆分", "合计区)肆佰玖拾贰圆柒角肆分"},
         {"壹佰圆整", "壹佰圆整"},
         {"（大写）壹佰圆整", "（大写）壹佰圆整"},
