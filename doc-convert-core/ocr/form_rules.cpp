@@ -27,7 +27,7 @@ constexpr int kRuleMargin = 2;         // pixels left out either side of a rule
 constexpr double kBand = 0.15;         // rows left out at the region's top and bottom when looking for rules
 constexpr double kCrossingRule = 0.9;  // rows this much ink across a part are a rule crossing it
 constexpr double kInkPad = 0.15;       // paper kept round a part's ink, in its ink's height
-constexpr double kColumn = 2.5;        // a region this many widths tall is a column of characters
+constexpr double kColumn = 1.8;        // a region this many widths tall is a column of characters
 constexpr double kCharacter = 1.15;    // the tallest a character of a column is, in the column's width
 constexpr double kEdgeStroke = 0.35;   // thinner ink at a column's top or bottom, in its width, is a neighbour's
 

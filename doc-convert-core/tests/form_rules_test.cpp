@@ -146,6 +146,8 @@ TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
          {{100, 130}, {160, 190}, {220, 250}}},
         {"a character of two strokes", {{100, 108}, {122, 130}, {160, 190}}, region(50, 96, 40, 104),
          {{100, 130}, {160, 190}}},
+        {"two characters set close, as an office suite sets a cell's label", {{100, 130}, {140, 170}},
+         region(53, 94, 34, 80), {{100, 130}, {140, 170}}},
         {"the foot of the character over the column at the box's top", {{96, 99}, {130, 160}, {190, 220}},
          region(50, 96, 40, 128), {{130, 160}, {190, 220}}},
         {"a thin stroke of its own at the box's top", {{96, 112}, {124, 130}, {160, 190}}, region(50, 96, 40, 104),
