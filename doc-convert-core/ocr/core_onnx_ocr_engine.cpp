@@ -15,6 +15,7 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
 #include "doc-convert-core/ocr/printed_labels.h"
+#include "doc-convert-core/ocr/run_on_fields.h"
 #include "doc-convert-core/ocr/seal_edge_reading.h"
 #include "doc-convert-core/ocr/seal_ink.h"
 #include "doc-convert-core/ocr/tick_boxes.h"
@@ -846,19 +847,34 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
             candidates.push_back(std::move(candidate));
 
             if (!result.text.empty()) {
-                OcrLine line;
-                line.text = result.text;
-                mendAmountInWords(line.text);
-                mendPrintedLabel(line.text);
-                line.x = region.x;
-                line.y = region.y;
-                line.width = region.width;
-                line.height = region.height;
-                line.quad = region.quad;
-                line.confidence = result.confidence;
-                line.words.push_back({line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
-                lines.push_back(std::move(line));
-                lineStacks.push_back(region.glyphStack);
+                const auto addLine = [&](std::string text, double x, double width, const std::vector<Point2d>& quad) {
+                    OcrLine line;
+                    line.text = std::move(text);
+                    mendAmountInWords(line.text);
+                    mendPrintedLabel(line.text);
+                    line.x = x;
+                    line.y = region.y;
+                    line.width = width;
+                    line.height = region.height;
+                    line.quad = quad;
+                    line.confidence = result.confidence;
+                    line.words.push_back({line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence});
+                    lines.push_back(std::move(line));
+                    lineStacks.push_back(region.glyphStack);
+                };
+                // Fields of a row the detector found as one line are read apart.
+                const std::vector<ReadingPart> parts =
+                    isUprightRegion(region) ? partsAtFieldGaps(lineCrop(reads[p].source, region), result)
+                                       : std::vector<ReadingPart>{};
+                const double scale = parts.empty() ? 0.0 : region.width / std::max(1.0, parts.back().to);
+                for (const ReadingPart& part : parts) {
+                    const double x = region.x + part.from * scale;
+                    const double width = (part.to - part.from) * scale;
+                    addLine(part.text, x, width, boxCorners(x, region.y, width, region.height));
+                }
+                if (parts.empty()) {
+                    addLine(result.text, region.x, region.width, region.quad);
+                }
             }
         }
 

@@ -31,16 +31,6 @@ constexpr double kColumn = 1.8;        // a region this many widths tall is a co
 constexpr double kCharacter = 1.15;    // the tallest a character of a column is, in the column's width
 constexpr double kEdgeStroke = 0.35;   // thinner ink at a column's top or bottom, in its width, is a neighbour's
 
-bool upright(const TextRegion& region)
-{
-    if (region.quad.size() != 4) {
-        return true;
-    }
-    const double width = std::max(1.0, region.quad[1].x - region.quad[0].x);
-    return std::abs(region.quad[1].y - region.quad[0].y) <= 0.05 * width &&
-           std::abs(region.quad[2].y - region.quad[3].y) <= 0.05 * width;
-}
-
 // The darkest channel, so that rules and text of any colour read as ink.
 uint8_t darkest(const cv::Mat& rgb, int x, int y)
 {
@@ -128,7 +118,7 @@ std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const Text
 {
     const auto [x0, y0, x1, y1] = span;
     const int height = y1 - y0;
-    if (!upright(region) || height < 6 || x1 - x0 < height) {
+    if (!isUprightRegion(region) || height < 6 || x1 - x0 < height) {
         return std::nullopt;
     }
     const int ink = inkLevelOf(rgb, span, levels);
@@ -219,7 +209,7 @@ std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, con
 {
     const auto [x0, y0, x1, y1] = span;
     const int width = x1 - x0;
-    if (!upright(region) || width < 8 || y1 - y0 < kColumn * width) {
+    if (!isUprightRegion(region) || width < 8 || y1 - y0 < kColumn * width) {
         return std::nullopt;
     }
     const int ink = inkLevelOf(rgb, span, levels);
@@ -312,7 +302,7 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
     constexpr double kHollow = 0.08; // widest paper within a mark
     const Span span = spanOf(rgb, region);
     const int height = span.y1 - span.y0;
-    if (!upright(region) || height < 8 || span.x1 - span.x0 < height) {
+    if (!isUprightRegion(region) || height < 8 || span.x1 - span.x0 < height) {
         return;
     }
     const int ink = inkLevelOf(rgb, span, levels);

@@ -4,6 +4,8 @@
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/core/status.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace doc::convert {
@@ -42,6 +44,18 @@ struct TextRegion {
 inline std::vector<Point2d> boxCorners(double x, double y, double width, double height)
 {
     return {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
+}
+
+// Whether a region's quad runs level (its top and foot within a twentieth
+// of its width), or it has none.
+inline bool isUprightRegion(const TextRegion& region)
+{
+    if (region.quad.size() != 4) {
+        return true;
+    }
+    const double width = std::max(1.0, region.quad[1].x - region.quad[0].x);
+    return std::abs(region.quad[1].y - region.quad[0].y) <= 0.05 * width &&
+           std::abs(region.quad[2].y - region.quad[3].y) <= 0.05 * width;
 }
 
 class ITextDetector {

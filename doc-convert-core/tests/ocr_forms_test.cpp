@@ -7,7 +7,8 @@
 // and scanned in grey, and photographed with the label half read; two line
 // items, one with a quantity of a single digit; the items of a photographed
 // invoice, a whole invoice scanned at 150 dpi, and the cipher lines of a
-// photographed one and its seller's box under the total.
+// photographed one and its seller's box under the total; and the signature
+// row of an invoice an office suite set.
 #include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
@@ -294,6 +295,25 @@ TEST(InvoiceSellerTest, ATotalsStrokeOverTheColumnsRuleLeavesTheRowAndTheLabelWh
     }
     EXPECT_EQ(countStarting(lines, "价税合计"), 1) << read;
     EXPECT_EQ(countStarting(lines, "销售方"), 1) << read;
+}
+
+// The signature row of an invoice set by an office suite (office_invoice.html
+// through LibreOffice to PDF, its second page rendered at 300 dpi): the
+// fields stand a little over a character apart, the detector found the row
+// as one line, and the recogniser read it as one text, "收款人：王丽复核：李强
+// 开票人：赵敏销售方：（章）", which a sheet then parts at its colons into
+// "王丽复核" and "李强开票人". Each field is read as a line of its own.
+TEST(OfficeInvoiceTest, TheFieldsOfARowAFewCharactersApartAreReadApart)
+{
+    const std::vector<OcrLine> lines = readFixture("office_invoice_signatures_300.png");
+    std::vector<std::string> texts;
+    for (const OcrLine& line : lines) {
+        texts.push_back(line.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"收款人：王丽", "复核：李强", "开票人：赵敏", "销售方：（章）"}));
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        EXPECT_GT(lines[k].x, lines[k - 1].x + lines[k - 1].width) << lines[k].text;
+    }
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)
