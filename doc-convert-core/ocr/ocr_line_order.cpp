@@ -183,8 +183,11 @@ bool startsField(const std::string& text)
 
 bool isFieldAfterHeading(const OcrLine& heading, const OcrLine& field)
 {
+    // A lone character is none: a label's first character set apart, whose
+    // box the detector grows most.
     constexpr double kHeadingOverField = 1.4;
-    return startsField(field.text) && !startsField(heading.text) && heading.height > kHeadingOverField * field.height;
+    return startsField(field.text) && !startsField(heading.text) && utf8Characters(heading.text) > 1 &&
+           heading.height > kHeadingOverField * field.height;
 }
 
 void dropStrokePieces(OcrLine& column)

@@ -35,8 +35,9 @@ bool endsWithColon(std::string_view text);
 // that starts with one is the rest of the label before it).
 bool startsField(const std::string& text);
 
-// A field in smaller type after a heading on its baseline (an invoice's
-// title, then "发票号码：" at its right): it starts a line of its own.
+// A field in smaller type after a heading of two characters or more on its
+// baseline (an invoice's title, then "发票号码：" at its right): it starts a
+// line of its own.
 bool isFieldAfterHeading(const OcrLine& heading, const OcrLine& field);
 
 // Appends piece to last as one line: a space between Latin words, a repeat
