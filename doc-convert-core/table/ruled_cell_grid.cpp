@@ -23,6 +23,10 @@ constexpr double kFrameShare = 0.9;
 constexpr int kSameLine = 4;
 // A rule leans this much at most (a pixel along a pixel): four degrees.
 constexpr double kSteepestLean = 0.07;
+// A scan turned by up to this much (a pixel along a pixel, 0.7 degrees)
+// keeps its hairline rules whole (a table turned a degree or more is
+// straightened before it is read).
+constexpr double kScanLean = 0.012;
 // A rule between two slots is at least this share of the shorter row
 // (column) long: a glyph's stroke inside a cell is shorter.
 constexpr double kShortestSide = 0.6;
@@ -154,7 +158,13 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     if (grey.empty() || raster.strokes.line.empty() || detected.empty()) {
         return {};
     }
-    const RuleMasks whole = ruleMasksOf(grey, raster.strokes, std::max(8, grey.cols / 4), std::max(8, grey.rows / 4));
+    // A hairline of a scan turned under a degree drifts a few pixels over
+    // the length the whole rules are looked for at: each is allowed that.
+    const auto drift = [](int length) { return std::max(1, static_cast<int>(std::ceil(kScanLean * length / 2.0))); };
+    const int longAcross = std::max(8, grey.cols / 4);
+    const int longDown = std::max(8, grey.rows / 4);
+    const RuleMasks whole =
+        ruleMasksOf(grey, raster.strokes, longAcross, longDown, std::max(drift(longAcross), drift(longDown)));
     const std::vector<GridLine> rows = linesOf(whole.across, false, kLineShare * grey.cols);
     const std::vector<GridLine> columns = linesOf(whole.down, true, kLineShare * grey.rows);
     if (rows.size() < 3 || columns.size() < 3 || !frames(rows.front(), columns) || !frames(rows.back(), columns) ||
@@ -238,8 +248,9 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         cells.push_back({x, y, originX + columns[static_cast<std::size_t>(span.right + 1)].at - x,
                          originY + rows[static_cast<std::size_t>(span.bottom + 1)].at - y});
     }
-    // Two cells or more the detector splits into rows: the rules do not make
-    // the table's rows, so the detector's path reads it.
+    // Two columns' slots or more the detector splits into rows, in cells
+    // of their own or in one spanning them: the rules do not make the
+    // table's rows, so the detector's path reads it.
     const cv::Mat ink = detail::tableTextInk(raster, whole);
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
     const auto inked = [&](const Box& box) {
@@ -250,8 +261,17 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
                                 bounds;
         return !inside.empty() && cv::countNonZero(ink(inside)) >= detail::kSlotInkPixels;
     };
-    const auto stacked = std::count_if(cells.begin(), cells.end(),
-                                       [&](const Box& cell) { return holdsStackedCells(cell, detected, inked); });
+    const auto slotsAcross = [&](const Box& cell) {
+        const double left = cell.x - originX + kSameLine;
+        const double right = cell.x + cell.width - originX - kSameLine;
+        return 1 + static_cast<int>(std::count_if(columns.begin(), columns.end(), [&](const GridLine& line) {
+                   return line.at > left && line.at < right;
+               }));
+    };
+    int stacked = 0;
+    for (const Box& cell : cells) {
+        stacked += holdsStackedCells(cell, detected, inked) ? slotsAcross(cell) : 0;
+    }
     if (stacked >= 2) {
         return {};
     }

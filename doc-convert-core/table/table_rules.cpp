@@ -66,7 +66,7 @@ RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
     return strokes;
 }
 
-RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int across, int down)
+RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int across, int down, int drift)
 {
     RuleMasks masks;
     if (strokes.line.empty()) {
@@ -78,7 +78,7 @@ RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int acros
     for (const bool sideways : {true, false}) {
         cv::Mat widened;
         cv::dilate(ruled, widened,
-                   cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{1, 3} : cv::Size{3, 1}));
+                   cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{1, 2 * drift + 1} : cv::Size{2 * drift + 1, 1}));
         cv::morphologyEx(widened, sideways ? masks.across : masks.down, cv::MORPH_OPEN,
                          cv::getStructuringElement(cv::MORPH_RECT, sideways ? cv::Size{across, 1} : cv::Size{1, down}));
     }

@@ -39,10 +39,10 @@ struct RuleStrokes {
 RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan);
 
 // Rules are the strokes, faint ones among them (found on `grey`), that run at least `across` pixels
-// long sideways, or `down` long downwards, each allowed a pixel's drift
-// either way (a tilted scan). Lengths longer than a glyph's strokes leave
-// the text out. Empty masks without strokes.
-RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int across, int down);
+// long sideways, or `down` long downwards, each allowed `drift` pixels'
+// drift either way (a tilted scan). Lengths longer than a glyph's strokes
+// leave the text out. Empty masks without strokes.
+RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int across, int down, int drift = 1);
 
 // The strokes and the rules among them at once.
 RuleMasks findRuleMasks(const cv::Mat& grey, int across, int down, int thinnerThan);

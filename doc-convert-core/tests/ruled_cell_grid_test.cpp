@@ -89,6 +89,18 @@ TEST(RuledCellGridTest, RowsWithoutRulesAreLeftToTheDetector)
         joined.push_back({10.0 + 150 * column, 210, 150, 40});
     }
     EXPECT_EQ(ruledGridCells(tableRulingOf(lineItems(false)), 0, 0, joined).size(), 12u);
+
+    // The items' column rules broken over most of their rows (a photograph's
+    // blur): one cell across the items, the detector's rows stacked in it,
+    // is rows the rules leave out all the same.
+    cv::Mat open = lineItems(false);
+    cv::rectangle(open, cv::Rect(150, 80, 320, 100), cv::Scalar(250, 250, 250), cv::FILLED);
+    for (int row = 1; row < 5; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            cv::rectangle(open, cv::Rect(25 + 150 * column, 24 + 40 * row, 60, 12), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+    }
+    EXPECT_EQ(ruledGridCells(tableRulingOf(open), 0, 0, rowCells()).size(), 0u);
 }
 
 // A party's box as an office suite sets it: a label down its left column
@@ -148,6 +160,41 @@ TEST(RuledCellGridTest, ABoxWhoseRowsHoldTheirTextAtTheTopIsReadAsItsRulesMakeIt
     box(false).copyTo(taller(cv::Rect(0, 0, 700, 300)));
     text(taller, 75, 310, 300);
     EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
+}
+
+// A wide form ruled in hairlines a pixel thick (six columns across 2 000
+// pixels, five rows), scanned turned by half a degree: each rule drifts
+// five pixels over the quarter of the width the whole rules are looked for
+// along, and the rows' rules were lost, so the detector's blank rows stood.
+TEST(RuledCellGridTest, TheHairlinesOfAWideGridScannedTurnedHalfADegreeAreItsRules)
+{
+    for (const double degrees : {0.5, -0.5}) {
+        SCOPED_TRACE(degrees);
+        cv::Mat rgb(420, 2100, CV_8UC3, cv::Scalar(250, 250, 250));
+        const cv::Scalar ink(40, 40, 40);
+        std::vector<Box> detected;
+        for (int row = 0; row <= 5; ++row) {
+            cv::line(rgb, cv::Point(50, 60 + 60 * row), cv::Point(2050, 60 + 60 * row), ink, 1);
+        }
+        for (int column = 0; column <= 6; ++column) {
+            const int x = 50 + 2000 * column / 6;
+            cv::line(rgb, cv::Point(x, 60), cv::Point(x, 360), ink, 1);
+        }
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const int x = 50 + 2000 * column / 6;
+                for (int left = x + 20; left < x + 200; left += 16) {
+                    cv::rectangle(rgb, cv::Rect(left, 78 + 60 * row, 10, 14), ink, cv::FILLED);
+                }
+                detected.push_back({x + 2.0, 62.0 + 60 * row, 2000.0 / 6 - 4, 56});
+            }
+        }
+        const cv::Mat turning = cv::getRotationMatrix2D(cv::Point2f(1050, 210), degrees, 1.0);
+        cv::Mat turned;
+        cv::warpAffine(rgb, turned, turning, rgb.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar(250, 250, 250));
+        EXPECT_EQ(ruledGridCells(tableRulingOf(turned), 0, 0, detected).size(), 30u);
+    }
 }
 
 // A wide grid of rules, every row and column ruled (eight columns 150
