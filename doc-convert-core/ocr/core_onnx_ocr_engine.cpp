@@ -7,8 +7,8 @@
 #include "doc-convert-core/core/parallel_tasks.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/amount_in_words.h"
-#include "doc-convert-core/ocr/unread_asterisks.h"
 #include "doc-convert-core/ocr/column_characters.h"
+#include "doc-convert-core/ocr/unread_asterisks.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/line_crops.h"
@@ -863,9 +863,10 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                     lineStacks.push_back(region.glyphStack);
                 };
                 // Fields of a row the detector found as one line are read apart.
-                const std::vector<ReadingPart> parts =
-                    isUprightRegion(region) ? partsAtFieldGaps(lineCrop(reads[p].source, region), result)
-                                       : std::vector<ReadingPart>{};
+                std::vector<ReadingPart> parts;
+                if (isUprightRegion(region) && holdsTwoFields(result.text)) {
+                    parts = partsAtFieldGaps(lineCrop(reads[p].source, region), result);
+                }
                 const double scale = parts.empty() ? 0.0 : region.width / std::max(1.0, parts.back().to);
                 for (const ReadingPart& part : parts) {
                     const double x = region.x + part.from * scale;

@@ -20,10 +20,10 @@ namespace doc::convert {
 // as they are. `rgb` is the page the regions were found on.
 std::vector<TextRegion> partTextRegionsAtRules(const cv::Mat& rgb, std::vector<TextRegion> regions);
 
-// Regions much taller than wide parted into their characters: a label
-// printed a character a line down a form's column that the detector found
-// as one tall box, which the recogniser, reading left to right, cannot
-// read. The column is cut where paper rows divide its ink, into boxes about
+// Regions much taller than wide (1.8 times or more) parted into their
+// characters: a label printed a character a line down a form's column that
+// the detector found as one tall box, two characters set close among
+// them, which the recogniser, reading left to right, cannot read. The column is cut where paper rows divide its ink, into boxes about
 // a character high (the strokes of "二" stay in one); these are then found
 // as a stack of characters and read top to bottom. A region that gives
 // fewer than two is kept as it is.

@@ -59,13 +59,19 @@ bool startsNextField(std::string_view text, std::size_t at)
 
 } // namespace
 
-std::vector<ReadingPart> partsAtFieldGaps(const cv::Mat& crop, const LineRecognition& line)
+bool holdsTwoFields(std::string_view text)
 {
     std::size_t colons = 0;
-    for (const std::string_view character : charactersOf(line.text)) {
+    for (const std::string_view character : charactersOf(text)) {
         colons += isColon(character) ? 1 : 0;
     }
-    if (colons < 2 || crop.empty() || crop.type() != CV_8UC3 || line.timeSteps < 1 || line.characters.size() < 4) {
+    return colons >= 2;
+}
+
+std::vector<ReadingPart> partsAtFieldGaps(const cv::Mat& crop, const LineRecognition& line)
+{
+    if (!holdsTwoFields(line.text) || crop.empty() || crop.type() != CV_8UC3 || line.timeSteps < 1 ||
+        line.characters.size() < 4) {
         return {};
     }
     const cv::Mat ink = cropInk(crop);

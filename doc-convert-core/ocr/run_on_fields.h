@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -28,5 +29,9 @@ struct ReadingPart {
 // value's own gaps lead to no label: neither parts the reading. No parts
 // when nothing parts it.
 std::vector<ReadingPart> partsAtFieldGaps(const cv::Mat& crop, const LineRecognition& line);
+
+// Whether a text holds two colons or more: two fields at least, so that its
+// crop is worth looking at for a gap between them.
+bool holdsTwoFields(std::string_view text);
 
 } // namespace doc::convert
