@@ -148,6 +148,9 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
     if (isLabel(p, 0.0) && !endsWithColon(p.text)) {
         return endsOpen(p.text) && (overlapJoin || gap <= kFilledFieldReach * hmax);
     }
+    if (fieldStandsApart(p, l, gap, hmax)) {
+        return overlapJoin;
+    }
     return endsOpen(p.text) && (overlapJoin || gap <= std::max(0.08 * pageWidth, 2.5 * hmax));
 }
 
@@ -191,6 +194,18 @@ enum class Repeat { None, DropNew, ReplaceKept };
 constexpr double kRunOnReach = 0.25;
 constexpr std::size_t kRunOnOverlap = 3;
 
+// Whether the shorter reading's box lies along the fuller one's row, within
+// its width: two crops' detectors draw one line's box to other heights,
+// so that the smaller box does not lie within the other.
+bool alongTheSameRow(const OcrLine& shorter, const OcrLine& fuller)
+{
+    constexpr double kWithin = 0.9;
+    const double left = std::max(shorter.x, fuller.x);
+    const double right = std::min(shorter.x + shorter.width, fuller.x + fuller.width);
+    return right - left >= kWithin * shorter.width &&
+           std::abs(centreY(shorter) - centreY(fuller)) <= 0.25 * std::min(shorter.height, fuller.height);
+}
+
 // One printed line read by two overlapping region crops comes back with a
 // misread letter, other spacing or full-width punctuation, or with a piece
 // (a listing's line number) only the wider crop saw, so its two texts are
@@ -210,7 +225,7 @@ Repeat nearRepeat(const OcrLine& kept, const OcrLine& line)
     if (shortText.size() < 3) {
         return Repeat::None;
     }
-    if (intersectionOverSmaller(kept, line) < 0.8) {
+    if (intersectionOverSmaller(kept, line) < 0.8 && !alongTheSameRow(lineShorter ? line : kept, lineShorter ? kept : line)) {
         return Repeat::None;
     }
     if (editsToFitInside(shortText, longText) > shortText.size() / 5) {

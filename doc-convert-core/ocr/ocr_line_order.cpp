@@ -181,6 +181,11 @@ bool startsField(const std::string& text)
     return containsColon(text) && !startsWithClosingPunctuation(text);
 }
 
+bool fieldStandsApart(const OcrLine& text, const OcrLine& field, double gap, double height)
+{
+    return startsField(field.text) && utf8Characters(text.text) > 1 && gap > kFilledFieldReach * height;
+}
+
 bool isFieldAfterHeading(const OcrLine& heading, const OcrLine& field)
 {
     // A lone character is none: a label's first character set apart, whose
@@ -595,6 +600,8 @@ void mergePhysicalLines(std::vector<OcrLine>& lines, double pageWidth, const Rul
             // gap before the next item of its row ("填报日期：2026年07月15日"
             // and "单据及附件共 3 张").
             join = gap <= kFilledFieldReach * hMax || overlappingContinuation;
+        } else if (fieldStandsApart(last, piece, gap, hMax)) {
+            join = overlappingContinuation;
         } else {
             join = gap <= std::max(0.08 * pageWidth, 2.5 * hMax) || overlappingContinuation;
         }

@@ -35,6 +35,12 @@ bool endsWithColon(std::string_view text);
 // that starts with one is the rest of the label before it).
 bool startsField(const std::string& text);
 
+// Whether a field stands `gap` pixels after a text, over a line's height
+// apart: the next item of the row ("…大街27号" and "日期：2026-12-03"), not
+// the rest of the text. A label's first character set apart ("名" of
+// "名　　称：") is no such text.
+bool fieldStandsApart(const OcrLine& text, const OcrLine& field, double gap, double height);
+
 // A field in smaller type after a heading of two characters or more on its
 // baseline (an invoice's title, then "发票号码：" at its right): it starts a
 // line of its own.

@@ -52,6 +52,8 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
          ocrLine("单据及附件共3 张", 573, 99, 227, 27), {"填报日期：2026年07月15日", "单据及附件共3 张"}},
         {"a field with its value goes on over a word space", ocrLine("开户行及账号：交通银行昆明支行", 100, 100, 420, 30),
          ocrLine("780707144304715568", 540, 100, 300, 30), {"开户行及账号：交通银行昆明支行780707144304715568"}},
+        {"a field a line's height after a text", ocrLine("大街27号", 555, 158, 121, 32),
+         ocrLine("日期:2026-12-03", 722, 163, 253, 23), {"大街27号", "日期:2026-12-03"}},
         {"closed sentence", ocrLine("\xE7\xBB\x93\xE6\x9D\x9F\xE3\x80\x82", 100, 100, 200, 20),
          ocrLine("\xE4\xB8\x8B\xE5\x8F\xA5", 330, 100, 100, 20),
          {"\xE7\xBB\x93\xE6\x9D\x9F\xE3\x80\x82", "\xE4\xB8\x8B\xE5\x8F\xA5"}},
@@ -409,6 +411,28 @@ TEST(OcrStageTest, PiecesReadByTwoOverlappingRegionsAreKeptOnce)
     ASSERT_EQ(recognizeTextRegions(page, {outer, inner, beside}, false, ocr, lines, nullptr).code, 0);
     ASSERT_EQ(ocr.rasters.size(), 3u);
     expectTexts(lines, {"Gnat per gram 13.65", "1 1", "1 1"});
+}
+
+// A delivery note's row of two fields, read by a region over the row and
+// by a second region over its right half, whose detector drew the
+// address's end taller: that piece read twice goes though its box does not
+// lie within the other, and the date, a field standing apart, is not taken
+// into the address ("…大街27号日期：2026-12-03").
+TEST(OcrStageTest, AFieldsEndReadTwiceGoesAndTheNextFieldStaysApart)
+{
+    const PageImage page = testing::solidPage(1654, 600, Rgb24, 255, 255, 255, 200.0);
+    const LayoutRegion row = regionAt({155, 153, 821, 42});
+    const LayoutRegion half = regionAt({550, 150, 430, 44});
+    FakeOcrEngine ocr;
+    ocr.answer = [&](const PageImage&) {
+        if (ocr.rasters.size() == 1) {
+            return inCrop(row, {ocrLine("送货地址：北京市海淀区中关村大街27号", 160, 163, 514, 24)});
+        }
+        return inCrop(half, {ocrLine("大街27号", 555, 158, 121, 32), ocrLine("日期:2026-12-03", 722, 163, 253, 23)});
+    };
+    std::vector<OcrLine> lines;
+    ASSERT_EQ(recognizeTextRegions(page, {row, half}, false, ocr, lines, nullptr).code, 0);
+    expectTexts(lines, {"送货地址：北京市海淀区中关村大街27号", "日期:2026-12-03"});
 }
 
 // A label set a character a line ("购买方信息"), read whole as a column by
