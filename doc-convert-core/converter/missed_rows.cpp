@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/raster/page_pixels.h"
@@ -94,8 +95,8 @@ bool sharesRows(const OcrLine& a, const OcrLine& b)
 
 } // namespace
 
-Status readRowsTheCropsMissed(const PageImage& page, IOcrEngine& ocr, const std::vector<Box>& crops, int paper,
-                              CropLines& read)
+Status readRowsTheCropsMissed(const PageImage& page, IOcrEngine& ocr, const std::vector<PageImage>& images,
+                              const std::vector<Box>& crops, int paper, CropLines& read)
 {
     PerfStage stage("ocr.missed_rows");
     const int limit = textDetectionLimitSide(std::max(page.dpiX, page.dpiY));
@@ -104,7 +105,7 @@ Status readRowsTheCropsMissed(const PageImage& page, IOcrEngine& ocr, const std:
     std::vector<Point2d> origins;
     std::vector<double> scales;
     std::vector<std::vector<Band>> missed(crops.size());
-    for (std::size_t k = 0; k < crops.size(); ++k) {
+    for (std::size_t k = 0; k < crops.size() && k < images.size(); ++k) {
         std::vector<const OcrLine*> lines;
         for (std::size_t i = 0; i < read.lines.size(); ++i) {
             if (read.cropOf[i] == k) {
@@ -115,19 +116,17 @@ Status readRowsTheCropsMissed(const PageImage& page, IOcrEngine& ocr, const std:
         if (missed[k].empty()) {
             continue;
         }
-        PageCrop crop = cropPageImage(page, crops[k], "#rows", paper);
-        if (crop.image.width <= 0 || crop.image.height <= 0) {
+        const PageImage& image = images[k];
+        const cv::Mat pixels = pageImageToRgbRaster(image);
+        if (pixels.empty()) {
             continue;
         }
-        const double scale =
-            kLook * std::min(1.0, limit / static_cast<double>(std::max(crop.image.width, crop.image.height)));
-        const cv::Mat pixels(crop.image.height, crop.image.width, CV_8UC3, crop.image.ownedPixels.data(),
-                             static_cast<std::size_t>(crop.image.stride));
+        const double scale = kLook * std::min(1.0, limit / static_cast<double>(std::max(image.width, image.height)));
         cv::Mat shrunk;
         cv::resize(pixels, shrunk, cv::Size(), scale, scale, cv::INTER_AREA);
-        small.push_back(rgbPageImage(shrunk, crop.image, scale, ""));
+        small.push_back(rgbPageImage(shrunk, image, scale, ""));
         smallCrop.push_back(k);
-        origins.push_back({crop.originX, crop.originY});
+        origins.push_back({crops[k].x - paper, crops[k].y - paper});
         scales.push_back(scale);
     }
     stage.setDetail("crops=" + std::to_string(crops.size()) + " searched=" + std::to_string(small.size()));

@@ -27,9 +27,10 @@ struct CropLines {
 // set with wide gaps (an invoice's cipher lines) into pieces and keeps few
 // of them; smaller, the gaps close. A line found there takes the place of
 // the pieces it holds whole where it reads a few characters more than they
-// do; one that other lines read already cover half of is left out. `paper` is the paper, in
-// pixels, the crops were read with round them.
-Status readRowsTheCropsMissed(const PageImage& page, IOcrEngine& ocr, const std::vector<Box>& crops, int paper,
-                              CropLines& read);
+// do; one that other lines read already cover half of is left out.
+// `images` are the crops as they were read, `paper` pixels of paper round
+// each.
+Status readRowsTheCropsMissed(const PageImage& page, IOcrEngine& ocr, const std::vector<PageImage>& images,
+                              const std::vector<Box>& crops, int paper, CropLines& read);
 
 } // namespace doc::convert

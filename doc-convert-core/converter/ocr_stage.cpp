@@ -838,7 +838,7 @@ Status recognizeTextRegions(const PageImage& page, const std::vector<LayoutRegio
             read.cropOf.push_back(k);
         }
     }
-    if (Status status = readRowsTheCropsMissed(page, ocr, cropBounds, paper, read); !status.ok()) {
+    if (Status status = readRowsTheCropsMissed(page, ocr, crops, cropBounds, paper, read); !status.ok()) {
         return status;
     }
     std::vector<OcrLine> found = std::move(read.lines);

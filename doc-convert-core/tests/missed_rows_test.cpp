@@ -1,5 +1,7 @@
 #include "doc-convert-core/converter/missed_rows.h"
 
+#include "doc-convert-core/converter/page_routines.h"
+
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/test_support.h"
 
@@ -57,13 +59,14 @@ TEST(MissedRowsTest, RowsTheCropLeftUnreadAreSearchedAgainSmallerAndReadAtFullSi
         OcrLine line = ocrLine("whole", 0, 0, crop.width, crop.height, 0.9);
         return line;
     };
+    const PageImage cropped = cropPageImage(page, kCrop, "#text", kPaper).image;
     // The first row read as a piece a tenth of its width, the second not at
     // all, the third whole.
     CropLines read;
     read.lines = {ocrLine("piece", 80, 100, 70, 12), ocrLine("third", 80, 180, 700, 12)};
     read.cropOf = {0, 0};
     read.cutOff = {0.0, 0.0};
-    ASSERT_TRUE(readRowsTheCropsMissed(page, ocr, {kCrop}, kPaper, read).ok());
+    ASSERT_TRUE(readRowsTheCropsMissed(page, ocr, {cropped}, {kCrop}, kPaper, read).ok());
     ASSERT_EQ(ocr.rasters.size(), 1u);
     EXPECT_LT(ocr.rasters[0].width, 0.7 * (kCrop.width + 2.0 * kPaper));
     EXPECT_EQ(ocr.lineCrops.size(), 2u) << "the two rows left unread, read at full size";
@@ -91,7 +94,7 @@ TEST(MissedRowsTest, RowsTheCropLeftUnreadAreSearchedAgainSmallerAndReadAtFullSi
                   ocrLine("third", 80, 180, 700, 12)};
     read.cropOf = {0, 0, 0};
     read.cutOff = {0.0, 0.0, 0.0};
-    ASSERT_TRUE(readRowsTheCropsMissed(page, ocr, {kCrop}, kPaper, read).ok());
+    ASSERT_TRUE(readRowsTheCropsMissed(page, ocr, {cropped}, {kCrop}, kPaper, read).ok());
     EXPECT_TRUE(ocr.rasters.empty());
     EXPECT_EQ(read.lines.size(), 3u);
 
@@ -100,7 +103,7 @@ TEST(MissedRowsTest, RowsTheCropLeftUnreadAreSearchedAgainSmallerAndReadAtFullSi
     read.lines = {ocrLine("third", 80, 180, 700, 12)};
     read.cropOf = {0};
     read.cutOff = {0.0};
-    ASSERT_TRUE(readRowsTheCropsMissed(page, ocr, {kCrop}, kPaper, read).ok());
+    ASSERT_TRUE(readRowsTheCropsMissed(page, ocr, {cropped}, {kCrop}, kPaper, read).ok());
     ASSERT_EQ(read.lines.size(), 1u);
     EXPECT_EQ(read.lines[0].text, "third");
 }
