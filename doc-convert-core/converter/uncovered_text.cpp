@@ -29,8 +29,8 @@ constexpr double kSpreadCharacter = 0.09; // the ink of a 7 pt ideograph
 constexpr double kSealEdge = 1.03;     // of a ring's radius: its outer edge blurred by a scan
 constexpr double kEdge = 0.08;         // scanner borders and shadows
 constexpr double kMaxFill = 0.6;       // printed strokes leave paper between them
-// The fill a character's square of ink may reach, and the side it is at most.
-constexpr std::pair<double, double> kCharacterFill{0.75, 0.4};
+constexpr double kCharacterFill = 0.75; // a character's square of ink, blurred, may fill this much
+constexpr double kLargestCharacter = 0.4; // the side of such a square at most
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
 
@@ -542,9 +542,9 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         // fills an ideograph of many strokes ("购") to two thirds of its box.
         const bool character = rect.width <= 1.25 * rect.height && rect.height <= 1.25 * rect.width &&
                                std::min(rect.width, rect.height) >= kSpreadCharacter * dpi &&
-                               std::max(rect.width, rect.height) <= kCharacterFill.second * dpi;
+                               std::max(rect.width, rect.height) <= kLargestCharacter * dpi;
         const bool dense =
-            cv::countNonZero(ink(rect)) > (character ? kCharacterFill.first : kMaxFill) * rect.area();
+            cv::countNonZero(ink(rect)) > (character ? kCharacterFill : kMaxFill) * rect.area();
         const Box piece{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
                         static_cast<double>(rect.height)};
         // Ink running on from a text region is a line the region cut short:

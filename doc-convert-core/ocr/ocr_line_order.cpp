@@ -132,6 +132,17 @@ std::size_t utf8Characters(std::string_view text)
     }));
 }
 
+std::vector<std::string_view> utf8CharacterViews(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    while (!text.empty()) {
+        const std::size_t length = std::min(text.size(), utf8Length(static_cast<unsigned char>(text.front())));
+        out.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
 std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text)
 {
     static const std::string_view strokes[] = {"-", "_", "=", "~", ".", "·", "一", "—", "–",

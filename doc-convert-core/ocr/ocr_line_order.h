@@ -71,6 +71,9 @@ void respellWords(OcrLine& line);
 // Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
 std::size_t utf8Characters(std::string_view text);
 
+// The characters of a UTF-8 text, each as its bytes.
+std::vector<std::string_view> utf8CharacterViews(std::string_view text);
+
 // How many of a read text's marks are strokes of a dashed or ruled line
 // ("-", "一", "—", "_"…) and how many are not; spaces count neither way.
 std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text);

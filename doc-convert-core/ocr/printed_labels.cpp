@@ -22,17 +22,6 @@ constexpr std::string_view kLabels[] = {
 };
 constexpr std::string_view kColons[] = {"：", ":"};
 
-std::vector<std::string_view> characters(std::string_view text)
-{
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        const std::size_t length = std::min(text.size(), utf8Length(static_cast<unsigned char>(text.front())));
-        out.push_back(text.substr(0, length));
-        text.remove_prefix(length);
-    }
-    return out;
-}
-
 template <std::size_t N>
 bool isOneOf(std::string_view c, const std::string_view (&set)[N])
 {
@@ -86,7 +75,7 @@ std::string_view nearestLabel(const std::vector<std::string_view>& read, const s
     std::string_view nearest;
     std::size_t nearestExtra = 0;
     for (const std::string_view label : labels) {
-        const std::vector<std::string_view> printed = characters(label);
+        const std::vector<std::string_view> printed = utf8CharacterViews(label);
         if (printed == read) {
             return {};
         }
@@ -125,7 +114,7 @@ void mendPrintedLabel(std::string& text)
     if (utf8Characters(read) < 4) {
         return;
     }
-    const std::string_view label = nearestLabel(characters(read), kLabels);
+    const std::string_view label = nearestLabel(utf8CharacterViews(read), kLabels);
     if (!label.empty()) {
         text.replace(0, end, label);
     }
@@ -133,7 +122,7 @@ void mendPrintedLabel(std::string& text)
 
 void mendColumnLabel(OcrLine& column)
 {
-    const std::vector<std::string_view> read = characters(column.text);
+    const std::vector<std::string_view> read = utf8CharacterViews(column.text);
     std::size_t extra = 0;
     const std::string_view label = nearestLabel(read, kColumnLabels, &extra);
     if (label.empty() || isOneOf(column.text, kOtherColumnLabels)) {
@@ -141,7 +130,7 @@ void mendColumnLabel(OcrLine& column)
     }
     // Each word (a piece of the column, a character or two) takes the
     // label's characters in the place of those it read.
-    const std::vector<std::string_view> printed = characters(label);
+    const std::vector<std::string_view> printed = utf8CharacterViews(label);
     std::size_t at = 0;
     std::size_t next = 0;
     for (OcrWord& word : column.words) {
@@ -164,7 +153,7 @@ bool mendSealLabel(std::string& text, bool atSeal)
     if (!read.starts_with(kSealParty)) {
         return false;
     }
-    const std::vector<std::string_view> tail = characters(std::string_view(read).substr(kSealParty.size()));
+    const std::vector<std::string_view> tail = utf8CharacterViews(std::string_view(read).substr(kSealParty.size()));
     const auto opening = [](std::string_view c) { return c == "（" || c == "("; };
     const auto closing = [](std::string_view c) { return c == "）" || c == ")"; };
     const std::size_t colon = !tail.empty() && (tail[0] == "：" || tail[0] == ":") ? 1 : 0;

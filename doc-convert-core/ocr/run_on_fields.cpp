@@ -18,23 +18,11 @@ bool isColon(std::string_view character)
     return character == "：" || character == ":";
 }
 
-// The characters of a text, each as its bytes.
-std::vector<std::string_view> charactersOf(std::string_view text)
-{
-    std::vector<std::string_view> characters;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = std::min(utf8Length(static_cast<unsigned char>(text[at])), text.size() - at);
-        characters.push_back(text.substr(at, std::max<std::size_t>(1, length)));
-        at += std::max<std::size_t>(1, length);
-    }
-    return characters;
-}
-
 // Whether the text before `at` holds a field with its value, and the text
 // from `at` opens with a label and its colon.
 bool startsNextField(std::string_view text, std::size_t at)
 {
-    const std::vector<std::string_view> before = charactersOf(text.substr(0, at));
+    const std::vector<std::string_view> before = utf8CharacterViews(text.substr(0, at));
     if (before.empty() || isColon(before.back()) || before.back() == " ") {
         return false;
     }
@@ -45,7 +33,7 @@ bool startsNextField(std::string_view text, std::size_t at)
     if (!field) {
         return false;
     }
-    const std::vector<std::string_view> after = charactersOf(text.substr(at));
+    const std::vector<std::string_view> after = utf8CharacterViews(text.substr(at));
     for (std::size_t k = 0; k < after.size() && k <= kLongestLabel; ++k) {
         if (isColon(after[k])) {
             return k >= kShortestLabel;
@@ -62,7 +50,7 @@ bool startsNextField(std::string_view text, std::size_t at)
 bool holdsTwoFields(std::string_view text)
 {
     std::size_t colons = 0;
-    for (const std::string_view character : charactersOf(text)) {
+    for (const std::string_view character : utf8CharacterViews(text)) {
         colons += isColon(character) ? 1 : 0;
     }
     return colons >= 2;

@@ -29,6 +29,15 @@
 namespace doc::convert {
 namespace {
 
+// The first region found that covers at least `share` of a box, or none.
+const LayoutRegion* regionCovering(const std::vector<LayoutRegion>& found, const Box& box, double share = 0.9)
+{
+    const auto region = std::find_if(found.begin(), found.end(), [&](const LayoutRegion& r) {
+        return intersectionArea(r.bbox, box) >= share * box.width * box.height;
+    });
+    return region != found.end() ? &*region : nullptr;
+}
+
 // A page drawn in inches at any resolution (A4 unless its size is given),
 // remembering the ink box of every run of text it draws.
 class InchPage {
@@ -447,11 +456,7 @@ TEST(UncoveredTextTest, ASlipsNameInLargeTypeIsFoundAsText)
         SCOPED_TRACE("made at " + std::to_string(sourceDpi));
         std::vector<Box> text;
         const std::vector<LayoutRegion> found = findUncoveredTextRegions(page, text, {}, {}, sourceDpi);
-        const auto holds = [&](const Box& line) {
-            return std::any_of(found.begin(), found.end(), [&](const LayoutRegion& region) {
-                return intersectionArea(region.bbox, line) >= 0.9 * line.width * line.height;
-            });
-        };
+        const auto holds = [&](const Box& line) { return regionCovering(found, line) != nullptr; };
         EXPECT_EQ(holds(name), sourceDpi > 0.0);
         if (sourceDpi > 0.0) {
             EXPECT_TRUE(holds(number));
@@ -910,13 +915,8 @@ TEST(UncoveredTextTest, ALabelBesideASealsRingIsFoundAndTheSealsWordsAreNot)
 
     std::vector<Box> text;
     const std::vector<LayoutRegion> found = findUncoveredTextRegions(sheet.page(), text, {});
-    const auto holds = [&](const Box& box) {
-        return std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
-            return intersectionArea(r.bbox, box) >= 0.9 * box.width * box.height;
-        });
-    };
-    EXPECT_TRUE(holds(label));
-    EXPECT_TRUE(holds(name));
+    EXPECT_NE(regionCovering(found, label), nullptr);
+    EXPECT_NE(regionCovering(found, name), nullptr);
     for (const Box& seal : {words, number, starBox}) {
         EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
             return intersectionArea(r.bbox, seal) > 0.2 * seal.width * seal.height;
@@ -958,9 +958,7 @@ TEST(UncoveredTextTest, ALabelASealsRingRunsThroughIsFound)
         std::vector<Box> text;
         const std::vector<LayoutRegion> found = findUncoveredTextRegions(sheet.page(), text, {});
         for (const Box& part : {seller, mark}) {
-            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
-                return intersectionArea(r.bbox, part) >= 0.9 * part.width * part.height;
-            })) << part.x;
+            EXPECT_NE(regionCovering(found, part), nullptr) << part.x;
         }
         EXPECT_FALSE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
             return intersectionArea(r.bbox, words) > 0.2 * words.width * words.height;
@@ -986,10 +984,8 @@ TEST(UncoveredTextTest, ALabelAsRedAsTheSealRunsOnIntoItsRing)
 
     std::vector<Box> text;
     const std::vector<LayoutRegion> found = findUncoveredTextRegions(sheet.page(), text, {});
-    const auto line = std::find_if(found.begin(), found.end(), [&](const LayoutRegion& r) {
-        return intersectionArea(r.bbox, label) >= 0.9 * label.width * label.height;
-    });
-    ASSERT_NE(line, found.end());
+    const LayoutRegion* line = regionCovering(found, label);
+    ASSERT_NE(line, nullptr);
     EXPECT_LE(line->bbox.x + line->bbox.width, label.x + label.width + 0.05 * dpi);
 }
 
@@ -1039,9 +1035,7 @@ TEST(UncoveredTextTest, ACharacterABlurFilledIsStillFound)
     std::vector<Box> text;
     const std::vector<LayoutRegion> found = findUncoveredTextRegions(testing::rasterPage(rgb, 200.0), text, {});
     for (const Box& character : {Box{50, 74, 24, 26}, Box{50, 128, 24, 26}, Box{50, 180, 24, 26}}) {
-        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const LayoutRegion& r) {
-            return intersectionArea(r.bbox, character) >= 0.8 * character.width * character.height;
-        })) << character.y;
+        EXPECT_NE(regionCovering(found, character, 0.8), nullptr) << character.y;
     }
 }
 
