@@ -213,13 +213,19 @@ std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, con
         return std::nullopt;
     }
     const int ink = inkLevelOf(rgb, span, levels);
-    // Runs of rows with ink.
+    // Runs of rows with ink, and the columns the ink spans.
     std::vector<std::pair<int, int>> runs;
     bool inked = false;
+    int left = x1;
+    int right = x0;
     for (int y = y0; y < y1; ++y) {
         bool any = false;
-        for (int x = x0; x < x1 && !any; ++x) {
-            any = darkest(rgb, x, y) < ink;
+        for (int x = x0; x < x1; ++x) {
+            if (darkest(rgb, x, y) < ink) {
+                any = true;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
         }
         if (any && !inked) {
             runs.emplace_back(y, y + 1);
@@ -234,10 +240,13 @@ std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, con
     std::erase_if(runs, [&](const std::pair<int, int>& run) {
         return (run.first == y0 || run.second == y1) && run.second - run.first < kEdgeStroke * width;
     });
-    // Runs joined while they fit in one character's height.
+    // Runs joined while they fit in one character's height, the widest
+    // character's ink: the box's paper round it would join characters set
+    // close down a cell (a note's "备" and the dot of its "注").
+    const int character = std::min(width, std::max(1, right - left));
     std::vector<std::pair<int, int>> characters;
     for (const auto& [top, bottom] : runs) {
-        if (!characters.empty() && top + 1 - characters.back().first <= kCharacter * width) {
+        if (!characters.empty() && top + 1 - characters.back().first <= kCharacter * character) {
             characters.back().second = bottom;
         } else {
             characters.emplace_back(top, bottom);

@@ -148,6 +148,10 @@ TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
          {{100, 130}, {160, 190}}},
         {"two characters set close, as an office suite sets a cell's label", {{100, 130}, {140, 170}},
          region(53, 94, 34, 80), {{100, 130}, {140, 170}}},
+        // The box's paper round them wider than the gap from the first to the
+        // dot over the second ("备注" down a note's cell).
+        {"two characters set close, the second's dot apart, in a box with paper round them",
+         {{100, 130}, {141, 146}, {148, 168}}, region(51, 96, 37, 76), {{100, 130}, {141, 168}}},
         {"the foot of the character over the column at the box's top", {{96, 99}, {130, 160}, {190, 220}},
          region(50, 96, 40, 128), {{130, 160}, {190, 220}}},
         {"a thin stroke of its own at the box's top", {{96, 112}, {124, 130}, {160, 190}}, region(50, 96, 40, 104),

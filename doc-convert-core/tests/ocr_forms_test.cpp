@@ -7,12 +7,14 @@
 // and scanned in grey, and photographed with the label half read; two line
 // items, one with a quantity of a single digit; the items of a photographed
 // invoice, a whole invoice scanned at 150 dpi, and the cipher lines of a
-// photographed one and its seller's box under the total; and the signature
-// row of an invoice an office suite set.
+// photographed one and its seller's box under the total; the signature
+// row of an invoice an office suite set, and the note's label of an
+// expense claim.
 #include "doc-convert-core/converter/ocr_stage.h"
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/seal_ink.h"
+#include "doc-convert-core/table/table_cell_text.h"
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +30,27 @@
 namespace doc::convert {
 namespace {
 
+// The installed engine, its models loaded on first use.
 CoreOnnxOcrEngine& installedEngine()
 {
     static CoreOnnxOcrEngine engine;
+    if (!engine.isReady()) {
+        const Status init = testing::initializeWithInstalledModels(engine);
+        EXPECT_EQ(init.code, 0) << init.message;
+    }
     return engine;
+}
+
+// A fixture's pixels, R, G, B; empty when it cannot be read.
+cv::Mat fixtureRgb(const std::string& name)
+{
+    const cv::Mat bgr = cv::imread(testing::testDataPath(name).string(), cv::IMREAD_COLOR);
+    EXPECT_FALSE(bgr.empty()) << name;
+    cv::Mat rgb;
+    if (!bgr.empty()) {
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    }
+    return rgb;
 }
 
 // The lines the installed engine reads of a fixture, labelled 300 dpi as the
@@ -39,17 +58,10 @@ CoreOnnxOcrEngine& installedEngine()
 std::vector<OcrLine> readFixture(const char* name, double dpi = 300.0)
 {
     CoreOnnxOcrEngine& engine = installedEngine();
-    if (!engine.isReady()) {
-        const Status init = testing::initializeWithInstalledModels(engine);
-        EXPECT_EQ(init.code, 0) << init.message;
-    }
-    const cv::Mat bgr = cv::imread(testing::testDataPath(name).string(), cv::IMREAD_COLOR);
-    EXPECT_FALSE(bgr.empty()) << name;
-    if (bgr.empty() || !engine.isReady()) {
+    const cv::Mat rgb = fixtureRgb(name);
+    if (rgb.empty() || !engine.isReady()) {
         return {};
     }
-    cv::Mat rgb;
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     std::vector<OcrLine> lines;
     const Status status = engine.recognize(testing::rasterPage(rgb, dpi), &lines);
     EXPECT_EQ(status.code, 0) << status.message;
@@ -121,9 +133,7 @@ TEST(InvoiceSealTest, WhatPaintingOutARedSealLeftOfItsLabelAndWordsIsReadWithThe
 {
     const std::vector<OcrLine> lines = readFixture("invoice_seal_photo_200.jpg");
     ASSERT_FALSE(lines.empty());
-    const cv::Mat bgr = cv::imread(testing::testDataPath("invoice_seal_photo_200.jpg").string(), cv::IMREAD_COLOR);
-    cv::Mat rgb;
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    const cv::Mat rgb = fixtureRgb("invoice_seal_photo_200.jpg");
     const std::vector<SealRing> seals = findSealRings(rgb, 300.0);
     ASSERT_EQ(seals.size(), 1u);
     const SealRing& seal = seals.front();
@@ -216,9 +226,7 @@ TEST(InvoiceSealTest, ACropWhoseSealsThePagePaintedOutIsReadWithTheSealInPlace)
     });
     ASSERT_NE(whole, row.end());
     ASSERT_EQ(whole->text, "销售方：（章）");
-    const cv::Mat bgr = cv::imread(testing::testDataPath(fixture).string(), cv::IMREAD_COLOR);
-    cv::Mat rgb;
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    const cv::Mat rgb = fixtureRgb(fixture);
     const std::vector<SealRing> seals = findSealRings(rgb, 300.0);
     ASSERT_EQ(seals.size(), 1u);
     cv::Mat painted = rgb.clone();
@@ -254,13 +262,8 @@ TEST(InvoiceSealTest, ACropWhoseSealsThePagePaintedOutIsReadWithTheSealInPlace)
 TEST(InvoiceCipherTest, TheCipherLinesOfAPhotographedInvoiceAreReadFromTheirRegionsCrop)
 {
     CoreOnnxOcrEngine& engine = installedEngine();
-    if (!engine.isReady()) {
-        ASSERT_EQ(testing::initializeWithInstalledModels(engine).code, 0);
-    }
-    const cv::Mat bgr = cv::imread(testing::testDataPath("invoice_cipher_photo_200.jpg").string(), cv::IMREAD_COLOR);
-    ASSERT_FALSE(bgr.empty());
-    cv::Mat rgb;
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    const cv::Mat rgb = fixtureRgb("invoice_cipher_photo_200.jpg");
+    ASSERT_TRUE(engine.isReady() && !rgb.empty());
     LayoutRegion region;
     region.type = "text";
     region.bbox = {110.0, 50.0, 791.0, 167.0};
@@ -314,6 +317,21 @@ TEST(OfficeInvoiceTest, TheFieldsOfARowAFewCharactersApartAreReadApart)
     for (std::size_t k = 1; k < lines.size(); ++k) {
         EXPECT_GT(lines[k].x, lines[k - 1].x + lines[k - 1].width) << lines[k].text;
     }
+}
+
+// The note's label of an expense claim an office suite set
+// (office_expense_claim.html, 200 dpi), "备注" a character a line down the
+// middle of its cell the height of six rows, read as the table reads a
+// cell: the detector found the two characters as one box, a box's paper
+// round them wider than the gap to the dot over "注", and "备" alone was read.
+TEST(OfficeFormTest, ANotesLabelDownItsTallCellIsReadWhole)
+{
+    CoreOnnxOcrEngine& engine = installedEngine();
+    const cv::Mat rgb = fixtureRgb("office_expense_claim_200.png");
+    ASSERT_TRUE(engine.isReady() && !rgb.empty());
+    TableCellText cell;
+    ASSERT_EQ(recognizeTableCellText(testing::rasterPage(rgb, 200.0), {743, 55, 55, 547}, engine, cell).code, 0);
+    EXPECT_EQ(cell.text, "备注");
 }
 
 TEST(InvoiceItemsTest, ASingleDigitQuantityIsRead)
