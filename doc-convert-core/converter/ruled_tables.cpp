@@ -182,10 +182,28 @@ bool isGrid(const RuleRaster& raster, const cv::Rect& grid, bool clipped)
         }
     }
     std::vector<std::pair<int, int>> columns;
+    std::vector<cv::Rect> wholeDown;
     for (const cv::Rect& whole : raster.down) {
         const cv::Rect rule = clipped ? (whole & reach) : whole;
         if (rule.width == whole.width && rule.height >= kLineShare * grid.height && (reach & rule) == rule) {
             columns.emplace_back(rule.x + rule.width / 2, crossingsOf(ink, masks.down, rule, false));
+            wholeDown.push_back(rule);
+        }
+    }
+    // A rule across shorter than that, from one of those rules down to
+    // another, is a row's side all the same: a form's items ruled beside a
+    // note down the box's height.
+    const int meet = std::max(3, static_cast<int>(std::lround(kRuleEndsSlack * dpi)));
+    const auto meetsRuleDown = [&](int x, int y) {
+        return std::any_of(wholeDown.begin(), wholeDown.end(), [&](const cv::Rect& down) {
+            return std::abs(down.x + down.width / 2 - x) <= meet && y >= down.y - meet && y <= down.br().y + meet;
+        });
+    };
+    for (const cv::Rect& rule : raster.across) {
+        const int y = rule.y + rule.height / 2;
+        if (rule.width < kLineShare * grid.width && (reach & rule) == rule && meetsRuleDown(rule.x, y) &&
+            meetsRuleDown(rule.br().x - 1, y)) {
+            rows.emplace_back(y, crossingsOf(ink, masks.across, rule, true));
         }
     }
     if (rows.size() < 3 || columns.size() < 3) {
@@ -762,8 +780,14 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
             }
             const cv::Rect near = over ? cv::Rect(beyond.x, beyond.br().y - 1 - apart, beyond.width, apart)
                                        : cv::Rect(beyond.x, beyond.y + 1, beyond.width, apart);
+            // Or the row right past the frame is blank: type set a hair
+            // under a frame of two rules close together (an office suite's
+            // signers under its table), whose mask takes in the paper between.
+            const cv::Rect edge = over ? cv::Rect(beyond.x, beyond.br().y - 1, beyond.width, 1)
+                                       : cv::Rect(beyond.x, beyond.y, beyond.width, 1);
             // Blank paper alone beyond the frame is left as the layout drew it.
-            return cv::countNonZero(raster.ink(near)) == 0 && cv::countNonZero(raster.ink(beyond)) > 0;
+            return (cv::countNonZero(raster.ink(near)) == 0 || cv::countNonZero(raster.ink(edge)) == 0) &&
+                   cv::countNonZero(raster.ink(beyond)) > 0;
         };
         double top = box.y;
         double bottom = box.y + box.height;

@@ -314,8 +314,14 @@ std::vector<Box> cellsOf(const InkGrid& grid, double originX, double originY)
 // cross (a word space is narrower), and each column holding words in most
 // rows. A till's columns set a figure's width apart are such columns, with
 // less paper between them than the ink's gutters take.
-bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
+// Whether columns (their edges on the raster) stand on the paper between
+// the rows' words: by each edge, within a line's height, a strip half a
+// line wide that the words of no more rows than a gutter may cross (a word
+// space is narrower); `filled` counts for each column the rows under the
+// head that hold its words.
+bool edgesOnPaper(const InkGrid& grid, const std::vector<double>& edges, std::vector<int>& filled)
 {
+    filled.assign(edges.size() > 1 ? edges.size() - 1 : 0, 0);
     if (grid.words.empty() || edges.size() < 3 || grid.counted < 3 || grid.letter <= 0) {
         return false;
     }
@@ -323,7 +329,6 @@ bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
     const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width - 1); };
     const double under = static_cast<double>(grid.counted - 1);
     std::vector<int> rowsInked(width, 0);
-    std::vector<int> filled(edges.size() - 1, 0);
     for (std::size_t r = 1; r < grid.counted; ++r) {
         cv::Mat inked;
         cv::reduce(grid.words.rowRange(grid.rows[r].from, grid.rows[r].to), inked, 0, cv::REDUCE_MAX);
@@ -350,7 +355,66 @@ bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
             return false;
         }
     }
+    return true;
+}
+
+// Whether the detector's columns stand on the paper between the rows'
+// words, each holding words in most rows. A till's columns set a figure's
+// width apart are such columns, with less paper between them than the
+// ink's gutters take.
+bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
+{
+    std::vector<int> filled;
+    if (!edgesOnPaper(grid, edges, filled)) {
+        return false;
+    }
+    const double under = static_cast<double>(grid.counted - 1);
     return std::all_of(filled.begin(), filled.end(), [&](int rowsFilled) { return 2 * rowsFilled > under; });
+}
+
+// The detector's columns, each parted again at a gutter of the ink down
+// its rows where the head's words stand either side, clear of the gutter:
+// a statement's debit and credit columns, sparse and set close under their
+// heads, that the detector took for one. Empty where no such gutter parts
+// a column, or the detector's own edges do not stand on paper.
+std::vector<double> columnsTheHeadParts(const InkGrid& grid, const std::vector<double>& detectorEdges)
+{
+    std::vector<int> filled;
+    if (!edgesOnPaper(grid, detectorEdges, filled) || grid.rows.empty()) {
+        return {};
+    }
+    const int width = grid.words.cols;
+    const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width); };
+    cv::Mat head;
+    cv::reduce(grid.words.rowRange(grid.rows.front().from, grid.rows.front().to), head, 0, cv::REDUCE_MAX);
+    const int join = std::max(1, grid.letter / 2);
+    const auto headInk = [&](int from, int to) { return to > from && cv::countNonZero(head.colRange(from, to)) > 0; };
+    std::vector<double> edges(detectorEdges.begin() + 1, detectorEdges.end() - 1);
+    bool parted = false;
+    for (std::size_t e = 1; e + 1 < grid.edges.size(); ++e) {
+        const double at = grid.edges[e];
+        const auto next = std::upper_bound(detectorEdges.begin(), detectorEdges.end(), at);
+        if (next == detectorEdges.begin() || next == detectorEdges.end()) {
+            continue;
+        }
+        const double from = *(next - 1);
+        const double to = *next;
+        if (at - from < grid.letter || to - at < grid.letter) {
+            continue;
+        }
+        const int x = column(at);
+        if (headInk(column(from), x - join) && headInk(x + join, column(to)) && !headInk(x - join, x + join)) {
+            edges.push_back(at);
+            parted = true;
+        }
+    }
+    if (!parted) {
+        return {};
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.insert(edges.begin(), grid.edges.front());
+    edges.push_back(grid.edges.back());
+    return edges;
 }
 
 // The detector's column edges on the raster, from its cells one column wide:
@@ -441,19 +505,26 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
         });
     }
     const std::size_t kept = table.rows.size();
-    if (grid.banded || grid.ruledDown || static_cast<int>(kept) != rows || kept < 2 || inkCols < 2 ||
-        inkCols >= cols) {
+    if (grid.banded || grid.ruledDown || static_cast<int>(kept) != rows || kept < 2 || inkCols < 2) {
         return {};
     }
     // Lines under the items that run across their gutters (a subtotal, a
     // VAT line, a total the box took in) close a gutter the items leave:
     // then the columns are not sure, and the detector's stand.
-    if (inkGridOf(ruling, kFootLines).edges.size() != grid.edges.size()) {
+    // A sparse column's few figures may all lie in those last rows, and
+    // its gutters then run together there: where the ink parts columns the
+    // detector joined, only a gutter the foot closes makes them unsure.
+    const std::size_t footless = inkGridOf(ruling, kFootLines).edges.size();
+    if (footless > grid.edges.size() || (inkCols < cols && footless != grid.edges.size())) {
         return {};
     }
     // Columns the detector set on the paper between the words stay, on the
     // ink's rows.
     const std::vector<double> detectorEdges = detectorColumnEdges(detected, originX);
+    if (inkCols >= cols) {
+        table.edges = columnsTheHeadParts(table, detectorEdges);
+        return table.edges.empty() ? std::vector<Box>{} : cellsOf(table, originX, originY);
+    }
     if (detectorColumnsStand(table, detectorEdges)) {
         table.edges.assign(detectorEdges.begin() + 1, detectorEdges.end() - 1);
         table.edges.insert(table.edges.begin(), grid.edges.front());

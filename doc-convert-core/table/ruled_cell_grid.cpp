@@ -7,6 +7,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -30,6 +32,8 @@ constexpr double kScanLean = 0.012;
 // A rule between two slots is at least this share of the shorter row
 // (column) long: a glyph's stroke inside a cell is shorter.
 constexpr double kShortestSide = 0.6;
+// Text is darker than this share of its paper.
+constexpr double kInkShare = 0.6;
 
 // A rule's place and its ends; a rule a span breaks counts the length of
 // its pieces. A photograph's rule leans: its place moves along it by
@@ -115,6 +119,36 @@ bool frames(const GridLine& line, const std::vector<GridLine>& crossing)
     return to - from >= kFrameShare * span;
 }
 
+// The lines with the rules shorter than theirs that run from one crossing
+// line to another between the outer lines: a form's rows beside a note
+// down the box's height are ruled only over the columns they cross. A
+// stroke or an underline within a cell meets no crossing rule at both ends.
+std::vector<GridLine> withRulesBetween(std::vector<GridLine> lines, const std::vector<GridLine>& shorter,
+                                       const std::vector<GridLine>& crossing)
+{
+    constexpr int reach = 2 * kSameLine;
+    const auto meets = [&](const GridLine& line, int end) {
+        return std::any_of(crossing.begin(), crossing.end(), [&](const GridLine& other) {
+            return std::abs(other.placeAt(line.at) - end) <= reach && other.from - reach <= line.at &&
+                   line.at <= other.to + reach;
+        });
+    };
+    const int first = lines.front().at;
+    const int last = lines.back().at;
+    std::vector<GridLine> added;
+    for (const GridLine& line : shorter) {
+        const bool known = std::any_of(lines.begin(), lines.end(),
+                                       [&](const GridLine& other) { return std::abs(other.at - line.at) <= kSameLine; });
+        if (!known && line.at > first + kSameLine && line.at < last - kSameLine &&
+            line.covered >= kFrameShare * (line.to - line.from) && meets(line, line.from) && meets(line, line.to)) {
+            added.push_back(line);
+        }
+    }
+    lines.insert(lines.end(), added.begin(), added.end());
+    std::sort(lines.begin(), lines.end(), [](const GridLine& a, const GridLine& b) { return a.at < b.at; });
+    return lines;
+}
+
 int smallestGap(const std::vector<GridLine>& lines)
 {
     int gap = lines.back().at - lines.front().at;
@@ -165,10 +199,16 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     const int longDown = std::max(8, grey.rows / 4);
     const RuleMasks whole =
         ruleMasksOf(grey, raster.strokes, longAcross, longDown, std::max(drift(longAcross), drift(longDown)));
-    const std::vector<GridLine> rows = linesOf(whole.across, false, kLineShare * grey.cols);
-    const std::vector<GridLine> columns = linesOf(whole.down, true, kLineShare * grey.rows);
-    if (rows.size() < 3 || columns.size() < 3 || !frames(rows.front(), columns) || !frames(rows.back(), columns) ||
+    std::vector<GridLine> rows = linesOf(whole.across, false, kLineShare * grey.cols);
+    std::vector<GridLine> columns = linesOf(whole.down, true, kLineShare * grey.rows);
+    if (rows.size() < 2 || columns.size() < 2 || !frames(rows.front(), columns) || !frames(rows.back(), columns) ||
         !frames(columns.front(), rows) || !frames(columns.back(), rows)) {
+        return {};
+    }
+    // Only rules across: a stroke down a glyph in a low row meets the rules
+    // over and under it as a short rule down would.
+    rows = withRulesBetween(rows, linesOf(whole.across, false, 0.0), columns);
+    if (rows.size() < 3 || columns.size() < 3) {
         return {};
     }
     // The detector's cells lie within the frame, to a quarter of a row
@@ -251,7 +291,22 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     // Two columns' slots or more the detector splits into rows, in cells
     // of their own or in one spanning them: the rules do not make the
     // table's rows, so the detector's path reads it.
-    const cv::Mat ink = detail::tableTextInk(raster, whole);
+    // A photograph leans its rules more than their masks follow: what the
+    // masks left of them along the lines found is no text either.
+    cv::Mat ink = detail::tableTextInk(raster, whole).clone();
+    const auto clearAlong = [&](const GridLine& line, bool vertical) {
+        const int length = vertical ? ink.rows : ink.cols;
+        const cv::Point from = vertical ? cv::Point(cvRound(line.placeAt(0)), 0) : cv::Point(0, cvRound(line.placeAt(0)));
+        const cv::Point to = vertical ? cv::Point(cvRound(line.placeAt(length)), length)
+                                      : cv::Point(length, cvRound(line.placeAt(length)));
+        cv::line(ink, from, to, cv::Scalar(0), 2 * kSameLine + 1);
+    };
+    for (const GridLine& line : rows) {
+        clearAlong(line, false);
+    }
+    for (const GridLine& line : columns) {
+        clearAlong(line, true);
+    }
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
     const auto inked = [&](const Box& box) {
         const cv::Rect inside = cv::Rect(cv::Point(static_cast<int>(std::ceil(box.x - originX)),
@@ -259,7 +314,26 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
                                          cv::Point(static_cast<int>(std::floor(box.x + box.width - originX)),
                                                    static_cast<int>(std::floor(box.y + box.height - originY)))) &
                                 bounds;
-        return !inside.empty() && cv::countNonZero(ink(inside)) >= detail::kSlotInkPixels;
+        if (inside.empty()) {
+            return false;
+        }
+        // Against the box's own paper, its median: a photograph's light
+        // falling off darkens the paper at one side to under the table's
+        // ink level, and its grain there passed for a row's text.
+        const cv::Mat pixels = grey(inside);
+        std::array<int, 256> levels{};
+        for (int y = 0; y < pixels.rows; ++y) {
+            const std::uint8_t* row = pixels.ptr<std::uint8_t>(y);
+            for (int x = 0; x < pixels.cols; ++x) {
+                ++levels[row[x]];
+            }
+        }
+        const int half = static_cast<int>(pixels.total() / 2);
+        int paper = 0;
+        for (int seen = levels[0]; paper < 255 && seen <= half; seen += levels[static_cast<std::size_t>(++paper)]) {
+        }
+        const cv::Mat dark = pixels < kInkShare * paper;
+        return cv::countNonZero(ink(inside) & dark) >= detail::kSlotInkPixels;
     };
     const auto slotsAcross = [&](const Box& cell) {
         const double left = cell.x - originX + kSameLine;

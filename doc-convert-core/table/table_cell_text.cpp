@@ -24,6 +24,7 @@ namespace doc::convert {
 namespace {
 
 constexpr double kSameLineTolerance = 4.0;
+constexpr double kSameLineRows = 0.6; // of the taller line's rows two lines share, at least, to be one
 constexpr double kMinimumInkCoverage = 0.2;
 constexpr int kSmallestSide = 96;
 constexpr double kCellDpi = 300.0;
@@ -279,13 +280,17 @@ cv::Rect lineOverItsInk(const std::vector<cv::Rect>& pieces, const cv::Rect& lin
     return grown;
 }
 
-// Not transitive (centres within 4 pixels count as one line), so it is
-// sorted with the range-bound sort only.
+// Not transitive (centres within 4 pixels, or lines sharing three fifths of
+// the taller one's rows, count as one line: a photograph's slant sets the
+// fields of a cell's one line at steps down it; a mark read apart inside a
+// line's rows is not such a field), so it is sorted with the range-bound
+// sort only.
 bool cellLineReadingOrderLess(const OcrLine& a, const OcrLine& b)
 {
     const double centreA = a.y + a.height / 2.0;
     const double centreB = b.y + b.height / 2.0;
-    if (std::fabs(centreA - centreB) > kSameLineTolerance) {
+    const double shared = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    if (std::fabs(centreA - centreB) > kSameLineTolerance && shared < kSameLineRows * std::max(a.height, b.height)) {
         return centreA < centreB;
     }
     return a.x < b.x;

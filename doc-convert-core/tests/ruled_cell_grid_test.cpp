@@ -162,6 +162,57 @@ TEST(RuledCellGridTest, ABoxWhoseRowsHoldTheirTextAtTheTopIsReadAsItsRulesMakeIt
     EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
 }
 
+// An expense claim as an office suite sets it: its items and amounts ruled
+// into six rows over the left half of the box, and beside them a note's
+// label and its text, each one cell the box's height. The rules between
+// the items stop at the note's column, short of half the box's width: they
+// are the items' rows all the same, and the note's two cells span them. A
+// line under the note's text that meets neither of its column's rules is
+// no row.
+TEST(RuledCellGridTest, RowsRuledOnlyBesideANoteDownTheBoxAreItsRows)
+{
+    const cv::Scalar ink(30, 30, 30);
+    const auto text = [&](cv::Mat& rgb, int x, int y, int width) {
+        for (int left = x; left + 10 <= x + width; left += 16) {
+            cv::rectangle(rgb, cv::Rect(left, y, 10, 14), ink, cv::FILLED);
+        }
+    };
+    for (const bool underline : {false, true}) {
+        SCOPED_TRACE(underline ? "the note underlined" : "the note as printed");
+        cv::Mat rgb(260, 600, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(rgb, cv::Point(10, 10), cv::Point(590, 250), ink, 2);
+        for (const int x : {160, 280, 320}) {
+            cv::line(rgb, cv::Point(x, 10), cv::Point(x, 250), ink, 2);
+        }
+        for (const int y : {50, 90, 130, 170, 210}) {
+            cv::line(rgb, cv::Point(10, y), cv::Point(280, y), ink, 2);
+        }
+        std::vector<Box> detected;
+        for (int row = 0; row < 6; ++row) {
+            text(rgb, 25, 23 + 40 * row, 90);
+            text(rgb, 200, 23 + 40 * row, 60);
+            detected.push_back({12, 12.0 + 40 * row, 146, 36});
+            detected.push_back({162, 12.0 + 40 * row, 116, 36});
+        }
+        // The label a character a line, found as two cells, and the note.
+        for (const int y : {104, 136}) {
+            cv::rectangle(rgb, cv::Rect(290, y, 20, 20), ink, cv::FILLED);
+            detected.push_back({284, y - 4.0, 32, 28});
+        }
+        text(rgb, 335, 123, 220);
+        detected.push_back({324, 118, 262, 24});
+        if (underline) {
+            cv::line(rgb, cv::Point(335, 142), cv::Point(555, 142), ink, 1);
+        }
+        const std::vector<Box> cells = ruledGridCells(tableRulingOf(rgb), 0, 0, detected);
+        ASSERT_EQ(cells.size(), 14u);
+        const long tall = std::count_if(cells.begin(), cells.end(), [](const Box& cell) {
+            return cell.x > 270 && std::abs(cell.height - 240) <= 4;
+        });
+        EXPECT_EQ(tall, 2);
+    }
+}
+
 // A wide form ruled in hairlines a pixel thick (six columns across 2 000
 // pixels, five rows), scanned turned by half a degree: each rule drifts
 // five pixels over the quarter of the width the whole rules are looked for

@@ -159,6 +159,12 @@ TEST(TableCellTextTest, LinesOrderJoinAndPlacement)
     ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
     EXPECT_EQ(text.text, "first\nsecond");
 
+    // Two fields of one line a photograph's slant set 8 pixels apart down
+    // it, sharing most of their rows: left to right.
+    ocr.scripted = {ocrLine("refund", 50, 0, 40, 30), ocrLine("total", 0, 8, 40, 30)};
+    ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
+    EXPECT_EQ(text.text, "total\nrefund");
+
     // No lines at all: an empty text in the default cell style.
     ocr.scripted.clear();
     ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);

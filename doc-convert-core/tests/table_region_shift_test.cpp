@@ -102,15 +102,17 @@ std::string shiftName(const int (&by)[4])
            std::to_string(by[3]);
 }
 
-// A grey test image as an RGB page; empty when it cannot be read.
-PageImage greyPage(const std::string& name, double dpi)
+// A test image as an RGB page, read grey unless `grey` is false; empty
+// when it cannot be read.
+PageImage fixturePage(const std::string& name, double dpi, bool grey = true)
 {
-    const cv::Mat grey = cv::imread(testing::testDataPath(name).string(), cv::IMREAD_GRAYSCALE);
-    if (grey.empty()) {
+    const cv::Mat read =
+        cv::imread(testing::testDataPath(name).string(), grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
+    if (read.empty()) {
         return {};
     }
     cv::Mat rgb;
-    cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
+    cv::cvtColor(read, rgb, grey ? cv::COLOR_GRAY2RGB : cv::COLOR_BGR2RGB);
     PageImage page = testing::rasterPage(rgb, dpi);
     page.ownedPixels.assign(page.pixels, page.pixels + page.pixelBytes);
     page.pixels = nullptr;
@@ -126,7 +128,7 @@ void expectTheSameGridFromMovedBoxes(const std::string& image, double dpi, const
 {
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
-    const PageImage page = greyPage(image, dpi);
+    const PageImage page = fixturePage(image, dpi);
     ASSERT_GT(page.width, 0);
     const std::string expected = readGrid(recognizer, page, box, adjusted);
     check(expected);
@@ -193,6 +195,71 @@ TEST(TableRegionShiftTest, UnruledItemsReadTheSameFromABoxGrownOverTheSubtotal)
                                  {-10, -10, 30, 30}, {-30, -15, 10, 25}, {-4, -4, 4, 4}};
     expectTheSameGridFromMovedBoxes("office_invoice_items_200.png", 200.0, {158, 92, 1416, 261}, kGrown, true,
                                     [](const std::string& grid) { EXPECT_EQ(grid.substr(0, 2), "7x") << grid; });
+}
+
+// Two more forms an office suite set (office_expense_claim.html and
+// office_bank_statement.html through LibreOffice, 200 dpi), read from the
+// boxes the layout drew: the expense claim's note label and note each one
+// cell down its six rows of items, which are ruled only over the left half
+// of the box; the statement's six columns, its debit and credit amounts
+// apart, under rules over and under its head alone.
+TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const std::string claim = readGrid(recognizer, fixturePage("office_expense_claim_200.png", 200.0),
+                                       {137, 49, 1439, 651}, true);
+    EXPECT_EQ(claim.substr(0, 4), "7x4:") << claim;
+    EXPECT_NE(claim.find(" 0,2/6x1"), std::string::npos) << claim;
+    EXPECT_NE(claim.find(" 0,3/6x1"), std::string::npos) << claim;
+    const std::string statement = readGrid(recognizer, fixturePage("office_bank_statement_200.png", 200.0),
+                                           {156, 64, 1421, 687}, true);
+    EXPECT_EQ(statement.substr(0, 4), "9x6:") << statement;
+}
+
+// A purchase order an office suite set in red rules, photographed twice
+// (office_purchase_order.html, 200 dpi): its head's amount spans two
+// columns over a short rule. In the detector's blank boxes under the
+// items' text, the grain of paper the light's fall-off darkened, and
+// pieces of column rules the photograph leant more than their masks
+// follow, passed for rows the rules leave out: the detector's path read
+// the order with blank rows between its items and its head's spans lost.
+// The rules' cells are the table.
+TEST(TableRegionShiftTest, APhotographedPurchaseOrderIsReadAsItsRulesMakeIt)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const std::pair<const char*, Box> photos[] = {{"office_purchase_order_photo_200.jpg", {17, 14, 1430, 643}},
+                                                  {"office_purchase_order_photo2_200.jpg", {100, 100, 1430, 643}}};
+    for (const auto& [photo, box] : photos) {
+        SCOPED_TRACE(photo);
+        const std::string grid = readGrid(recognizer, fixturePage(photo, 200.0, false), box, true);
+        EXPECT_EQ(grid.substr(0, 4), "7x7:") << grid;
+        EXPECT_NE(grid.find(" 0,0/2x1"), std::string::npos) << grid;
+        EXPECT_NE(grid.find(" 0,5/1x2"), std::string::npos) << grid;
+    }
+}
+
+// The expense claim's box is a grid of its own, its short rules across its
+// rows: a table region the layout drew on past the box's foot, over the
+// signers' line under it (as on a scan of the claim), ends at the box, and
+// the signers are read as text. Left running over them, the region's cells
+// went past the rules, the rules' cells were refused, and the items were
+// read with the note cut into rows.
+TEST(TableRegionShiftTest, AnExpenseClaimsRegionOverItsSignersEndsAtItsBox)
+{
+    const PageImage page = fixturePage("office_expense_claim_200.png", 200.0);
+    ASSERT_GT(page.width, 0);
+    LayoutRegion region;
+    region.type = "table";
+    region.confidence = 0.45;
+    region.bbox = {127, 44, 1458, 685};
+    std::vector<LayoutRegion> regions{region};
+    const std::vector<Box> frames = takeInRuledTables(page, regions);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_NEAR(regions[0].bbox.y + regions[0].bbox.height, frames[0].y + frames[0].height, 4.0);
+    EXPECT_LT(regions[0].bbox.y + regions[0].bbox.height, 706.0);
 }
 
 constexpr double kItemsDpi = 150.0;
@@ -699,6 +766,83 @@ TEST(TableRegionShiftTest, ATillsFiguresSetCloseKeepTheirColumns)
                                             : std::array<int, 3>{200, till.priceRight, till.amountRight}[cell.col - 1];
             EXPECT_LE(cell.x, c.columnLefts[static_cast<std::size_t>(cell.col)]);
             EXPECT_GE(cell.x + cell.width, right - 4); // the word's last glyph ends within 4 of it
+        }
+    }
+}
+
+// A statement's head and eight rows between rules over and under the head,
+// as an office suite sets a bank statement: dates, summaries, a few
+// counterparties, debit and credit amounts set right close under their
+// heads, each in a few rows only (the credits' all but one in the last
+// three rows), and the balance in every row. The detector took debit and
+// credit for one column, and the amounts of both ran into it: the paper
+// down the rows and between their heads parts them. An amount's sign set
+// apart from its figures under one head is no column of its own.
+TEST(TableRegionShiftTest, AStatementsDebitAndCreditUnderTheirOwnHeadsAreTwoColumns)
+{
+    const std::vector<int> debits = {3, 4, 5, 7};
+    const std::vector<int> credits = {2, 6, 8};
+    struct Case {
+        const char* name;
+        bool ownHeads;
+        int columns;
+    };
+    const Case cases[] = {{"debit and credit under their own heads", true, 6},
+                          {"an amount's sign set apart under one head", false, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::array<int, 3>> words = {{30, 90, 0}, {135, 175, 0}, {250, 310, 0}, {640, 680, 0}};
+        if (c.ownHeads) {
+            words.push_back({400, 460, 0});
+            words.push_back({500, 560, 0});
+        } else {
+            words.push_back({450, 510, 0});
+        }
+        for (int row = 1; row <= 8; ++row) {
+            words.push_back({20, 100, row});
+            words.push_back({130, 162 + 8 * (row % 3), row});
+            if (row % 3 != 0) {
+                words.push_back({220, 300 + 10 * (row % 4), row});
+            }
+            if (c.ownHeads) {
+                const bool debit = std::find(debits.begin(), debits.end(), row) != debits.end();
+                const int right = debit ? 460 : 560;
+                if (debit || std::find(credits.begin(), credits.end(), row) != credits.end()) {
+                    words.push_back({right - 50 - 8 * (row % 2), right, row});
+                }
+            } else {
+                words.push_back({400, 412, row});
+                words.push_back({500 + 8 * (row % 2), 560, row});
+            }
+            words.push_back({610 + 6 * (row % 2), 680, row});
+        }
+        cv::Mat rgb = paperWithWords(720, 380, words);
+        cv::line(rgb, {10, 8}, {710, 8}, cv::Scalar(30, 30, 30), 2);
+        cv::line(rgb, {10, 50}, {710, 50}, cv::Scalar(30, 30, 30), 1);
+        std::vector<Box> boxes;
+        const std::vector<double> edges{10, 120, 200, 370, 580, 700};
+        for (int row = 0; row <= 8; ++row) {
+            for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+                boxes.push_back({edges[e], 10.0 + 40 * row, edges[e + 1] - edges[e], 40.0});
+            }
+        }
+        Box region{0, 0, 720, 380};
+        const SnappedCellGrid grid = cellGridOfDetections(tableRulingOf(rgb), 0, 0, boxes, region);
+        ASSERT_EQ(grid.rows, 9);
+        ASSERT_EQ(grid.cols, c.columns);
+        if (!c.ownHeads) {
+            continue;
+        }
+        for (const TableCellCandidate& cell : grid.candidates) {
+            if (cell.col == 3) {
+                EXPECT_LE(cell.x, 400);
+                EXPECT_GE(cell.x + cell.width, 460);
+                EXPECT_LE(cell.x + cell.width, 490);
+            }
+            if (cell.col == 4) {
+                EXPECT_GE(cell.x, 460);
+                EXPECT_GE(cell.x + cell.width, 560);
+            }
         }
     }
 }
