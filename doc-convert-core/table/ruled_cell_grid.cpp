@@ -32,8 +32,6 @@ constexpr double kScanLean = 0.012;
 // A rule between two slots is at least this share of the shorter row
 // (column) long: a glyph's stroke inside a cell is shorter.
 constexpr double kShortestSide = 0.6;
-// Text is darker than this share of its paper.
-constexpr double kInkShare = 0.6;
 
 // A rule's place and its ends; a rule a span breaks counts the length of
 // its pieces. A photograph's rule leans: its place moves along it by
@@ -288,9 +286,6 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         cells.push_back({x, y, originX + columns[static_cast<std::size_t>(span.right + 1)].at - x,
                          originY + rows[static_cast<std::size_t>(span.bottom + 1)].at - y});
     }
-    // Two columns' slots or more the detector splits into rows, in cells
-    // of their own or in one spanning them: the rules do not make the
-    // table's rows, so the detector's path reads it.
     // A photograph leans its rules more than their masks follow: what the
     // masks left of them along the lines found is no text either.
     cv::Mat ink = detail::tableTextInk(raster, whole).clone();
@@ -307,6 +302,9 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     for (const GridLine& line : columns) {
         clearAlong(line, true);
     }
+    // Two columns' slots or more the detector splits into rows, in cells
+    // of their own or in one spanning them: the rules do not make the
+    // table's rows, so the detector's path reads it.
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
     const auto inked = [&](const Box& box) {
         const cv::Rect inside = cv::Rect(cv::Point(static_cast<int>(std::ceil(box.x - originX)),
@@ -328,11 +326,15 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
                 ++levels[row[x]];
             }
         }
-        const int half = static_cast<int>(pixels.total() / 2);
+        const std::size_t half = pixels.total() / 2;
         int paper = 0;
-        for (int seen = levels[0]; paper < 255 && seen <= half; seen += levels[static_cast<std::size_t>(++paper)]) {
+        for (std::size_t seen = 0; paper < 255; ++paper) {
+            seen += static_cast<std::size_t>(levels[static_cast<std::size_t>(paper)]);
+            if (seen > half) {
+                break;
+            }
         }
-        const cv::Mat dark = pixels < kInkShare * paper;
+        const cv::Mat dark = pixels < detail::kInkShare * paper;
         return cv::countNonZero(ink(inside) & dark) >= detail::kSlotInkPixels;
     };
     const auto slotsAcross = [&](const Box& cell) {

@@ -33,8 +33,6 @@ constexpr double kCaptionShare = 0.6;
 // Unless they are this many boxes or more, each standing on the columns of
 // the boxes between the rules: a head row the detector gave a box short.
 constexpr int kHeadRowBoxes = 3;
-// Ink is darker than this share of the paper's grey.
-constexpr double kInkShare = 0.6;
 // A rule is thinner than this many pixels.
 constexpr int kRuleThinnerThan = 15;
 // A rule down between two slots runs down this share of their side.
@@ -416,7 +414,7 @@ TableRuling tableRulingOf(const cv::Mat& rgb)
         raster.darkest = raster.grey;
     }
     raster.strokes = findRuleStrokes(raster.grey, kRuleThinnerThan);
-    raster.ink = raster.grey < kInkShare * raster.strokes.paper;
+    raster.ink = raster.grey < detail::kInkShare * raster.strokes.paper;
     readFilledBands(raster.grey, raster.strokes.paper, raster.ink);
     return raster;
 }

@@ -21,6 +21,8 @@ namespace doc::convert::detail {
 inline constexpr int kMaxCheckedSlots = 4096;
 // A slot with this much ink besides rules holds text (a full stop at 200 dpi).
 inline constexpr int kSlotInkPixels = 8;
+// Ink is darker than this share of the paper's grey.
+inline constexpr double kInkShare = 0.6;
 
 struct GridLines {
     std::vector<double> columns;
