@@ -561,6 +561,19 @@ void joinParagraphsSplitAcrossRegions(std::vector<Paragraph>& paragraphs)
     paragraphs = std::move(joined);
 }
 
+// Whether a line has another on its row to its left, sharing a third of
+// the lower one's rows at least (a photograph's slant steps a row down):
+// a till's "85.00" after its "微信支付" is that row's value, however near the
+// sheet's foot and right side it stands, where a page's number stands alone.
+bool valueOfItsRow(const OcrLine& line, const std::vector<OcrLine>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const OcrLine& other) {
+        const double shared = std::min(line.y + line.height, other.y + other.height) - std::max(line.y, other.y);
+        return &other != &line && other.x + other.width <= line.x && !other.text.empty() &&
+               shared >= std::min(line.height, other.height) / 3.0;
+    });
+}
+
 } // namespace
 
 std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const std::vector<LayoutRegion>& regions,
@@ -613,7 +626,8 @@ std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const 
         p.lineSpacingPx = 1.18 * source.height;
 
         if (!tables.empty() && hasSize(p.bbox) && p.bbox.x >= 0.7 * s.w && p.bbox.width <= 0.28 * s.w &&
-            p.bbox.height <= 0.04 * s.h && p.bbox.y >= 0.78 * s.h && p.bbox.y > tablesBottom + 0.015 * s.h) {
+            p.bbox.height <= 0.04 * s.h && p.bbox.y >= 0.78 * s.h && p.bbox.y > tablesBottom + 0.015 * s.h &&
+            !valueOfItsRow(source, lines)) {
             p.role = static_cast<int>(TextRole::footer);
             p.roleConfidence = std::max(0.7, p.roleConfidence);
             appendEvidence(p, "table_geometry_peripheral_mark");

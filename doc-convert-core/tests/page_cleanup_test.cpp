@@ -278,6 +278,14 @@ TEST(ParagraphRolesTest, SmallMarksAndLoneLinesAtTheBottomBecomeFooters)
     EXPECT_EQ(paragraphs[0].role, 6);
     EXPECT_TRUE(endsWith(paragraphs[0].roleEvidence, "+table_geometry_peripheral_mark"));
     EXPECT_EQ(convertOcrLinesToParagraphs(page, {}, {ocrLine("P-01", 800, 1260, 100, 28)}, {})[0].role, 1);
+    // A till's amount there after its label on the row, a photograph's
+    // slant setting it a little higher, is the row's value.
+    const std::vector<Paragraph> till = convertOcrLinesToParagraphs(
+        page, {}, {ocrLine("\xE5\xBE\xAE\xE4\xBF\xA1\xE6\x94\xAF\xE4\xBB\x98", 40, 1272, 150, 28),
+                   ocrLine("85.00", 800, 1260, 100, 28)},
+        {table});
+    ASSERT_EQ(till.size(), 2u);
+    EXPECT_EQ(till[1].role, 1);
 
     // A half-page-wide line at 0.93 H below body text ending at 0.7 H.
     struct Case {
