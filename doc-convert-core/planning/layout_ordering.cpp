@@ -24,6 +24,13 @@ void uniteBox(Box& running, const Box& next)
     running = {left, top, right - left, bottom - top};
 }
 
+bool shareMostRows(const Box& a, const Box& b)
+{
+    constexpr double kShared = 0.6;
+    const double shared = std::min(boxBottom(a), boxBottom(b)) - std::max(a.y, b.y);
+    return shared >= kShared * std::max(a.height, b.height);
+}
+
 bool lineReadingOrderLess(const OcrLine& a, const OcrLine& b)
 {
     if (std::abs(a.y - b.y) > 2.0) {

@@ -140,7 +140,7 @@ std::vector<FlowBlockFeatures> measureFlowBlocks(std::vector<ParagraphFeatures>&
         }
     }
     tolerantStableSort(blocks.begin(), blocks.end(), [](const FlowBlockFeatures& a, const FlowBlockFeatures& b) {
-        if (std::abs(a.bbox.y - b.bbox.y) > 4.0) {
+        if (std::abs(a.bbox.y - b.bbox.y) > 4.0 && !shareMostRows(a.bbox, b.bbox)) {
             return a.bbox.y < b.bbox.y;
         }
         return a.bbox.x < b.bbox.x;

@@ -382,7 +382,8 @@ std::vector<Paragraph> reconstructParagraphs(std::vector<Paragraph> paragraphs, 
         return paragraphs;
     }
 
-    // Sort by index over precomputed text boxes, then move the paragraphs once.
+    // Sort by index over precomputed text boxes, then move the paragraphs
+    // once; tops within 3 pixels, or boxes sharing most rows, are one row.
     std::vector<Box> boxes;
     boxes.reserve(paragraphs.size());
     for (const Paragraph& paragraph : paragraphs) {
@@ -391,7 +392,7 @@ std::vector<Paragraph> reconstructParagraphs(std::vector<Paragraph> paragraphs, 
     std::vector<std::size_t> order(paragraphs.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     tolerantStableSort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (std::abs(boxes[a].y - boxes[b].y) > 3.0) {
+        if (std::abs(boxes[a].y - boxes[b].y) > 3.0 && !shareMostRows(boxes[a], boxes[b])) {
             return boxes[a].y < boxes[b].y;
         }
         return boxes[a].x < boxes[b].x;

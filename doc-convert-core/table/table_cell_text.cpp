@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/tolerant_sort.h"
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
@@ -24,7 +25,6 @@ namespace doc::convert {
 namespace {
 
 constexpr double kSameLineTolerance = 4.0;
-constexpr double kSameLineRows = 0.6; // of the taller line's rows two lines share, at least, to be one
 constexpr double kMinimumInkCoverage = 0.2;
 constexpr int kSmallestSide = 96;
 constexpr double kCellDpi = 300.0;
@@ -289,8 +289,7 @@ bool cellLineReadingOrderLess(const OcrLine& a, const OcrLine& b)
 {
     const double centreA = a.y + a.height / 2.0;
     const double centreB = b.y + b.height / 2.0;
-    const double shared = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-    if (std::fabs(centreA - centreB) > kSameLineTolerance && shared < kSameLineRows * std::max(a.height, b.height)) {
+    if (std::fabs(centreA - centreB) > kSameLineTolerance && !shareMostRows(lineBox(a), lineBox(b))) {
         return centreA < centreB;
     }
     return a.x < b.x;

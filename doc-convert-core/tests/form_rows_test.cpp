@@ -252,5 +252,27 @@ TEST(FormRowsTest, AReceiptsStackedFieldsAreSetBesideTheirAmounts)
     EXPECT_EQ(flow, expected);
 }
 
+// A header's three fields on one row, in type of three heights, their tops
+// up to six pixels apart ("Terms" with a capital over the others): read
+// left to right, not by their tops.
+TEST(FormRowsTest, FieldsOfOneRowInTypeOfOtherHeightsReadLeftToRight)
+{
+    PageAnalysis source = formPage(false);
+    source.paragraphs.clear();
+    const int header = static_cast<int>(TextRole::header);
+    source.paragraphs.push_back(field({{"Invoice No.: CI-2026-0917", {237, 126, 451, 31}}}, header));
+    source.paragraphs.push_back(field({{"Terms: FOB Ningbo", {1128, 124, 343, 41}}}, header));
+    source.paragraphs.push_back(field({{"Date: 14 Dec 2026", {755, 130, 309, 28}}}, header));
+    source.paragraphs.push_back(field({{"Seller: Ningbo Bright Lighting Co., Ltd.", {239, 237, 1253, 42}}}));
+    const PageAnalysis page = plannedForWord(source);
+    std::vector<std::string> flow;
+    for (const FlowBlock& block : page.flowBlocks) {
+        flow.push_back(rowText(page.paragraphs[block.index]));
+    }
+    ASSERT_GE(flow.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(flow.begin(), flow.begin() + 3),
+              (std::vector<std::string>{"Invoice No.: CI-2026-0917", "Date: 14 Dec 2026", "Terms: FOB Ningbo"}));
+}
+
 } // namespace
 } // namespace doc::convert

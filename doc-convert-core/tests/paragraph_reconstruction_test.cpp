@@ -16,16 +16,17 @@ struct Fragment {
     int role = 1;
     std::string text = "text";
     double confidence = 0.9;
+    double height = 40.0;
 };
 
-// One single-line fragment, 40 px high, as page analysis hands it over.
+// One single-line fragment, as page analysis hands it over.
 Paragraph fragment(const Fragment& f)
 {
     Paragraph paragraph;
     paragraph.role = f.role;
     paragraph.confidence = f.confidence;
-    paragraph.bbox = {f.x, f.y, f.width, 40.0};
-    const OcrLine line = testing::plannedLine(f.text, {f.x, f.y, f.width, 40.0}, testing::plannedStyle());
+    paragraph.bbox = {f.x, f.y, f.width, f.height};
+    const OcrLine line = testing::plannedLine(f.text, {f.x, f.y, f.width, f.height}, testing::plannedStyle());
     paragraph.lines.push_back(line);
     return paragraph;
 }
@@ -100,6 +101,23 @@ TEST(ParagraphReconstructionTest, MergesAndBreaksAsTheGeometryShows)
             EXPECT_EQ(result[i].preserveLineBreaks, c.keepsBreaks[i]) << i;
         }
     }
+}
+
+// A row's fields in type of other heights, their tops up to six pixels
+// apart, read left to right.
+TEST(ParagraphReconstructionTest, FieldsOfOneRowInTypeOfOtherHeightsReadLeftToRight)
+{
+    const std::vector<Paragraph> result = reconstruct({{237, 126, 451, 3, "Invoice No.", 0.9, 31},
+                                                      {1128, 124, 343, 3, "Terms", 0.9, 41},
+                                                      {755, 130, 309, 3, "Date", 0.9, 28}},
+                                                     1600);
+    std::vector<std::string> texts;
+    for (const Paragraph& paragraph : result) {
+        for (const OcrLine& line : paragraph.lines) {
+            texts.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Invoice No.", "Date", "Terms"}));
 }
 
 TEST(ParagraphReconstructionTest, MergedParagraphKeepsItsRoleAndTheLowerConfidence)
