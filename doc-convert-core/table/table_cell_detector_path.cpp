@@ -5,8 +5,12 @@
 #include "doc-convert-core/table/banded_table_grid.h"
 #include "doc-convert-core/table/ruled_cell_grid.h"
 #include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_cell_grid_lines.h"
 #include "doc-convert-core/table/table_grid_builder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -15,6 +19,90 @@ namespace doc::convert {
 namespace {
 
 constexpr double kCellDetectorTableConfidence = 0.82;
+
+// Two cells side by side whose shared edge a line of text runs through
+// (ink either side of it, closer than a tenth of the row's height, in two
+// pixel rows or more: the gap between two of a word's characters), in a row
+// whose other cells are blank, are one cell: a slip's date line that the
+// table's region took in over its items was cut at the items' column edge
+// into "19:42:" and ":07". Where the row's other cells hold text, the row
+// is the items', whose columns a photograph's blur sets as close; a rule
+// down near the edge parts a form's label from its value.
+SnappedCellGrid withCellsTextRunsAcross(const TableRuling& ruling, double originX, double originY,
+                                        SnappedCellGrid grid)
+{
+    if (grid.candidates.size() < 2 || ruling.ink.empty() || tableRuledDown(ruling)) {
+        return grid;
+    }
+    std::vector<Box> boxes;
+    for (const TableCellCandidate& cell : grid.candidates) {
+        boxes.push_back({cell.x, cell.y, cell.width, cell.height});
+    }
+    const RuleMasks rules = detail::tableRuleMasks(ruling, boxes);
+    const cv::Mat text = detail::tableTextInk(ruling, rules);
+    const auto inked = [&](int from, int to, int y) {
+        const std::uint8_t* row = text.ptr<std::uint8_t>(y);
+        for (int x = std::max(0, from); x < std::min(text.cols, to); ++x) {
+            if (row[x] != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto cutAt = [&](const TableCellCandidate& cell, double edge) {
+        const int x = static_cast<int>(std::lround(edge - originX));
+        const int near = std::max(2, static_cast<int>(std::lround(0.1 * cell.height)));
+        const int from = std::max(0, static_cast<int>(std::ceil(cell.y - originY)));
+        const int to = std::min(text.rows, static_cast<int>(std::floor(cell.y + cell.height - originY)));
+        // A rule down within half a row's height, however short, parts the
+        // cells: the detector's edge may lie a glyph's width off it.
+        const int reach = static_cast<int>(std::lround(0.5 * cell.height));
+        const cv::Rect beside = cv::Rect(x - reach, from, 2 * reach, std::max(0, to - from)) &
+                                cv::Rect(0, 0, rules.down.cols, rules.down.rows);
+        if (!rules.down.empty() && !beside.empty() && cv::countNonZero(rules.down(beside)) > 0) {
+            return false;
+        }
+        int rows = 0;
+        for (int y = from; y < to; ++y) {
+            rows += inked(x - near, x, y) && inked(x, x + near, y) ? 1 : 0;
+        }
+        return rows >= 2;
+    };
+    std::vector<TableCellCandidate> cells = grid.candidates;
+    std::sort(cells.begin(), cells.end(), [](const TableCellCandidate& a, const TableCellCandidate& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    const auto holdsText = [&](const TableCellCandidate& cell) {
+        const cv::Rect inside =
+            cv::Rect(static_cast<int>(std::lround(cell.x - originX)), static_cast<int>(std::lround(cell.y - originY)),
+                     static_cast<int>(std::lround(cell.width)), static_cast<int>(std::lround(cell.height))) &
+            cv::Rect(0, 0, text.cols, text.rows);
+        return !inside.empty() && cv::countNonZero(text(inside)) >= detail::kSlotInkPixels;
+    };
+    const auto othersBlank = [&](const TableCellCandidate& left, const TableCellCandidate& right) {
+        return std::none_of(cells.begin(), cells.end(), [&](const TableCellCandidate& other) {
+            return other.row == left.row && (other.col < left.col || other.col >= right.col + right.colSpan) &&
+                   holdsText(other);
+        });
+    };
+    std::vector<TableCellCandidate> joined;
+    for (const TableCellCandidate& cell : cells) {
+        if (!joined.empty()) {
+            TableCellCandidate& left = joined.back();
+            if (left.row == cell.row && left.rowSpan == cell.rowSpan && left.col + left.colSpan == cell.col &&
+                cutAt(cell, cell.x) && othersBlank(left, cell)) {
+                left.width = cell.x + cell.width - left.x;
+                left.colSpan += cell.colSpan;
+                continue;
+            }
+        }
+        joined.push_back(cell);
+    }
+    if (joined.size() < cells.size()) {
+        grid.candidates = std::move(joined);
+    }
+    return grid;
+}
 
 } // namespace
 
@@ -41,9 +129,9 @@ SnappedCellGrid cellGridOfDetections(const TableRuling& ruling, double originX, 
     SnappedCellGrid grid = snapCellBoxesToGrid(boxes, tableBox);
     const std::vector<Box> fromInk = unruledInkCells(ruling, originX, originY, grid);
     if (!fromInk.empty()) {
-        return snapCellBoxesToGrid(fromInk, tableBox);
+        return withCellsTextRunsAcross(ruling, originX, originY, snapCellBoxesToGrid(fromInk, tableBox));
     }
-    return grid;
+    return withCellsTextRunsAcross(ruling, originX, originY, std::move(grid));
 }
 
 TablePathOutcome runTableCellDetectorPath(const PageImage& page, const TableRegionRaster& raster, const Box& region,

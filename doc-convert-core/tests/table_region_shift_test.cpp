@@ -883,6 +883,44 @@ TEST(TableRegionShiftTest, LinesOverASlipsItemsAreNoRowsOfTheirInkGrid)
     }
 }
 
+// A slip's date line over its items, which the detector gave boxes in the
+// items' columns, runs across their first edge: its two cells there are one,
+// the line read whole, where the edge cut it into "19:42:" and ":07". The
+// items keep their four columns, an item's name running as far among them.
+TEST(TableRegionShiftTest, ALineOverASlipsItemsRunningAcrossTheirColumnsIsOneCell)
+{
+    // With a rule down beside the edge in that row (a form's box between a
+    // label and its value, the detector's edge a glyph off it), the two
+    // cells stay apart.
+    for (const bool ruled : {false, true}) {
+        SCOPED_TRACE(ruled ? "a rule down beside the edge" : "no rule");
+        DrawnTill till = drawTill(44, 1);
+        for (int x = 180; x + 12 <= 228; x += 16) {
+            cv::rectangle(till.rgb, cv::Rect(x, till.top - 40 + 12, 12, 16), cv::Scalar(30, 30, 30), 2);
+        }
+        for (int x = 132; x + 12 <= 180; x += 16) {
+            cv::rectangle(till.rgb, cv::Rect(x, till.top + 40 * 2 + 12, 12, 16), cv::Scalar(30, 30, 30), 2);
+        }
+        if (ruled) {
+            cv::line(till.rgb, {162, till.top - 38}, {162, till.top - 4}, cv::Scalar(30, 30, 30), 2);
+        }
+        const std::vector<double> edges{10, 170, 233, 355, 474};
+        std::vector<Box> boxes = tillBoxes(till, edges);
+        for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+            boxes.push_back({edges[e], till.top - 40.0, edges[e + 1] - edges[e], 40.0});
+        }
+        Box region{0, 0, static_cast<double>(till.rgb.cols), static_cast<double>(till.rgb.rows)};
+        const SnappedCellGrid grid = cellGridOfDetections(tableRulingOf(till.rgb), 0, 0, boxes, region);
+        ASSERT_EQ(grid.rows, 8);
+        ASSERT_EQ(grid.cols, 4);
+        std::vector<int> cellsInRow(8, 0);
+        for (const TableCellCandidate& cell : grid.candidates) {
+            ++cellsInRow[static_cast<std::size_t>(cell.row)];
+        }
+        EXPECT_EQ(cellsInRow, (std::vector<int>{ruled ? 4 : 3, 4, 4, 4, 4, 4, 4, 4}));
+    }
+}
+
 // A column of its own that the detector gave no box (its text set apart
 // from both neighbours by paper) is no sliver between two boxes' edges:
 // its lines stay, with dashed rules across the table or without, and its
