@@ -562,7 +562,7 @@ void joinParagraphsSplitAcrossRegions(std::vector<Paragraph>& paragraphs)
 }
 
 // Whether a line has another on its row to its left, sharing a third of
-// the lower one's rows at least (a photograph's slant steps a row down):
+// the shorter one's rows at least (a photograph's slant steps a row down):
 // a till's "85.00" after its "微信支付" is that row's value, however near the
 // sheet's foot and right side it stands, where a page's number stands alone.
 bool valueOfItsRow(const OcrLine& line, const std::vector<OcrLine>& lines)

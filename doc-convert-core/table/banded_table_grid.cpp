@@ -308,12 +308,6 @@ std::vector<Box> cellsOf(const InkGrid& grid, double originX, double originY)
     return cells;
 }
 
-// Whether the detector's columns (their edges on the raster) stand on the
-// paper between the rows' words: by each edge, within a line's height, a
-// strip half a line wide that the words of no more rows than a gutter may
-// cross (a word space is narrower), and each column holding words in most
-// rows. A till's columns set a figure's width apart are such columns, with
-// less paper between them than the ink's gutters take.
 // Whether columns (their edges on the raster) stand on the paper between
 // the rows' words: by each edge, within a line's height, a strip half a
 // line wide that the words of no more rows than a gutter may cross (a word

@@ -26,9 +26,11 @@ std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, dou
 // at a gap one row leaves, or gives a head's word a column of its own.
 // Where the detector's columns each hold most rows' words, with paper by
 // each of its edges down the rows (a till's figures set a figure apart),
-// its columns stay, on the ink's rows. Empty where the ink gives as many
-// columns or more, or does not apply (filled bands, a rule down, wrapped
-// lines).
+// its columns stay, on the ink's rows. Where the ink gives as many columns
+// or more, the detector's columns are parted only at a gutter its head's
+// words stand either side of (a statement's debit and credit set close
+// under their heads), and it is empty when there is none. Empty too where
+// it does not apply (filled bands, a rule down, wrapped lines).
 std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY,
                                  const SnappedCellGrid& detected);
 
