@@ -20,6 +20,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -135,8 +136,11 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
         return false;
     }
     // As the engine's own joining: a bare label takes its value from far
-    // along the row, a field with its value no other field.
-    if (isLabel(p, pageWidth) && startsField(l.text)) {
+    // along the row, a field with its value no other field. A reading that
+    // opens with a figure opens with a value, however a field follows it
+    // ("Date:" and "14 Dec 2026  Terms: FOB Ningbo").
+    const bool opensWithValue = std::isdigit(static_cast<unsigned char>(l.text.front())) != 0;
+    if (isLabel(p, pageWidth) && startsField(l.text) && !opensWithValue) {
         return overlapJoin;
     }
     if (isLabel(p, pageWidth) && endsWithColon(p.text)) {

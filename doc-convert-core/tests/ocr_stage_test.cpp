@@ -52,6 +52,13 @@ TEST(OcrStageTest, PiecesOfOnePrintedLineJoin)
          ocrLine("单据及附件共3 张", 573, 99, 227, 27), {"填报日期：2026年07月15日", "单据及附件共3 张"}},
         {"a field with its value goes on over a word space", ocrLine("开户行及账号：交通银行昆明支行", 100, 100, 420, 30),
          ocrLine("780707144304715568", 540, 100, 300, 30), {"开户行及账号：交通银行昆明支行780707144304715568"}},
+        // A bare label and, a space along, its value and the next field,
+        // the detector's one piece: a field follows the date, the reading
+        // opens with the label's value.
+        {"a bare label and its value with a field after it", ocrLine("Date:", 488, 87, 62, 23),
+         ocrLine("14 Dec 2026  Terms: FOB Ningbo", 560, 84, 408, 28), {"Date:14 Dec 2026  Terms: FOB Ningbo"}},
+        {"a bare label and the next field", ocrLine("Date:", 488, 87, 62, 23),
+         ocrLine("Terms: FOB Ningbo", 560, 84, 300, 28), {"Date:", "Terms: FOB Ningbo"}},
         {"a field a line's height after a text", ocrLine("大街27号", 555, 158, 121, 32),
          ocrLine("日期:2026-12-03", 722, 163, 253, 23), {"大街27号", "日期:2026-12-03"}},
         {"closed sentence", ocrLine("\xE7\xBB\x93\xE6\x9D\x9F\xE3\x80\x82", 100, 100, 200, 20),
