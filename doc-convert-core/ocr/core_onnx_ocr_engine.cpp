@@ -611,6 +611,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
             const double height = crops[i]->height;
             OcrLine& line = lines[i];
             line.text = result.text;
+            mendMixedWidthDigits(line.text);
             mendAmountInWords(line.text);
             line.confidence = result.confidence;
             line.width = width;
@@ -850,6 +851,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                 const auto addLine = [&](std::string text, double x, double width, const std::vector<Point2d>& quad) {
                     OcrLine line;
                     line.text = std::move(text);
+                    mendMixedWidthDigits(line.text);
                     mendAmountInWords(line.text);
                     mendPrintedLabel(line.text);
                     line.x = x;

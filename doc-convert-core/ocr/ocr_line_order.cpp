@@ -6,6 +6,7 @@
 #include "doc-convert-core/layout/box.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -130,6 +131,47 @@ std::size_t utf8Characters(std::string_view text)
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
+}
+
+void mendMixedWidthDigits(std::string& text)
+{
+    // U+FF10..U+FF19: EF BC 90..99.
+    const auto wide = [&](std::size_t at) {
+        return at + 2 < text.size() && static_cast<unsigned char>(text[at]) == 0xEF &&
+               static_cast<unsigned char>(text[at + 1]) == 0xBC && static_cast<unsigned char>(text[at + 2]) >= 0x90 &&
+               static_cast<unsigned char>(text[at + 2]) <= 0x99;
+    };
+    const auto ascii = [&](std::size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
+    if (text.find("\xEF\xBC") == std::string::npos) {
+        return;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (!wide(at)) {
+            out += text[at++];
+            continue;
+        }
+        // The run of full-width figures from here, and whether an ASCII
+        // figure stands at either end of it.
+        std::size_t end = at;
+        while (wide(end)) {
+            end += 3;
+        }
+        const bool before = !out.empty() && std::isdigit(static_cast<unsigned char>(out.back())) != 0;
+        const bool mixed = before || ascii(end);
+        for (std::size_t k = at; k < end; k += 3) {
+            if (mixed) {
+                out += static_cast<char>('0' + (static_cast<unsigned char>(text[k + 2]) - 0x90));
+            } else {
+                out.append(text, k, 3);
+            }
+        }
+        at = end;
+    }
+    text = std::move(out);
 }
 
 std::vector<std::string_view> utf8CharacterViews(std::string_view text)

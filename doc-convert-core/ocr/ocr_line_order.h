@@ -71,6 +71,11 @@ void respellWords(OcrLine& line);
 // Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
 std::size_t utf8Characters(std::string_view text);
 
+// Full-width figures next to ASCII ones in a reading ("01100210041１", a
+// number printed in one typeface) are misread and become ASCII ones; a run
+// of figures all full-width ("２０２６年") is as printed and stays.
+void mendMixedWidthDigits(std::string& text);
+
 // The characters of a UTF-8 text, each as its bytes.
 std::vector<std::string_view> utf8CharacterViews(std::string_view text);
 

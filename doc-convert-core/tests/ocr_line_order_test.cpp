@@ -88,6 +88,26 @@ TEST(OcrLineOrderTest, ClosingPunctuation)
     }
 }
 
+// A figure read full-width among ASCII ones (a wider font's "1" at a
+// number's end) is an ASCII figure; full-width figures on their own are as
+// printed.
+TEST(OcrLineOrderTest, FullWidthFiguresAmongAsciiOnesAreAscii)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"发票代码：01100210041１", "发票代码：011002100411"},
+        {"１２34", "1234"},
+        {"12３４.50元", "1234.50元"},
+        {"２０２６年１２月", "２０２６年１２月"},
+        {"第１页A１", "第１页A１"},
+        {"", ""},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendMixedWidthDigits(text);
+        EXPECT_EQ(text, mended) << read;
+    }
+}
+
 TEST(OcrLineMergeTest, MergeTable)
 {
     struct Case {
