@@ -568,9 +568,8 @@ void joinParagraphsSplitAcrossRegions(std::vector<Paragraph>& paragraphs)
 bool valueOfItsRow(const OcrLine& line, const std::vector<OcrLine>& lines)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const OcrLine& other) {
-        const double shared = std::min(line.y + line.height, other.y + other.height) - std::max(line.y, other.y);
         return &other != &line && other.x + other.width <= line.x && !other.text.empty() &&
-               shared >= std::min(line.height, other.height) / 3.0;
+               rowsShared(lineBox(line), lineBox(other)) >= std::min(line.height, other.height) / 3.0;
     });
 }
 

@@ -27,11 +27,6 @@ struct Row {
     double smallest = 0.0; // the lowest item's height
 };
 
-double overlapY(const Box& a, const Box& b)
-{
-    return std::min(boxBottom(a), boxBottom(b)) - std::max(a.y, b.y);
-}
-
 bool overlapsAcross(const Box& a, const Box& b)
 {
     return std::min(boxRight(a), boxRight(b)) > std::max(a.x, b.x);
@@ -59,7 +54,7 @@ std::vector<Row> bodyRows(const PageAnalysis& page)
     for (RowItem& item : items) {
         if (!rows.empty()) {
             Row& row = rows.back();
-            const bool shares = overlapY(item.anchor, row.box) >= 0.5 * std::min(item.anchor.height, row.smallest);
+            const bool shares = rowsShared(item.anchor, row.box) >= 0.5 * std::min(item.anchor.height, row.smallest);
             const bool apart = std::none_of(row.items.begin(), row.items.end(), [&](const RowItem& other) {
                 return overlapsAcross(other.anchor, item.anchor);
             });

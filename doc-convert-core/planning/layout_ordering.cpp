@@ -24,11 +24,15 @@ void uniteBox(Box& running, const Box& next)
     running = {left, top, right - left, bottom - top};
 }
 
+double rowsShared(const Box& a, const Box& b)
+{
+    return std::min(boxBottom(a), boxBottom(b)) - std::max(a.y, b.y);
+}
+
 bool shareMostRows(const Box& a, const Box& b)
 {
     constexpr double kShared = 0.6;
-    const double shared = std::min(boxBottom(a), boxBottom(b)) - std::max(a.y, b.y);
-    return shared >= kShared * std::max(a.height, b.height);
+    return rowsShared(a, b) >= kShared * std::max(a.height, b.height);
 }
 
 bool lineReadingOrderLess(const OcrLine& a, const OcrLine& b)

@@ -43,11 +43,13 @@ inline double boxBottom(const Box& box)
 // the next box as it is, a next box without size is skipped.
 void uniteBox(Box& running, const Box& next);
 
+// How many pixel rows two boxes share; negative when they share none.
+double rowsShared(const Box& a, const Box& b);
+
 // Whether two boxes share three fifths of the taller one's rows: the fields
 // of one row in reading order, though a photograph's slant steps them down
 // it and type of other heights sets their tops apart.
 bool shareMostRows(const Box& a, const Box& b);
-
 
 // Top to bottom with a 2 px tolerance on the tops, then left to right. Not
 // transitive: sort only with sortLinesInReadingOrder.

@@ -1,14 +1,13 @@
 #include "doc-convert-core/table/ruled_cell_grid.h"
 
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_cell_grid_lines.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -319,22 +318,7 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         // falling off darkens the paper at one side to under the table's
         // ink level, and its grain there passed for a row's text.
         const cv::Mat pixels = grey(inside);
-        std::array<int, 256> levels{};
-        for (int y = 0; y < pixels.rows; ++y) {
-            const std::uint8_t* row = pixels.ptr<std::uint8_t>(y);
-            for (int x = 0; x < pixels.cols; ++x) {
-                ++levels[row[x]];
-            }
-        }
-        const std::size_t half = pixels.total() / 2;
-        int paper = 0;
-        for (std::size_t seen = 0; paper < 255; ++paper) {
-            seen += static_cast<std::size_t>(levels[static_cast<std::size_t>(paper)]);
-            if (seen > half) {
-                break;
-            }
-        }
-        const cv::Mat dark = pixels < detail::kInkShare * paper;
+        const cv::Mat dark = pixels < detail::kInkShare * medianGrey(pixels);
         return cv::countNonZero(ink(inside) & dark) >= detail::kSlotInkPixels;
     };
     const auto slotsAcross = [&](const Box& cell) {
