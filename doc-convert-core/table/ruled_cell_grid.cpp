@@ -71,32 +71,36 @@ double leanOf(const cv::Mat& mask, const cv::Rect& piece, bool vertical)
     return std::clamp((last - first) / (length - length / 4), -kSteepestLean, kSteepestLean);
 }
 
+// Each piece of a rule mask as a line of its own, with its lean.
+std::vector<GridLine> piecesOf(const cv::Mat& mask, bool vertical)
+{
+    std::vector<GridLine> pieces;
+    for (const cv::Rect& piece : rulePieces(mask)) {
+        GridLine line = vertical ? GridLine{piece.x + piece.width / 2, piece.y, piece.br().y, piece.height}
+                                 : GridLine{piece.y + piece.height / 2, piece.x, piece.br().x, piece.width};
+        line.middle = (line.from + line.to) / 2.0;
+        line.lean = leanOf(mask, piece, vertical);
+        pieces.push_back(line);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const GridLine& a, const GridLine& b) { return a.at < b.at; });
+    return pieces;
+}
+
 // The lines the pieces of a rule mask make, in order: pieces in line joined,
 // `shortest` long together at least; each line's lean its pieces'.
 std::vector<GridLine> linesOf(const cv::Mat& mask, bool vertical, double shortest)
 {
-    struct Piece {
-        GridLine line;
-        double lean;
-    };
-    std::vector<Piece> pieces;
-    for (const cv::Rect& piece : rulePieces(mask)) {
-        const GridLine line = vertical ? GridLine{piece.x + piece.width / 2, piece.y, piece.br().y, piece.height}
-                                       : GridLine{piece.y + piece.height / 2, piece.x, piece.br().x, piece.width};
-        pieces.push_back({line, leanOf(mask, piece, vertical)});
-    }
-    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.line.at < b.line.at; });
     std::vector<GridLine> lines;
     std::vector<double> leaning;
-    for (const Piece& piece : pieces) {
-        if (!lines.empty() && piece.line.at - lines.back().at <= kSameLine) {
-            lines.back().from = std::min(lines.back().from, piece.line.from);
-            lines.back().to = std::max(lines.back().to, piece.line.to);
-            lines.back().covered += piece.line.covered;
-            leaning.back() += piece.lean * piece.line.covered;
+    for (const GridLine& piece : piecesOf(mask, vertical)) {
+        if (!lines.empty() && piece.at - lines.back().at <= kSameLine) {
+            lines.back().from = std::min(lines.back().from, piece.from);
+            lines.back().to = std::max(lines.back().to, piece.to);
+            lines.back().covered += piece.covered;
+            leaning.back() += piece.lean * piece.covered;
         } else {
-            lines.push_back(piece.line);
-            leaning.push_back(piece.lean * piece.line.covered);
+            lines.push_back(piece);
+            leaning.push_back(piece.lean * piece.covered);
         }
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -144,6 +148,41 @@ std::vector<GridLine> withRulesBetween(std::vector<GridLine> lines, const std::v
     lines.insert(lines.end(), added.begin(), added.end());
     std::sort(lines.begin(), lines.end(), [](const GridLine& a, const GridLine& b) { return a.at < b.at; });
     return lines;
+}
+
+// The columns with the rules down that run from one row's rule into
+// another's between the outer columns: a form's label and value boxes are
+// parted only over the rows that hold them. Such a rule runs into both
+// rules across, through their middles; a glyph's stroke in a low row stops
+// short of them, paper between.
+std::vector<GridLine> withRulesDownBetween(std::vector<GridLine> columns, const std::vector<GridLine>& pieces,
+                                           const std::vector<GridLine>& rows)
+{
+    const auto runsInto = [&](const GridLine& line, bool top) {
+        return std::any_of(rows.begin(), rows.end(), [&](const GridLine& row) {
+            const double at = row.placeAt(line.at);
+            // The piece's last pixel at the rule's middle, or past it by
+            // no more than a blurred rule's width; a photograph's rule
+            // bends away from its straight line by a pixel or two.
+            const double past = top ? at - line.from : (line.to - 1) - at;
+            return past >= -2.0 && past <= kSameLine && row.from - kSameLine <= line.at &&
+                   line.at <= row.to + kSameLine;
+        });
+    };
+    const int first = columns.front().at;
+    const int last = columns.back().at;
+    std::vector<GridLine> added;
+    for (const GridLine& piece : pieces) {
+        const auto near = [&](const GridLine& other) { return std::abs(other.at - piece.at) <= kSameLine; };
+        if (std::none_of(columns.begin(), columns.end(), near) && std::none_of(added.begin(), added.end(), near) &&
+            piece.at > first + kSameLine && piece.at < last - kSameLine && runsInto(piece, true) &&
+            runsInto(piece, false)) {
+            added.push_back(piece);
+        }
+    }
+    columns.insert(columns.end(), added.begin(), added.end());
+    std::sort(columns.begin(), columns.end(), [](const GridLine& a, const GridLine& b) { return a.at < b.at; });
+    return columns;
 }
 
 int smallestGap(const std::vector<GridLine>& lines)
@@ -225,8 +264,16 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         return {};
     }
     // The sides between slots, looked for with rules as short as a slot.
-    const RuleMasks sides = ruleMasksOf(grey, raster.strokes, std::max(8, static_cast<int>(kShortestSide * columnWidth)),
-                                        std::max(8, static_cast<int>(kShortestSide * rowHeight)));
+    const auto sidesOf = [&](int width) {
+        return ruleMasksOf(grey, raster.strokes, std::max(8, static_cast<int>(kShortestSide * width)),
+                           std::max(8, static_cast<int>(kShortestSide * rowHeight)));
+    };
+    RuleMasks sides = sidesOf(columnWidth);
+    const std::size_t wholeColumns = columns.size();
+    columns = withRulesDownBetween(std::move(columns), piecesOf(sides.down, true), rows);
+    if (columns.size() > wholeColumns) {
+        sides = sidesOf(smallestGap(columns));
+    }
     const int rowCount = static_cast<int>(rows.size()) - 1;
     const int columnCount = static_cast<int>(columns.size()) - 1;
     std::vector<int> parent(static_cast<std::size_t>(rowCount * columnCount));

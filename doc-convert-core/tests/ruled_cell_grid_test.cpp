@@ -213,6 +213,47 @@ TEST(RuledCellGridTest, RowsRuledOnlyBesideANoteDownTheBoxAreItsRows)
     }
 }
 
+// A form's boxes parted by rules down over their own rows only: the head
+// row cut five ways, the next four, a later row three. A glyph's stroke down
+// a low row, as tall as the row less the paper over and under it, parts
+// nothing.
+TEST(RuledCellGridTest, RulesDownOverTheirOwnRowsPartTheirBoxes)
+{
+    const cv::Scalar ink(30, 30, 30);
+    cv::Mat rgb(300, 600, CV_8UC3, cv::Scalar(250, 250, 250));
+    cv::rectangle(rgb, cv::Point(10, 10), cv::Point(590, 290), ink, 2);
+    for (const int y : {50, 90, 130, 170, 210, 250}) {
+        cv::line(rgb, cv::Point(10, y), cv::Point(590, y), ink, 2);
+    }
+    cv::line(rgb, cv::Point(120, 10), cv::Point(120, 290), ink, 2);
+    const struct {
+        int x, from, to;
+    } parts[] = {{250, 10, 90}, {370, 10, 90}, {480, 10, 50}, {370, 170, 210}, {480, 170, 210}};
+    for (const auto& part : parts) {
+        cv::line(rgb, cv::Point(part.x, part.from), cv::Point(part.x, part.to), ink, 2);
+    }
+    std::vector<Box> detected;
+    for (int row = 0; row < 7; ++row) {
+        cv::rectangle(rgb, cv::Rect(30, 24 + 40 * row, 60, 12), ink, cv::FILLED);
+        detected.push_back({12, 12.0 + 40 * row, 106, 36});
+        detected.push_back({122, 12.0 + 40 * row, 466, 36});
+    }
+    // A glyph like 十 in a low row: its stroke down stops four pixels short
+    // of each rule.
+    cv::line(rgb, cv::Point(300, 136), cv::Point(300, 164), ink, 2);
+    cv::line(rgb, cv::Point(286, 150), cv::Point(314, 150), ink, 2);
+    const std::vector<Box> cells = ruledGridCells(tableRulingOf(rgb), 0, 0, detected);
+    const auto inRow = [&](int top) {
+        return std::count_if(cells.begin(), cells.end(),
+                             [&](const Box& cell) { return std::abs(cell.y - top) <= 4 && cell.height < 60; });
+    };
+    EXPECT_EQ(inRow(10), 5);
+    EXPECT_EQ(inRow(50), 4);
+    EXPECT_EQ(inRow(130), 2);
+    EXPECT_EQ(inRow(170), 4);
+    EXPECT_EQ(cells.size(), 21u);
+}
+
 // A wide form ruled in hairlines a pixel thick (six columns across 2 000
 // pixels, five rows), scanned turned by half a degree: each rule drifts
 // five pixels over the quarter of the width the whole rules are looked for

@@ -240,6 +240,27 @@ TEST(TableRegionShiftTest, APhotographedPurchaseOrderIsReadAsItsRulesMakeIt)
     }
 }
 
+// A leave form an office suite set (office_leave_form.html, 200 dpi), as
+// printed and photographed: its labels and values boxed apart by rules down
+// that part only the rows holding them, under a head row cut six ways. Only
+// the rules down its whole height were columns, so the form was read in two,
+// its name, department and staff number in one cell.
+TEST(TableRegionShiftTest, ALeaveFormsBoxesPartedOverTheirOwnRowsAreItsCells)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const std::pair<const char*, Box> copies[] = {{"office_leave_form_200.png", {55, 23, 1423, 779}},
+                                                  {"office_leave_form_photo_200.jpg", {72, 48, 1435, 788}}};
+    for (const auto& [copy, box] : copies) {
+        SCOPED_TRACE(copy);
+        const std::string grid = readGrid(recognizer, fixturePage(copy, 200.0, false), box, true);
+        EXPECT_EQ(grid.substr(0, 4), "8x6:") << grid;
+        for (const char* cell : {" 0,5/1x1", " 1,3/1x3", " 2,1/1x5", " 5,1/1x2", " 5,4/1x2"}) {
+            EXPECT_NE(grid.find(cell), std::string::npos) << cell << " in " << grid;
+        }
+    }
+}
+
 // The expense claim's box is a grid of its own, its short rules across its
 // rows: a table region the layout drew on past the box's foot, over the
 // signers' line under it (as on a scan of the claim), ends at the box, and
