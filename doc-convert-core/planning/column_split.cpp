@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace doc::convert {
 
@@ -15,6 +17,7 @@ namespace {
 struct EvidenceBox {
     Box box;
     int weight = 1;
+    bool figures = false;
 };
 
 struct Candidate {
@@ -51,6 +54,48 @@ std::optional<Candidate> evaluateGutter(const std::vector<EvidenceBox>& evidence
     candidate.split = {boxRight(left), right.x, std::max(left.y, right.y), std::min(boxBottom(left), boxBottom(right)),
                        true};
     return candidate;
+}
+
+// Only figures: amounts, quantities, rates and dates, with their signs.
+bool figuresOnly(const std::string& text)
+{
+    std::string rest = text;
+    for (const char* sign : {"\u00a5", "\uffe5"}) {
+        for (std::size_t at = rest.find(sign); at != std::string::npos; at = rest.find(sign)) {
+            rest.erase(at, std::char_traits<char>::length(sign));
+        }
+    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return std::any_of(rest.begin(), rest.end(), digit) && std::all_of(rest.begin(), rest.end(), [&](char c) {
+               return digit(c) || std::string_view(" ,.%+-/:$").find(c) != std::string_view::npos;
+           });
+}
+
+// Whether the lines on one side of a gutter are a borderless table's cells
+// rather than a column of text: most of them stand beside another line of
+// that side, sharing its rows (an item's quantity, price and amount), or
+// hold only figures. A gutter between two of a table's columns would read
+// the items apart from their figures.
+bool sidesHoldCells(const std::vector<EvidenceBox>& evidence, const ColumnSplit& split)
+{
+    for (const bool leftSide : {true, false}) {
+        std::vector<const EvidenceBox*> lines;
+        for (const EvidenceBox& e : evidence) {
+            const bool onSide = leftSide ? boxRight(e.box) <= split.gutterLeftPx : e.box.x >= split.gutterRightPx;
+            if (e.weight == 1 && onSide && boxBottom(e.box) > split.bandTopPx && e.box.y < split.bandBottomPx) {
+                lines.push_back(&e);
+            }
+        }
+        const auto cells = std::count_if(lines.begin(), lines.end(), [&](const EvidenceBox* line) {
+            return line->figures || std::any_of(lines.begin(), lines.end(), [&](const EvidenceBox* other) {
+                       return other != line && shareMostRows(line->box, other->box);
+                   });
+        });
+        if (lines.size() >= 3 && 2 * cells > static_cast<std::ptrdiff_t>(lines.size())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void setLineBox(OcrLine& line, const Box& box)
@@ -113,7 +158,7 @@ ColumnSplit detectColumnSplit(const PageAnalysis& page)
             }
             uniteBox(content, box);
             if (isBodyTextRole(paragraph.role)) {
-                evidence.push_back({box, 1});
+                evidence.push_back({box, 1, figuresOnly(line.text)});
             }
         }
     }
@@ -164,6 +209,9 @@ ColumnSplit detectColumnSplit(const PageAnalysis& page)
     }
 
     ColumnSplit split = best->split;
+    if (sidesHoldCells(evidence, split)) {
+        return {};
+    }
     const double middle = (split.gutterLeftPx + split.gutterRightPx) / 2.0;
     for (const Paragraph& paragraph : page.paragraphs) {
         if (isPageFurnitureRole(paragraph.role)) {

@@ -80,6 +80,23 @@ TEST(ColumnSplitTest, FindsTheGutterBetweenBodyColumns)
     cases.push_back({"words reaching into the gutter from both sides close it", twoColumnPage(3), false});
     cases.back().page.paragraphs[0].lines[1].words.push_back({"x", 300, 150, 195, 40, {}, 0.9, {}});
     cases.back().page.paragraphs[1].lines[1].words.push_back({"y", 502, 150, 100, 40, {}, 0.9, {}});
+    cases.push_back({"a side of amounts is a borderless table's figures", twoColumnPage(3), false});
+    for (OcrLine& line : cases.back().page.paragraphs[1].lines) {
+        line.text = "10  \u00a51,150.00  11,500.00";
+    }
+    cases.push_back({"a side of words among figures is a column", twoColumnPage(3), true});
+    cases.back().page.paragraphs[1].lines[0].text = "20 pieces";
+    cases.back().page.paragraphs[1].lines[1].text = "2,380.00";
+    cases.push_back({"lines side by side within a side are a table's cells", twoColumnPage(3), false});
+    {
+        std::vector<Paragraph>& paragraphs = cases.back().page.paragraphs;
+        const std::vector<OcrLine> left = paragraphs[0].lines;
+        paragraphs.erase(paragraphs.begin());
+        for (const OcrLine& line : left) {
+            paragraphs.push_back(paragraphOf(1, {lineAt(100, line.y, 150)}));
+            paragraphs.push_back(paragraphOf(1, {lineAt(300, line.y, 150)}));
+        }
+    }
     cases.push_back({"a table with an unusable box spoils the page", twoColumnPage(3), false});
     cases.back().page.tables.emplace_back();
     cases.back().page.tables.back().bbox = {100, 600, std::numeric_limits<double>::quiet_NaN(), 100};
