@@ -43,9 +43,10 @@ constexpr double kSameWidth = 0.15;
 // box or this share of its width beside it: its column is only placed to a
 // step of the recogniser's output.
 constexpr double kReadingReach = 0.25;
-// An empty box read as "口" stands this share of its width from the ink on its
-// left; the "口" of "进口" stands close to its word.
-constexpr double kOptionGap = 0.3;
+// A box read as "口" stands this share of its width from the ink on its
+// left, a space at least; the "口" of "进口" stands close to its word, its
+// side bearings apart (a third of its width in some faces).
+constexpr double kOptionGap = 0.5;
 // Paper read as nothing, in crop heights, that a box may stand in: a box
 // and the gaps round it at a line's end, twice that between two
 // characters (whose columns stand a character's width apart).
@@ -245,10 +246,16 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
                 over[b].push_back(k);
             }
         }
+        // A "口" close to its word is the character, marked or not: a face
+        // whose strokes down run past the one across at its foot leaves
+        // ink inside its frame as a mark would ("进出口").
+        const bool character = std::all_of(over[b].begin(), over[b].end(), [&](std::size_t k) {
+            return oneOf(kEmptyBoxReadings, reading(characters[k]));
+        });
         certain[b] = over[b].empty() ||
-                     (boxes[b].marked && std::all_of(over[b].begin(), over[b].end(), [&](std::size_t k) {
-                          return oneOf(kMarkedBoxReadings, reading(characters[k]));
-                      }));
+                     (boxes[b].marked && (!character || boxes[b].leftGap >= kOptionGap * boxes[b].box.width) &&
+                      std::all_of(over[b].begin(), over[b].end(),
+                                  [&](std::size_t k) { return oneOf(kMarkedBoxReadings, reading(characters[k])); }));
     }
     std::vector<bool> setIn = certain;
     for (std::size_t b = 0; b < boxes.size(); ++b) {

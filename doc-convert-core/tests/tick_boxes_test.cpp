@@ -103,6 +103,10 @@ TEST(TickBoxesTest, TheInstalledRecogniserReadsAnOptionListWithItsBoxes)
         {"☒是  □否", "Noto Sans CJK SC", 21, QColor(60, 60, 60), "☑是□否"},
         // What holds a frame and is no box is read as before.
         {"进口商品", "Noto Serif CJK SC", 40, Qt::black, "进口商品"},
+        // A face whose "口" has its strokes down run past the one across at
+        // its foot, which leaves ink inside the frame as a mark would.
+        {"宁波明港进出口有限公司", "Droid Sans Fallback", 23, Qt::black, "宁波明港进出口有限公司"},
+        {"宁波明港进出口有限公司", "Droid Sans Fallback", 34, Qt::black, "宁波明港进出口有限公司"},
         {"国际回执", "Noto Sans CJK SC", 40, Qt::black, "国际回执"},
         {"2026年12月12日", "Noto Sans CJK SC", 40, Qt::black, "2026年12月12日"},
     };
