@@ -795,18 +795,20 @@ void mendRatesDownTheirColumns(std::vector<TableCell>& cells)
     // misread.
     static constexpr std::string_view kRates[] = {"10", "11", "13", "16", "17", "0", "1", "3", "5", "6", "9"};
     static constexpr std::string_view kPercentReadAs[] = {"96", "9", "90", "%0", "0/", "0/n", "06", "0%"};
-    // A column of rates: two of its cells read as rates, or its head says so.
-    static constexpr std::string_view kRatesHeads[] = {"税率", "征收率", "税率/征收率"};
-    std::map<int, int> rates;
-    for (const TableCell& cell : cells) {
-        const bool head = std::find(std::begin(kRatesHeads), std::end(kRatesHeads), cell.text) != std::end(kRatesHeads);
-        rates[cell.col] += cell.colSpan == 1 ? (head ? 2 : readsAsRate(cell.text) ? 1 : 0) : 0;
-    }
     // A rate an invoice prints; "90%" is "9%" with its sign read as "0%".
     const auto printedRate = [&](std::string_view text) {
         return readsAsRate(text) &&
                std::find(std::begin(kRates), std::end(kRates), text.substr(0, text.size() - 1)) != std::end(kRates);
     };
+    // A column of tax rates: two of its cells read as rates an invoice
+    // prints, or its head says so. Other shares ("30%" of a contract's
+    // payment, "50%") are read as they stand.
+    static constexpr std::string_view kRatesHeads[] = {"税率", "征收率", "税率/征收率"};
+    std::map<int, int> rates;
+    for (const TableCell& cell : cells) {
+        const bool head = std::find(std::begin(kRatesHeads), std::end(kRatesHeads), cell.text) != std::end(kRatesHeads);
+        rates[cell.col] += cell.colSpan == 1 ? (head ? 2 : printedRate(cell.text) ? 1 : 0) : 0;
+    }
     for (TableCell& cell : cells) {
         if (cell.colSpan != 1 || rates[cell.col] < 2 || printedRate(cell.text)) {
             continue;

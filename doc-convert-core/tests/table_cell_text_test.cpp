@@ -275,8 +275,9 @@ std::vector<TableCell> cellsDownColumn(int col, const std::vector<std::string>& 
 }
 
 // A rate's "%" misread down a column of rates is the rate again; the same
-// readings in a column of other figures, a rate no invoice prints, or a
-// column with one rate alone stay as read.
+// readings in a column of other figures, a rate no invoice prints, a
+// column with one rate alone, or a contract's shares of a payment (no
+// rate an invoice prints among them) stay as read.
 TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
 {
     const std::vector<std::string> rates = {"税率", "13%", "1396", "69", "90/n", "9%0", "6%", "157U", "8%0", "9", "10"};
@@ -290,9 +291,11 @@ TEST(TableCellTextTest, ARatesPercentMisreadDownItsColumnIsMended)
     for (const char* text : {"税率", "6%", "9%", "13%", "10%"}) {
         expected.emplace_back(text);
     }
+    const std::vector<std::string> shares = {"比例", "30%", "50%", "20%", "100%"};
+    expected.insert(expected.end(), shares.begin(), shares.end());
     std::vector<TableCell> cells;
-    for (std::vector<TableCell> col :
-         {cellsDownColumn(6, rates), cellsDownColumn(5, figures), cellsDownColumn(4, lone), cellsDownColumn(7, headed)}) {
+    for (std::vector<TableCell> col : {cellsDownColumn(6, rates), cellsDownColumn(5, figures), cellsDownColumn(4, lone),
+                                       cellsDownColumn(7, headed), cellsDownColumn(8, shares)}) {
         cells.insert(cells.end(), col.begin(), col.end());
     }
     mendRatesDownTheirColumns(cells);
