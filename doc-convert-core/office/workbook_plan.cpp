@@ -161,11 +161,16 @@ void appendRowCells(const FormTextRow& row, int sheetRow, RecognizedTable& sheet
 }
 
 // A merged box of a form holding "label：value" on one line: the label in
-// the box's first column, the value over the rest of it.
-void appendTableCell(TableCell cell, std::vector<TableCell>& cells)
+// the box's first column, the value over the rest of it. A box of options
+// beside its label's own box ("请假类别" | "□事假 ☑病假 …") holds no label:
+// its first option, its box lost in the reading, would pass for one.
+void appendTableCell(TableCell cell, std::vector<TableCell>& cells, bool labelBeside)
 {
-    const std::optional<LabelledText> field =
+    std::optional<LabelledText> field =
         cell.colSpan >= 2 && cell.text.find('\n') == std::string::npos ? splitField(cell.text) : std::nullopt;
+    if (field && labelBeside && (field->value.starts_with("□") || field->value.starts_with("☑"))) {
+        field.reset();
+    }
     if (!field || field->value.empty()) {
         cells.push_back(std::move(cell));
         return;
@@ -195,8 +200,12 @@ RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<con
         appendRowCells(*above[r], static_cast<int>(r), sheet);
     }
     for (TableCell cell : table.cells) {
+        const bool labelBeside = std::any_of(table.cells.begin(), table.cells.end(), [&](const TableCell& other) {
+            return other.row == cell.row && other.col + other.colSpan == cell.col &&
+                   other.text.find_first_not_of(" \t\r\n") != std::string::npos;
+        });
         cell.row += static_cast<int>(above.size());
-        appendTableCell(std::move(cell), sheet.cells);
+        appendTableCell(std::move(cell), sheet.cells, labelBeside);
     }
     const int firstBelow = static_cast<int>(above.size()) + std::max(table.rows, 0);
     for (std::size_t r = 0; r < below.size(); ++r) {

@@ -165,6 +165,38 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
     }
 }
 
+// A box of options beside its label's own box keeps its options whole, the
+// first one's box lost or read as "口" alike; a merged box holding a label
+// and its options is parted as before.
+TEST(FormTextRowsTest, OptionsBesideTheirLabelsBoxStayInTheirBox)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    page.paragraphs = {line("申请日期：2026年12月07日", 800, 200)};
+    testing::addTable(page, testing::plannedTable({120, 300, 1000, 160}, 4, 4,
+                                                  {{0, 0, 1, 1, "请假类别"},
+                                                   {0, 1, 1, 3, "事假 ☑病假 □年假"},
+                                                   {1, 0, 1, 1, "类别"},
+                                                   {1, 1, 1, 3, "口事假☑病假□年假"},
+                                                   {2, 0, 1, 4, "是否已婚□是 ☑否"},
+                                                   {3, 0, 1, 1, "姓名"},
+                                                   {3, 1, 1, 3, "林晓燕"}}));
+    DocumentAnalysis document;
+    document.pages.push_back(page);
+    WorkbookPlan plan;
+    ASSERT_TRUE(planWorkbook(document, &plan).ok());
+    ASSERT_EQ(plan.size(), 1u);
+    const auto texts = cellTexts(plan[0]);
+    // The date's row, then the table's.
+    const std::map<std::pair<int, int>, std::string> expected = {
+        {{1, 0}, "请假类别"}, {{1, 1}, "事假 ☑病假 □年假"}, {{2, 0}, "类别"}, {{2, 1}, "口事假☑病假□年假"},
+        {{3, 0}, "是否已婚"}, {{3, 1}, "□是 ☑否"},       {{4, 0}, "姓名"}, {{4, 1}, "林晓燕"}};
+    for (const auto& [at, text] : expected) {
+        const auto found = texts.find(at);
+        ASSERT_NE(found, texts.end()) << at.first << "," << at.second;
+        EXPECT_EQ(found->second, text) << at.first << "," << at.second;
+    }
+}
+
 TEST(FormTextRowsTest, TextBetweenTablesFollowsTheTableAboveIt)
 {
     PageAnalysis page = invoicePage();
