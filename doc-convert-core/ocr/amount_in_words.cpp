@@ -304,7 +304,7 @@ void restoreUnreadCrossBeforeAmount(const cv::Mat& crop, LineRecognition& line)
         return;
     }
     // The capitals' step along the line, in the crop's columns.
-    const auto column = [&](const CtcCharacter& c) { return cropColumnOfStep(crop.size(), line.timeSteps, c.step); };
+    const auto column = [&](const CtcCharacter& c) { return cropColumnOfStep(crop.size(), line, c.step); };
     std::vector<double> steps;
     for (std::size_t k = 0; k + 1 < line.characters.size() && capitalAt(line.text, line.characters[k + 1].offset); ++k) {
         steps.push_back(column(line.characters[k + 1]) - column(line.characters[k]));

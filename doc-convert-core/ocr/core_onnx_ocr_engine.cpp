@@ -195,6 +195,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
         const PerfStageTotal::Piece timed(timers.decode);
         for (std::size_t m = 0; m < group.count; ++m) {
             work.results[m] = decodeBatchRow(*output, static_cast<int64_t>(m), dictionary);
+            work.results[m].tensorWidth = width;
         }
     };
     const Status status = engine.runInPlace(inputs, decodeBatch);

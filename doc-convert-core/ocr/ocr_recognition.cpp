@@ -281,12 +281,17 @@ int recognitionTensorWidth(cv::Size cropSize)
     return static_cast<int>(std::clamp(width, static_cast<double>(kMinTensorWidth), static_cast<double>(kMaxTensorWidth)));
 }
 
-double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step)
+double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step, int tensorWidth)
 {
-    const int width = recognitionTensorWidth(cropSize);
+    const int width = tensorWidth > 0 ? tensorWidth : recognitionTensorWidth(cropSize);
     const int resized = resizedRecognitionWidth(cropSize, kRecognitionInputHeight, width);
     const double tensorColumn = (static_cast<double>(step) + 0.5) * width / static_cast<double>(std::max<int64_t>(1, timeSteps));
     return tensorColumn * cropSize.width / resized;
+}
+
+double cropColumnOfStep(cv::Size cropSize, const LineRecognition& line, int64_t step)
+{
+    return cropColumnOfStep(cropSize, line.timeSteps, step, line.tensorWidth);
 }
 
 cv::Mat cropInk(const cv::Mat& crop)
@@ -324,7 +329,7 @@ void dropCharacterCutAtTheEnd(cv::Size cropSize, LineRecognition& line)
         !endsWithColon(before)) {
         return;
     }
-    const double column = cropColumnOfStep(cropSize, line.timeSteps, last.step);
+    const double column = cropColumnOfStep(cropSize, line, last.step);
     if (cropSize.width - column < kCutWithin * cropSize.height) {
         line.text.erase(last.offset);
         line.characters.pop_back();

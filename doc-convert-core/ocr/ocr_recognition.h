@@ -31,6 +31,9 @@ struct LineRecognition {
     std::string rejectReason;
     std::vector<CtcCharacter> characters;
     int64_t timeSteps = 0;
+    // The width of the input the steps span: a crop read in a batch of
+    // wider ones fills only part of it. 0: the crop's own tensor width.
+    int tensorWidth = 0;
 };
 
 struct CtcDecoded {
@@ -52,8 +55,12 @@ int recognitionTensorWidth(cv::Size cropSize);
 std::vector<float> prepareRecognitionInput(const cv::Mat& crop, int channels, int height, int width);
 
 // The crop column at the middle of output step `step` of a line read over
-// `timeSteps` steps (the crop as prepared above, at its own tensor width).
-double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step);
+// `timeSteps` steps (the crop as prepared above, at `tensorWidth`, or at its
+// own tensor width for 0).
+double cropColumnOfStep(cv::Size cropSize, int64_t timeSteps, int64_t step, int tensorWidth = 0);
+
+// The same for a step of `line`, at the width it was read at.
+double cropColumnOfStep(cv::Size cropSize, const LineRecognition& line, int64_t step);
 
 // The ink of a line's crop (R, G, B bytes, not empty): darker than half its
 // paper (the tenth lightest of its pixels) in the channel the ink's colour

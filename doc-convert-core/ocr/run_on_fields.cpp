@@ -95,7 +95,7 @@ std::vector<ReadingPart> partsAtFieldGaps(const cv::Mat& crop, const LineRecogni
         // The characters the recogniser emitted either side of the gap: one
         // it placed in the gap is no character to part at.
         const auto column = [&](std::size_t k) {
-            return cropColumnOfStep(crop.size(), line.timeSteps, line.characters[k].step);
+            return cropColumnOfStep(crop.size(), line, line.characters[k].step);
         };
         while (next < line.characters.size() && column(next) < gapFrom) {
             ++next;

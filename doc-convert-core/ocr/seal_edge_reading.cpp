@@ -55,7 +55,7 @@ int inkOfBand(const cv::Mat& rgb, int x0, int x1, int y0, int y1)
 // `region`) stands along the page.
 double pageColumn(const LineRecognition& line, cv::Size cropSize, const TextRegion& region, const CtcCharacter& c)
 {
-    return region.x + cropColumnOfStep(cropSize, line.timeSteps, c.step) * region.width / cropSize.width;
+    return region.x + cropColumnOfStep(cropSize, line, c.step) * region.width / cropSize.width;
 }
 
 // The first of the letters and figures closing a reading that all stand

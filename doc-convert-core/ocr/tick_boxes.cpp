@@ -212,7 +212,7 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
             return;
         }
         characters.push_back({offset, end - offset, line.characters[k].step,
-                              cropColumnOfStep(crop.size(), line.timeSteps, line.characters[k].step)});
+                              cropColumnOfStep(crop.size(), line, line.characters[k].step)});
     }
     const auto reading = [&](const PlacedCharacter& c) { return std::string_view(line.text).substr(c.offset, c.length); };
     // Boxes are looked for only where the reading leaves room for one: paper
@@ -275,8 +275,8 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
 
     // The text written again left to right: a box takes the place of what
     // was read over it, or goes before the first character right of it.
-    const double stepColumns = cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 1) -
-                               cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 0);
+    const double stepColumns = cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 1, line.tensorWidth) -
+                               cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 0, line.tensorWidth);
     std::string text;
     std::vector<CtcCharacter> placed;
     std::vector<bool> written(boxes.size(), false);

@@ -40,7 +40,7 @@ void restoreUnreadAsterisks(const cv::Mat& crop, LineRecognition& line)
     }
     std::vector<double> columns(n);
     for (std::size_t k = 0; k < n; ++k) {
-        columns[k] = cropColumnOfStep(crop.size(), line.timeSteps, line.characters[k].step);
+        columns[k] = cropColumnOfStep(crop.size(), line, line.characters[k].step);
     }
     std::vector<double> steps;
     for (std::size_t k = 0; k + 1 < n; ++k) {

@@ -20,20 +20,22 @@ struct Row {
     LineRecognition line;
 };
 
-Row rowOf(const std::string& text, const std::vector<int>& lefts)
+// `tensorWidth`: the crop read in a batch of lines that wide (0: alone).
+Row rowOf(const std::string& text, const std::vector<int>& lefts, int tensorWidth = 0)
 {
     Row row;
     row.crop = cv::Mat(28, lefts.back() + 40, CV_8UC3, cv::Scalar(250, 250, 250));
     row.line.text = text;
-    row.line.timeSteps = 160;
+    row.line.timeSteps = tensorWidth > 0 ? tensorWidth / 8 : 160;
+    row.line.tensorWidth = tensorWidth;
     std::size_t at = 0;
     for (const int left : lefts) {
         cv::rectangle(row.crop, cv::Rect(left, 4, 18, 20), cv::Scalar(30, 30, 30), cv::FILLED);
         int64_t best = 0;
         for (int64_t step = 0; step < row.line.timeSteps; ++step) {
             const double middle = left + 9.0;
-            if (std::abs(cropColumnOfStep(row.crop.size(), row.line.timeSteps, step) - middle) <
-                std::abs(cropColumnOfStep(row.crop.size(), row.line.timeSteps, best) - middle)) {
+            if (std::abs(cropColumnOfStep(row.crop.size(), row.line, step) - middle) <
+                std::abs(cropColumnOfStep(row.crop.size(), row.line, best) - middle)) {
                 best = step;
             }
         }
@@ -91,6 +93,23 @@ TEST(RunOnFieldsTest, FieldsOfARowReadAsOneArePartedAtTheGapBeforeALabel)
                 EXPECT_LE(parts[k - 1].to, parts[k].from);
             }
         }
+    }
+}
+
+// A line cut with more paper round it than its batch's width was reckoned
+// for (a soft scan's low line) fills only part of the batch's input: its
+// characters' columns are reckoned at that width, or the gap between its
+// fields is missed.
+TEST(RunOnFieldsTest, FieldsReadInABatchOfWiderLinesArePartedAtTheirGap)
+{
+    const std::vector<int> lefts = joined(run(4, 6), run(160, 5));
+    for (const int width : {0, 640, 960}) {
+        SCOPED_TRACE(width);
+        const Row row = rowOf("收款人：王丽复核：李强", lefts, width);
+        const std::vector<ReadingPart> parts = partsAtFieldGaps(row.crop, row.line);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[0].text, "收款人：王丽");
+        EXPECT_EQ(parts[1].text, "复核：李强");
     }
 }
 
