@@ -275,8 +275,7 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
 
     // The text written again left to right: a box takes the place of what
     // was read over it, or goes before the first character right of it.
-    const double stepColumns = cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 1, line.tensorWidth) -
-                               cropColumnOfStep(crop.size(), std::max<int64_t>(1, line.timeSteps), 0, line.tensorWidth);
+    const double stepColumns = cropColumnOfStep(crop.size(), line, 1) - cropColumnOfStep(crop.size(), line, 0);
     std::string text;
     std::vector<CtcCharacter> placed;
     std::vector<bool> written(boxes.size(), false);
