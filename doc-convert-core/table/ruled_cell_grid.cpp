@@ -185,6 +185,16 @@ std::vector<GridLine> withRulesDownBetween(std::vector<GridLine> columns, const 
     return columns;
 }
 
+// A page box's pixels in a raster whose corner lies at originX, originY:
+// the whole pixels it covers (`inner`) or every pixel it touches.
+cv::Rect rasterPixelsOf(const Box& box, double originX, double originY, bool inner)
+{
+    const auto low = [&](double v) { return static_cast<int>(inner ? std::ceil(v) : std::floor(v)); };
+    const auto high = [&](double v) { return static_cast<int>(inner ? std::floor(v) : std::ceil(v)); };
+    return cv::Rect(cv::Point(low(box.x - originX), low(box.y - originY)),
+                    cv::Point(high(box.x + box.width - originX), high(box.y + box.height - originY)));
+}
+
 int smallestGap(const std::vector<GridLine>& lines)
 {
     int gap = lines.back().at - lines.front().at;
@@ -253,12 +263,37 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     // label down a column was not found as a cell.
     const int rowHeight = smallestGap(rows);
     const int columnWidth = smallestGap(columns);
-    Box found = detected.front();
-    for (const Box& box : detected) {
-        uniteBox(found, box);
-    }
     const double across = std::max<double>(kSameLine, columnWidth / 4.0);
     const double down = std::max<double>(kSameLine, rowHeight / 4.0);
+    // A cell the detector ran on past the frame over blank paper (a region
+    // the layout drew wider than a narrow table, its head's box reaching to
+    // the region's side) is the frame's cell: only ink beyond the rules is
+    // a table they do not frame.
+    const cv::Rect frame(columns.front().at - kSameLine, rows.front().at - kSameLine,
+                         columns.back().at - columns.front().at + 2 * kSameLine + 1,
+                         rows.back().at - rows.front().at + 2 * kSameLine + 1);
+    const cv::Rect inkBounds(0, 0, raster.ink.cols, raster.ink.rows);
+    const auto withinFrame = [&](const Box& box) {
+        const cv::Rect pixels = rasterPixelsOf(box, originX, originY, false) & inkBounds;
+        if (raster.ink.empty() || pixels.empty() || (pixels & frame) == pixels) {
+            return box;
+        }
+        cv::Mat beyond = raster.ink(pixels).clone();
+        const cv::Rect inside = (pixels & frame) - pixels.tl();
+        if (!inside.empty()) {
+            beyond(inside).setTo(0);
+        }
+        if (cv::countNonZero(beyond) > 0 || (pixels & frame).empty()) {
+            return box;
+        }
+        const cv::Rect kept = pixels & frame;
+        return Box{originX + kept.x, originY + kept.y, static_cast<double>(kept.width),
+                   static_cast<double>(kept.height)};
+    };
+    Box found = withinFrame(detected.front());
+    for (const Box& box : detected) {
+        uniteBox(found, withinFrame(box));
+    }
     if (found.x - originX < columns.front().at - across || found.x + found.width - originX > columns.back().at + across ||
         found.y - originY < rows.front().at - down || found.y + found.height - originY > rows.back().at + down) {
         return {};
@@ -353,11 +388,7 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     // table's rows, so the detector's path reads it.
     const cv::Rect bounds(0, 0, ink.cols, ink.rows);
     const auto inked = [&](const Box& box) {
-        const cv::Rect inside = cv::Rect(cv::Point(static_cast<int>(std::ceil(box.x - originX)),
-                                                   static_cast<int>(std::ceil(box.y - originY))),
-                                         cv::Point(static_cast<int>(std::floor(box.x + box.width - originX)),
-                                                   static_cast<int>(std::floor(box.y + box.height - originY)))) &
-                                bounds;
+        const cv::Rect inside = rasterPixelsOf(box, originX, originY, true) & bounds;
         if (inside.empty()) {
             return false;
         }

@@ -261,6 +261,22 @@ TEST(TableRegionShiftTest, ALeaveFormsBoxesPartedOverTheirOwnRowsAreItsCells)
     }
 }
 
+// An English invoice's items an office suite set half the page wide
+// (office_english_invoice.html, 200 dpi), in a table region the layout drew
+// on over the blank paper to its right: the detector's box of the filled
+// head row ran to the region's side, past the rules, and the rules' reading
+// was refused. The detector's path then read an empty column and blank rows
+// under the items' two-line description.
+TEST(TableRegionShiftTest, ANarrowTablesRegionOverBlankPaperIsReadAsItsRulesMakeIt)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const std::string grid = readGrid(recognizer, fixturePage("office_english_invoice_items_200.png", 200.0, false),
+                                      {155, 18, 1280, 758}, true);
+    EXPECT_EQ(grid.substr(0, 4), "8x5:") << grid;
+    EXPECT_NE(grid.find(" 5,0/1x4"), std::string::npos) << grid;
+}
+
 // The expense claim's box is a grid of its own, its short rules across its
 // rows: a table region the layout drew on past the box's foot, over the
 // signers' line under it (as on a scan of the claim), ends at the box, and
