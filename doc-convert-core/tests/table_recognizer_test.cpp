@@ -390,12 +390,17 @@ TEST_F(TableRecognizerTest, CellsArePlacedFromTheCroppedRaster)
 {
     // The region starts 50 pixels left of the page, so its raster starts at
     // column 0. The detector answers in raster pixels: its first column edge,
-    // 5 pixels into the raster, lies at page column 5, not at -45.
+    // 5 pixels into the raster, lies at page column 5, not at -45. A note
+    // written left of the rules, in the detector's first cells, keeps the
+    // table the detector's: its cells reach past the rules over ink.
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(initialize(recognizer, "good").code, 0);
+    PageImage page = drawnTablePage();
+    for (int y = kTableTop + 40; y < kTableTop + 60; ++y) {
+        std::memset(page.ownedPixels.data() + static_cast<std::size_t>(y) * page.stride + 3 * 20, 0, 3 * 40);
+    }
     std::vector<RecognizedTable> tables;
-    const Status status =
-        recognizer.recognize(drawnTablePage(), {tableRegion({-50, 115, 1355, 460})}, nullptr, &tables);
+    const Status status = recognizer.recognize(page, {tableRegion({-50, 115, 1355, 460})}, nullptr, &tables);
     ASSERT_EQ(status.code, 0) << status.message;
     ASSERT_EQ(tables.size(), 1u);
     double left = tables[0].cells.at(0).bbox.x;
