@@ -215,18 +215,23 @@ void mergeInto(Paragraph& w, const Paragraph& p)
 }
 
 // "名称：…", "Date: …": a label of up to 16 characters before a colon, with
-// no comma or stop before it that would make it a clause of prose.
+// no comma or stop before it that would make it a clause of prose. A stop
+// right before the colon closes an abbreviation ("Invoice No.:").
 bool opensWithLabel(const std::string& text)
 {
+    const auto isColon = [](std::string_view glyph) { return glyph == ":" || glyph == "\uFF1A"; };
     std::size_t at = 0;
     for (int count = 0; at < text.size() && count <= 16; ++count) {
         const auto byte = static_cast<unsigned char>(text[at]);
         const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
         const std::string_view glyph = std::string_view(text).substr(at, length);
-        if (glyph == ":" || glyph == "\uFF1A") {
+        if (isColon(glyph)) {
             return count > 0;
         }
-        if (glyph == "," || glyph == "." || glyph == "\uFF0C" || glyph == "\u3002" || glyph == "\uFF1B") {
+        const bool abbreviation = glyph == "." && at + 1 < text.size() &&
+                                  isColon(std::string_view(text).substr(at + 1, text[at + 1] == ':' ? 1 : 3));
+        if (glyph == "," || (glyph == "." && !abbreviation) || glyph == "\uFF0C" || glyph == "\u3002" ||
+            glyph == "\uFF1B") {
             return false;
         }
         at += length;
