@@ -139,7 +139,7 @@ bool belongsToLine(const OcrLine& p, const OcrLine& l, double pageWidth)
     // along the row, a field with its value no other field. A reading that
     // opens with a figure opens with a value, however a field follows it
     // ("Date:" and "14 Dec 2026  Terms: FOB Ningbo").
-    const bool opensWithValue = std::isdigit(static_cast<unsigned char>(l.text.front())) != 0;
+    const bool opensWithValue = !l.text.empty() && std::isdigit(static_cast<unsigned char>(l.text.front())) != 0;
     if (isLabel(p, pageWidth) && startsField(l.text) && !opensWithValue) {
         return overlapJoin;
     }

@@ -12,9 +12,9 @@ namespace doc::convert {
 // least an inch wide and a third of an inch tall, with three rules or more
 // across half its width (or from one of its rules down to another) and
 // three or more down half its height, rows under an inch apart (the median
-// of the rules across) and none over three inches tall, so a framed page or a note in a box is no grid; and its cells' ink
-// set clear of the rules, as text is and a chart's curves are not. Top to
-// bottom.
+// of the rules across) and none over three inches tall, so a framed page or
+// a note in a box is no grid; and its cells' ink set clear of the rules, as
+// text is and a chart's curves are not. Top to bottom.
 std::vector<Box> findRuledGrids(const PageImage& page);
 
 // The boxes of the page's formal tables: rules across alone, the same

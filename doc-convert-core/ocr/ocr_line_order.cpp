@@ -6,8 +6,8 @@
 #include "doc-convert-core/layout/box.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
