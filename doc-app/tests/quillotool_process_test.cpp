@@ -120,9 +120,11 @@ public:
     static QString openedLine(const QString& path) { return QStringLiteral("[MainWindow] 打开文档: \"%1\"").arg(path); }
 
     // Running, composed and listening: its own file is open.
+    // A whole program's start, so it gets the loaded machine's allowance.
     bool waitUntilServing(const QString& firstFile) const
     {
-        return waitForLog(openedLine(firstFile)) && QFileInfo::exists(socketPath());
+        return waitUntil([&] { return log().contains(openedLine(firstFile)) && QFileInfo::exists(socketPath()); },
+                         kProgramRunMs);
     }
 
     QString file(const QString& name) const
