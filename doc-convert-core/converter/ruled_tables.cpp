@@ -31,6 +31,8 @@ constexpr double kLowestGrid = 0.3;
 constexpr double kWidestRowPitch = 1.0;
 constexpr double kTallestRow = 3.0;
 constexpr double kWorkingDpi = 150.0;
+// A gap in a rule's line narrower than this (inches) is closed.
+constexpr double kRuleGapJoined = 0.02;
 constexpr double kMostFilled = 0.5;
 // A chart's curves run through its grid lines; a table's text does not.
 constexpr double kMostCrossingsPerCell = 0.25;
@@ -150,6 +152,14 @@ bool ruleRasterOf(const PageImage& page, RuleRaster& raster, double sourceDpi = 
     if (raster.masks.across.empty()) {
         return false;
     }
+    // A rule broken for a pixel or two in its line is one rule: boxes set
+    // one under another by an office suite, each its own table, leave such
+    // a gap in their sides where their rules across meet.
+    const int joined = pixels(kRuleGapJoined);
+    cv::morphologyEx(raster.masks.across, raster.masks.across, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, {joined, 1}));
+    cv::morphologyEx(raster.masks.down, raster.masks.down, cv::MORPH_CLOSE,
+                     cv::getStructuringElement(cv::MORPH_RECT, {1, joined}));
     // Strokes apart from the rules: a shaded row or a filled header is not
     // ink that runs through its rule.
     raster.ink = raster.masks.strokes.clone();

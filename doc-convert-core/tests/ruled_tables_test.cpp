@@ -314,6 +314,15 @@ TEST(RuledTablesTest, GridsOnThePage)
              p.shade(0.0, 0.0, 4.0, 4.7, 0.95);
          },
          1},
+        // An office suite's boxes set one under another, each its own
+        // table: their sides break for a pixel or two where their rules
+        // across meet, each piece shorter than half the frame.
+        {"a remittance's boxes set one under another", [](RuledPage& p) {
+             p.table(1.0, 2.0, 2, {1.5, 3.0});
+             p.table(1.0, 2.617, 2, {1.5, 3.0});
+             p.table(1.0, 3.234, 2, {1.0, 3.5});
+         },
+         1},
         {"a boxed note with a title rule", [](RuledPage& p) {
              p.across(1.0, 2.0, 5.0);
              p.across(1.0, 2.3, 5.0);
@@ -336,6 +345,9 @@ TEST(RuledTablesTest, GridsOnThePage)
             EXPECT_TRUE(near(grids[0], dpi, 0.5, 2.0, 7.0, 0.9))
                 << grids[0].x / dpi << " " << grids[0].y / dpi << " " << grids[0].width / dpi << " "
                 << grids[0].height / dpi;
+        }
+        if (std::string(c.name) == "a remittance's boxes set one under another") {
+            EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 4.5, 1.834));
         }
         if (std::string(c.name) == "two tables") {
             EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 3.0, 1.2));
