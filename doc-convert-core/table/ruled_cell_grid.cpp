@@ -150,23 +150,39 @@ std::vector<GridLine> withRulesBetween(std::vector<GridLine> lines, const std::v
     return lines;
 }
 
+// Whether a rule across runs through the column at `x` within a pixel of
+// `y`: a piece of a rule down ends on it. A glyph's stroke stops short of
+// a rule by more, with paper between.
+bool endsOnRuleAcross(const cv::Mat& across, int x, double y)
+{
+    const cv::Rect near(x - 1, static_cast<int>(std::floor(y)) - 1, 3, 3);
+    const cv::Rect inside = near & cv::Rect(0, 0, across.cols, across.rows);
+    return !inside.empty() && cv::countNonZero(across(inside)) > 0;
+}
+
 // The columns with the rules down that run from one row's rule into
 // another's between the outer columns: a form's label and value boxes are
 // parted only over the rows that hold them. Such a rule runs into both
 // rules across, through their middles; a glyph's stroke in a low row stops
 // short of them, paper between.
 std::vector<GridLine> withRulesDownBetween(std::vector<GridLine> columns, const std::vector<GridLine>& pieces,
-                                           const std::vector<GridLine>& rows)
+                                           const std::vector<GridLine>& rows, const cv::Mat& across)
 {
     const auto runsInto = [&](const GridLine& line, bool top) {
         return std::any_of(rows.begin(), rows.end(), [&](const GridLine& row) {
+            if (row.from - kSameLine > line.at || line.at > row.to + kSameLine) {
+                return false;
+            }
             const double at = row.placeAt(line.at);
             // The piece's last pixel at the rule's middle, or past it by
             // no more than a blurred rule's width; a photograph's rule
             // bends away from its straight line by a pixel or two.
-            const double past = top ? at - line.from : (line.to - 1) - at;
-            return past >= -2.0 && past <= kSameLine && row.from - kSameLine <= line.at &&
-                   line.at <= row.to + kSameLine;
+            const double end = top ? line.from : line.to - 1;
+            const double past = top ? at - end : end - at;
+            // Two boxes' rules set together are one line, its middle in
+            // the paper between them: a rule down ends on the near one.
+            return (past >= -2.0 && past <= kSameLine) ||
+                   (std::abs(past) <= 2 * kSameLine && endsOnRuleAcross(across, line.at, end));
         });
     };
     const int first = columns.front().at;
@@ -261,7 +277,7 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     // (column): cells beyond it are a table the rules do not frame. They
     // may fall short of it, where a tall row's text sits at its top or a
     // label down a column was not found as a cell.
-    const int rowHeight = smallestGap(rows);
+    int rowHeight = smallestGap(rows);
     const int columnWidth = smallestGap(columns);
     const double across = std::max<double>(kSameLine, columnWidth / 4.0);
     const double down = std::max<double>(kSameLine, rowHeight / 4.0);
@@ -305,8 +321,16 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     };
     RuleMasks sides = sidesOf(columnWidth);
     const std::size_t wholeColumns = columns.size();
-    columns = withRulesDownBetween(std::move(columns), piecesOf(sides.down, true), rows);
+    columns = withRulesDownBetween(std::move(columns), piecesOf(sides.down, true), rows, sides.across);
     if (columns.size() > wholeColumns) {
+        // Rows may be ruled only between such columns: a remittance's
+        // digit boxes, their heads over their figures, beside the amount
+        // in words that spans both.
+        const std::size_t wholeRows = rows.size();
+        rows = withRulesBetween(std::move(rows), linesOf(whole.across, false, 0.0), columns);
+        if (rows.size() > wholeRows) {
+            rowHeight = smallestGap(rows);
+        }
         sides = sidesOf(smallestGap(columns));
     }
     const int rowCount = static_cast<int>(rows.size()) - 1;

@@ -277,6 +277,28 @@ TEST(TableRegionShiftTest, ANarrowTablesRegionOverBlankPaperIsReadAsItsRulesMake
     EXPECT_NE(grid.find(" 5,0/1x4"), std::string::npos) << grid;
 }
 
+// A remittance slip's three boxes, each its own table set under the last
+// (the payer's and payee's, the amount's, the banks'), where their rules
+// meet in pairs. The amount's label and its words span its two rows; its
+// digit boxes are ruled apart over those rows only, their heads over their
+// figures by a rule between the boxes alone. Each rule down ends on the
+// nearer rule of a pair, off the pair's middle; the rule between heads and
+// figures meets only those boxes' rules.
+TEST(TableRegionShiftTest, ARemittancesDigitBoxesAreItsCells)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const std::string grid =
+        readGrid(recognizer, fixturePage("office_remittance_300.png", 300.0), {50, 55, 2145, 960}, true);
+    EXPECT_EQ(grid.substr(0, 5), "7x20:") << grid;
+    EXPECT_NE(grid.find(" 3,0/2x1 3,1/2x6 "), std::string::npos) << grid;
+    std::size_t figures = 0;
+    for (std::size_t at = grid.find(" 4,"); at != std::string::npos; at = grid.find(" 4,", at + 1)) {
+        ++figures;
+    }
+    EXPECT_EQ(figures, 11u) << grid;
+}
+
 // The expense claim's box is a grid of its own, its short rules across its
 // rows: a table region the layout drew on past the box's foot, over the
 // signers' line under it (as on a scan of the claim), ends at the box, and
