@@ -55,7 +55,9 @@ int visualKindOf(const std::string& label)
 // lost to a text export, and a caption sets no display formula.
 // So is a formula the layout was unsure of inside a region it also found
 // text in: a receipt's "Thank you for shopping with us", taken for a display
-// formula and for a line of text at once, would be a picture of its words.
+// formula and for a line of text at once, would be a picture of its words;
+// or inside a table, whose cells it covers (a photographed stock list's
+// head row, its words set tight in their cells).
 bool isPieceOfText(const LayoutRegion& formula, const std::vector<LayoutRegion>& regions)
 {
     constexpr double kWeakFormula = 0.6;
@@ -63,7 +65,7 @@ bool isPieceOfText(const LayoutRegion& formula, const std::vector<LayoutRegion>&
     return area > 0.0 && std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
         const TextRole role = textRoleForLayoutLabel(region.type);
         const bool takes = role == TextRole::title || role == TextRole::caption || role == TextRole::section_heading ||
-                           (formula.confidence < kWeakFormula && isTextLabel(region.type));
+                           (formula.confidence < kWeakFormula && (isTextLabel(region.type) || region.type == "table"));
         return takes && intersectionArea(region.bbox, formula.bbox) >= kFormulaInside * area;
     });
 }

@@ -640,8 +640,9 @@ TEST(VisualObjectsTest, PictureRegionsAndMarginStripsBecomePictures)
 
 // A formula the layout found inside a caption or heading stays their text,
 // and so does one it was unsure of inside a line it also read as text (a
-// receipt's closing words); one it was sure of inside a paragraph, or one
-// standing alone, is a picture.
+// receipt's closing words) or inside a table, whose cells it covers; one it
+// was sure of inside a paragraph or a table, or one standing alone, is a
+// picture.
 TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
 {
     const PageImage page = whitePage();
@@ -659,6 +660,9 @@ TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
         {"unsure, in a line of text", region("text", 640, 410, 340, 23), 0, 0.38},
         {"unsure, half in a line of text", region("text", 600, 410, 200, 23), 1, 0.38},
         {"unsure, alone", region("text", 150, 100, 900, 200), 1, 0.38},
+        // A photographed stock list's head row, its words set tight.
+        {"unsure, in a table", region("table", 140, 380, 1440, 800), 0, 0.31},
+        {"sure, in a table", region("table", 140, 380, 1440, 800), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
