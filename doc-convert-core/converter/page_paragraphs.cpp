@@ -266,9 +266,17 @@ bool evidenceRelated(const std::string& a, const std::string& b)
 }
 
 // A detection inside a larger one of the same line: a second, partial read
-// of text already read in full.
+// of text already read in full. Within it across, and down within the lower
+// of the two: text regions the layout drew over one another cut the line
+// apart, and the piece's box came out taller than the whole line's.
 void suppressNestedNoise(std::vector<Paragraph>& paragraphs, std::vector<Paragraph>& suppressed)
 {
+    constexpr double kWithin = 0.88;
+    const auto withinTheLine = [](const Box& piece, const Box& line) {
+        const double across = std::min(boxRight(piece), boxRight(line)) - std::max(piece.x, line.x);
+        const double down = std::min(boxBottom(piece), boxBottom(line)) - std::max(piece.y, line.y);
+        return across >= kWithin * piece.width && down >= kWithin * std::min(piece.height, line.height);
+    };
     if (paragraphs.size() < 2) {
         return;
     }
@@ -290,7 +298,7 @@ void suppressNestedNoise(std::vector<Paragraph>& paragraphs, std::vector<Paragra
             const Box& q = boxes[j];
             if (j == i || c.lines.size() != 1 || !(a.role == c.role || (isBodyLike(a.role) && isBodyLike(c.role))) ||
                 !evidenceRelated(a.roleEvidence, c.roleEvidence) || !(1.35 * areaP < areaOf(q)) ||
-                intersectionArea(p, q) / areaP < 0.88 ||
+                !withinTheLine(p, q) ||
                 !(p.width <= 0.72 * q.width || p.height <= 0.65 * q.height) ||
                 std::abs((p.y + p.height / 2.0) - (q.y + q.height / 2.0)) > std::max(0.42 * q.height, 2.0 * p.height)) {
                 continue;

@@ -311,10 +311,24 @@ TEST(ParagraphRolesTest, SmallMarksAndLoneLinesAtTheBottomBecomeFooters)
 TEST(ParagraphReconstructionTest, NoiseInsideLargerLinesAndWeakTitleFragmentsAreSetAside)
 {
     const PageImage page = whitePage();
-    for (const auto& [innerBytes, suppressed] : std::vector<std::pair<int, bool>>{{10, true}, {25, false}}) {
-        SCOPED_TRACE(innerBytes);
-        std::vector<Paragraph> lines = {lineParagraph(std::string(30, 'a'), 100, 500, 900, 60),
-                                        lineParagraph(std::string(innerBytes, 'b'), 200, 510, 300, 40)};
+    struct Nested {
+        const char* name;
+        int innerBytes;
+        Box inner;
+        bool suppressed;
+    };
+    // A piece of the line read from a text region drawn over its end comes
+    // out taller than the whole line's box.
+    for (const Nested& c : std::vector<Nested>{{"inside", 10, {200, 510, 300, 40}, true},
+                                               {"most of the line", 25, {200, 510, 300, 40}, false},
+                                               {"at its end, taller", 10, {800, 496, 190, 72}, true},
+                                               {"half past its end", 10, {900, 496, 190, 72}, false}}) {
+        SCOPED_TRACE(c.name);
+        const int innerBytes = c.innerBytes;
+        const bool suppressed = c.suppressed;
+        std::vector<Paragraph> lines = {
+            lineParagraph(std::string(30, 'a'), 100, 500, 900, 60),
+            lineParagraph(std::string(innerBytes, 'b'), c.inner.x, c.inner.y, c.inner.width, c.inner.height)};
         PageAnalysis analysis;
         ParagraphSideLists lists;
         reconstructPageParagraphs(lines, page, {}, false, analysis, lists);
