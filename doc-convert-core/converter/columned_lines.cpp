@@ -18,7 +18,7 @@ namespace {
 constexpr double kSharedHeight = 0.5;  // of the lower line's height: one baseline
 constexpr double kEdgeSlack = 0.6;     // of a line's height: right edges of one column of figures
 constexpr double kEvenStep = 1.3;      // of the run's closest step: still the next item, not a gap
-constexpr double kFirstStep = 2.5;     // of a line's height: the farthest the second row may stand
+constexpr double kFirstStep = 3.0;     // of a line's height: the farthest the second row may stand
 constexpr int kMinRows = 2;
 constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
 constexpr double kSpeckRows = 0.2;   // of the rows at most inked in a gutter
@@ -90,14 +90,42 @@ struct Figure {
     bool fraction = false; // "25.48": an amount, not a count or a page number
 };
 
+// Whether the word is a carton's measure: figures joined by "x" or "×"
+// ("52x38x34").
+bool isMeasure(std::string_view word)
+{
+    constexpr std::string_view kTimes = "\u00D7";
+    int figures = 0;
+    bool digit = false;
+    for (std::size_t at = 0; at < word.size();) {
+        if (std::isdigit(static_cast<unsigned char>(word[at])) != 0 || (digit && word[at] == '.')) {
+            figures += digit ? 0 : 1;
+            digit = true;
+            ++at;
+        } else if (digit && (word[at] == 'x' || word[at] == 'X' || word[at] == '*')) {
+            digit = false;
+            ++at;
+        } else if (digit && word.substr(at, kTimes.size()) == kTimes) {
+            digit = false;
+            at += kTimes.size();
+        } else {
+            return false;
+        }
+    }
+    return digit && figures >= 2;
+}
+
 // The last word of a row read as a figure: digits with group marks, a
-// decimal part, a currency sign before them.
+// decimal part, a currency sign before them; or a measure.
 Figure figureOf(std::string_view word)
 {
     word = withoutMarks(word);
     if (word.empty() || std::isdigit(static_cast<unsigned char>(word.front())) == 0 ||
         std::isdigit(static_cast<unsigned char>(word.back())) == 0) {
         return {};
+    }
+    if (isMeasure(word)) {
+        return {true, false};
     }
     if (!std::all_of(word.begin(), word.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == ','; })) {
@@ -121,13 +149,17 @@ std::vector<PrintedRow> printedRows(const std::vector<OcrLine>& lines)
     });
     std::vector<PrintedRow> rows;
     for (const OcrLine* line : sorted) {
-        if (!rows.empty()) {
-            const OcrLine& opener = *rows.back().members.front();
-            const double shared = std::min(line->y + line->height, opener.y + opener.height) - std::max(line->y, opener.y);
-            if (shared >= kSharedHeight * std::min(line->height, opener.height)) {
-                rows.back().members.push_back(line);
-                continue;
-            }
+        // A line shares a baseline with any line of the row, not only its
+        // first: a photograph's rows rise across the page, the name at the
+        // left lower than the amounts at the right.
+        const auto sharesBaseline = [&](const OcrLine* member) {
+            const double shared =
+                std::min(line->y + line->height, member->y + member->height) - std::max(line->y, member->y);
+            return shared >= kSharedHeight * std::min(line->height, member->height);
+        };
+        if (!rows.empty() && std::any_of(rows.back().members.begin(), rows.back().members.end(), sharesBaseline)) {
+            rows.back().members.push_back(line);
+            continue;
         }
         rows.push_back({{line}});
     }
@@ -211,20 +243,26 @@ std::size_t figuresIn(std::string_view word)
     return points >= 2 && !grouping ? points : 1;
 }
 
-// How many figures end the row: a receipt's item has its count, price and
-// amount, a total only its sum.
-std::size_t trailingFigures(const PrintedRow& row)
+// How many figures end the row (a receipt's item has its count, price and
+// amount, a total only its sum), and whether one of them is an amount.
+struct TrailingFigures {
+    std::size_t count = 0;
+    bool amount = false;
+};
+
+TrailingFigures trailingFigures(const PrintedRow& row)
 {
     const std::vector<std::string_view> words = wordsOf(row);
-    std::size_t count = 0;
+    TrailingFigures trailing;
     for (std::size_t k = words.size(); k-- > 0;) {
         const std::size_t figures = figuresIn(words[k]);
         if (figures == 0) {
             break;
         }
-        count += figures;
+        trailing.count += figures;
+        trailing.amount = trailing.amount || figureOf(words[k]).fraction;
     }
-    return count;
+    return trailing;
 }
 
 Box boxOf(const PrintedRow& row)
@@ -274,7 +312,8 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         std::vector<double> heights;
         for (std::size_t r = first; r < end; ++r) {
             const PrintedRow& row = rows[r];
-            const std::size_t figures = trailingFigures(row);
+            const TrailingFigures trailing = trailingFigures(row);
+            const std::size_t figures = trailing.count;
             if (row.members.size() >= 2) {
                 ++split;
                 ++columned;
@@ -286,7 +325,9 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
                 // name's last digit may run into the count: "货物5 59.19").
                 ++columned;
             }
-            amounts += figureOf(wordsOf(row).back()).fraction ? 1 : 0;
+            // A packing list's amounts (its weights) stand before the
+            // cartons' measures.
+            amounts += trailing.amount ? 1 : 0;
             itemised += figures >= 2 ? 1 : 0;
             allFigured = allFigured && figures >= 3;
             heights.push_back(row.height);
@@ -419,23 +460,60 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         while (x < ink.cols && occupied[static_cast<std::size_t>(x)] <= allowed) {
             ++x;
         }
-        // Names' word spaces line up by chance; the paper right of the
-        // table is no gutter.
-        if (x >= ink.cols || x - from < narrowest || x <= namesEnd) {
+        // The paper right of the table is no gutter.
+        if (x >= ink.cols || x - from < narrowest) {
             continue;
         }
+        // The edge lies in the paper the heads leave over the gutter,
+        // nearest its middle; where that is a space between a head's
+        // letters, in the widest paper instead, the space between two
+        // heads (measured as far as it runs).
         const double middle = (from + x) / 2.0;
         double edge = middle;
         double nearest = -1.0;
-        for (int at = from; at < x; ++at) {
-            if (head.at<std::uint8_t>(0, at) == 0 && (nearest < 0.0 || std::abs(at - middle) < nearest)) {
-                nearest = std::abs(at - middle);
-                edge = at;
+        int nearestRun = 0;
+        int widest = 0;
+        double widestCentre = middle;
+        for (int at = from; at < x;) {
+            if (head.at<std::uint8_t>(0, at) != 0) {
+                ++at;
+                continue;
+            }
+            const int start = at;
+            while (at < x && head.at<std::uint8_t>(0, at) == 0) {
+                ++at;
+            }
+            // The heads' paper as wide as it runs, past the gutter too: a
+            // head wider than its column's words reaches into the gutter.
+            int first = start;
+            while (first > 0 && head.at<std::uint8_t>(0, first - 1) == 0) {
+                --first;
+            }
+            int last = at;
+            while (last < head.cols && head.at<std::uint8_t>(0, last) == 0) {
+                ++last;
+            }
+            const int inRun = std::clamp(static_cast<int>(std::ceil(middle - 0.5)), start, at - 1);
+            if (nearest < 0.0 || std::abs(inRun - middle) < nearest) {
+                nearest = std::abs(inRun - middle);
+                edge = inRun;
+                nearestRun = last - first;
+            }
+            if (last - first > widest) {
+                widest = last - first;
+                widestCentre = (start + at) / 2.0;
             }
         }
+        if (nearestRun < narrowest) {
+            edge = widestCentre;
+        }
         // Heads stand over their own columns: one running over the whole
-        // gap holds a figure's halves.
-        if (nearest >= 0.0) {
+        // gap holds a figure's halves. Names' word spaces line up by
+        // chance: a gutter among them parts a column only where it is a
+        // line high wide and stands between two heads (a carton's
+        // numbers before its goods).
+        const bool amongNames = x <= namesEnd;
+        if (widest > 0 && (!amongNames || (table.headed && x - from >= table.lineHeight && widest >= narrowest))) {
             edges.push_back(raster.left + edge);
         }
     }

@@ -14,7 +14,8 @@ namespace doc::convert {
 // rows stand evenly spaced (a receipt's items: name, quantity, price,
 // amount), with the row of column heads just above them when it ends on
 // that edge too. At least two rows of the run end in two figures or more,
-// the last an amount with a fraction ("4 25.48 101.92"), after a name: one
+// one an amount with a fraction ("4 25.48 101.92"; a packing list's weights
+// before the cartons' measures, "672.0 736.0 52x38x34"), after a name: one
 // row at least split by a column gap into separate lines, the others
 // maybe read as one line with the name a word of its own; or, under heads
 // ending on the figures' edge, every row read as one line ending in three
@@ -39,8 +40,10 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
 // and the figures, and between figures wherever that paper is wider than a
 // third of a line's height (a figure's own digits stand closer, and the
 // recogniser reads two figures set a column apart as one line). An edge
-// the heads' words stand over moves along the paper to where they leave
-// it; paper a head runs across is no gutter. Empty when the ink gives
+// lies in the widest paper the heads leave over its gutter, the space
+// between two heads; paper a head runs across is no gutter. Among the
+// names only a gutter a line high wide between two heads parts a column
+// (a carton's numbers before its goods). Empty when the ink gives
 // fewer than two columns, or when a stroke runs down through the rows (a
 // ruled table, read by its rules).
 std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table);

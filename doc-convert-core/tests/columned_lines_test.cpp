@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -118,6 +119,42 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
           {"合计", 24, 343, 50},
           {"321.91", 357, 344, 76}},
          1, 212, 319, 3},
+        // A packing list's rows end in the cartons' measures after their
+        // weights, set far apart: some read whole, some in two lines.
+        {"packing list",
+         {{"Carton No.", 168, 330, 136},
+          {"Description", 442, 331, 143},
+          {"Qty (pcs) N.W. (kg) G.W. (kg) Meas. (cm)", 729, 331, 537},
+          {"1-40 Stainless steel saucepan 18 cm 960 672.0 736.0 52x38x34", 162, 408, 1103},
+          {"41-75 Stainless steel saucepan 20 cm 700 595.0 651.0 56x40x36", 159, 485, 1106},
+          {"76-110 Glass lid 20 cm", 160, 565, 336},
+          {"1,400 490.0 532.0 48x48x30", 774, 566, 490},
+          {"111-130 Silicone spatula set (3 pcs)", 162, 645, 471},
+          {"1,200 144.0 166.0 45x32x28", 774, 644, 491},
+          {"131-142 Bamboo cutting board, large", 162, 725, 484},
+          {"240 384.0 402.0 60x42x30", 794, 724, 471},
+          {"TOTAL: 142 CARTONS", 318, 806, 281},
+          {"4,500 2,285.0 2,487.0", 773, 802, 332}},
+         1, 330, 755, 6},
+        // Photographed, its rows rising across the page: each item's name
+        // shares its baseline with the count beside it, not with the
+        // weights at the right, which the recogniser read first.
+        {"packing list, rows rising",
+         {{"Carton No.", 275, 531, 199},
+          {"Description", 684, 522, 215},
+          {"Qty (pcs) N.W. (kg) G.W. (kg) Meas. (cm)", 1110, 515, 806},
+          {"672.0 736.0 52x38x34", 1375, 609, 538},
+          {"960", 1210, 621, 67},
+          {"1-40 Stainless steel saucepan 18 cm", 260, 633, 750},
+          {"490.0 532.0 48x48x30", 1370, 694, 539},
+          {"1,400", 1177, 706, 100},
+          {"76-110 Glass lid 20 cm", 260, 718, 501},
+          {"144.0 166.0 45x32x28", 1372, 779, 536},
+          {"1,200", 1174, 791, 100},
+          {"111-130 Silicone spatula set (3 pcs)", 263, 803, 690},
+          {"TOTAL: 142 CARTONS", 491, 880, 422},
+          {"4,500 2,285.0 2,487.0", 1168, 875, 498}},
+         1, 515, 833, 4},
         {"every row read whole, no heads",
          {{"国内道路货物5 59.19 295.9", 25, 250, 410},
           {"国内道路货物4 6.49  25.96", 25, 289, 410}},
@@ -366,6 +403,120 @@ TEST(ColumnedLinesTest, TillSlipExportsItsItemsAsATable)
                                     [](const std::string& cell) { return cell.empty(); }))
                 << receipt.name << " " << label << "\n" << read;
         }
+    }
+}
+
+// A packing list's carton numbers under a head wider than they are: the
+// head reaches into the gutter between them and the goods, leaving less
+// paper there than a word space, but the paper between the two heads runs
+// on past the gutter. The numbers are a column of their own.
+TEST(ColumnedLinesTest, AHeadWiderThanItsColumnLeavesItsGutter)
+{
+    testing::ensureGuiApplication();
+    constexpr double dpi = 200.0;
+    QImage image(1400, 420, QImage::Format_RGB888);
+    image.fill(QColor(250, 250, 247));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(static_cast<int>(10.0 * dpi / 72.0 + 0.5));
+    painter.setFont(font);
+    painter.setPen(QColor(20, 20, 22));
+    std::vector<OcrLine> lines;
+    // Draws the words at their places on one baseline and reads them as one
+    // line, as the recogniser reads a row set close.
+    const auto row = [&](const std::vector<std::pair<std::string, double>>& words, double baseline, bool alone) {
+        QRectF box;
+        std::string text;
+        for (const auto& [word, x] : words) {
+            const QString line = QString::fromStdString(word);
+            const double at = x < 0.0 ? -x - painter.fontMetrics().horizontalAdvance(line) : x;
+            painter.drawText(QPointF(at, baseline), line);
+            const QRectF drawn = painter.fontMetrics().boundingRect(line).toRectF().translated(at, baseline);
+            if (alone) {
+                lines.push_back({});
+                lines.back().text = word;
+                lines.back().x = drawn.x();
+                lines.back().y = drawn.y();
+                lines.back().width = drawn.width();
+                lines.back().height = drawn.height();
+                continue;
+            }
+            box = box.isNull() ? drawn : box.united(drawn);
+            text += (text.empty() ? "" : " ") + word;
+        }
+        if (!alone) {
+            lines.push_back({});
+            lines.back().text = text;
+            lines.back().x = box.x();
+            lines.back().y = box.y();
+            lines.back().width = box.width();
+            lines.back().height = box.height();
+        }
+    };
+    // The goods start a hair right of the numbers' head, a line's height
+    // and more right of the widest number; their head stands further on.
+    const double numbers = 40.0 + painter.fontMetrics().horizontalAdvance(QStringLiteral("131-142"));
+    const double goods = 40.0 + painter.fontMetrics().horizontalAdvance(QStringLiteral("Carton No.")) + 8.0;
+    ASSERT_GE(goods - numbers, painter.fontMetrics().height());
+    // Negative places are right edges: figures stand right-aligned.
+    row({{"Carton No.", 40.0}, {"Description", goods + 120.0}, {"Qty", -760.0}, {"N.W. (kg)", -1000.0}}, 80.0, true);
+    const std::vector<std::pair<const char*, const char*>> items{
+        {"1-40", "Saucepan 18 cm"}, {"41-75", "Saucepan 20 cm"}, {"76-110", "Glass lid"}, {"131-142", "Cutting board"}};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const double baseline = 160.0 + 70.0 * static_cast<double>(i);
+        row({{items[i].first, 40.0}, {items[i].second, goods}}, baseline, false);
+        row({{std::to_string(100 * (i + 1)), -760.0}, {std::to_string(20 * (i + 3)) + ".5", -1000.0}}, baseline, false);
+    }
+    painter.end();
+    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_TRUE(tables[0].headed);
+    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(image, dpi), tables[0]);
+    ASSERT_EQ(cells.size(), 4u * tables[0].rows.size());
+    // The second column starts in the gutter before the goods.
+    EXPECT_GT(cells[1].x, numbers - 1.0);
+    EXPECT_LT(cells[1].x, goods);
+}
+
+// A packing list set by an office suite, its table unruled, exported to
+// Excel: the carton numbers and the goods are columns of their own (a gutter
+// among the names, between two heads), and the weights' heads, set a word
+// space apart over wider gutters, are parted between their words.
+TEST(ColumnedLinesTest, APackingListsColumnsAreItsCellsInExcel)
+{
+    ConversionOptions options;
+    options.modelsRoot = testing::installedModelsRoot();
+    options.inferenceThreads = 2;
+    const QImage sheet(QString::fromStdString(testing::testDataPath("office_packing_list_200.png").string()));
+    ASSERT_FALSE(sheet.isNull());
+    const testing::TempDir dir;
+    const auto path = dir.path() / "packing.xlsx";
+    const OfficeConversionResult result =
+        DocumentConverter().convertXlsx({testing::pageFromImage(sheet.convertToFormat(QImage::Format_RGB888), 200.0)},
+                                        path, options);
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    const auto zip = testing::readZip(path);
+    ASSERT_TRUE(zip.has_value());
+    const std::vector<std::vector<std::string>> rows =
+        testing::sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
+    std::string read;
+    for (const std::vector<std::string>& row : rows) {
+        for (const std::string& cell : row) {
+            read += "[" + cell + "]";
+        }
+        read += "\n";
+    }
+    const std::vector<std::vector<std::string>> expected{
+        {"Carton No.", "Description", "Qty (pcs)", "N.W. (kg)", "G.W. (kg)", "Meas. (cm)"},
+        {"1-40", "Stainless steel saucepan 18 cm", "960", "672.0", "736.0", "52x38x34"},
+        {"76-110", "Glass lid 20 cm", "1,400", "490.0", "532.0", "48x48x30"},
+    };
+    for (const std::vector<std::string>& row : expected) {
+        const bool found = std::any_of(rows.begin(), rows.end(), [&](std::vector<std::string> cells) {
+            std::erase_if(cells, [](const std::string& cell) { return cell.empty(); });
+            return cells == row;
+        });
+        EXPECT_TRUE(found) << row[0] << "\n" << read;
     }
 }
 
