@@ -40,12 +40,13 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
 // and the figures, and between figures wherever that paper is wider than a
 // third of a line's height (a figure's own digits stand closer, and the
 // recogniser reads two figures set a column apart as one line). An edge
-// lies in the widest paper the heads leave over its gutter, the space
-// between two heads; paper a head runs across is no gutter. Among the
-// names only a gutter a line high wide between two heads parts a column
-// (a carton's numbers before its goods). Empty when the ink gives
-// fewer than two columns, or when a stroke runs down through the rows (a
-// ruled table, read by its rules).
+// lies in the heads' paper over its gutter nearest the gutter's middle, or,
+// where that paper is only a space between one head's letters, in the
+// widest, the space between two heads; paper a head runs across is no
+// gutter. Among the names only a gutter a line high wide between two heads
+// parts a column (a carton's numbers before its goods). Empty when the ink
+// gives fewer than two columns, or when a stroke runs down through the rows
+// (a ruled table, read by its rules).
 std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table);
 
 } // namespace doc::convert
