@@ -182,9 +182,17 @@ bool mendSealLabel(std::string& text, bool atSeal)
 
 std::size_t trailingPrintedLabel(std::string_view text)
 {
+    constexpr std::string_view kInvoice = "发票";
     for (const std::string_view label : kLabels) {
         if (text.ends_with(label)) {
-            return text.size() > label.size() ? text.size() - label.size() : std::string_view::npos;
+            const std::string_view before = text.substr(0, text.size() - label.size());
+            // A title ends with its "发票" before the invoice's own label
+            // ("…普通发票发票号码"); "…普通发票代码" is one label, an invoice
+            // list's "所属增值税电子普通发票代码".
+            if (before.empty() || (label.starts_with(kInvoice) && !before.ends_with(kInvoice))) {
+                return std::string_view::npos;
+            }
+            return before.size();
         }
     }
     return std::string_view::npos;

@@ -40,7 +40,8 @@ bool mendSealLabel(std::string& text, bool atSeal);
 // The byte offset in `text` where a label a VAT invoice prints ends it after
 // other words: a title read into the label beside it on one line
 // ("深圳增值税电子普通发票发票号码"). npos when no label ends it, or the label is
-// all of it.
+// all of it, or the words before an invoice's code or number are no title
+// ending in "发票" ("所属增值税电子普通发票代码", one label).
 std::size_t trailingPrintedLabel(std::string_view text);
 
 } // namespace doc::convert

@@ -228,7 +228,8 @@ struct RowCells {
 
 // Where a value of figures and letters runs straight into a label in
 // Chinese ("…ABCD2X统一社会信用代码/纳税人识别号：…"); a figure's unit or a
-// date's last character stays with the figure ("2020年10月10日机器编号：").
+// date's last character stays with the figure ("2020年10月10日机器编号："),
+// unless it leaves a label of one character ("…0611号码：").
 std::size_t labelAfterFigures(std::string_view value)
 {
     const auto colon = labelColon(value);
@@ -244,7 +245,8 @@ std::size_t labelAfterFigures(std::string_view value)
     }
     static constexpr std::string_view kFigureEnds[] = {"年", "月", "日", "号", "元", "角", "分", "张", "次", "个", "件"};
     for (const std::string_view end : kFigureEnds) {
-        if (value.substr(start).starts_with(end)) {
+        if (value.substr(start).starts_with(end) &&
+            utf8Characters(value.substr(start + end.size(), colon->first - start - end.size())) >= 2) {
             start += end.size();
             break;
         }
@@ -284,8 +286,37 @@ std::size_t textAfterDate(std::string_view value)
     return at;
 }
 
+// Where a label of several words before the colon at `at` opens: after the
+// wide gap set between the fields ("China    Port of Loading: Ningbo"), read
+// as two spaces or more; `at` where no such gap stands a few words (no
+// figures) before it.
+std::size_t labelWordsFrom(std::string_view value, std::size_t at)
+{
+    constexpr std::size_t kMostWordsBefore = 3;
+    std::size_t gap = std::string_view::npos;
+    for (std::size_t i = 0; i + 1 < at; ++i) {
+        if ((value[i] == ' ' && value[i + 1] == ' ') || value[i] == '\t') {
+            gap = i;
+        }
+    }
+    if (gap == std::string_view::npos) {
+        return at;
+    }
+    std::size_t from = gap;
+    while (from < at && (value[from] == ' ' || value[from] == '\t')) {
+        ++from;
+    }
+    const std::string_view words = value.substr(from, at - from);
+    if (words.empty() || trimmed(value.substr(0, gap)).empty() || spaceSeparated(words).size() > kMostWordsBefore ||
+        std::any_of(words.begin(), words.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+        return at;
+    }
+    return from;
+}
+
 // Where a further field starts inside a value: straight after its figures,
-// or after a space ("王静洋 复核：赵霞伟"); or the text set straight after
+// or after a space ("王静洋 复核：赵霞伟"), its label's first words with it
+// where a wide gap sets the field apart; or the text set straight after
 // the date it opens with.
 std::size_t nextFieldAt(std::string_view value)
 {
@@ -297,7 +328,9 @@ std::size_t nextFieldAt(std::string_view value)
     }
     for (const std::string_view token : spaceSeparated(value)) {
         if (colonField(token)) {
-            return static_cast<std::size_t>(token.data() - value.data());
+            const std::size_t at = static_cast<std::size_t>(token.data() - value.data());
+            const std::size_t from = labelWordsFrom(value, at);
+            return from != at && colonField(value.substr(from)) ? from : at;
         }
     }
     return std::string_view::npos;

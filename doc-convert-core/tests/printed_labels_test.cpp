@@ -43,6 +43,10 @@ TEST(PrintedLabelsTest, ALabelEndingATitleIsFoundWhereItStarts)
     EXPECT_EQ(trailingPrintedLabel("发票号码"), std::string::npos);
     EXPECT_EQ(trailingPrintedLabel("统一社会信用代码/纳税人识别号"), std::string::npos);
     EXPECT_EQ(trailingPrintedLabel("发票号码 12345678"), std::string::npos);
+    // An invoice list's label of the invoice it belongs to is one label; a
+    // title read into it ends with its own "发票".
+    EXPECT_EQ(trailingPrintedLabel("所属增值税电子普通发票代码"), std::string::npos);
+    EXPECT_EQ(trailingPrintedLabel(title + "发票代码"), title.size());
     EXPECT_EQ(trailingPrintedLabel(""), std::string::npos);
 }
 
