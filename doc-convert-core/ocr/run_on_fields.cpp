@@ -3,6 +3,7 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace doc::convert {
@@ -18,11 +19,43 @@ bool isColon(std::string_view character)
     return character == "：" || character == ":";
 }
 
+// Whether the text opens with a label of a few words in Latin letters and
+// its colon ("Port of Loading:", "Invoice No.:").
+bool opensWithLatinLabel(std::string_view text)
+{
+    constexpr std::size_t kMostWords = 4;
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    std::size_t words = 0;
+    for (std::size_t at = 0; at < text.size() && words < kMostWords;) {
+        if (!letter(text[at])) {
+            return false;
+        }
+        while (at < text.size() && (letter(text[at]) || text[at] == '.' || text[at] == '/')) {
+            ++at;
+        }
+        ++words;
+        if (at < text.size() && text[at] == ':') {
+            return true;
+        }
+        if (at + 1 >= text.size() || text[at] != ' ') {
+            return false;
+        }
+        ++at;
+    }
+    return false;
+}
+
 // Whether the text before `at` holds a field with its value, and the text
-// from `at` opens with a label and its colon.
+// from `at` opens with a label and its colon. The space the recogniser read
+// in the gap before a label in Latin letters goes with the value before it.
 bool startsNextField(std::string_view text, std::size_t at)
 {
-    const std::vector<std::string_view> before = utf8CharacterViews(text.substr(0, at));
+    std::string_view head = text.substr(0, at);
+    const bool latin = opensWithLatinLabel(text.substr(at));
+    while (latin && head.ends_with(' ')) {
+        head.remove_suffix(1);
+    }
+    const std::vector<std::string_view> before = utf8CharacterViews(head);
     if (before.empty() || isColon(before.back()) || before.back() == " ") {
         return false;
     }
@@ -32,6 +65,9 @@ bool startsNextField(std::string_view text, std::size_t at)
     }
     if (!field) {
         return false;
+    }
+    if (latin) {
+        return true;
     }
     const std::vector<std::string_view> after = utf8CharacterViews(text.substr(at));
     for (std::size_t k = 0; k < after.size() && k <= kLongestLabel; ++k) {
@@ -100,6 +136,10 @@ std::vector<ReadingPart> partsAtFieldGaps(const cv::Mat& crop, const LineRecogni
         while (next < line.characters.size() && column(next) < gapFrom) {
             ++next;
         }
+        // A space read in the gap is the gap.
+        while (next < line.characters.size() && column(next) <= x && line.text[line.characters[next].offset] == ' ') {
+            ++next;
+        }
         if (next >= line.characters.size() || column(next) <= x) {
             continue;
         }
@@ -107,7 +147,11 @@ std::vector<ReadingPart> partsAtFieldGaps(const cv::Mat& crop, const LineRecogni
         if (at <= start || !startsNextField(std::string_view(line.text).substr(start), at - start)) {
             continue;
         }
-        parts.push_back({line.text.substr(start, at - start), from, static_cast<double>(gapFrom)});
+        std::string_view part = std::string_view(line.text).substr(start, at - start);
+        while (part.ends_with(' ')) {
+            part.remove_suffix(1);
+        }
+        parts.push_back({std::string(part), from, static_cast<double>(gapFrom)});
         start = at;
         from = x;
     }

@@ -23,8 +23,9 @@ struct ReadingPart {
 // next one's label ("011002100411发票号码"). The reading is parted where the
 // crop's paper between two characters is as wide as the text is high, the
 // text before holds a field (a colon and its value) and the text after
-// opens with a label (two to six ideographs, or "、", and its colon), the
-// characters either side read outside the gap. A
+// opens with a label (two to six ideographs, or "、", and its colon; or a
+// few words in Latin letters and their colon, "Port of Loading:"), the
+// characters either side read outside the gap (a space read in it aside). A
 // label's letters set apart ("名　　称：") come before any colon, and a
 // value's own gaps lead to no label: neither parts the reading. No parts
 // when nothing parts it.

@@ -30,7 +30,10 @@ Row rowOf(const std::string& text, const std::vector<int>& lefts, int tensorWidt
     row.line.tensorWidth = tensorWidth;
     std::size_t at = 0;
     for (const int left : lefts) {
-        cv::rectangle(row.crop, cv::Rect(left, 4, 18, 20), cv::Scalar(30, 30, 30), cv::FILLED);
+        // A space leaves paper.
+        if (text[at] != ' ') {
+            cv::rectangle(row.crop, cv::Rect(left, 4, 18, 20), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
         int64_t best = 0;
         for (int64_t step = 0; step < row.line.timeSteps; ++step) {
             const double middle = left + 9.0;
@@ -79,6 +82,12 @@ TEST(RunOnFieldsTest, FieldsOfARowReadAsOneArePartedAtTheGapBeforeALabel)
         {"a value's own gap, no label after it", "账号：62228888", joined(run(4, 7), run(180, 4)), {}},
         {"one character before the colon after the gap", "白联：存根红联：客户", joined(run(4, 6), run(160, 4)), {}},
         {"a single colon", "收款人：王丽复核李强", joined(run(4, 6), run(160, 4)), {}},
+        // A label of words in Latin letters, the space between the fields
+        // read in the gap.
+        {"a label of words after the gap", "Origin: China Port of Loading: Ningbo",
+         joined(joined(run(4, 13), {300}), run(360, 23)), {"Origin: China", "Port of Loading: Ningbo"}},
+        {"words after the gap, no colon", "Address: No. 88 Jinhai Road",
+         joined(joined(run(4, 15), {340}), run(400, 11)), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
