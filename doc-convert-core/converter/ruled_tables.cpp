@@ -744,7 +744,9 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
 // (a filled head the rules do not close) stays the table's, but for a grid
 // that is one box of a form's frame (`pieces`, each grid's piece of joined
 // rules): the boxes beyond it (the total in words, the parties) hold
-// fields, whatever lies against its rules (a seal, a label set tight).
+// fields, whatever lies against its rules (a seal, a label set tight). A
+// region past the frame by a hair over ink ends at it too: the top of a line
+// set under a turned scan's foot.
 void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
                                 const std::vector<cv::Rect>& pieces, std::vector<LayoutRegion>& regions)
 {
@@ -799,20 +801,30 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
             return (cv::countNonZero(raster.ink(near)) == 0 || cv::countNonZero(raster.ink(edge)) == 0) &&
                    cv::countNonZero(raster.ink(beyond)) > 0;
         };
-        double top = box.y;
-        double bottom = box.y + box.height;
-        if (area.y < frame.y && (boxedOver || setApart(true))) {
-            top = frame.y / raster.scale;
-        }
-        if (area.br().y > frame.br().y && (boxedUnder || setApart(false))) {
-            bottom = frame.br().y / raster.scale;
-        }
         // Sides a hair past the frame end at it, so the grid is read from
         // the crop its own box makes: a few pixels of margin more changed
         // how the cell detector split the rows, and line items the rules do
         // not part came out as one row. A region standing for the box only
         // by lying in the form's boxes has no side of its own beyond it.
         const int hair = static_cast<int>(std::lround(kHairPastFrame * raster.dpi));
+        // So do its top and foot where ink lies in that hair: a line set
+        // under a turned scan's foot, its top in the box round the turned
+        // rules, came out as a row of the grid.
+        const auto inkedHair = [&](bool over) {
+            const int from = over ? area.y : frame.br().y;
+            const int to = over ? frame.y : area.br().y;
+            const cv::Rect band =
+                cv::Rect(area.x, from, area.width, to - from) & cv::Rect(0, 0, raster.ink.cols, raster.ink.rows);
+            return to - from <= hair && !band.empty() && cv::countNonZero(raster.ink(band)) > 0;
+        };
+        double top = box.y;
+        double bottom = box.y + box.height;
+        if (area.y < frame.y && (boxedOver || inkedHair(true) || setApart(true))) {
+            top = frame.y / raster.scale;
+        }
+        if (area.br().y > frame.br().y && (boxedUnder || inkedHair(false) || setApart(false))) {
+            bottom = frame.br().y / raster.scale;
+        }
         double left = box.x;
         double right = box.x + box.width;
         if (area.x < frame.x && (inFrame || frame.x - area.x <= hair)) {

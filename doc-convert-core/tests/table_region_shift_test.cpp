@@ -277,26 +277,49 @@ TEST(TableRegionShiftTest, ANarrowTablesRegionOverBlankPaperIsReadAsItsRulesMake
     EXPECT_NE(grid.find(" 5,0/1x4"), std::string::npos) << grid;
 }
 
-// A remittance slip's three boxes, each its own table set under the last
-// (the payer's and payee's, the amount's, the banks'), where their rules
-// meet in pairs. The amount's label and its words span its two rows; its
-// digit boxes are ruled apart over those rows only, their heads over their
-// figures by a rule between the boxes alone. Each rule down ends on the
-// nearer rule of a pair, off the pair's middle; the rule between heads and
-// figures meets only those boxes' rules.
-TEST(TableRegionShiftTest, ARemittancesDigitBoxesAreItsCells)
+// Office forms read as their rules make them, from the layout's region:
+// - a remittance slip's three boxes, each its own table set under the last
+//   (the payer's and payee's, the amount's, the banks'), where their rules
+//   meet in pairs. The amount's label and its words span its two rows; its
+//   digit boxes are ruled apart over those rows only, their heads over
+//   their figures by a rule between the boxes alone. Each rule down ends on
+//   the nearer rule of a pair, off the pair's middle; the rule between heads
+//   and figures meets only those boxes' rules.
+// - a bank's receipt scanned turned half a degree, its line of fields set a
+//   few pixels under the table's foot: the layout's region ends two pixels
+//   past the box round the turned rules, over the line's top. Read so, the
+//   line was a row of the grid, the parties' labels lost their spans over
+//   three rows and "记账柜员：00391" its text; the region ends at the box.
+TEST(TableRegionShiftTest, OfficeFormsAreReadAsTheirRulesMakeThem)
 {
+    struct Case {
+        const char* fixture;
+        Box region;
+        std::string size;
+        std::vector<std::string> spans;
+        std::size_t fifthRowCells; // 0: not counted
+    };
+    const Case cases[] = {
+        {"office_remittance_300.png", {50, 55, 2145, 960}, "7x20:", {" 3,0/2x1 3,1/2x6 "}, 11},
+        {"office_bank_receipt_scan_300.jpg", {38, 36, 2149, 1036}, "8x6: ", {" 0,0/3x1 ", " 0,3/3x1 "}, 0},
+    };
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
-    const std::string grid =
-        readGrid(recognizer, fixturePage("office_remittance_300.png", 300.0), {50, 55, 2145, 960}, true);
-    EXPECT_EQ(grid.substr(0, 5), "7x20:") << grid;
-    EXPECT_NE(grid.find(" 3,0/2x1 3,1/2x6 "), std::string::npos) << grid;
-    std::size_t figures = 0;
-    for (std::size_t at = grid.find(" 4,"); at != std::string::npos; at = grid.find(" 4,", at + 1)) {
-        ++figures;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const std::string grid = readGrid(recognizer, fixturePage(c.fixture, 300.0), c.region, true);
+        EXPECT_EQ(grid.substr(0, c.size.size()), c.size) << grid;
+        for (const std::string& span : c.spans) {
+            EXPECT_NE(grid.find(span), std::string::npos) << span << " in " << grid;
+        }
+        if (c.fifthRowCells > 0) {
+            std::size_t cells = 0;
+            for (std::size_t at = grid.find(" 4,"); at != std::string::npos; at = grid.find(" 4,", at + 1)) {
+                ++cells;
+            }
+            EXPECT_EQ(cells, c.fifthRowCells) << grid;
+        }
     }
-    EXPECT_EQ(figures, 11u) << grid;
 }
 
 // The expense claim's box is a grid of its own, its short rules across its
