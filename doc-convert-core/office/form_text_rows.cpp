@@ -530,13 +530,18 @@ bool readsAsSlip(const PageAnalysis& page, const std::vector<FormTextRow>& rows)
     return totals >= 2;
 }
 
-// A slip's "label figure" lines as a label's cell and its figure's.
-std::vector<FormTextRow> splitAmounts(std::vector<FormTextRow> rows)
+// A slip's "label figure" lines as a label's cell and its figure's; a
+// field's value after its label stays whole ("Payment Terms: Net 30").
+// `labels`: each row's cells that are labels.
+std::vector<FormTextRow> splitAmounts(std::vector<FormTextRow> rows, const std::vector<std::vector<bool>>& labels)
 {
-    for (FormTextRow& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        FormTextRow& row = rows[r];
         std::vector<std::string> cells;
-        for (const std::string& cell : row.cells) {
-            const std::size_t at = figureAfterLabel(cell);
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            const std::string& cell = row.cells[c];
+            const bool value = c > 0 && labels[r][c - 1];
+            const std::size_t at = value ? std::string_view::npos : figureAfterLabel(cell);
             if (at == std::string_view::npos) {
                 cells.push_back(cell);
                 continue;
@@ -668,6 +673,7 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
         printed.push_back({line});
     }
     std::vector<FormTextRow> rows;
+    std::vector<std::vector<bool>> labels;
     int fields = 0;
     for (std::vector<PlacedLine>& members : printed) {
         std::stable_sort(members.begin(), members.end(),
@@ -686,6 +692,7 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
         row.cells = std::move(cells.cells);
         if (!row.cells.empty()) {
             rows.push_back(std::move(row));
+            labels.push_back(std::move(cells.labels));
         }
     }
     // A form: at least two fields, a quarter of its lines or more, and
@@ -699,7 +706,7 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     // more than as fields: with its totals under the items' table and
     // little prose, it keeps them as a form does, each figure a cell apart.
     if ((form || 2 * proseLines < total) && readsAsSlip(page, rows)) {
-        return splitAmounts(std::move(rows));
+        return splitAmounts(std::move(rows), labels);
     }
     return form ? rows : std::vector<FormTextRow>{};
 }

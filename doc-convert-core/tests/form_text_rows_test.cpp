@@ -646,6 +646,10 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     std::vector<std::vector<std::string>> spacedItems = items;
     spacedItems.insert(spacedItems.begin() + 2, std::vector<std::string>{});
     photographed.paragraphs.push_back(line("——————————————", 35, 490, 860));
+    // A field's value ending in a figure stays whole after its label.
+    PageAnalysis terms = tillSlip(false);
+    terms.paragraphs[1] =
+        plannedParagraph(1, {35, 130, 400, 100}, {"No.29136365", "Date: 12/08/2026", "Terms: Net 30"});
     struct Case {
         const char* name;
         PageAnalysis page;
@@ -683,6 +687,12 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
          }()},
         {"English slip, a rule between its items", ruledInside,
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"TOTAL", "275.50"},
+                 {"CASH", "300.00"},
+                 {"CHANGE", "24.50"},
+                 {"Thank you for shopping with us"}})},
+        {"English slip, a field's value ending in a figure", terms,
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Terms", "Net 30"}},
                 {{"TOTAL", "275.50"},
                  {"CASH", "300.00"},
                  {"CHANGE", "24.50"},
