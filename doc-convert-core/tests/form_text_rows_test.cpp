@@ -483,42 +483,43 @@ TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
     EXPECT_EQ(sheetRows(page), expected);
 }
 
-// Fields set along one line with wide gaps between them, their labels of
-// several words (a packing list's foot): each label opens after its gap. A
-// single space parts no label's words from the value before it.
-TEST(FormTextRowsTest, ALabelOfSeveralWordsOpensAfterTheWideGapBeforeIt)
+// Fields set along one line, each label a cell before its value:
+// - with wide gaps between them, their labels of several words (a packing
+//   list's foot): each label opens after its gap. A single space parts no
+//   label's words from the value before it.
+// - an invoice list's head naming the invoice it belongs to: "…普通发票代码"
+//   is one label, not a title before the code's label, and the number's
+//   label read straight after the code keeps its "号".
+TEST(FormTextRowsTest, FieldsAlongOneLineAreCellsOfTheirOwn)
 {
-    PageAnalysis page = testing::plannedPage(0);
-    page.paragraphs = {
-        line("Country of Origin: China  Port of Loading: Ningbo  Port of Discharge: Gothenburg", 177, 329, 1200),
-        line("Vessel: MSC AURORA V.652E  Voyage No.: 652E", 177, 400, 900),
-        line("Terms: 30 days  2 cartons Ref: A-7", 177, 460, 700),
-        line("Buyer: Lindqvist Home AB Contact: Anna", 177, 520, 700),
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::vector<std::string>> rows;
     };
-    const std::vector<std::vector<std::string>> expected = {
-        {"Country of Origin", "China", "Port of Loading", "Ningbo", "Port of Discharge", "Gothenburg"},
-        {"Vessel", "MSC AURORA V.652E", "Voyage No.", "652E"},
-        {"Terms", "30 days  2 cartons", "Ref", "A-7"},
-        {"Buyer", "Lindqvist Home AB", "Contact", "Anna"},
+    const Case cases[] = {
+        {"labels of several words after wide gaps",
+         {"Country of Origin: China  Port of Loading: Ningbo  Port of Discharge: Gothenburg",
+          "Vessel: MSC AURORA V.652E  Voyage No.: 652E", "Terms: 30 days  2 cartons Ref: A-7",
+          "Buyer: Lindqvist Home AB Contact: Anna"},
+         {{"Country of Origin", "China", "Port of Loading", "Ningbo", "Port of Discharge", "Gothenburg"},
+          {"Vessel", "MSC AURORA V.652E", "Voyage No.", "652E"},
+          {"Terms", "30 days  2 cartons", "Ref", "A-7"},
+          {"Buyer", "Lindqvist Home AB", "Contact", "Anna"}}},
+        {"an invoice list's code and number",
+         {"所属增值税电子普通发票代码：033002100611号码：28417305", "开票日期：2024年10月10日机器编号：499099774421"},
+         {{"所属增值税电子普通发票代码", "033002100611", "号码", "28417305"},
+          {"开票日期", "2024年10月10日", "机器编号", "499099774421"}}},
     };
-    EXPECT_EQ(sheetRows(page), expected);
-}
-
-// An invoice list's head names the invoice it belongs to: "…普通发票代码" is
-// one label, not a title before the code's label, and the number's label
-// read straight after the code keeps its "号".
-TEST(FormTextRowsTest, AnInvoiceListsCodeAndNumberAreCellsOfTheirOwn)
-{
-    PageAnalysis page = testing::plannedPage(0);
-    page.paragraphs = {
-        line("所属增值税电子普通发票代码：033002100611号码：28417305", 177, 329, 1200),
-        line("开票日期：2024年10月10日机器编号：499099774421", 177, 400, 900),
-    };
-    const std::vector<std::vector<std::string>> expected = {
-        {"所属增值税电子普通发票代码", "033002100611", "号码", "28417305"},
-        {"开票日期", "2024年10月10日", "机器编号", "499099774421"},
-    };
-    EXPECT_EQ(sheetRows(page), expected);
+    for (const Case& c : cases) {
+        PageAnalysis page = testing::plannedPage(0);
+        double y = 329;
+        for (const std::string& text : c.lines) {
+            page.paragraphs.push_back(line(text, 177, y, 1200));
+            y += 70;
+        }
+        EXPECT_EQ(sheetRows(page), c.rows) << c.name;
+    }
 }
 
 // An electronic invoice's title set on the line of its number's label, read
