@@ -28,6 +28,8 @@ constexpr double kBand = 0.15;         // rows left out at the region's top and 
 constexpr double kCrossingRule = 0.9;  // rows this much ink across a part are a rule crossing it
 constexpr double kInkPad = 0.15;       // paper kept round a part's ink, in its ink's height
 constexpr double kColumn = 1.8;        // a region this many widths tall is a column of characters
+constexpr double kPairColumn = 1.5;    // as tall for two characters the detector boxed together
+constexpr double kSquarish = 0.75;     // the shortest each of those two is, in the column's ink width
 constexpr double kCharacter = 1.15;    // the tallest a character of a column is, in the column's width
 constexpr double kEdgeStroke = 0.35;   // thinner ink at a column's top or bottom, in its width, is a neighbour's
 
@@ -209,9 +211,10 @@ std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, con
 {
     const auto [x0, y0, x1, y1] = span;
     const int width = x1 - x0;
-    if (!isUprightRegion(region) || width < 8 || y1 - y0 < kColumn * width) {
+    if (!isUprightRegion(region) || width < 8 || y1 - y0 < kPairColumn * width) {
         return std::nullopt;
     }
+    const bool pair = y1 - y0 < kColumn * width;
     const int ink = inkLevelOf(rgb, span, levels);
     // Runs of rows with ink, and the columns the ink spans.
     std::vector<std::pair<int, int>> runs;
@@ -246,7 +249,7 @@ std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, con
     const int character = std::min(width, std::max(1, right - left));
     std::vector<std::pair<int, int>> characters;
     for (const auto& [top, bottom] : runs) {
-        if (!characters.empty() && top + 1 - characters.back().first <= kCharacter * character) {
+        if (!characters.empty() && bottom - characters.back().first <= kCharacter * character) {
             characters.back().second = bottom;
         } else {
             characters.emplace_back(top, bottom);
@@ -262,6 +265,15 @@ std::optional<std::vector<TextRegion>> cutIntoCharacters(const cv::Mat& rgb, con
         }
     }
     if (glyphs.size() < 2) {
+        return std::nullopt;
+    }
+    // A box not quite twice as tall as wide parts into two characters of
+    // about its width and height each ("教育" down a wide cell), not into a
+    // tall figure's strokes (the bar and the bowl of a "5").
+    const auto squarish = [&](const std::pair<int, int>& rows) {
+        return rows.second - rows.first >= kSquarish * character;
+    };
+    if (pair && (characters.size() != 2 || !std::all_of(characters.begin(), characters.end(), squarish))) {
         return std::nullopt;
     }
     return glyphs;

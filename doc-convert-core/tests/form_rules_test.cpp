@@ -156,6 +156,13 @@ TEST(FormRulesTest, AColumnOfCharactersIsCutIntoThem)
          region(50, 96, 40, 128), {{130, 160}, {190, 220}}},
         {"a thin stroke of its own at the box's top", {{96, 112}, {124, 130}, {160, 190}}, region(50, 96, 40, 104),
          {{96, 130}, {160, 190}}},
+        // Each character's top within a character's height of the last's.
+        {"three characters set tight, as a form's line spacing sets them", {{100, 130}, {133, 163}, {166, 196}},
+         region(50, 96, 40, 104), {{100, 130}, {133, 163}, {166, 196}}},
+        {"two characters in a box under twice as tall as wide", {{100, 130}, {134, 164}}, region(50, 97, 42, 70),
+         {{100, 130}, {134, 164}}},
+        {"a figure's bar and bowl apart in a box under twice as tall as wide", {{100, 106}, {118, 148}},
+         region(50, 96, 42, 66), {}},
         {"ink running down the column", {{100, 250}}, region(50, 96, 40, 158), {}},
         {"a box as wide as a line", {{100, 130}, {160, 190}}, region(50, 96, 200, 98), {}},
     };
