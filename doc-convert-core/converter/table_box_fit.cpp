@@ -23,6 +23,8 @@ constexpr int kTintStep = 20;          // grey levels under the paper: a fill, n
 constexpr double kShadedShare = 0.04;  // of a region's pixels in fills: a shaded table
 constexpr double kGutterShare = 0.2;   // of the rows at most inked in a gutter (a row's odd long word)
 constexpr double kFootLineTallest = 1.25; // of a row's line height: a line of a foot
+constexpr std::size_t kMostLinesOverHead = 3; // fields set over a table's head within its box
+constexpr std::size_t kFewestLinesOverHead = 2; // one is the head itself, over its first row
 constexpr double kStripeReach = 1.0;   // inches: past a stripe's or a shaded head's paper, inside the light's slope
 constexpr double kClearOfInk = 0.02;   // a blurred letter's grey rim
 constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim between two letters
@@ -193,7 +195,56 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         if (text.size() < 3) {
             continue; // a head and a row at least: a lone line is no table's ink to fit to
         }
+        // Gutters: columns blank in the text bands text[from, to), between
+        // inked ones.
+        const auto guttersOf = [&](std::size_t from, std::size_t to) {
+            std::vector<int> occupied(box.width, 0);
+            for (std::size_t j = from; j < to; ++j) {
+                const cv::Mat columns = inkedColumns(bands[text[j]]);
+                for (int x = 0; x < box.width; ++x) {
+                    occupied[x] += columns.at<std::uint8_t>(0, x) != 0;
+                }
+            }
+            const double rows = static_cast<double>(to - from);
+            std::vector<std::pair<int, int>> gutters;
+            for (int x = 0; x < box.width;) {
+                if (occupied[x] > kGutterShare * rows) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < box.width && occupied[x] <= kGutterShare * rows) {
+                    ++x;
+                }
+                if (start > 0 && x < box.width && x - start >= 2 * join) {
+                    gutters.emplace_back(start, x);
+                }
+            }
+            return gutters;
+        };
+        const auto crossesAGutter = [&](std::size_t i, const std::vector<std::pair<int, int>>& gutters) {
+            const cv::Mat columns = inkedColumns(bands[i]);
+            return std::any_of(gutters.begin(), gutters.end(), [&](const std::pair<int, int>& g) {
+                return cv::countNonZero(columns.colRange(g.first, g.second)) >= 0.8 * (g.second - g.first);
+            });
+        };
+        // The gap the rows text[from, to) stand apart by, and their lines' height.
+        const auto rowGap = [&](std::size_t from, std::size_t to) {
+            std::vector<double> gaps;
+            for (std::size_t j = from + 1; j < to; ++j) {
+                gaps.push_back(bands[text[j]].top - bands[text[j - 1]].bottom);
+            }
+            return medianOf(std::move(gaps), 0.0);
+        };
+        const auto lineHeightOf = [&](std::size_t from, std::size_t to) {
+            std::vector<double> heights;
+            for (std::size_t j = from; j < to; ++j) {
+                heights.push_back(bands[text[j]].bottom - bands[text[j]].top);
+            }
+            return medianOf(std::move(heights), 0.0);
+        };
         std::size_t last = bands.size(); // one past the last band kept
+        std::size_t rowsEnd = text.size(); // one past the last text band kept
         for (std::size_t k = text.size() >= 4 ? std::max<std::size_t>(3, text.size() - 3) : text.size();
              k < text.size(); ++k) {
             const Band& first = bands[text[k]];
@@ -201,69 +252,66 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
             if (text[k] != text[k - 1] + 1) {
                 continue; // a rule closes the rows: what stands under it is the table's foot
             }
-            std::vector<int> gaps;
-            for (std::size_t j = 1; j < k; ++j) {
-                gaps.push_back(bands[text[j]].top - bands[text[j - 1]].bottom);
-            }
-            std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-            if (first.top - above.bottom < gaps[gaps.size() / 2] - join) {
+            if (first.top - above.bottom < rowGap(0, k) - join) {
                 continue; // closer than the rows: a line run on from the last one
             }
-            // Gutters: columns blank in the rows under the head, between inked ones.
-            std::vector<int> occupied(box.width, 0);
-            for (std::size_t j = 1; j < k; ++j) {
-                const cv::Mat columns = inkedColumns(bands[text[j]]);
-                for (int x = 0; x < box.width; ++x) {
-                    occupied[x] += columns.at<std::uint8_t>(0, x) != 0;
-                }
-            }
-            const double rows = static_cast<double>(k - 1);
-            std::vector<std::pair<int, int>> gutters;
-            for (int x = 0; x < box.width;) {
-                if (occupied[x] > kGutterShare * rows) {
-                    ++x;
-                    continue;
-                }
-                const int from = x;
-                while (x < box.width && occupied[x] <= kGutterShare * rows) {
-                    ++x;
-                }
-                if (from > 0 && x < box.width && x - from >= 2 * join) {
-                    gutters.emplace_back(from, x);
-                }
-            }
-            const auto crossesAGutter = [&](std::size_t i) {
-                const cv::Mat columns = inkedColumns(bands[i]);
-                return std::any_of(gutters.begin(), gutters.end(), [&](const std::pair<int, int>& g) {
-                    return cv::countNonZero(columns.colRange(g.first, g.second)) >= 0.8 * (g.second - g.first);
-                });
-            };
+            const std::vector<std::pair<int, int>> gutters = guttersOf(1, k);
             // A foot's lines are a line tall: a band taller than the rows
             // is a turned table's last row and its closing rule, drifting
             // into one.
-            std::vector<double> heights;
-            for (std::size_t j = 1; j < k; ++j) {
-                heights.push_back(bands[text[j]].bottom - bands[text[j]].top);
-            }
-            const double lineHeight = medianOf(std::move(heights), 0.0);
+            const double lineHeight = lineHeightOf(1, k);
             const bool lines = std::all_of(text.begin() + k, text.end(), [&](std::size_t i) {
                 return bands[i].bottom - bands[i].top <= kFootLineTallest * lineHeight;
             });
-            const bool acrossGutters =
-                !gutters.empty() && lines && std::all_of(text.begin() + k, text.end(), crossesAGutter);
+            const bool acrossGutters = !gutters.empty() && lines &&
+                                       std::all_of(text.begin() + k, text.end(),
+                                                   [&](std::size_t i) { return crossesAGutter(i, gutters); });
             if (acrossGutters) {
                 last = text[k];
+                rowsEnd = k;
+                break;
+            }
+        }
+        // Two or three lines over the head, set as far apart as its rows are
+        // or further, each opening at the rows' left and running across a
+        // gutter the rows under the head leave blank (the fields a bill or a
+        // statement prints over its items: "Guest Name: Mr. …", "Opening
+        // Balance  12,480.55"), are no rows of it: the cell detector's
+        // columns would cut their words.
+        std::size_t first = 0;
+        for (std::size_t head = std::min<std::size_t>(kMostLinesOverHead, rowsEnd >= 4 ? rowsEnd - 4 : 0);
+             head >= kFewestLinesOverHead; --head) {
+            // Each line as far from the next as the rows stand, with no rule
+            // between: a head of two lines stands closer.
+            const int apart = static_cast<int>(rowGap(head + 1, rowsEnd)) - join;
+            bool over = true;
+            for (std::size_t j = 1; j <= head && over; ++j) {
+                over = text[j] == text[j - 1] + 1 && bands[text[j]].top - bands[text[j - 1]].bottom >= apart;
+            }
+            if (!over) {
+                continue;
+            }
+            const std::vector<std::pair<int, int>> gutters = guttersOf(head + 1, rowsEnd);
+            const double lineHeight = lineHeightOf(head + 1, rowsEnd);
+            const auto aField = [&](std::size_t i) {
+                const cv::Mat columns = inkedColumns(bands[i]);
+                cv::Point opening;
+                cv::minMaxLoc(columns, nullptr, nullptr, nullptr, &opening);
+                return bands[i].bottom - bands[i].top <= kFootLineTallest * lineHeight &&
+                       opening.x < gutters.front().first && crossesAGutter(i, gutters);
+            };
+            if (!gutters.empty() && std::all_of(text.begin(), text.begin() + head, aField)) {
+                first = text[head];
                 break;
             }
         }
         // A line or two over a head that rules across frame over and under
         // (a statement's dates over its table) are no rows of it either.
-        std::size_t first = 0;
         std::size_t upperRule = 0;
         while (upperRule < bands.size() && !bands[upperRule].rule) {
             ++upperRule;
         }
-        if (upperRule >= 1 && upperRule <= 2 && upperRule + 2 < last) {
+        if (first == 0 && upperRule >= 1 && upperRule <= 2 && upperRule + 2 < last) {
             std::size_t lowerRule = upperRule + 1;
             while (lowerRule < last && !bands[lowerRule].rule) {
                 ++lowerRule;

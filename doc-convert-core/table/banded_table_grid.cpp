@@ -498,8 +498,46 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
             return tall(row) && middle >= top && middle <= bottom;
         });
     }
+    // The detector can run the lines of the table's foot together into its
+    // last row ("Total Credits" over "Balance Due" under a folio's items,
+    // each with its figure): lines under that row's top that each hold words
+    // in two of the ink's columns or more are rows of their own. A line of
+    // one column there is a cell's text run on to a second line.
+    const auto footRunTogether = [&] {
+        if (static_cast<int>(table.rows.size()) <= rows || rows < 2 || table.words.empty()) {
+            return false;
+        }
+        double lastTop = static_cast<double>(table.words.rows);
+        for (const TableCellCandidate& cell : detected.candidates) {
+            if (cell.row == rows - 1) {
+                lastTop = std::min(lastTop, cell.y - originY);
+            }
+        }
+        const int width = table.words.cols;
+        const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width); };
+        std::size_t under = 0;
+        for (const Run& row : table.rows) {
+            if ((row.from + row.to) / 2.0 < lastTop) {
+                continue;
+            }
+            ++under;
+            cv::Mat inked;
+            cv::reduce(table.words.rowRange(row.from, row.to), inked, 0, cv::REDUCE_MAX);
+            int holding = 0;
+            for (std::size_t c = 0; c + 1 < table.edges.size(); ++c) {
+                const int from = column(table.edges[c]);
+                const int to = column(table.edges[c + 1]);
+                holding += to > from && cv::countNonZero(inked.colRange(from, to)) > 0 ? 1 : 0;
+            }
+            if (holding < 2) {
+                return false;
+            }
+        }
+        return under >= 2 && table.rows.size() == static_cast<std::size_t>(rows) - 1 + under;
+    };
     const std::size_t kept = table.rows.size();
-    if (grid.banded || grid.ruledDown || static_cast<int>(kept) != rows || kept < 2 || inkCols < 2) {
+    if (grid.banded || grid.ruledDown || (static_cast<int>(kept) != rows && !footRunTogether()) || kept < 2 ||
+        inkCols < 2) {
         return {};
     }
     // Lines under the items that run across their gutters (a subtotal, a

@@ -217,6 +217,55 @@ TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
     EXPECT_EQ(statement.substr(0, 4), "9x6:") << statement;
 }
 
+// A hotel's folio and a bank's statement of account an office suite set
+// (office_hotel_folio.html and office_statement_of_account.html through
+// LibreOffice, 200 dpi), unruled, the guest's or the account's fields over
+// the items' head as far apart as the items stand, and the layout's box
+// round both. The fields are no rows of the table: the detector's columns
+// cut their words ("Opening Bala" | "ance", "Arrival: 21/12/202" | "26").
+TEST(TableRegionShiftTest, FieldsOverAnUnruledTablesHeadAreNoRowsOfIt)
+{
+    struct Case {
+        const char* image;
+        Box box;              // as the layout drew it
+        double fieldsBottom;  // the last field's ink
+        double headTop;       // the head's ink
+        double itemsBottom;   // the last item's ink
+    };
+    const Case cases[] = {
+        {"office_hotel_folio_200.png", {60, 52, 1413, 1113}, 235, 299, 1006},
+        {"office_statement_of_account_200.png", {62, 49, 1408, 933}, 160, 289, 980},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const PageImage page = fixturePage(c.image, 200.0);
+        ASSERT_GT(page.width, 0);
+        LayoutRegion region;
+        region.type = "table";
+        region.bbox = c.box;
+        std::vector<LayoutRegion> regions{region};
+        fitUnruledTablesToTheirRows(page, regions, {});
+        const Box& fitted = regions.front().bbox;
+        EXPECT_GT(fitted.y, c.fieldsBottom);
+        EXPECT_LE(fitted.y, c.headTop);
+        EXPECT_GE(fitted.y + fitted.height, c.itemsBottom);
+    }
+}
+
+// The same folio's foot: the detector ran "Total Credits" and "Balance
+// Due", each with its figure, into one row, and with its rows unlike the
+// ink's, the ink's columns went unread: "Charges" and "Credits" were one
+// column, the guest's payment among the charges. Each line of the foot is
+// a row, and the head parts the two columns.
+TEST(TableRegionShiftTest, AFoliosChargesAndCreditsAreColumnsApart)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const std::string folio =
+        readGrid(recognizer, fixturePage("office_hotel_folio_200.png", 200.0), {60, 52, 1413, 1113}, true);
+    EXPECT_EQ(folio.substr(0, 5), "11x4:") << folio;
+}
+
 // A purchase order an office suite set in red rules, photographed twice
 // (office_purchase_order.html, 200 dpi): its head's amount spans two
 // columns over a short rule. In the detector's blank boxes under the
