@@ -186,11 +186,16 @@ std::vector<std::string_view> spaceSeparated(std::string_view text)
 
 // A value that is running text rather than a form's entry: a sentence in
 // Chinese, or more words than a name or an address has ("pointer to the
-// structure created." of a manual's parameter list).
+// structure created." of a manual's parameter list). Figures are no words:
+// a period's dates ("01 Nov 2026 to 30 Nov 2026") are a field's value.
 bool readsAsSentence(std::string_view value)
 {
     static constexpr std::string_view kMarks[] = {"，", "。", "；"};
-    const std::size_t words = spaceSeparated(value).size();
+    const std::vector<std::string_view> tokens = spaceSeparated(value);
+    const auto word = [](std::string_view token) {
+        return std::none_of(token.begin(), token.end(), [](char c) { return isDigit(c); });
+    };
+    const auto words = static_cast<std::size_t>(std::count_if(tokens.begin(), tokens.end(), word));
     return std::any_of(std::begin(kMarks), std::end(kMarks),
                        [&](std::string_view mark) { return value.find(mark) != std::string_view::npos; }) ||
            words > 4 || (words >= 3 && value.ends_with('.'));
@@ -326,12 +331,26 @@ std::size_t nextFieldAt(std::string_view value)
     if (const std::size_t dated = textAfterDate(value); dated != std::string_view::npos) {
         return dated;
     }
+    // A label in Chinese the recogniser read a space before its colon in
+    // ("周建平 电话 :021-69571234").
+    const auto chineseLabel = [](std::string_view token) {
+        const std::vector<std::string_view> characters = utf8CharacterViews(token);
+        return characters.size() >= 2 && characters.size() <= 6 &&
+               std::all_of(characters.begin(), characters.end(),
+                           [](std::string_view c) { return isIdeograph(firstCodePoint(c)); });
+    };
+    std::string_view before;
     for (const std::string_view token : spaceSeparated(value)) {
+        const auto offset = [&](std::string_view t) { return static_cast<std::size_t>(t.data() - value.data()); };
+        if (!before.empty() && (token.starts_with(':') || token.starts_with(kWideColon)) && chineseLabel(before)) {
+            return offset(before);
+        }
         if (colonField(token)) {
-            const std::size_t at = static_cast<std::size_t>(token.data() - value.data());
+            const std::size_t at = offset(token);
             const std::size_t from = labelWordsFrom(value, at);
             return from != at && colonField(value.substr(from)) ? from : at;
         }
+        before = token;
     }
     return std::string_view::npos;
 }
@@ -355,6 +374,17 @@ void addLabelCells(std::string_view label, bool labelled, RowCells& row)
 void addLineCells(std::string_view text, RowCells& row)
 {
     const std::optional<LabelledText> field = splitField(std::string(text));
+    // A title set a wide gap before a field, read as one line with it
+    // ("Statement of Account  Period: …"), too long for a label: a cell of
+    // its own before the field.
+    if (const auto colon = labelColon(text); !field && colon) {
+        const std::size_t from = labelWordsFrom(text, colon->first);
+        if (from != colon->first && colonField(text.substr(from))) {
+            addLabelCells(trimmed(text.substr(0, from)), false, row);
+            addLineCells(text.substr(from), row);
+            return;
+        }
+    }
     if (!field) {
         addLabelCells(trimmed(text), false, row);
         return;
@@ -698,10 +728,14 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
     // A form: at least two fields, a quarter of its lines or more, and
     // running text less than half of them; or one field and no running text
     // beside a table (a boxed form whose fields are the table's cells, its
-    // title, an option and a declaration round it).
+    // title, an option and a declaration round it); or, with no field, no
+    // more than a title and a note or two round the table (a bill's, whose
+    // fields are all in its boxes).
+    constexpr std::size_t kMostLinesRoundABoxedForm = 3;
+    const bool boxed = runningTextLines == 0 && !page.tables.empty();
     const bool form =
         (fields >= 2 && 4 * static_cast<std::size_t>(fields) >= total && 2 * runningTextLines < total) ||
-        (fields == 1 && runningTextLines == 0 && !page.tables.empty());
+        (boxed && fields == 1) || (boxed && fields == 0 && total <= kMostLinesRoundABoxedForm);
     // A till slip prints its heading and totals as "label figure" lines
     // more than as fields: with its totals under the items' table and
     // little prose, it keeps them as a form does, each figure a cell apart.

@@ -490,6 +490,9 @@ TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
 // - an invoice list's head naming the invoice it belongs to: "…普通发票代码"
 //   is one label, not a title before the code's label, and the number's
 //   label read straight after the code keeps its "号".
+// - a statement's title set a wide gap before its period, whose dates are
+//   a field's value, not a sentence's words.
+// - a label in Chinese read with a space before its colon.
 TEST(FormTextRowsTest, FieldsAlongOneLineAreCellsOfTheirOwn)
 {
     struct Case {
@@ -510,6 +513,14 @@ TEST(FormTextRowsTest, FieldsAlongOneLineAreCellsOfTheirOwn)
          {"所属增值税电子普通发票代码：033002100611号码：28417305", "开票日期：2024年10月10日机器编号：499099774421"},
          {{"所属增值税电子普通发票代码", "033002100611", "号码", "28417305"},
           {"开票日期", "2024年10月10日", "机器编号", "499099774421"}}},
+        {"a title before a statement's period",
+         {"Harbourline Savings Bank", "Statement of Account  Period: 01 Nov 2026 to 30 Nov 2026",
+          "Account No: 0417-228190-003"},
+         {{"Harbourline Savings Bank"},
+          {"Statement of Account", "Period", "01 Nov 2026 to 30 Nov 2026"},
+          {"Account No", "0417-228190-003"}}},
+        {"a space before a label's colon",
+         {"联系人：周建平 电话 :021-69571234"}, {{"联系人", "周建平", "电话", "021-69571234"}}},
     };
     for (const Case& c : cases) {
         PageAnalysis page = testing::plannedPage(0);
