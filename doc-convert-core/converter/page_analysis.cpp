@@ -432,6 +432,9 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         std::erase_if(analysis.tables, holdsNoRowOfText);
     }
 
+    if (options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady()) {
+        readWeakFormulasOfChineseAsText(page, *engines.ocr, regions);
+    }
     extractVisualObjects(page, regions, options, analysis);
     cleanTableCellsUnderVisuals(page, analysis);
 

@@ -1,13 +1,19 @@
 #include "doc-convert-core/converter/visual_objects.h"
 
+#include "doc-convert-core/converter/cut_lines.h"
+#include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/converter/peripheral_marks.h"
 #include "doc-convert-core/converter/seal_foreground.h"
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
+#include <cmath>
 
 namespace doc::convert {
 
@@ -15,6 +21,7 @@ namespace {
 
 // Share of a formula's box inside a caption or heading that makes it theirs.
 constexpr double kFormulaInside = 0.8;
+constexpr double kWeakFormula = 0.6; // the layout's sureness under which a formula may be text
 
 bool isPictureKind(int kind)
 {
@@ -60,7 +67,6 @@ int visualKindOf(const std::string& label)
 // head row, its words set tight in their cells).
 bool isPieceOfText(const LayoutRegion& formula, const std::vector<LayoutRegion>& regions)
 {
-    constexpr double kWeakFormula = 0.6;
     const double area = areaOf(formula.bbox);
     return area > 0.0 && std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& region) {
         const TextRole role = textRoleForLayoutLabel(region.type);
@@ -117,6 +123,68 @@ void cleanCell(TableCell& cell, const PageImage& page, const std::vector<VisualO
 }
 
 } // namespace
+
+void readWeakFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::vector<LayoutRegion>& regions)
+{
+    constexpr std::size_t kFewestIdeographs = 4;
+    constexpr double kIdeographShare = 0.6; // of the characters read: a line of Chinese, not a formula's signs
+    constexpr double kLineGap = 1.0;        // of the line's height: paper that ends the line
+    std::vector<std::size_t> weak;
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const LayoutRegion& region = regions[i];
+        if ((region.type == "display_formula" || region.type == "inline_formula") &&
+            region.confidence < kWeakFormula && !isPieceOfText(region, regions) && hasSize(region.bbox)) {
+            weak.push_back(i);
+            boxes.push_back(region.bbox);
+        }
+    }
+    if (boxes.empty()) {
+        return;
+    }
+    const std::vector<OcrLine> read = readBoxesAsLines(page, ocr, boxes);
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        std::size_t characters = 0;
+        std::size_t ideographs = 0;
+        for (const std::string_view c : utf8CharacterViews(read[k].text)) {
+            if (c != " ") {
+                ++characters;
+                ideographs += isIdeograph(firstCodePoint(c)) ? 1 : 0;
+            }
+        }
+        if (ideographs < kFewestIdeographs || ideographs < kIdeographShare * characters) {
+            continue;
+        }
+        LayoutRegion& region = regions[weak[k]];
+        region.type = "text";
+        region.textRole = textRoleForLayoutLabel(region.type);
+        // The line's ink either side, up to a gap of a line's height.
+        const cv::Rect box = pixelsOf(page, region.bbox);
+        const cv::Mat ink = inkOf(page, cv::Rect(0, box.y, page.width, box.height));
+        if (ink.empty()) {
+            continue;
+        }
+        cv::Mat columns;
+        cv::reduce(ink, columns, 0, cv::REDUCE_MAX);
+        const int gap = std::max(1, static_cast<int>(std::lround(kLineGap * box.height)));
+        const auto grown = [&](int from, int step) {
+            int edge = from;
+            for (int x = from + step, paper = 0; x >= 0 && x < columns.cols && paper <= gap; x += step) {
+                if (columns.at<std::uint8_t>(0, x) != 0) {
+                    edge = x;
+                    paper = 0;
+                } else {
+                    ++paper;
+                }
+            }
+            return edge;
+        };
+        const double left = std::min(region.bbox.x, static_cast<double>(grown(box.x, -1)));
+        const double right = std::max(region.bbox.x + region.bbox.width, grown(box.x + box.width - 1, 1) + 1.0);
+        region.bbox.x = left;
+        region.bbox.width = right - left;
+    }
+}
 
 void extractVisualObjects(const PageImage& page, const std::vector<LayoutRegion>& regions,
                           const AnalyzeOptions& options, PageAnalysis& analysis)

@@ -4,10 +4,17 @@
 #include "doc-convert-core/core/document_analysis.h"
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/layout/layout_region.h"
+#include "doc-convert-core/ocr/ocr_engine.h"
 
 #include <vector>
 
 namespace doc::convert {
+
+// A formula the layout was unsure of, standing alone, that reads as a line
+// of Chinese (a bill's title in large red type, its ends left out of the
+// box) becomes text, its box grown over the rest of the line's ink: cut out
+// as a picture, a title's words were lost to Excel and to a text export.
+void readWeakFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::vector<LayoutRegion>& regions);
 
 // Picture regions (seals with extractSeals, the others with extractVisuals)
 // as visual objects with their own image, a seal as its ink on

@@ -687,6 +687,51 @@ TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
     }
 }
 
+// A formula the layout was unsure of, standing alone, read as a line of
+// Chinese (a power bill's title in large red type, whose first and last
+// characters the box left out) is text, grown over its line's ink but not
+// to the ink a wide gap away; read as a formula's signs, or found surely,
+// it stays a formula.
+TEST(VisualObjectsTest, AnUnsureFormulaReadAsChineseIsText)
+{
+    struct Case {
+        const char* name;
+        const char* reading;
+        double confidence;
+        bool text;
+    };
+    const Case cases[] = {
+        {"a bill's title", "国网江苏省电力有限公司电费缴费通知单", 0.3, true},
+        {"a formula's signs", "x2+y2=r2", 0.3, false},
+        {"a formula with a word of Chinese", "解：x=2y+1", 0.3, false},
+        {"a formula the layout was sure of", "国网江苏省电力有限公司电费缴费通知单", 0.8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageImage page = whitePage();
+        // Characters 30 high, 6 apart, from x 100 to 778; a mark 100 past them.
+        for (int x = 100; x < 780; x += 36) {
+            testing::fillRect(page, x, 200, 30, 30, 200, 40, 40);
+        }
+        testing::fillRect(page, 880, 200, 30, 30, 0, 0, 0);
+        std::vector<LayoutRegion> regions = {region("display_formula", 140, 198, 600, 34, c.confidence)};
+        testing::FakeOcrEngine ocr;
+        ocr.lineAnswer = [&](const PageImage&) { return testing::ocrLine(c.reading, 0, 0, 600, 34); };
+        readWeakFormulasOfChineseAsText(page, ocr, regions);
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].type, c.text ? "text" : "display_formula");
+        const Box& box = regions[0].bbox;
+        if (c.text) {
+            EXPECT_LE(box.x, 100.0);
+            EXPECT_GE(box.x + box.width, 778.0);
+            EXPECT_LT(box.x + box.width, 880.0);
+        } else {
+            EXPECT_EQ(box.x, 140.0);
+            EXPECT_EQ(box.width, 600.0);
+        }
+    }
+}
+
 TEST(VisualObjectsTest, TableCellLinesUnderAPictureLeaveTheCell)
 {
     const PageImage page = whitePage();
