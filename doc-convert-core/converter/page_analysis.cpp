@@ -401,6 +401,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         if (options.enableTables) {
             PerfStage stage("analysis.ruled_tables");
             const std::vector<Box> frames = takeInRuledTables(page, regions, sourceDpi);
+            partTablesBesideEachOther(regions, frames);
             widenTablesOverCutInk(page, regions, frames, sourceDpi);
             keepTablesOffCutLines(page, regions, sourceDpi);
             fitUnruledTablesToTheirRows(page, regions, frames);

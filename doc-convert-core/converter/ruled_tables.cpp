@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/converter/rule_seams.h"
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
@@ -321,9 +322,11 @@ std::vector<cv::Rect> stackedGridsOf(const RuleRaster& raster, const cv::Rect& f
 // The grids of the working raster, in its pixels: each piece of joined
 // rules that is a grid, or else its stacked boxes that are; with `pieces`,
 // each grid's piece too (the form's whole frame for a stacked box).
-std::vector<cv::Rect> gridsOf(const RuleRaster& raster, std::vector<cv::Rect>* pieces = nullptr)
+std::vector<cv::Rect> gridsOf(const RuleRaster& given, std::vector<cv::Rect>* pieces = nullptr)
 {
     std::vector<cv::Rect> grids;
+    // Tables side by side are parted below, their rules cut where they meet.
+    RuleRaster raster = given;
     const RuleMasks& masks = raster.masks;
     // A rule stopping a pixel or two short of the one it meets still joins it.
     cv::Mat both;
@@ -337,7 +340,18 @@ std::vector<cv::Rect> gridsOf(const RuleRaster& raster, std::vector<cv::Rect>* p
             return rule.width == whole.width && rule.height >= kLineShare * box.height && (reach & rule) == rule;
         });
     };
-    for (const cv::Rect& piece : rulePieces(both)) {
+    std::vector<cv::Rect> parted;
+    for (const cv::Rect& joined : rulePieces(both)) {
+        int from = joined.x;
+        for (const int seam : seamsOf(given.across, given.down, joined)) {
+            cutRulesAt(raster.across, joined, seam);
+            cutRulesAt(raster.down, joined, seam);
+            parted.emplace_back(from, joined.y, seam - from, joined.height);
+            from = seam;
+        }
+        parted.emplace_back(from, joined.y, joined.br().x - from, joined.height);
+    }
+    for (const cv::Rect& piece : parted) {
         std::vector<cv::Rect> found = stackedGridsOf(raster, piece);
         if (isGrid(raster, piece, false)) {
             // A form's frame of few low boxes (an invoice of one item) passes

@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/converter/page_ink.h"
 #include "doc-convert-core/converter/page_routines.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 
 #include <opencv2/imgproc.hpp>
@@ -315,6 +316,47 @@ void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& reg
                 region.bbox.height = cut - region.bbox.y;
             }
         }
+    }
+}
+
+void partTablesBesideEachOther(std::vector<LayoutRegion>& regions, const std::vector<Box>& frames)
+{
+    constexpr double kInside = 0.9; // of a frame's area inside the region: the region holds it
+    std::vector<LayoutRegion> parted;
+    bool changed = false;
+    for (const LayoutRegion& region : regions) {
+        std::vector<Box> held;
+        for (const Box& frame : frames) {
+            if (region.type == "table" && hasSize(frame) &&
+                intersectionArea(region.bbox, frame) >= kInside * areaOf(frame)) {
+                held.push_back(frame);
+            }
+        }
+        std::sort(held.begin(), held.end(), [](const Box& a, const Box& b) { return a.x < b.x; });
+        bool beside = held.size() >= 2;
+        for (std::size_t k = 1; k < held.size() && beside; ++k) {
+            const Box& a = held[k - 1];
+            const Box& b = held[k];
+            const double overlap = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+            beside = b.x >= a.x + a.width && overlap >= 0.5 * std::min(a.height, b.height);
+        }
+        if (!beside) {
+            parted.push_back(region);
+            continue;
+        }
+        for (const Box& frame : held) {
+            LayoutRegion part = region;
+            part.bbox = frame;
+            parted.push_back(part);
+        }
+        changed = true;
+    }
+    if (!changed) {
+        return;
+    }
+    regions = std::move(parted);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        regions[i].readingOrder = static_cast<int>(i);
     }
 }
 

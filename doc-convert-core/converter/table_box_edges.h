@@ -37,4 +37,11 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
 // `sourceDpi` when it is above the page's own, as above.
 void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi = 0.0);
 
+// Parts each "table" region holding two of `frames` or more that stand side
+// by side (each wholly inside it, their heights overlapping, apart across)
+// into one region per frame, left to right: two tables set beside each
+// other (a payslip's earnings and deductions) read as one grid run their
+// rows together wherever the two sides' rows do not line up.
+void partTablesBesideEachOther(std::vector<LayoutRegion>& regions, const std::vector<Box>& frames);
+
 } // namespace doc::convert

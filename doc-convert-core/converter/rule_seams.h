@@ -1,0 +1,22 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+namespace doc::convert {
+
+// Where a piece of joined rules parts into tables standing side by side,
+// the right side of one a few pixels from the left side of the other (a
+// payslip's earnings and deductions): two rules down that close, or one
+// rule down as wide as two where a scan's blur ran them together, down
+// most of the piece, with rules across reaching them from either side at
+// heights the other side has none at. Tables whose rows run on across such
+// a pair are one. The columns to part at, left to right; none where
+// nothing parts the piece.
+std::vector<int> seamsOf(const std::vector<cv::Rect>& across, const std::vector<cv::Rect>& down, const cv::Rect& piece);
+
+// The rules of `rules` inside `piece` that run over column `at`, cut there.
+void cutRulesAt(std::vector<cv::Rect>& rules, const cv::Rect& piece, int at);
+
+} // namespace doc::convert

@@ -1,0 +1,104 @@
+#include "doc-convert-core/converter/rule_seams.h"
+#include "doc-convert-core/converter/table_box_edges.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+// Rules across at `heights` from x `from` to `to`, 2 pixels thick.
+std::vector<cv::Rect> rulesAcross(int from, int to, const std::vector<int>& heights)
+{
+    std::vector<cv::Rect> rules;
+    for (const int y : heights) {
+        rules.emplace_back(from, y - 1, to - from, 2);
+    }
+    return rules;
+}
+
+std::vector<cv::Rect> joined(std::vector<cv::Rect> a, const std::vector<cv::Rect>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Two tables set side by side, as a working raster's rules (the pieces the
+// joined rules make, 100 to 400 down): the left one's rules down at 10, 150
+// and 300, the right one's at 304 and 420 (apart by 2 pixels), or the two
+// run together into one rule as wide as two; their rows at their own
+// heights or at the same ones. Where their rows do not line up the piece
+// parts between them; where they do, or one rule down is merely wide, it
+// stays whole.
+TEST(RuleSeamsTest, TablesSideBySideArePartedWhereTheirRowsDoNotLineUp)
+{
+    const cv::Rect piece(8, 98, 416, 304);
+    const std::vector<int> leftRows = {100, 160, 220, 280, 400};
+    const std::vector<int> rightRows = {100, 180, 260, 340, 400};
+    const auto down = [](const std::vector<int>& xs, int width) {
+        std::vector<cv::Rect> rules;
+        for (const int x : xs) {
+            rules.emplace_back(x, 100, width, 300);
+        }
+        return rules;
+    };
+    struct Case {
+        const char* name;
+        std::vector<cv::Rect> across;
+        std::vector<cv::Rect> down;
+        std::vector<int> seams;
+    };
+    const std::vector<Case> cases = {
+        {"two sides a pixel pair apart, rows apart",
+         joined(rulesAcross(10, 302, leftRows), rulesAcross(304, 422, rightRows)),
+         joined(down({10, 150}, 2), down({300, 304, 420}, 2)), {303}},
+        {"two sides run together, rows apart",
+         joined(rulesAcross(10, 300, leftRows), rulesAcross(306, 422, rightRows)),
+         joined(down({10, 150}, 2), joined(down({300}, 6), down({420}, 2))), {303}},
+        {"two sides close, rows lined up",
+         joined(rulesAcross(10, 302, leftRows), rulesAcross(304, 422, leftRows)),
+         joined(down({10, 150}, 2), down({300, 304, 420}, 2)), {}},
+        {"one table, its rows across a wide rule", rulesAcross(10, 422, leftRows),
+         joined(down({10, 150}, 2), joined(down({300}, 6), down({420}, 2))), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(seamsOf(c.across, c.down, piece), c.seams);
+    }
+}
+
+// A table region over two frames side by side is one region per frame, left
+// to right; over two stacked frames, or over one, it stays as it was.
+TEST(RuleSeamsTest, ATableRegionOverTablesSideBySideIsPartedIntoThem)
+{
+    LayoutRegion title;
+    title.type = "text";
+    title.bbox = {100, 40, 400, 30};
+    LayoutRegion table;
+    table.type = "table";
+    table.bbox = {100, 100, 1000, 500};
+    const Box left{100, 110, 600, 400};
+    const Box right{710, 110, 380, 470};
+    const Box under{100, 520, 900, 70};
+
+    std::vector<LayoutRegion> regions = {title, table};
+    partTablesBesideEachOther(regions, {right, left});
+    ASSERT_EQ(regions.size(), 3u);
+    EXPECT_EQ(regions[0].type, "text");
+    EXPECT_EQ(regions[1].bbox.x, left.x);
+    EXPECT_EQ(regions[2].bbox.x, right.x);
+    EXPECT_EQ(regions[2].type, "table");
+    EXPECT_EQ(regions[2].readingOrder, 2);
+
+    for (const std::vector<Box>& frames : {std::vector<Box>{left, under}, std::vector<Box>{left}}) {
+        regions = {title, table};
+        partTablesBesideEachOther(regions, frames);
+        ASSERT_EQ(regions.size(), 2u);
+        EXPECT_EQ(regions[1].bbox.width, table.bbox.width);
+    }
+}
+
+} // namespace
+} // namespace doc::convert
