@@ -18,7 +18,7 @@ namespace {
 constexpr double kSharedHeight = 0.5;  // of the lower line's height: one baseline
 constexpr double kEdgeSlack = 0.6;     // of a line's height: right edges of one column of figures
 constexpr double kEvenStep = 1.3;      // of the run's closest step: still the next item, not a gap
-constexpr double kFirstStep = 3.0;     // of a line's height: the farthest the second row may stand
+constexpr double kFirstStep = 4.0;     // of a line's height: the farthest the second row may stand
 constexpr int kMinRows = 2;
 constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
 constexpr double kSpeckRows = 0.2;   // of the rows at most inked in a gutter

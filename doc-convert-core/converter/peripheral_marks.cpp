@@ -85,6 +85,26 @@ bool endsABodyRow(const Paragraph& candidate, const Box& u, const std::vector<Pa
     return false;
 }
 
+// Whether more text stands on the candidate's row past its right end: a
+// quantity and its unit ("200 pcs") in an unruled items row, with the price
+// and amount after it, is a cell of the row, not a mark ending it.
+bool textFollowsOnRow(const Paragraph& candidate, const Box& u, const std::vector<Paragraph>& paragraphs)
+{
+    for (const Paragraph& other : paragraphs) {
+        if (&other == &candidate) {
+            continue;
+        }
+        for (const OcrLine& line : other.lines) {
+            const double overlap = std::min(u.y + u.height, line.y + line.height) - std::max(u.y, line.y);
+            if (line.x >= u.x + u.width && overlap >= 0.5 * std::min(u.height, line.height) &&
+                !withoutBlanks(line.text).empty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool isCheckboxInBody(const Paragraph& candidate, const Box& u, const std::vector<Paragraph>& paragraphs, double w)
 {
     const double cx = u.x + u.width / 2.0;
@@ -218,7 +238,9 @@ void promotePeripheralMarks(std::vector<Paragraph>& paragraphs, std::vector<Visu
         if (!isMarkText(text) && !weakShort) {
             continue;
         }
-        isMark[i] = endsABodyRow(p, u, paragraphs, w, h) || (isCheckboxGlyph(text) && isCheckboxInBody(p, u, paragraphs, w));
+        const bool code = !isCheckboxGlyph(text) && !isVerticalBarGlyph(text);
+        isMark[i] = (endsABodyRow(p, u, paragraphs, w, h) && !(code && textFollowsOnRow(p, u, paragraphs))) ||
+                    (isCheckboxGlyph(text) && isCheckboxInBody(p, u, paragraphs, w));
     }
     // Every decision above sees the full list; the list changes only now.
     std::vector<Paragraph> kept;

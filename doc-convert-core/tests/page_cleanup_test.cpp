@@ -88,6 +88,26 @@ TEST(PeripheralMarksTest, SmallMarkLikeTextBesideABodyLineLeavesTheText)
     }
 }
 
+// An unruled items row the layout read as text: the quantity and its unit
+// ("200 pcs") stand past the end of the item's name like a code marking
+// it, but the price and the amount follow on the row. It is the row's text;
+// a code with nothing after it still ends the row as a mark.
+TEST(PeripheralMarksTest, AQuantityWithTheRowGoingOnAfterItStaysText)
+{
+    const PageImage page = whitePage();
+    for (const bool priced : {true, false}) {
+        SCOPED_TRACE(priced ? "the price after it" : "nothing after it");
+        std::vector<Paragraph> paragraphs = {lineParagraph("A-1021 Stainless steel hose clamp", 100, 500, 400, 30),
+                                             lineParagraph("200 pcs", 600, 502, 70, 26)};
+        if (priced) {
+            paragraphs.push_back(lineParagraph("0.85", 760, 502, 40, 26));
+        }
+        std::vector<Paragraph> promoted;
+        promotePeripheralMarks(paragraphs, nullptr, page, true, promoted);
+        EXPECT_EQ(promoted.size(), priced ? 0u : 1u);
+    }
+}
+
 TEST(PeripheralMarksTest, CheckBoxInsideAParagraphAndNeighboursThatAreMarksThemselves)
 {
     const PageImage page = whitePage();
