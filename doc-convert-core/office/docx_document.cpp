@@ -186,6 +186,21 @@ std::string anchoredTableXml(const RecognizedTable& table, double dpiX, double d
     return withProperties(buildDocxTableXml(table, dpiX, dpiY), "<w:tblPr>", position);
 }
 
+// Two tables set one straight after the other are one table to Word and
+// LibreOffice, which join their rows (two tables read side by side and
+// flowed one under the other): a paragraph of no height keeps them apart.
+void separateAdjacentTables(std::string& body)
+{
+    constexpr std::string_view kAdjacent = "</w:tbl><w:tbl>";
+    std::string separator = "</w:tbl><w:p><w:pPr>";
+    separator += kTightSpacing;
+    separator += "</w:pPr></w:p><w:tbl>";
+    for (std::size_t at = body.find(kAdjacent); at != std::string::npos; at = body.find(kAdjacent, at)) {
+        body.replace(at, kAdjacent.size(), separator);
+        at += separator.size();
+    }
+}
+
 void appendPlainFlow(std::string& body, const PageAnalysis& page)
 {
     for (const FlowBlock& block : page.flowBlocks) {
@@ -346,6 +361,7 @@ Status buildDocxDocumentXml(const DocumentAnalysis& document, PackageFiles& file
         }
     }
 
+    separateAdjacentTables(body);
     footerCount = footerNumber - 1;
     documentXml = kXmlDeclaration;
     documentXml += "<w:document " + nsDeclaration("w", kWordMain) + " " + nsDeclaration("r", kRelationshipsNs) + " " +

@@ -186,6 +186,28 @@ TEST(DocxWriterTest, FilledCellsAndStyledRunsFollowTheSchema)
               std::string::npos);
 }
 
+// Two tables read side by side and flowed one under the other stay two:
+// set straight after one another, Word and LibreOffice join their rows.
+TEST(DocxWriterTest, TablesSetOneAfterAnotherStayApart)
+{
+    DocumentAnalysis document = testing::reportDocument(1);
+    PageAnalysis& page = document.pages[0];
+    page.tables[0].planned.spaceAfterPx = 0.0;
+    page.tables.push_back(page.tables[0]);
+    page.tables[1].planned.spaceBeforePx = 0.0;
+    const auto first = std::find_if(page.flowBlocks.begin(), page.flowBlocks.end(),
+                                    [](const FlowBlock& block) { return block.kind != FlowBlockParagraph; });
+    ASSERT_NE(first, page.flowBlocks.end());
+    FlowBlock second = *first;
+    second.index = 1;
+    page.flowBlocks.insert(first + 1, second);
+    const WrittenDocx docx = write(document);
+    ASSERT_TRUE(docx.status.ok()) << docx.status.message;
+    const std::string& xml = docx.part("word/document.xml");
+    EXPECT_EQ(count(xml, "<w:tbl>"), 2);
+    EXPECT_EQ(xml.find("</w:tbl><w:tbl>"), std::string::npos);
+}
+
 TEST(DocxWriterTest, PicturesAreNumberedAcrossPagesAndKinds)
 {
     DocumentAnalysis document = testing::reportDocument(3);
