@@ -144,15 +144,11 @@ void readWeakFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std
     }
     const std::vector<OcrLine> read = readBoxesAsLines(page, ocr, boxes);
     for (std::size_t k = 0; k < read.size(); ++k) {
-        std::size_t characters = 0;
-        std::size_t ideographs = 0;
-        for (const std::string_view c : utf8CharacterViews(read[k].text)) {
-            if (c != " ") {
-                ++characters;
-                ideographs += isIdeograph(firstCodePoint(c)) ? 1 : 0;
-            }
-        }
-        if (ideographs < kFewestIdeographs || ideographs < kIdeographShare * characters) {
+        const std::vector<std::string_view> readCharacters = utf8CharacterViews(read[k].text);
+        const auto characters = static_cast<std::size_t>(
+            std::count_if(readCharacters.begin(), readCharacters.end(), [](std::string_view c) { return c != " "; }));
+        const std::size_t chinese = ideographs(read[k].text);
+        if (chinese < kFewestIdeographs || chinese < kIdeographShare * characters) {
             continue;
         }
         LayoutRegion& region = regions[weak[k]];

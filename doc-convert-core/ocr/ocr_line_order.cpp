@@ -53,14 +53,14 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// The CJK ideographs of a UTF-8 text, and how many there are; "丨" is not
-// counted, being what a form's rules read as.
-std::size_t ideographs(const std::string& text, std::string* kept)
+} // namespace
+
+std::size_t ideographs(std::string_view text, std::string* kept)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = utf8Length(static_cast<unsigned char>(text[i]));
-        if (const char32_t code = firstCodePoint(std::string_view(text).substr(i)); isIdeograph(code) && code != 0x4E28) {
+        if (const char32_t code = firstCodePoint(text.substr(i)); isIdeograph(code) && code != 0x4E28) {
             ++count;
             if (kept != nullptr) {
                 *kept += text.substr(i, length);
@@ -70,8 +70,6 @@ std::size_t ideographs(const std::string& text, std::string* kept)
     }
     return count;
 }
-
-} // namespace
 
 std::size_t utf8Length(unsigned char lead)
 {

@@ -90,6 +90,10 @@ inline constexpr std::array<std::string_view, 6> kUprightStrokeMarks = {"「", "
 // A CJK ideograph (the unified ones, extension A and the compatibility ones).
 bool isIdeograph(char32_t code);
 
+// The CJK ideographs of a UTF-8 text, and how many there are; "丨" is not
+// counted, being what a form's rules read as. `kept` (if given) gets them.
+std::size_t ideographs(std::string_view text, std::string* kept = nullptr);
+
 // A stroke's piece the detector boxed between two characters of a label down
 // a column, narrower than they are, reads as a flat ideograph ("购一买方"):
 // it goes from a column of three characters and more.

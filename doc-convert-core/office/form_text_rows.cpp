@@ -313,7 +313,7 @@ std::size_t labelWordsFrom(std::string_view value, std::size_t at)
     }
     const std::string_view words = value.substr(from, at - from);
     if (words.empty() || trimmed(value.substr(0, gap)).empty() || spaceSeparated(words).size() > kMostWordsBefore ||
-        std::any_of(words.begin(), words.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+        std::any_of(words.begin(), words.end(), isDigit)) {
         return at;
     }
     return from;
