@@ -402,6 +402,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             PerfStage stage("analysis.ruled_tables");
             const std::vector<Box> frames = takeInRuledTables(page, regions, sourceDpi);
             partTablesBesideEachOther(regions, frames);
+            takeInColumnsBesideTables(page, regions, frames, sourceDpi);
             widenTablesOverCutInk(page, regions, frames, sourceDpi);
             keepTablesOffCutLines(page, regions, sourceDpi);
             fitUnruledTablesToTheirRows(page, regions, frames);

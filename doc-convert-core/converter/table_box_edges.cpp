@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace doc::convert {
 
@@ -19,6 +21,9 @@ namespace {
 constexpr double kTableEdgeReach = 0.5; // a head row or the last figures a table's box stops short of
 constexpr double kLetterGap = 0.03;     // between the letters of a word, the digits of a figure
 constexpr int kEdgeOnRule = 3;          // pixels: a box's side this close to a rule's end is on the rule
+constexpr double kColumnReach = 1.0;    // a column of the rows a table's box leaves out, and the gutter before it
+constexpr double kColumnMargin = 0.2;   // the paper that ends such a column outward
+constexpr double kLineShortest = 0.035; // under a 5 pt letter: specks, not a line
 
 // The top and the foot of a table's rules across inside its box, as
 // straight lines through the columns: each column's first and last pixel of
@@ -141,6 +146,28 @@ FramedSides framedSidesOf(const Box& box, const std::vector<Box>& frames, double
     return sides;
 }
 
+// Runs of inked rows of a mask `shortest` tall or more, specks left out.
+std::vector<std::pair<int, int>> inkedLinesOf(const cv::Mat& ink, int shortest)
+{
+    cv::Mat rows;
+    cv::reduce(ink, rows, 1, cv::REDUCE_MAX);
+    std::vector<std::pair<int, int>> lines;
+    for (int y = 0; y < rows.rows;) {
+        if (rows.at<std::uint8_t>(y, 0) == 0) {
+            ++y;
+            continue;
+        }
+        const int from = y;
+        while (y < rows.rows && rows.at<std::uint8_t>(y, 0) != 0) {
+            ++y;
+        }
+        if (y - from >= shortest) {
+            lines.emplace_back(from, y);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& regions, const std::vector<Box>& frames,
@@ -179,10 +206,12 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
                    (piece.x + piece.width == band.width && band.x + band.width < page.width) ||
                    (piece.y + piece.height == band.height && band.y + band.height < page.height);
         };
-        // Ink another region holds (a caption over the table) is read there.
+        // Ink another region holds (a caption over the table) is read there;
+        // not ink of a region lying mostly inside the table, whose lines the
+        // table reads (a row the layout also took for a line of text).
         std::vector<cv::Rect> others;
         for (const LayoutRegion& other : regions) {
-            if (other.type != "table") {
+            if (other.type != "table" && 2.0 * intersectionArea(other.bbox, region.bbox) < areaOf(other.bbox)) {
                 others.push_back(pixelsOf(page, other.bbox) - band.tl());
             }
         }
@@ -315,6 +344,97 @@ void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& reg
             } else {
                 region.bbox.height = cut - region.bbox.y;
             }
+        }
+    }
+}
+
+void takeInColumnsBesideTables(const PageImage& page, std::vector<LayoutRegion>& regions,
+                               const std::vector<Box>& frames, double sourceDpi)
+{
+    constexpr std::size_t kFewestLines = 3;
+    constexpr double kOnRows = 0.8; // of the column's lines that stand on the table's rows
+    const double dpi = paperDpi(page, sourceDpi);
+    if (!(dpi >= 30.0)) {
+        return;
+    }
+    const int reach = static_cast<int>(std::lround(kColumnReach * dpi));
+    const int margin = std::max(1, static_cast<int>(std::lround(kColumnMargin * dpi)));
+    const int shortest = std::max(1, static_cast<int>(std::lround(kLineShortest * dpi)));
+    const cv::Rect sheet(0, 0, page.width, page.height);
+    const auto linesOf = [&](const cv::Mat& ink) { return inkedLinesOf(ink, shortest); };
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        LayoutRegion& region = regions[r];
+        const auto onFrame = [&](const Box& frame) { return intersectionArea(frame, region.bbox) > 0.0; };
+        if (region.type != "table" || std::any_of(frames.begin(), frames.end(), onFrame)) {
+            continue;
+        }
+        const cv::Rect box = pixelsOf(page, region.bbox);
+        const cv::Mat inside = inkOf(page, box);
+        if (inside.empty()) {
+            continue;
+        }
+        const std::vector<std::pair<int, int>> rows = linesOf(inside);
+        if (rows.size() < kFewestLines) {
+            continue;
+        }
+        for (const bool left : {true, false}) {
+            const cv::Rect now = pixelsOf(page, region.bbox);
+            const int from = left ? now.x - reach : now.br().x;
+            const cv::Rect strip = cv::Rect(from, box.y, reach, box.height) & sheet;
+            const cv::Mat ink = strip.width > margin ? inkOf(page, strip) : cv::Mat();
+            if (ink.empty()) {
+                continue;
+            }
+            // Outward from the box's side: the column's ink, up to the paper
+            // that ends it. Ink running on to the reach's end is the next
+            // block's (a column of text beside the table).
+            cv::Mat columns;
+            cv::reduce(ink, columns, 0, cv::REDUCE_MAX);
+            const int step = left ? -1 : 1;
+            int inner = -1;
+            int outer = -1;
+            int x = left ? strip.width - 1 : 0;
+            for (int paper = 0; x >= 0 && x < strip.width && paper <= margin; x += step) {
+                if (columns.at<std::uint8_t>(0, x) != 0) {
+                    inner = inner < 0 ? x : inner;
+                    outer = x;
+                    paper = 0;
+                } else if (outer >= 0) {
+                    ++paper;
+                }
+            }
+            if (outer < 0 || x < 0 || x >= strip.width) {
+                continue;
+            }
+            const cv::Range span = left ? cv::Range(outer, inner + 1) : cv::Range(inner, outer + 1);
+            // Its lines each stand on one of the table's rows: the items'
+            // numbers, a first column the layout's box began after.
+            const std::vector<std::pair<int, int>> lines = linesOf(ink.colRange(span));
+            const auto onARow = [&](const std::pair<int, int>& line) {
+                return std::any_of(rows.begin(), rows.end(), [&](const std::pair<int, int>& row) {
+                    return 2 * (std::min(line.second, row.second) - std::max(line.first, row.first)) >=
+                           line.second - line.first;
+                });
+            };
+            const auto standing = static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), onARow));
+            if (lines.size() < kFewestLines || standing < kOnRows * static_cast<double>(lines.size())) {
+                continue;
+            }
+            // Ink another block holds, set off the table, is read there.
+            const Box column{static_cast<double>(strip.x + span.start), static_cast<double>(strip.y),
+                             static_cast<double>(span.end - span.start), static_cast<double>(strip.height)};
+            bool held = false;
+            for (std::size_t o = 0; o < regions.size() && !held; ++o) {
+                held = o != r && intersectionArea(regions[o].bbox, region.bbox) <= 0.0 &&
+                       2.0 * intersectionArea(regions[o].bbox, column) >= areaOf(column);
+            }
+            if (held) {
+                continue;
+            }
+            const double x0 = std::min(region.bbox.x, column.x);
+            const double x1 = std::max(region.bbox.x + region.bbox.width, column.x + column.width);
+            region.bbox.x = x0;
+            region.bbox.width = x1 - x0;
         }
     }
 }

@@ -37,6 +37,15 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
 // `sourceDpi` when it is above the page's own, as above.
 void keepTablesOffCutLines(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi = 0.0);
 
+// Widens each "table" region not on one of `frames` over a column of ink
+// beside it, within an inch of its side and set off by paper outward, whose
+// lines (three or more) stand on the table's rows: the items' numbers of an
+// unruled table the layout's box began after are read as its first column,
+// not as stray lines after the table. A column that runs on to the inch's
+// end, or that a region off the table holds, is another block's.
+void takeInColumnsBesideTables(const PageImage& page, std::vector<LayoutRegion>& regions,
+                               const std::vector<Box>& frames = {}, double sourceDpi = 0.0);
+
 // Parts each "table" region holding two of `frames` or more that stand side
 // by side (each wholly inside it, their heights overlapping, apart across)
 // into one region per frame, left to right: two tables set beside each

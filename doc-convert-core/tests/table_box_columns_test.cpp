@@ -1,0 +1,124 @@
+// The ink of an unruled table a layout box leaves out beside it: the items'
+// numbers the box began after are the table's first column, not stray lines
+// read after it, and a foot line the box cuts is read whole.
+
+#include "doc-convert-core/converter/table_box_edges.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <array>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+using testing::rasterPage;
+
+constexpr int kRows = 6;
+
+// Six rows 40 pixels apart at 200 dpi, three words each between x 320 and
+// 880 (the box the layout gave), with more bars drawn on each row as
+// `beside` says: {from, to} a row.
+cv::Mat itemsWith(const std::vector<std::array<int, 2>>& beside, bool stamp = false)
+{
+    cv::Mat rgb(280, 1200, CV_8UC3, cv::Scalar(250, 250, 250));
+    const cv::Scalar ink(30, 30, 30);
+    for (int row = 0; row < kRows; ++row) {
+        const int y = 22 + 40 * row;
+        for (const auto& [from, to] : std::vector<std::array<int, 2>>{{320, 500}, {560, 700}, {760, 880}}) {
+            cv::rectangle(rgb, cv::Rect(from, y, to - from, 16), ink, cv::FILLED);
+        }
+        for (const auto& [from, to] : beside) {
+            cv::rectangle(rgb, cv::Rect(from, y, to - from, 16), ink, cv::FILLED);
+        }
+    }
+    if (stamp) {
+        cv::circle(rgb, cv::Point(230, 130), 40, ink, cv::FILLED);
+    }
+    return rgb;
+}
+
+TEST(TableBoxColumnsTest, AColumnOnTheTablesRowsBesideItsBoxIsTaken)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 2>> beside;
+        bool stamp;
+        std::vector<Box> others; // other regions of the page
+        double left;
+        double right;
+    };
+    const std::vector<Case> cases = {
+        {"the items' numbers left of the box", {{250, 262}}, false, {}, 250, 900},
+        {"the amounts right of the box", {{930, 990}}, false, {}, 300, 990},
+        {"a column of text running on past an inch", {{20, 262}}, false, {}, 300, 900},
+        {"numbers another region off the table holds", {{250, 262}}, false, {{240, 0, 30, 280}}, 300, 900},
+        {"a stamp beside the table", {}, true, {}, 300, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Mat rgb = itemsWith(c.beside, c.stamp);
+        const PageImage page = rasterPage(rgb, 200.0);
+        LayoutRegion table;
+        table.type = "table";
+        table.bbox = {300, 10, 600, 260};
+        std::vector<LayoutRegion> regions{table};
+        for (const Box& box : c.others) {
+            LayoutRegion other;
+            other.type = "text";
+            other.bbox = box;
+            regions.push_back(other);
+        }
+        takeInColumnsBesideTables(page, regions);
+        EXPECT_NEAR(regions[0].bbox.x, c.left, 1.0);
+        EXPECT_NEAR(regions[0].bbox.x + regions[0].bbox.width, c.right, 1.0);
+        EXPECT_DOUBLE_EQ(regions[0].bbox.y, 10.0);
+    }
+    // A table on a ruled frame keeps the frame's sides.
+    const cv::Mat rgb = itemsWith({{250, 262}});
+    std::vector<LayoutRegion> regions(1);
+    regions[0].type = "table";
+    regions[0].bbox = {300, 10, 600, 260};
+    takeInColumnsBesideTables(rasterPage(rgb, 200.0), regions, {{300, 10, 600, 260}});
+    EXPECT_DOUBLE_EQ(regions[0].bbox.x, 300.0);
+}
+
+// A foot line under the items ("Country of Origin: China") opening 20
+// pixels left of the box, letters 4 apart: the layout also took it for a
+// line of text, in a region lying mostly inside the table, which the table
+// reads, so the box grows over its first letters. A region lying mostly off
+// the table (a caption beside it) keeps them.
+TEST(TableBoxColumnsTest, ALineTheBoxCutsIsTakenWholeUnlessAnotherBlockHoldsIt)
+{
+    struct Case {
+        const char* name;
+        Box text;
+        double left;
+    };
+    const Case cases[] = {
+        {"a line of the table's foot", {275, 250, 300, 26}, 280},
+        {"a caption beside the table", {100, 250, 210, 26}, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat rgb = itemsWith({});
+        cv::Mat taller(320, rgb.cols, rgb.type(), cv::Scalar(250, 250, 250));
+        rgb.copyTo(taller(cv::Rect(0, 0, rgb.cols, rgb.rows)));
+        for (int x = 280; x < 560; x += 14) {
+            cv::rectangle(taller, cv::Rect(x, 255, 10, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+        std::vector<LayoutRegion> regions(2);
+        regions[0].type = "table";
+        regions[0].bbox = {300, 10, 600, 280};
+        regions[1].type = "text";
+        regions[1].bbox = c.text;
+        widenTablesOverCutInk(rasterPage(taller, 200.0), regions);
+        EXPECT_NEAR(regions[0].bbox.x, c.left, 1.0);
+    }
+}
+
+} // namespace
+} // namespace doc::convert
