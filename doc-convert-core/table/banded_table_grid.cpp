@@ -161,11 +161,54 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
     // bands it meets into one row: a band the letters' rims and a
     // photograph's light broke in two, read as two rows, split its line
     // through the middle.
+    // A line a rim and a fill's side from a piece of a band, or between two,
+    // whose paper between its words is filled to the pieces' own tint, stands
+    // inside the band its letters broke (the fill is read clear of their
+    // rims, and a shaded head's line of words leaves too little of it
+    // across): line and pieces are one row. The paper of a row between two
+    // stripes is lighter than they are, however a photograph's light greys it.
+    const auto paperLevel = [&](const Run& run) {
+        const cv::Rect strip(left, run.from, right - left, run.to - run.from);
+        const cv::Mat clear = nearInk(strip) == 0;
+        return cv::countNonZero(clear) > 0 ? cv::mean(shade(strip), clear)[0] : -1.0;
+    };
+    const auto piecesRound = [&](const Run& line) -> std::pair<const Run*, const Run*> {
+        const Run* over = nullptr;
+        const Run* under = nullptr;
+        for (const Run& band : bands) {
+            // Touching the line or a little into it: the rims' reach is not exact.
+            if (band.from < line.from && band.to <= line.to && band.to >= line.from - rim - side) {
+                over = &band;
+            }
+            if (band.to > line.to && band.from >= line.from && band.from <= line.to + rim + side && under == nullptr) {
+                under = &band;
+            }
+        }
+        const double level = paperLevel(line);
+        const auto sameTint = [&](const Run* band) {
+            const double tint = band != nullptr ? paperLevel(*band) : -1.0;
+            return level >= 0.0 && tint >= 0.0 && std::abs(level - tint) <= kTintStep / 2.0;
+        };
+        if ((over == nullptr && under == nullptr) || (over != nullptr && !sameTint(over)) ||
+            (under != nullptr && !sameTint(under))) {
+            return {nullptr, nullptr};
+        }
+        return {over, under};
+    };
     std::vector<Run> rows = bands;
     for (const Run& line : lines) {
         const auto overlap = [&](const Run& band) { return std::min(line.to, band.to) - std::max(line.from, band.from); };
         const auto inBand = [&](const Run& band) { return 2 * overlap(band) > line.to - line.from; };
         if (std::any_of(bands.begin(), bands.end(), inBand)) {
+            continue;
+        }
+        if (const auto [over, under] = piecesRound(line); over != nullptr || under != nullptr) {
+            const auto piece = [&](const Run& row) {
+                return (over != nullptr && row.from == over->from && row.to == over->to) ||
+                       (under != nullptr && row.from == under->from && row.to == under->to);
+            };
+            std::erase_if(rows, piece);
+            rows.push_back({over != nullptr ? over->from : line.from, under != nullptr ? under->to : line.to});
             continue;
         }
         std::vector<std::size_t> met;
