@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numeric>
 
@@ -379,6 +380,7 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         ++span.slots;
     }
     std::vector<Box> cells;
+    std::vector<std::vector<int>> rulesBeside; // each cell's: the heights of the rules parting the rows it spans
     for (const Span& span : spans) {
         if (span.slots == 0) {
             continue;
@@ -390,6 +392,10 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         const double y = originY + rows[static_cast<std::size_t>(span.top)].at;
         cells.push_back({x, y, originX + columns[static_cast<std::size_t>(span.right + 1)].at - x,
                          originY + rows[static_cast<std::size_t>(span.bottom + 1)].at - y});
+        std::vector<int>& beside = rulesBeside.emplace_back();
+        for (int r = span.top + 1; r <= span.bottom; ++r) {
+            beside.push_back(rows[static_cast<std::size_t>(r)].at);
+        }
     }
     // A photograph leans its rules more than their masks follow: what the
     // masks left of them along the lines found is no text either.
@@ -430,9 +436,42 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
                    return line.at > left && line.at < right;
                }));
     };
+    // A cell spanning rows that rules part beside it, its text running
+    // across one of those rules' heights, holds a label printed a character
+    // a line down it (a bank slip's "付款人" beside its three fields), not
+    // rows its rules leave out.
+    const auto labelDown = [&](const Box& cell, const std::vector<int>& beside) {
+        cv::Rect inside = rasterPixelsOf(cell, originX, originY, true) & inkBounds;
+        inside.x += kSameLine + 1;
+        inside.width -= 2 * (kSameLine + 1);
+        if (beside.empty() || inside.width <= 0 || inside.height <= 0) {
+            return false;
+        }
+        cv::Mat inkedRows;
+        cv::reduce(raster.ink(inside), inkedRows, 1, cv::REDUCE_MAX);
+        const auto inkedAt = [&](int y) {
+            return y >= 0 && y < inkedRows.rows && inkedRows.at<std::uint8_t>(y, 0) != 0;
+        };
+        return std::any_of(beside.begin(), beside.end(), [&](int at) {
+            int top = at - inside.y;
+            int bottom = top;
+            if (!inkedAt(top)) {
+                return false;
+            }
+            while (inkedAt(top - 1)) {
+                --top;
+            }
+            while (inkedAt(bottom + 1)) {
+                ++bottom;
+            }
+            return bottom - top > 2 * kSameLine + 1; // a letter's height, not what a faded rule left
+        });
+    };
     int stacked = 0;
-    for (const Box& cell : cells) {
-        stacked += holdsStackedCells(cell, detected, inked) ? slotsAcross(cell) : 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!labelDown(cells[i], rulesBeside[i])) {
+            stacked += holdsStackedCells(cells[i], detected, inked) ? slotsAcross(cells[i]) : 0;
+        }
     }
     if (stacked >= 2) {
         return {};

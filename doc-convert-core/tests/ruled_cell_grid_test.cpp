@@ -162,6 +162,60 @@ TEST(RuledCellGridTest, ABoxWhoseRowsHoldTheirTextAtTheTopIsReadAsItsRulesMakeIt
     EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
 }
 
+// A bank slip's parties: each a label down a column spanning its three
+// fields, rules parting the fields beside it. The detector splits the label
+// into two boxes one over the other. Printed a character a line down the
+// cell, across the fields' rules' heights, the label is one cell; lines
+// standing each in a field's row are rows whose rules are missing in that
+// column, the detector's to give.
+TEST(RuledCellGridTest, ALabelDownACellSpanningRowsIsOneCell)
+{
+    const cv::Scalar ink(30, 30, 30);
+    const auto slip = [&](const std::vector<int>& labelLines) {
+        cv::Mat rgb(240, 700, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(rgb, cv::Point(10, 10), cv::Point(690, 230), ink, 2);
+        for (const int x : {60, 340, 390}) {
+            cv::line(rgb, cv::Point(x, 10), cv::Point(x, 230), ink, 2);
+        }
+        for (const int y : {80, 150}) {
+            cv::line(rgb, cv::Point(60, y), cv::Point(340, y), ink, 2);
+            cv::line(rgb, cv::Point(390, y), cv::Point(690, y), ink, 2);
+        }
+        for (const int x : {25, 355}) {
+            for (const int y : labelLines) {
+                cv::rectangle(rgb, cv::Rect(x, y, 20, 20), ink, cv::FILLED);
+            }
+        }
+        for (const int x : {75, 405}) {
+            for (int row = 0; row < 3; ++row) {
+                cv::rectangle(rgb, cv::Rect(x, 22 + 70 * row, 180, 16), ink, cv::FILLED);
+            }
+        }
+        return rgb;
+    };
+    std::vector<Box> detected;
+    for (const double x : {12.0, 342.0}) {
+        detected.push_back({x, 12, 46, 100});
+        detected.push_back({x, 115, 46, 110});
+        for (int row = 0; row < 3; ++row) {
+            detected.push_back({x + 50, 12.0 + 70 * row, 276, 66});
+        }
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> labelLines; // tops of the label's characters
+        std::size_t cells;
+    };
+    const std::vector<Case> cases = {
+        {"a character a line, across the rules' heights", {72, 110, 145}, 8},
+        {"a line in each field's row", {25, 95, 165}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ruledGridCells(tableRulingOf(slip(c.labelLines)), 0, 0, detected).size(), c.cells);
+    }
+}
+
 // An expense claim as an office suite sets it: its items and amounts ruled
 // into six rows over the left half of the box, and beside them a note's
 // label and its text, each one cell the box's height. The rules between
