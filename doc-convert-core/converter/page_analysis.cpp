@@ -435,7 +435,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
     }
 
     if (options.enableOcr && engines.ocr != nullptr && engines.ocr->isReady()) {
-        readWeakFormulasOfChineseAsText(page, *engines.ocr, regions);
+        readFormulasOfChineseAsText(page, *engines.ocr, regions);
     }
     extractVisualObjects(page, regions, options, analysis);
     cleanTableCellsUnderVisuals(page, analysis);

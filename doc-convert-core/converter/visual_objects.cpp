@@ -124,18 +124,37 @@ void cleanCell(TableCell& cell, const PageImage& page, const std::vector<VisualO
 
 } // namespace
 
-void readWeakFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::vector<LayoutRegion>& regions)
+void readFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::vector<LayoutRegion>& regions)
 {
     constexpr std::size_t kFewestIdeographs = 4;
     constexpr double kIdeographShare = 0.6; // of the characters read: a line of Chinese, not a formula's signs
+    constexpr double kBesideTextShare = 0.4; // the same beside text on its line: fields' dates and figures
     constexpr double kLineGap = 1.0;        // of the line's height: paper that ends the line
-    std::vector<std::size_t> weak;
+    constexpr double kBesideGap = 2.0;      // of the formula's height: text this near on its line shares it
+    // Text on the formula's line, as tall as it, next to it.
+    const auto besideText = [&](const LayoutRegion& formula) {
+        const Box& f = formula.bbox;
+        return std::any_of(regions.begin(), regions.end(), [&](const LayoutRegion& other) {
+            const Box& o = other.bbox;
+            const double down = std::min(f.y + f.height, o.y + o.height) - std::max(f.y, o.y);
+            const double gap = std::max(o.x - (f.x + f.width), f.x - (o.x + o.width));
+            return isTextLabel(other.type) && down >= 0.5 * std::min(f.height, o.height) &&
+                   gap <= kBesideGap * f.height;
+        });
+    };
+    std::vector<std::size_t> candidates;
+    std::vector<double> shares;
     std::vector<Box> boxes;
     for (std::size_t i = 0; i < regions.size(); ++i) {
         const LayoutRegion& region = regions[i];
-        if ((region.type == "display_formula" || region.type == "inline_formula") &&
-            region.confidence < kWeakFormula && !isPieceOfText(region, regions) && hasSize(region.bbox)) {
-            weak.push_back(i);
+        if ((region.type != "display_formula" && region.type != "inline_formula") || !hasSize(region.bbox) ||
+            isPieceOfText(region, regions)) {
+            continue;
+        }
+        const bool beside = besideText(region);
+        if (beside || region.confidence < kWeakFormula) {
+            candidates.push_back(i);
+            shares.push_back(beside ? kBesideTextShare : kIdeographShare);
             boxes.push_back(region.bbox);
         }
     }
@@ -148,10 +167,10 @@ void readWeakFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std
         const auto characters = static_cast<std::size_t>(
             std::count_if(readCharacters.begin(), readCharacters.end(), [](std::string_view c) { return c != " "; }));
         const std::size_t chinese = ideographs(read[k].text);
-        if (chinese < kFewestIdeographs || chinese < kIdeographShare * characters) {
+        if (chinese < kFewestIdeographs || chinese < shares[k] * characters) {
             continue;
         }
-        LayoutRegion& region = regions[weak[k]];
+        LayoutRegion& region = regions[candidates[k]];
         region.type = "text";
         region.textRole = textRoleForLayoutLabel(region.type);
         // The line's ink either side, up to a gap of a line's height.

@@ -14,7 +14,10 @@ namespace doc::convert {
 // of Chinese (a bill's title in large red type, its ends left out of the
 // box) becomes text, its box grown over the rest of the line's ink: cut out
 // as a picture, a title's words were lost to Excel and to a text export.
-void readWeakFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::vector<LayoutRegion>& regions);
+// So does one, however sure, that shares its line with text and reads with
+// ideographs for two fifths of its characters or more: a form's fields
+// ("填报日期：2026年12月18日") run on between two others on their line.
+void readFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::vector<LayoutRegion>& regions);
 
 // Picture regions (seals with extractSeals, the others with extractVisuals)
 // as visual objects with their own image, a seal as its ink on

@@ -710,21 +710,27 @@ TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
 // A formula the layout was unsure of, standing alone, read as a line of
 // Chinese (a power bill's title in large red type, whose first and last
 // characters the box left out) is text, grown over its line's ink but not
-// to the ink a wide gap away; read as a formula's signs, or found surely,
-// it stays a formula.
-TEST(VisualObjectsTest, AnUnsureFormulaReadAsChineseIsText)
+// to the ink a wide gap away; read as a formula's signs, or found surely
+// and alone on its line, it stays a formula. Beside a field on its line, a
+// run of fields read with their dates is text, however sure the layout was.
+TEST(VisualObjectsTest, AFormulaReadAsChineseIsText)
 {
     struct Case {
         const char* name;
         const char* reading;
         double confidence;
         bool text;
+        bool besideField = false;
     };
     const Case cases[] = {
         {"a bill's title", "国网江苏省电力有限公司电费缴费通知单", 0.3, true},
         {"a formula's signs", "x2+y2=r2", 0.3, false},
         {"a formula with a word of Chinese", "解：x=2y+1", 0.3, false},
         {"a formula the layout was sure of", "国网江苏省电力有限公司电费缴费通知单", 0.8, false},
+        {"a sure formula beside a field, read as fields", "营销部 填报日期：2026年12月18日", 0.8, true, true},
+        {"a sure formula beside a field, read as signs", "x2+y2=r2", 0.8, false, true},
+        {"a field read with its date, alone", "填报日期：2026年12月18日", 0.3, false},
+        {"a field read with its date, beside a field", "填报日期：2026年12月18日", 0.3, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -735,10 +741,13 @@ TEST(VisualObjectsTest, AnUnsureFormulaReadAsChineseIsText)
         }
         testing::fillRect(page, 880, 200, 30, 30, 0, 0, 0);
         std::vector<LayoutRegion> regions = {region("display_formula", 140, 198, 600, 34, c.confidence)};
+        if (c.besideField) {
+            regions.push_back(region("text", 20, 200, 70, 30, 0.5));
+        }
         testing::FakeOcrEngine ocr;
         ocr.lineAnswer = [&](const PageImage&) { return testing::ocrLine(c.reading, 0, 0, 600, 34); };
-        readWeakFormulasOfChineseAsText(page, ocr, regions);
-        ASSERT_EQ(regions.size(), 1u);
+        readFormulasOfChineseAsText(page, ocr, regions);
+        ASSERT_EQ(regions.size(), c.besideField ? 2u : 1u);
         EXPECT_EQ(regions[0].type, c.text ? "text" : "display_formula");
         const Box& box = regions[0].bbox;
         if (c.text) {
