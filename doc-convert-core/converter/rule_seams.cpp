@@ -81,4 +81,35 @@ void cutRulesAt(std::vector<cv::Rect>& rules, const cv::Rect& piece, int at)
     rules = std::move(cut);
 }
 
+cv::Rect withinRulesAcross(const std::vector<cv::Rect>& across, const std::vector<cv::Rect>& down,
+                           const cv::Rect& grid)
+{
+    constexpr double kAcrossShare = 0.5; // of the grid's width: a rule across it
+    constexpr int kSlack = 2;           // pixels: a rule's end on the rule it meets
+    constexpr int kGrown = 2;           // pixels the piece was grown by
+    int top = grid.br().y;
+    int bottom = grid.y;
+    for (const cv::Rect& rule : across) {
+        if ((rule & grid).width >= kAcrossShare * grid.width) {
+            top = std::min(top, rule.y);
+            bottom = std::max(bottom, rule.br().y);
+        }
+    }
+    if (bottom <= top) {
+        return grid;
+    }
+    int over = 0;
+    int under = 0;
+    for (const cv::Rect& rule : down) {
+        if ((rule & grid).empty()) {
+            continue;
+        }
+        over += rule.y < top - kSlack;
+        under += rule.br().y > bottom + kSlack;
+    }
+    const int from = over == 1 ? std::max(grid.y, top - kGrown) : grid.y;
+    const int to = under == 1 ? std::min(grid.br().y, bottom + kGrown) : grid.br().y;
+    return cv::Rect(grid.x, from, grid.width, to - from);
+}
+
 } // namespace doc::convert

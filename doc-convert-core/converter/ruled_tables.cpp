@@ -365,8 +365,9 @@ std::vector<cv::Rect> gridsOf(const RuleRaster& given, std::vector<cv::Rect>* pi
                 found = {piece};
             }
         }
-        for (const cv::Rect& grid : found) {
+        for (const cv::Rect& joined : found) {
             // The dilation grew the grid by two pixels on each side.
+            const cv::Rect grid = withinRulesAcross(raster.across, raster.down, joined);
             grids.emplace_back(grid.x + 2, grid.y + 2, grid.width - 4, grid.height - 4);
             if (pieces != nullptr) {
                 pieces->emplace_back(piece.x + 2, piece.y + 2, piece.width - 4, piece.height - 4);
