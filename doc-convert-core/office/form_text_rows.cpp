@@ -540,11 +540,54 @@ bool isTotalRow(const FormTextRow& row)
     return at != std::string_view::npos && isAmount(std::string_view(row.cells.front()).substr(at));
 }
 
-// A till slip: under its items' table, two or more totals. A report's page
-// with a table has no run of labelled sums after it, so its prose stays
-// out of the workbook.
+// A row that reads as one of a slip's items: text, then its amount as the
+// last cell ("2 x Tomato soup | 11.00").
+bool isItemRow(const FormTextRow& row)
+{
+    return row.cells.size() >= 2 && isAmount(row.cells.back()) && !trimmed(row.cells.front()).empty() &&
+           !readsAsSentence(row.cells.front());
+}
+
+// A slip whose table is its totals, two rows of it or more a label and an
+// amount ("Subtotal | 109.15", "TOTAL | 122.79"), with two item rows or more
+// over it: the layout took the totals for the table and the items for lines.
+bool totalsUnderItems(const PageAnalysis& page, const std::vector<FormTextRow>& rows)
+{
+    return std::any_of(page.tables.begin(), page.tables.end(), [&](const RecognizedTable& table) {
+        if (table.cols < 2) {
+            return false;
+        }
+        std::vector<std::string> labels(static_cast<std::size_t>(std::max(table.rows, 0)));
+        std::vector<std::string> amounts(labels.size());
+        for (const TableCell& cell : table.cells) {
+            if (cell.row < 0 || cell.row >= table.rows) {
+                continue;
+            }
+            if (cell.col == 0) {
+                labels[static_cast<std::size_t>(cell.row)] = trimmed(cell.text);
+            } else if (cell.col + cell.colSpan == table.cols) {
+                amounts[static_cast<std::size_t>(cell.row)] = trimmed(cell.text);
+            }
+        }
+        int totals = 0;
+        for (std::size_t r = 0; r < labels.size(); ++r) {
+            totals += isFigureLabel(labels[r]) && isAmount(amounts[r]) ? 1 : 0;
+        }
+        const auto items = std::count_if(rows.begin(), rows.end(), [&](const FormTextRow& row) {
+            return (row.top + row.bottom) / 2 < table.bbox.y && isItemRow(row);
+        });
+        return totals >= 2 && items >= 2;
+    });
+}
+
+// A till slip: under its items' table, two or more totals, or its totals
+// as the table under its items' lines. A report's page with a table has no
+// run of labelled sums after it, so its prose stays out of the workbook.
 bool readsAsSlip(const PageAnalysis& page, const std::vector<FormTextRow>& rows)
 {
+    if (totalsUnderItems(page, rows)) {
+        return true;
+    }
     double itemsBottom = -1.0;
     for (const RecognizedTable& table : page.tables) {
         if (table.rows >= 1 && table.cols >= 2) {

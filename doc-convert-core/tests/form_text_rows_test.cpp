@@ -810,5 +810,50 @@ TEST(FormTextRowsTest, StackedShortLabelsStayApart)
     EXPECT_EQ(sheetRows(page), expected);
 }
 
+// A restaurant's bill whose totals the layout read as the table and whose
+// items as lines over it, each its dishes and its amount: only the totals
+// reached the workbook, the items and the heading were lost. The items and
+// heading are the slip's rows over its totals; a report whose prose lines
+// end in figures over a table of sums keeps the table alone.
+TEST(FormTextRowsTest, ASlipsItemsOverItsTotalsTableAreItsRows)
+{
+    const auto bill = [](bool prose) {
+        PageAnalysis page = testing::plannedPage(0);
+        testing::addTable(page, testing::plannedTable({35, 520, 870, 120}, 3, 2,
+                                                      {{0, 0, 1, 1, "Subtotal"},
+                                                       {0, 1, 1, 1, "109.15"},
+                                                       {1, 0, 1, 1, "Service 12.5%"},
+                                                       {1, 1, 1, 1, "13.64"},
+                                                       {2, 0, 1, 1, "TOTAL"},
+                                                       {2, 1, 1, 1, "122.79"}}));
+        page.paragraphs = {line("THE OLD MILL BISTRO", 250, 40, 400), line("14 Riverside Walk, York", 250, 90, 400),
+                           line("Thank you for dining with us!", 200, 700, 500)};
+        if (!prose) {
+            page.paragraphs.push_back(line("Date: 19/12/2026   Time: 20:41", 35, 150, 600));
+        }
+        const char* const dishes[] = {"2 x Tomato soup", "1 x Fish and chips", "3 x Sticky toffee pudding"};
+        const char* const sentences[] = {"Sales in the north rose by twelve per cent to", "and exports fell again to",
+                                         "while imports came to"};
+        const char* const amounts[] = {"11.00", "16.50", "20.25"};
+        for (int k = 0; k < 3; ++k) {
+            page.paragraphs.push_back(line(prose ? sentences[k] : dishes[k], 35, 250.0 + 60 * k, 500));
+            page.paragraphs.push_back(line(amounts[k], 760, 250.0 + 60 * k, 140));
+        }
+        return page;
+    };
+    const std::vector<std::vector<std::string>> totals = {
+        {"Subtotal", "109.15"}, {"Service 12.5%", "13.64"}, {"TOTAL", "122.79"}};
+    std::vector<std::vector<std::string>> slip = {{"THE OLD MILL BISTRO"},
+                                                  {"14 Riverside Walk, York"},
+                                                  {"Date", "19/12/2026", "Time", "20:41"},
+                                                  {"2 x Tomato soup", "11.00"},
+                                                  {"1 x Fish and chips", "16.50"},
+                                                  {"3 x Sticky toffee pudding", "20.25"}};
+    slip.insert(slip.end(), totals.begin(), totals.end());
+    slip.push_back({"Thank you for dining with us!"});
+    EXPECT_EQ(sheetRows(bill(false)), slip);
+    EXPECT_EQ(sheetRows(bill(true)), totals);
+}
+
 } // namespace
 } // namespace doc::convert
