@@ -173,6 +173,12 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double source
                 const double drift = std::min(cell.bbox.height / 2.0, cell.bbox.width * std::fabs(std::sin(table.turn)));
                 covered.push_back({cell.bbox.x, cell.bbox.y + drift / 2.0, cell.bbox.width, cell.bbox.height - drift});
             }
+            // What a cell's lines read is read, where they run past its box:
+            // the last figures of a turned table's right column, read whole
+            // in their cells, came out a second time as lines of one digit.
+            for (const OcrLine& line : cell.lines) {
+                covered.push_back({line.x, line.y, line.width, line.height});
+            }
         }
     }
     for (const VisualObject& object : analysis.visualObjects) {

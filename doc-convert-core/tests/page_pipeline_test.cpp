@@ -396,6 +396,49 @@ TEST(PagePipelineTest, ACaptionOutsideTheTableReadIsReadAsText)
     EXPECT_EQ(ocr.rasters.size(), 1u);
 }
 
+// A turned table's right column as the cells leave it on the page: each
+// cell's box ends short of its figures' last digits, and its line, read
+// whole, runs past the box. The digits past the box were read a second time
+// as lines of their own, after the table.
+TEST(PagePipelineTest, FiguresACellsLineReadPastItsBoxAreNotReadAgain)
+{
+    const testing::RenderedTextPage drawn =
+        testing::renderTextPage({"Electricity day rate 76.44"}, "DejaVu Sans", 12.0, 150.0);
+    const testing::DrawnLine& row = drawn.lines[0];
+    FixedLayoutDetector layout;
+    layout.answer = {region("table", TextRole::unknown, row.x - 20, row.y - 20, row.width + 40, row.height + 40, 0)};
+    FakeOcrEngine ocr;
+    ocr.answer = [](const PageImage& crop) {
+        return std::vector<OcrLine>{ocrLine("44", 2, 2, crop.width - 4.0, crop.height - 4.0)};
+    };
+    struct Case {
+        const char* name;
+        bool lineRunsPast;
+        std::size_t paragraphs;
+    };
+    for (const Case& c : {Case{"the cell's line takes the digits", true, 0},
+                          Case{"no line of the cell holds them", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        TableCell cell;
+        cell.bbox = {row.x - 10, row.y - 10, row.width - 20, row.height + 20}; // short of the last two digits
+        cell.text = "Electricity day rate 76.44";
+        const double reach = c.lineRunsPast ? row.width : row.width - 30;
+        cell.lines = {ocrLine(cell.text, row.x, row.y, reach, row.height)};
+        RecognizedTable read = table(cell.bbox.x, cell.bbox.y, cell.bbox.width, cell.bbox.height, 0.9, 0);
+        read.rows = 1;
+        read.cols = 1;
+        read.cells = {cell};
+        FixedTableRecognizer tables;
+        tables.answer = {read};
+        AnalyzeOptions options;
+        options.keepPageImage = false;
+        PageAnalysis analysis;
+        ASSERT_EQ(analyzeOnePage(drawn.image, {&ocr, &layout, &tables}, options, &analysis).code, 0);
+        ASSERT_EQ(analysis.tables.size(), 1u);
+        EXPECT_EQ(analysis.paragraphs.size(), c.paragraphs);
+    }
+}
+
 // Body text in a serif face with a chart, a red stamp and an empty check box
 // beside it, each in the region a layout model would give.
 struct DrawnFormPage {
