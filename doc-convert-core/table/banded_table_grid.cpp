@@ -482,6 +482,36 @@ std::vector<double> detectorColumnEdges(const SnappedCellGrid& detected, double 
     return edges;
 }
 
+// How many of the detector's rows hold words of the ink's. The fill of a
+// shaded head, deeper than its line of words, can give the detector a row
+// of its own under them that no ink of the table's rows matches.
+int detectorRowsHoldingWords(const SnappedCellGrid& detected, const InkGrid& grid, double originX, double originY)
+{
+    constexpr int kWordPixels = 8; // a speck is no word
+    if (grid.words.empty() || detected.rows <= 0) {
+        return detected.rows;
+    }
+    std::vector<bool> inked(static_cast<std::size_t>(detected.rows), false);
+    const cv::Rect raster(0, 0, grid.words.cols, grid.words.rows);
+    for (const TableCellCandidate& cell : detected.candidates) {
+        if (cell.row < 0 || cell.row >= detected.rows) {
+            continue;
+        }
+        const int last = std::min(detected.rows, cell.row + std::max(1, cell.rowSpan));
+        const cv::Rect inside =
+            cv::Rect(static_cast<int>(std::lround(cell.x - originX)), static_cast<int>(std::lround(cell.y - originY)),
+                     static_cast<int>(std::lround(cell.width)), static_cast<int>(std::lround(cell.height))) &
+            raster;
+        // A cell spanning rows keeps them all: its words may stand in one.
+        if (cell.rowSpan > 1 || (!inside.empty() && cv::countNonZero(grid.words(inside)) >= kWordPixels)) {
+            for (int r = cell.row; r < last; ++r) {
+                inked[static_cast<std::size_t>(r)] = true;
+            }
+        }
+    }
+    return static_cast<int>(std::count(inked.begin(), inked.end(), true));
+}
+
 } // namespace
 
 std::vector<Box> bandedTableCells(const TableRuling& ruling, double originX, double originY)
@@ -501,9 +531,10 @@ bool tableRuledDown(const TableRuling& ruling)
 std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, double originY,
                                  const SnappedCellGrid& detected)
 {
-    const int rows = detected.rows;
-    const int cols = detected.cols;
     const InkGrid grid = inkGridOf(ruling);
+    const int rows = detectorRowsHoldingWords(detected, grid, originX, originY);
+    const int lastRow = detected.rows - 1;
+    const int cols = detected.cols;
     const int inkCols = static_cast<int>(grid.edges.size()) - 1;
     InkGrid table = grid;
     // A note under the table's closing rule is no row for the detector
@@ -552,7 +583,7 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
         }
         double lastTop = static_cast<double>(table.words.rows);
         for (const TableCellCandidate& cell : detected.candidates) {
-            if (cell.row == rows - 1) {
+            if (cell.row == lastRow) {
                 lastTop = std::min(lastTop, cell.y - originY);
             }
         }

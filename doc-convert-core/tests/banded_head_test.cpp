@@ -1,10 +1,12 @@
-// A commercial invoice an office suite set (office_commercial_invoice.html,
-// 200 dpi): its items unruled under a head shaded pale blue, their numbers
-// in a narrow first column the layout's box began after. The numbers were
-// read as stray lines after the table, the quantities and unit prices ran
-// into one column, and the head's line of words, leaving too little of the
-// fill across, parted the head into three rows: the fill over the words,
-// the words, and the fill under them.
+// Shaded table heads, on pages an office suite set at 200 dpi.
+// A commercial invoice (office_commercial_invoice.html): its items unruled
+// under a head shaded pale blue, their numbers in a narrow first column the
+// layout's box began after. The numbers were read as stray lines after the
+// table, the quantities and unit prices ran into one column, and the head's
+// line of words, leaving too little of the fill across, parted the head
+// into three rows: the fill over the words, the words, and the fill under.
+// A utility bill (office_utility_bill.html): its items ruled across under
+// a head shaded pale green twice as deep as its words.
 
 #include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/table/banded_table_grid.h"
@@ -23,10 +25,9 @@
 namespace doc::convert {
 namespace {
 
-cv::Mat invoiceItems()
+cv::Mat itemsOf(const char* file)
 {
-    const cv::Mat grey = cv::imread(testing::testDataPath("office_commercial_invoice_items_200.png").string(),
-                                    cv::IMREAD_GRAYSCALE);
+    const cv::Mat grey = cv::imread(testing::testDataPath(file).string(), cv::IMREAD_GRAYSCALE);
     cv::Mat rgb;
     if (!grey.empty()) {
         cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
@@ -36,7 +37,7 @@ cv::Mat invoiceItems()
 
 TEST(BandedHeadTest, AnInvoicesItemNumbersAreItsFirstColumn)
 {
-    const cv::Mat rgb = invoiceItems();
+    const cv::Mat rgb = itemsOf("office_commercial_invoice_items_200.png");
     ASSERT_FALSE(rgb.empty());
     std::vector<LayoutRegion> regions(1);
     regions[0].type = "table";
@@ -49,7 +50,7 @@ TEST(BandedHeadTest, AnInvoicesItemNumbersAreItsFirstColumn)
 
 TEST(BandedHeadTest, AShadedHeadIsOneRowHoweverWideItsWords)
 {
-    const cv::Mat rgb = invoiceItems();
+    const cv::Mat rgb = itemsOf("office_commercial_invoice_items_200.png");
     ASSERT_FALSE(rgb.empty());
     const cv::Rect table(63, 31, 1415, 505);
     const std::vector<Box> cells = bandedTableCells(tableRulingOf(rgb(table).clone()), table.x, table.y);
@@ -61,6 +62,38 @@ TEST(BandedHeadTest, AShadedHeadIsOneRowHoweverWideItsWords)
     const auto head = std::min_element(cells.begin(), cells.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
     ASSERT_NE(head, cells.end());
     EXPECT_GE(head->y + head->height, 31.0 + 85.0); // the fill ends 92 pixels down
+}
+
+// The detector gave the bill's head two rows, the second the fill under its
+// words, and a column between the description's longest line and the units
+// ("Standing charge (30 days" | ")"): its rows unlike the ink's, the ink's
+// five columns went unread. A row of the detector's holding no words is no
+// row to match.
+TEST(BandedHeadTest, ARowOfAHeadsFillIsNoRowToMatchTheInksRows)
+{
+    const cv::Mat rgb = itemsOf("office_utility_bill_items_200.png");
+    ASSERT_FALSE(rgb.empty());
+    const double originX = 156.0;
+    const double originY = 645.0;
+    const std::vector<double> xs{165, 465, 824, 1015, 1252, 1442, 1577};
+    const std::vector<double> ys{645, 692, 722, 804, 884, 966, 1046, 1128, 1190, 1241};
+    std::vector<Box> boxes;
+    for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
+        for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
+            boxes.push_back({xs[c], ys[r], xs[c + 1] - xs[c], ys[r + 1] - ys[r]});
+        }
+    }
+    const SnappedCellGrid detected =
+        snapCellBoxesToGrid(boxes, {originX, originY, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
+    ASSERT_EQ(detected.rows, 9);
+    ASSERT_EQ(detected.cols, 6);
+    const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), originX, originY, detected);
+    std::set<int> lefts;
+    for (const Box& cell : cells) {
+        lefts.insert(static_cast<int>(cell.x));
+        EXPECT_FALSE(cell.x > 475.0 && cell.x < 600.0) << cell.x; // the description's lines end at 470
+    }
+    EXPECT_EQ(lefts.size(), 5u);
 }
 
 } // namespace
