@@ -1,6 +1,7 @@
 #include "doc-convert-core/table/banded_table_grid.h"
 
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/table_cell_grid_lines.h"
 #include "doc-convert-core/table/table_rules.h"
 
 #include <opencv2/imgproc.hpp>
@@ -180,7 +181,8 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
             if (band.from < line.from && band.to <= line.to && band.to >= line.from - rim - side) {
                 over = &band;
             }
-            if (band.to > line.to && band.from >= line.from && band.from <= line.to + rim + side && under == nullptr) {
+            if (under == nullptr && band.to > line.to && band.from >= line.from &&
+                band.from <= line.to + rim + side) {
                 under = &band;
             }
         }
@@ -487,7 +489,6 @@ std::vector<double> detectorColumnEdges(const SnappedCellGrid& detected, double 
 // of its own under them that no ink of the table's rows matches.
 int detectorRowsHoldingWords(const SnappedCellGrid& detected, const InkGrid& grid, double originX, double originY)
 {
-    constexpr int kWordPixels = 8; // a speck is no word
     if (grid.words.empty() || detected.rows <= 0) {
         return detected.rows;
     }
@@ -503,7 +504,7 @@ int detectorRowsHoldingWords(const SnappedCellGrid& detected, const InkGrid& gri
                      static_cast<int>(std::lround(cell.width)), static_cast<int>(std::lround(cell.height))) &
             raster;
         // A cell spanning rows keeps them all: its words may stand in one.
-        if (cell.rowSpan > 1 || (!inside.empty() && cv::countNonZero(grid.words(inside)) >= kWordPixels)) {
+        if (cell.rowSpan > 1 || (!inside.empty() && cv::countNonZero(grid.words(inside)) >= detail::kSlotInkPixels)) {
             for (int r = cell.row; r < last; ++r) {
                 inked[static_cast<std::size_t>(r)] = true;
             }

@@ -59,7 +59,8 @@ TEST(BandedHeadTest, AShadedHeadIsOneRowHoweverWideItsWords)
         tops.insert(static_cast<int>(cell.y));
     }
     EXPECT_EQ(tops.size(), 6u); // the head and five items
-    const auto head = std::min_element(cells.begin(), cells.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
+    const auto head =
+        std::min_element(cells.begin(), cells.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
     ASSERT_NE(head, cells.end());
     EXPECT_GE(head->y + head->height, 31.0 + 85.0); // the fill ends 92 pixels down
 }
