@@ -61,6 +61,7 @@ struct InkGrid {
     cv::Mat words;        // the ink less the rules across
     std::size_t counted = 0; // rows the columns were counted over, the head first
     int letter = 0;          // a line's height
+    cv::Mat head;            // the head's marks across, joined over a word's gaps
 };
 
 InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
@@ -330,6 +331,7 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
     grid.words = words;
     grid.counted = counted;
     grid.letter = letter;
+    grid.head = head;
     return grid;
 }
 
@@ -453,6 +455,40 @@ std::vector<double> columnsTheHeadParts(const InkGrid& grid, const std::vector<d
     std::sort(edges.begin(), edges.end());
     edges.insert(edges.begin(), grid.edges.front());
     edges.push_back(grid.edges.back());
+    return edges;
+}
+
+// The edges with each column the detector boxed on blank paper given up:
+// one holding no word in any row and none of the head's (the paper between
+// a statement's longest description and the figures right of it) is the
+// gutter's, its two edges giving way to the ink's edge inside it.
+std::vector<double> withoutBlankColumns(const InkGrid& grid, std::vector<double> edges)
+{
+    if (grid.words.empty() || grid.head.empty() || grid.rows.size() < 2) {
+        return edges;
+    }
+    const int width = grid.words.cols;
+    const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width); };
+    const int join = std::max(1, grid.letter / 2);
+    cv::Mat body;
+    cv::reduce(grid.words.rowRange(grid.rows[1].from, grid.rows.back().to), body, 0, cv::REDUCE_MAX);
+    for (std::size_t c = 1; c + 2 < edges.size(); ++c) {
+        const int from = column(edges[c]);
+        const int to = column(edges[c + 1]);
+        // The head's marks are joined across their gaps: their reach past a
+        // word's end into the column is none of its words.
+        if (to - from <= 2 * join || cv::countNonZero(body.colRange(from, to)) > 0 ||
+            cv::countNonZero(grid.head.colRange(from + join, to - join)) > 0) {
+            continue;
+        }
+        const auto inside = std::find_if(grid.edges.begin() + 1, grid.edges.end() - 1,
+                                         [&](double at) { return at > edges[c] && at < edges[c + 1]; });
+        if (inside == grid.edges.end() - 1) {
+            continue;
+        }
+        edges[c] = *inside;
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(c) + 1);
+    }
     return edges;
 }
 
@@ -629,13 +665,14 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     // ink's rows.
     const std::vector<double> detectorEdges = detectorColumnEdges(detected, originX);
     if (inkCols >= cols) {
-        table.edges = columnsTheHeadParts(table, detectorEdges);
-        return table.edges.empty() ? std::vector<Box>{} : cellsOf(table, originX, originY);
+        table.edges = withoutBlankColumns(table, columnsTheHeadParts(table, detectorEdges));
+        return table.edges.size() < 3 ? std::vector<Box>{} : cellsOf(table, originX, originY);
     }
     if (detectorColumnsStand(table, detectorEdges)) {
         table.edges.assign(detectorEdges.begin() + 1, detectorEdges.end() - 1);
         table.edges.insert(table.edges.begin(), grid.edges.front());
         table.edges.push_back(grid.edges.back());
+        table.edges = withoutBlankColumns(table, std::move(table.edges));
     }
     return cellsOf(table, originX, originY);
 }

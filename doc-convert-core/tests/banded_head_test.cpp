@@ -7,6 +7,8 @@
 // into three rows: the fill over the words, the words, and the fill under.
 // A utility bill (office_utility_bill.html): its items ruled across under
 // a head shaded pale green twice as deep as its words.
+// A current account statement (office_current_account.html): its items
+// unruled in pale stripes under a head filled dark, its words white.
 
 #include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/table/banded_table_grid.h"
@@ -33,6 +35,21 @@ cv::Mat itemsOf(const char* file)
         cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
     }
     return rgb;
+}
+
+// The detector's grid over a table's raster (at `originX`, `originY` on the
+// page): a box for each slot between the lines `xs` and `ys`.
+SnappedCellGrid detectorGrid(const cv::Mat& rgb, double originX, double originY, const std::vector<double>& xs,
+                             const std::vector<double>& ys)
+{
+    std::vector<Box> boxes;
+    for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
+        for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
+            boxes.push_back({xs[c], ys[r], xs[c + 1] - xs[c], ys[r + 1] - ys[r]});
+        }
+    }
+    return snapCellBoxesToGrid(boxes,
+                               {originX, originY, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
 }
 
 TEST(BandedHeadTest, AnInvoicesItemNumbersAreItsFirstColumn)
@@ -78,14 +95,7 @@ TEST(BandedHeadTest, ARowOfAHeadsFillIsNoRowToMatchTheInksRows)
     const double originY = 645.0;
     const std::vector<double> xs{165, 465, 824, 1015, 1252, 1442, 1577};
     const std::vector<double> ys{645, 692, 722, 804, 884, 966, 1046, 1128, 1190, 1241};
-    std::vector<Box> boxes;
-    for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
-        for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
-            boxes.push_back({xs[c], ys[r], xs[c + 1] - xs[c], ys[r + 1] - ys[r]});
-        }
-    }
-    const SnappedCellGrid detected =
-        snapCellBoxesToGrid(boxes, {originX, originY, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
+    const SnappedCellGrid detected = detectorGrid(rgb, originX, originY, xs, ys);
     ASSERT_EQ(detected.rows, 9);
     ASSERT_EQ(detected.cols, 6);
     const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), originX, originY, detected);
@@ -95,6 +105,27 @@ TEST(BandedHeadTest, ARowOfAHeadsFillIsNoRowToMatchTheInksRows)
         EXPECT_FALSE(cell.x > 475.0 && cell.x < 600.0) << cell.x; // the description's lines end at 470
     }
     EXPECT_EQ(lefts.size(), 5u);
+}
+
+// The detector boxed the paper between the statement's longest description
+// and its figures as a column of its own: a column of no words, head and
+// rows alike, that the sheet got empty. It is the gutter's.
+TEST(BandedHeadTest, PaperTheDetectorBoxedAsAColumnIsTheGutters)
+{
+    const cv::Mat rgb = itemsOf("office_current_account_items_300.png");
+    ASSERT_FALSE(rgb.empty());
+    const double originX = 233.0;
+    const double originY = 709.0;
+    const std::vector<double> xs{238, 546, 1231, 1677, 2145, 2361};
+    const std::vector<double> ys{709, 778, 888, 997, 1106, 1216, 1326, 1436, 1546, 1656, 1766, 1834};
+    const SnappedCellGrid detected = detectorGrid(rgb, originX, originY, xs, ys);
+    ASSERT_EQ(detected.cols, 5);
+    const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), originX, originY, detected);
+    std::set<int> lefts;
+    for (const Box& cell : cells) {
+        lefts.insert(static_cast<int>(cell.x));
+    }
+    EXPECT_EQ(lefts.size(), 5u); // date, description, paid out, paid in, balance
 }
 
 } // namespace
