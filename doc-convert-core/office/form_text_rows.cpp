@@ -484,12 +484,31 @@ bool holdsDigit(std::string_view text)
     return std::any_of(text.begin(), text.end(), isDigit);
 }
 
-// A label a slip prints before a figure: a few words, no figure, no
-// sentence ("TOTAL", "Amount due", "合计"), so that neither an item's line
-// ("Office chair 2 53.08") nor prose ending in a sum is taken for one.
+// "20%", "(8.875%)": a rate a tax's label names.
+bool isRate(std::string_view word)
+{
+    if (word.size() >= 2 && word.front() == '(' && word.back() == ')') {
+        word = word.substr(1, word.size() - 2);
+    }
+    if (word.size() < 2 || word.back() != '%' || !isDigit(word.front())) {
+        return false;
+    }
+    word.remove_suffix(1);
+    return std::all_of(word.begin(), word.end(), [](char c) { return isDigit(c) || c == '.'; }) &&
+           std::count(word.begin(), word.end(), '.') <= 1 && word.back() != '.';
+}
+
+// A label a slip prints before a figure: a few words, no figure but a
+// tax's rate, no sentence ("TOTAL", "Amount due", "合计", "VAT 20%"), so
+// that neither an item's line ("Office chair 2 53.08") nor prose ending in
+// a sum is taken for one.
 bool isFigureLabel(std::string_view label)
 {
-    return !label.empty() && !holdsDigit(label) && usableLabel(label) && spaceSeparated(label).size() <= 3;
+    const std::vector<std::string_view> words = spaceSeparated(label);
+    const auto named = std::count_if(words.begin(), words.end(), [](std::string_view word) { return !isRate(word); });
+    const bool figure = std::any_of(words.begin(), words.end(),
+                                    [](std::string_view word) { return !isRate(word) && holdsDigit(word); });
+    return named > 0 && !figure && usableLabel(label) && words.size() <= 3;
 }
 
 // Where a line reads "label figure" without a colon ("TOTAL 625.75",

@@ -662,12 +662,22 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     PageAnalysis terms = tillSlip(false);
     terms.paragraphs[1] =
         plannedParagraph(1, {35, 130, 400, 100}, {"No.29136365", "Date: 12/08/2026", "Terms: Net 30"});
+    // A tax's label names its rate: still a label before its sum.
+    PageAnalysis taxed = tillSlip(false);
+    taxed.paragraphs[2] = plannedParagraph(1, {35, 510, 870, 120},
+                                           {"TOTAL 275.50", "VAT 20% 45.92", "Sales tax (8.875%) 22.32"});
     struct Case {
         const char* name;
         PageAnalysis page;
         std::vector<std::vector<std::string>> rows;
     };
     const Case cases[] = {
+        {"English slip, its taxes named by their rates", taxed,
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"TOTAL", "275.50"},
+                 {"VAT 20%", "45.92"},
+                 {"Sales tax (8.875%)", "22.32"},
+                 {"Thank you for shopping with us"}})},
         {"English slip", tillSlip(false),
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
                 {{"TOTAL", "275.50"},
