@@ -3,6 +3,7 @@
 #include "doc-convert-core/core/ocr_types.h"
 #include "doc-convert-core/core/page_image.h"
 #include "doc-convert-core/layout/box.h"
+#include "doc-convert-core/table/recognized_table.h"
 
 #include <vector>
 
@@ -48,5 +49,11 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
 // gives fewer than two columns, or when a stroke runs down through the rows
 // (a ruled table, read by its rules).
 std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table);
+
+// Whether two cells side by side in a row hold the halves of one sum of
+// money, cut at its decimal point or a thousands mark ("2,940." | ".00",
+// "23." | "99", "1," | "140.00"): the paper round a point a photograph's
+// blur took away, in a column of few figures, passed for a gutter.
+bool splitsAFigure(const RecognizedTable& table);
 
 } // namespace doc::convert

@@ -250,7 +250,7 @@ Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const s
             !status.ok()) {
             return status;
         }
-        if (columned && columned->rows == table.rows && columned->cols > table.cols) {
+        if (columned && columned->rows == table.rows && columned->cols > table.cols && !splitsAFigure(*columned)) {
             table = std::move(*columned);
         }
     }

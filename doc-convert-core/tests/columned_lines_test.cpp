@@ -366,6 +366,38 @@ TEST(ColumnedLinesTest, ColumnsPartBetweenFiguresNotRoundTheirDecimalPoints)
     }
 }
 
+// Figures cut in two at their point or a thousands mark, read as two cells
+// beside each other (a photographed statement's sparse "Paid in" column,
+// its points lost to the blur, read by the paper between its digits), and
+// pairs of cells that are no figure's halves.
+TEST(ColumnedLinesTest, CellsHoldingAFiguresHalvesAreFound)
+{
+    struct Case {
+        const char* left;
+        const char* right;
+        bool halves;
+    };
+    const Case cases[] = {
+        {"2,940.", ".00", true},     {"23.", "99", true},        {"1", ".87", true},
+        {"1,", "140.00", true},      {"1，", "140．00", true},   {"¥1,140.", "00", true},
+        {"1.", "500", false},        {"No.", "29136365", false}, {"12", "00", false},
+        {"2,940.00", "7,556.47", false}, {"Paid", "in", false},  {"4.", "Desk lamp", false},
+    };
+    for (const Case& c : cases) {
+        RecognizedTable table;
+        table.rows = 2;
+        table.cols = 3;
+        table.cells = {{.row = 0, .col = 0, .text = "Paid out"}, {.row = 0, .col = 1, .text = "Paid in"},
+                       {.row = 1, .col = 0, .text = "500.00"},   {.row = 1, .col = 1, .text = c.left},
+                       {.row = 1, .col = 2, .text = c.right}};
+        EXPECT_EQ(splitsAFigure(table), c.halves) << c.left << " | " << c.right;
+        // Cells of two rows are no halves of one figure.
+        table.cells[4].row = 0;
+        table.cells[4].col = 2;
+        EXPECT_FALSE(splitsAFigure(table)) << c.left << " | " << c.right;
+    }
+}
+
 // A till slip the layout finds no table on exported to Excel: its heads and
 // items come out as a table, a cell a field, every digit of each amount
 // kept, and its totals under them, each label beside its sum. The narrow
