@@ -687,6 +687,15 @@ std::optional<LabelledText> splitField(const std::string& text)
     return optionsField(whole);
 }
 
+bool holdsFurtherFields(const std::string& value)
+{
+    const std::vector<std::string_view> words = spaceSeparated(value);
+    return words.size() >= 2 && std::any_of(words.begin() + 1, words.end(), [](std::string_view word) {
+               const std::optional<LabelledText> field = splitField(std::string(word));
+               return field && !field->label.empty();
+           });
+}
+
 std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
 {
     std::vector<PlacedLine> lines;

@@ -21,6 +21,10 @@ struct LabelledText {
 // text that happens to contain a colon is no field.
 std::optional<LabelledText> splitField(const std::string& text);
 
+// Whether a field's value goes on to other fields, each label a word of its
+// own after a space ("3,200 元 住宿费：2,000 元", "3,200 元 住宿费: 2,000 元").
+bool holdsFurtherFields(const std::string& value);
+
 // One printed line of a form's text outside its tables, as sheet cells:
 // every field gives its label and its value in cells side by side.
 struct FormTextRow {

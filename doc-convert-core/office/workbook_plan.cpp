@@ -163,12 +163,15 @@ void appendRowCells(const FormTextRow& row, int sheetRow, RecognizedTable& sheet
 // A merged box of a form holding "label：value" on one line: the label in
 // the box's first column, the value over the rest of it. A box of options
 // beside its label's own box ("请假类别" | "□事假 ☑病假 …") holds no label:
-// its first option, its box lost in the reading, would pass for one.
+// its first option, its box lost in the reading, would pass for one. Nor
+// does a box of several fields ("交通费：3,200 元 住宿费：2,000 元"): its first
+// label is none of the others'.
 void appendTableCell(TableCell cell, std::vector<TableCell>& cells, bool labelBeside)
 {
     std::optional<LabelledText> field =
         cell.colSpan >= 2 && cell.text.find('\n') == std::string::npos ? splitField(cell.text) : std::nullopt;
-    if (field && labelBeside && (field->value.starts_with("□") || field->value.starts_with("☑"))) {
+    if (field && ((labelBeside && (field->value.starts_with("□") || field->value.starts_with("☑"))) ||
+                  holdsFurtherFields(field->value))) {
         field.reset();
     }
     if (!field || field->value.empty()) {

@@ -714,14 +714,41 @@ TableCellText finishedCell(const PageImage& raster, CellRead& cell)
         for (const Point2d& point : line.quad) {
             placed.quad.push_back({pageX(point.x), pageY(point.y)});
         }
+        // Pieces of one printed line read apart, side by side (fields set an
+        // ideographic space or two apart: "交通费：3,200 元　住宿费：2,000 元"),
+        // are one line of the cell, a space between them, not lines of
+        // their own.
+        const auto besideOnItsRow = [&](const OcrLine& before) {
+            const double overlap = before.x + before.width - placed.x;
+            return shareMostRows(lineBox(before), lineBox(placed)) &&
+                   overlap <= 0.25 * std::min(before.height, placed.height);
+        };
+        if (!result.lines.empty() && besideOnItsRow(result.lines.back())) {
+            OcrLine& before = result.lines.back();
+            Box joined = lineBox(before);
+            uniteBox(joined, lineBox(placed));
+            before.text += ' ' + placed.text;
+            if (before.quad.size() == 4 && placed.quad.size() == 4) {
+                before.quad = {before.quad[0], placed.quad[1], placed.quad[2], before.quad[3]};
+            } else {
+                before.quad.clear();
+            }
+            before.x = joined.x;
+            before.y = joined.y;
+            before.width = joined.width;
+            before.height = joined.height;
+            before.confidence = std::min(before.confidence, placed.confidence);
+            continue;
+        }
+        result.lines.push_back(std::move(placed));
+    }
+    for (OcrLine& line : result.lines) {
         // One run for the whole line; its style is the cell's.
-        placed.words.push_back({placed.text, placed.x, placed.y, placed.width, placed.height, placed.quad,
-                                placed.confidence});
+        line.words = {{line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence}};
         if (!result.text.empty()) {
             result.text += '\n';
         }
-        result.text += placed.text;
-        result.lines.push_back(std::move(placed));
+        result.text += line.text;
     }
     return result;
 }

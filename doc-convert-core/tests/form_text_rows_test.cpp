@@ -167,19 +167,22 @@ TEST(FormTextRowsTest, FormFieldsAreCellsBesideTheirLabelsAroundTheTable)
 
 // A box of options beside its label's own box keeps its options whole, the
 // first one's box lost or read as "口" alike; a merged box holding a label
-// and its options is parted as before.
+// and its options is parted as before, and one holding several fields stays
+// whole: its first label is none of the others'.
 TEST(FormTextRowsTest, OptionsBesideTheirLabelsBoxStayInTheirBox)
 {
     PageAnalysis page = testing::plannedPage(0);
     page.paragraphs = {line("申请日期：2026年12月07日", 800, 200)};
-    testing::addTable(page, testing::plannedTable({120, 300, 1000, 160}, 4, 4,
+    testing::addTable(page, testing::plannedTable({120, 300, 1000, 240}, 6, 4,
                                                   {{0, 0, 1, 1, "请假类别"},
                                                    {0, 1, 1, 3, "事假 ☑病假 □年假"},
                                                    {1, 0, 1, 1, "类别"},
                                                    {1, 1, 1, 3, "口事假☑病假□年假"},
                                                    {2, 0, 1, 4, "是否已婚□是 ☑否"},
                                                    {3, 0, 1, 1, "姓名"},
-                                                   {3, 1, 1, 3, "林晓燕"}}));
+                                                   {3, 1, 1, 3, "林晓燕"},
+                                                   {4, 0, 1, 4, "交通费：3,200元 住宿费：2,000元 其他：600元"},
+                                                   {5, 0, 1, 4, "交通费：3,200 元 住宿费: 2,000 元"}}));
     DocumentAnalysis document;
     document.pages.push_back(page);
     WorkbookPlan plan;
@@ -189,7 +192,8 @@ TEST(FormTextRowsTest, OptionsBesideTheirLabelsBoxStayInTheirBox)
     // The date's row, then the table's.
     const std::map<std::pair<int, int>, std::string> expected = {
         {{1, 0}, "请假类别"}, {{1, 1}, "事假 ☑病假 □年假"}, {{2, 0}, "类别"}, {{2, 1}, "口事假☑病假□年假"},
-        {{3, 0}, "是否已婚"}, {{3, 1}, "□是 ☑否"},       {{4, 0}, "姓名"}, {{4, 1}, "林晓燕"}};
+        {{3, 0}, "是否已婚"}, {{3, 1}, "□是 ☑否"},       {{4, 0}, "姓名"}, {{4, 1}, "林晓燕"},
+        {{5, 0}, "交通费：3,200元 住宿费：2,000元 其他：600元"},   {{6, 0}, "交通费：3,200 元 住宿费: 2,000 元"}};
     for (const auto& [at, text] : expected) {
         const auto found = texts.find(at);
         ASSERT_NE(found, texts.end()) << at.first << "," << at.second;

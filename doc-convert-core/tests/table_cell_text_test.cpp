@@ -139,31 +139,39 @@ TEST(TableCellTextTest, LinesOrderJoinAndPlacement)
     ocr.scripted = {ocrLine("B", 17, 29, 40, 10), ocrLine("", 12, 56, 20, 10), ocrLine("A", 72, 26, 30, 10)};
     TableCellText text;
     ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
-    // Centres 8 and 5 lie within 4 pixels: left to right, B before A; the empty line is dropped.
-    EXPECT_EQ(text.text, "B\nA");
-    ASSERT_EQ(text.lines.size(), 2u);
-    const OcrLine& b = text.lines[0];
-    EXPECT_DOUBLE_EQ(b.x, 125);
-    EXPECT_DOUBLE_EQ(b.y, 51);
-    EXPECT_DOUBLE_EQ(b.width, 40);
-    EXPECT_DOUBLE_EQ(b.quad[2].x, 165);
-    EXPECT_DOUBLE_EQ(b.quad[2].y, 61);
-    ASSERT_EQ(b.words.size(), 1u);
-    EXPECT_EQ(b.words[0].text, "B");
-    EXPECT_DOUBLE_EQ(b.words[0].x, 125);
-    EXPECT_DOUBLE_EQ(b.words[0].y, 51);
-    EXPECT_DOUBLE_EQ(b.words[0].confidence, 0.9);
+    // B and A share most of their rows: pieces of one printed line, left to
+    // right, one line of the cell a space between them; the empty line is
+    // dropped.
+    EXPECT_EQ(text.text, "B A");
+    ASSERT_EQ(text.lines.size(), 1u);
+    const OcrLine& line = text.lines[0];
+    EXPECT_DOUBLE_EQ(line.x, 125);
+    EXPECT_DOUBLE_EQ(line.y, 48);
+    EXPECT_DOUBLE_EQ(line.width, 85);
+    EXPECT_DOUBLE_EQ(line.height, 13);
+    ASSERT_EQ(line.quad.size(), 4u);
+    EXPECT_DOUBLE_EQ(line.quad[0].y, 51); // B's corners at the left, A's at the right
+    EXPECT_DOUBLE_EQ(line.quad[2].x, 210);
+    EXPECT_DOUBLE_EQ(line.quad[2].y, 58);
+    ASSERT_EQ(line.words.size(), 1u);
+    EXPECT_EQ(line.words[0].text, "B A");
+    EXPECT_DOUBLE_EQ(line.words[0].x, 125);
+    EXPECT_DOUBLE_EQ(line.words[0].width, 85);
+    EXPECT_DOUBLE_EQ(line.words[0].confidence, 0.9);
 
-    // Centres 5 apart are two lines, top first.
+    // Centres 5 apart sharing half their rows are two lines, top first.
     ocr.scripted = {ocrLine("second", 0, 5, 40, 10), ocrLine("first", 50, 0, 40, 10)};
     ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
     EXPECT_EQ(text.text, "first\nsecond");
+    ASSERT_EQ(text.lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(text.lines[1].x, 108);
+    EXPECT_DOUBLE_EQ(text.lines[1].quad[2].y, 37);
 
     // Two fields of one line a photograph's slant set 8 pixels apart down
     // it, sharing most of their rows: left to right.
     ocr.scripted = {ocrLine("refund", 50, 0, 40, 30), ocrLine("total", 0, 8, 40, 30)};
     ASSERT_EQ(recognizeTableCellText(page, {122, 50, 100, 40}, ocr, text).code, 0);
-    EXPECT_EQ(text.text, "total\nrefund");
+    EXPECT_EQ(text.text, "total refund");
 
     // No lines at all: an empty text in the default cell style.
     ocr.scripted.clear();
@@ -375,11 +383,15 @@ TEST(TableCellTextTest, CyclicLineOrderKeepsEveryLine)
     }
     TableCellText text;
     ASSERT_EQ(recognizeTableCellText(page, {50, 50, 300, 200}, ocr, text).code, 0);
-    ASSERT_EQ(text.lines.size(), 60u);
     std::vector<std::string> texts;
     for (const OcrLine& line : text.lines) {
-        texts.push_back(line.text);
+        for (std::size_t from = 0; from <= line.text.size();) {
+            const std::size_t space = std::min(line.text.find(' ', from), line.text.size());
+            texts.push_back(line.text.substr(from, space - from));
+            from = space + 1;
+        }
     }
+    ASSERT_EQ(texts.size(), 60u);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
 }
@@ -641,8 +653,8 @@ TEST(TableCellTextTest, ADoubtfulLineOverTheRuleOrInsideAnotherGoes)
     };
     const Case cases[] = {
         {"a doubtful line over the rule", 96, 0.12, "台"},
-        {"a sure line over the rule", 96, 0.9, "L\n台"},
-        {"a doubtful line over a glyph", 160, 0.12, "L\n台"},
+        {"a sure line over the rule", 96, 0.9, "L 台"},
+        {"a doubtful line over a glyph", 160, 0.12, "L 台"},
         {"a doubtful line inside a sure one", 240, 0.09, "台"},
         {"a sure line inside another", 240, 0.9, "台\nL"},
         {"a doubtful line out past the cell's top", 160, 0.48, "台", 92, 50},
