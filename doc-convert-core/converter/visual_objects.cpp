@@ -167,7 +167,11 @@ void readFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::ve
         const auto characters = static_cast<std::size_t>(
             std::count_if(readCharacters.begin(), readCharacters.end(), [](std::string_view c) { return c != " "; }));
         const std::size_t chinese = ideographs(read[k].text);
-        if (chinese < kFewestIdeographs || chinese < shares[k] * characters) {
+        // A field beside others on its line, its label's full-width colon
+        // before a long number ("票据号码：0004518827"), is text however few
+        // of its characters are ideographs.
+        const bool field = shares[k] == kBesideTextShare && read[k].text.find("：") != std::string::npos;
+        if (chinese < kFewestIdeographs || (!field && chinese < shares[k] * characters)) {
             continue;
         }
         LayoutRegion& region = regions[candidates[k]];

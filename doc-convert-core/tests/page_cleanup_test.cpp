@@ -712,7 +712,8 @@ TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
 // characters the box left out) is text, grown over its line's ink but not
 // to the ink a wide gap away; read as a formula's signs, or found surely
 // and alone on its line, it stays a formula. Beside a field on its line, a
-// run of fields read with their dates is text, however sure the layout was.
+// run of fields read with their dates is text, however sure the layout was,
+// and so is a field whose value is a long number ("票据号码：0004518827").
 TEST(VisualObjectsTest, AFormulaReadAsChineseIsText)
 {
     struct Case {
@@ -731,6 +732,9 @@ TEST(VisualObjectsTest, AFormulaReadAsChineseIsText)
         {"a sure formula beside a field, read as signs", "x2+y2=r2", 0.8, false, true},
         {"a field read with its date, alone", "填报日期：2026年12月18日", 0.3, false},
         {"a field read with its date, beside a field", "填报日期：2026年12月18日", 0.3, true, true},
+        {"a field of a long number, beside a field", "票据号码：0004518827", 0.8, true, true},
+        {"a field of a long number, alone", "票据号码：0004518827", 0.3, false},
+        {"a formula's signs under a word of Chinese, beside a field", "解：x=2y+1", 0.8, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
