@@ -26,8 +26,10 @@ constexpr double kCellDetectorTableConfidence = 0.82;
 // whose other cells are blank, are one cell: a slip's date line that the
 // table's region took in over its items was cut at the items' column edge
 // into "19:42:" and ":07". Where the row's other cells hold text, the row
-// is the items', whose columns a photograph's blur sets as close; a rule
-// down near the edge parts a form's label from its value.
+// is the items', whose columns a photograph's blur sets as close, unless
+// no other row runs across that edge: an invoice's "Subtotal" under its
+// items, cut at their columns' edge into "Su" and "btotal". A rule down
+// near the edge parts a form's label from its value.
 SnappedCellGrid withCellsTextRunsAcross(const TableRuling& ruling, double originX, double originY,
                                         SnappedCellGrid grid)
 {
@@ -85,12 +87,49 @@ SnappedCellGrid withCellsTextRunsAcross(const TableRuling& ruling, double origin
                    holdsText(other);
         });
     };
+    // Whether the word run across the edge `right` starts at is all the two
+    // cells hold (a word's letters stand closer than a sixth of the row's
+    // height), and no other row's text runs across that edge: there the
+    // edge stands on the paper between its columns.
+    const auto aloneAcross = [&](const TableCellCandidate& left, const TableCellCandidate& right) {
+        const int from = std::max(0, static_cast<int>(std::ceil(right.y - originY)));
+        const int to = std::min(text.rows, static_cast<int>(std::floor(right.y + right.height - originY)));
+        const int begin = std::max(0, static_cast<int>(std::lround(left.x - originX)));
+        const int end = std::min(text.cols, static_cast<int>(std::lround(right.x + right.width - originX)));
+        const int edge = static_cast<int>(std::lround(right.x - originX));
+        if (to <= from || edge <= begin || edge >= end) {
+            return false;
+        }
+        cv::Mat columns;
+        cv::reduce(text(cv::Range(from, to), cv::Range(begin, end)), columns, 0, cv::REDUCE_MAX);
+        const int apart = std::max(3, static_cast<int>(std::lround(right.height / 6.0)));
+        const auto inkedAt = [&](int x) { return columns.at<std::uint8_t>(0, x - begin) != 0; };
+        // Walks from the edge to the run's end, then finds any ink past it.
+        const auto onlyTheRun = [&](int step, int stop) {
+            int paper = 0;
+            for (int x = edge; x != stop; x += step) {
+                if (inkedAt(x)) {
+                    if (paper >= apart) {
+                        return false;
+                    }
+                    paper = 0;
+                } else {
+                    ++paper;
+                }
+            }
+            return true;
+        };
+        return onlyTheRun(1, end) && onlyTheRun(-1, begin - 1) &&
+               std::none_of(cells.begin(), cells.end(), [&](const TableCellCandidate& other) {
+                   return other.row != right.row && other.col == right.col && cutAt(other, other.x);
+               });
+    };
     std::vector<TableCellCandidate> joined;
     for (const TableCellCandidate& cell : cells) {
         if (!joined.empty()) {
             TableCellCandidate& left = joined.back();
             if (left.row == cell.row && left.rowSpan == cell.rowSpan && left.col + left.colSpan == cell.col &&
-                cutAt(cell, cell.x) && othersBlank(left, cell)) {
+                cutAt(cell, cell.x) && (othersBlank(left, cell) || aloneAcross(left, cell))) {
                 left.width = cell.x + cell.width - left.x;
                 left.colSpan += cell.colSpan;
                 continue;

@@ -1052,6 +1052,49 @@ TEST(TableRegionShiftTest, ALineOverASlipsItemsRunningAcrossTheirColumnsIsOneCel
     }
 }
 
+// An invoice's "Subtotal" under its items, the detector's boxes in the
+// items' columns: the word runs across the edge between the quantities and
+// the prices, no item does, and its two cells there are one, its amount
+// beside them a cell of its own. Where an item's quantity runs across that
+// edge too, the edge is the items' and the word stays cut.
+TEST(TableRegionShiftTest, AWordUnderTheItemsRunningAcrossTheirColumnsIsOneCell)
+{
+    for (const bool itemAcross : {false, true}) {
+        SCOPED_TRACE(itemAcross ? "an item's quantity across the edge" : "no item across");
+        std::vector<std::array<int, 3>> words = {{20, 100, 0}, {184, 216, 0}, {260, 340, 0}, {380, 460, 0}};
+        for (int row = 1; row <= 6; ++row) {
+            words.push_back({20, 116, row});
+            words.push_back({200, itemAcross && row == 2 ? 252 : 216, row});
+            words.push_back({292, 340, row});
+            words.push_back({396, 460, row});
+        }
+        words.push_back({188, 284, 7}); // the word, from 188 to 282
+        words.push_back({396, 460, 7});
+        cv::Mat rgb(340, 480, CV_8UC3, cv::Scalar(250, 250, 250));
+        for (const auto& [x0, x1, row] : words) {
+            for (int x = x0; x + 12 <= x1; x += 16) {
+                cv::rectangle(rgb, cv::Rect(x, 10 + 40 * row + 12, 12, 16), cv::Scalar(30, 30, 30), 2);
+            }
+        }
+        const std::vector<double> edges{10, 170, 233, 355, 474};
+        std::vector<Box> boxes;
+        for (int row = 0; row <= 7; ++row) {
+            for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+                boxes.push_back({edges[e], 10.0 + 40 * row, edges[e + 1] - edges[e], 40.0});
+            }
+        }
+        Box region{0, 0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
+        const SnappedCellGrid grid = cellGridOfDetections(tableRulingOf(rgb), 0, 0, boxes, region);
+        ASSERT_EQ(grid.rows, 8);
+        ASSERT_EQ(grid.cols, 4);
+        std::vector<int> cellsInRow(8, 0);
+        for (const TableCellCandidate& cell : grid.candidates) {
+            ++cellsInRow[static_cast<std::size_t>(cell.row)];
+        }
+        EXPECT_EQ(cellsInRow, (std::vector<int>{4, 4, 4, 4, 4, 4, 4, itemAcross ? 4 : 3}));
+    }
+}
+
 // A column of its own that the detector gave no box (its text set apart
 // from both neighbours by paper) is no sliver between two boxes' edges:
 // its lines stay, with dashed rules across the table or without, and its
