@@ -30,6 +30,8 @@ constexpr double kRuledLineShare = 1.0 / 3.0;
 // Text at a region's edge this share of a line of the table's text tall or
 // more is a whole line, not the foot of a caption the edge cut.
 constexpr double kWholeLine = 0.8;
+// Rows holding words at a side of the region for them to be a column of it.
+constexpr int kFewestLabelledRows = 3;
 // The space between words is narrower than this share of a line's height.
 constexpr double kWordSpace = 0.5;
 // A head's words stand no further apart than a line's height (a full-width
@@ -627,7 +629,23 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
         if (cv::countNonZero(ink(rim)) == 0) {
             return true;
         }
-        if (edge > 1 || lineHeight <= 0.0) {
+        if (edge > 1) {
+            // At a side, the region's edge on the first strokes of a column
+            // of words (a statement's row labels, the layout's box tight on
+            // their left): inked in most of the rows, not one line run on
+            // past the region.
+            int slots = 0;
+            int labelled = 0;
+            for (std::size_t r = 0; r + 1 < lines.rows.size(); ++r) {
+                const cv::Rect inside = cv::Rect(cv::Point(area.x, static_cast<int>(std::ceil(lines.rows[r] - originY))),
+                                                 cv::Point(area.br().x, static_cast<int>(std::floor(lines.rows[r + 1] - originY)))) &
+                                        area;
+                ++slots;
+                labelled += !inside.empty() && cv::countNonZero(ink(inside)) >= kSlotInkPixels ? 1 : 0;
+            }
+            return labelled >= kFewestLabelledRows && 2 * labelled >= slots;
+        }
+        if (lineHeight <= 0.0) {
             return false;
         }
         // The inked rows running in from the edge.

@@ -652,6 +652,38 @@ TEST(TableCellDetectionTest, AHeadSpanningColumnsIsACell)
     }
 }
 
+// A statement's row labels, the region's left side tight on their first
+// strokes, the detector's boxes only over the figures right of them: the
+// labels are a column of the table's, not text the side cuts through. One
+// line at the side, run on from past it, is none.
+TEST(TableCellDetectionTest, RowLabelsTheRegionsSideIsTightOnAreAColumn)
+{
+    const Box region{0, 0, 420, 250};
+    std::vector<Box> detected;
+    for (int row = 0; row < 6; ++row) {
+        detected.push_back({180, 10.0 + 40 * row, 120, 40});
+        detected.push_back({300, 10.0 + 40 * row, 120, 40});
+    }
+    for (const bool column : {true, false}) {
+        SCOPED_TRACE(column ? "a column of labels" : "one line run on");
+        cv::Mat rgb(250, 420, CV_8UC3, cv::Scalar(250, 250, 250));
+        for (int row = 0; row < 6; ++row) {
+            const int y = 10 + 40 * row + 12;
+            if (column || row == 2) {
+                cv::rectangle(rgb, cv::Rect(0, y, 60 + 12 * (row % 3), 16), cv::Scalar(30, 30, 30), cv::FILLED);
+            }
+            cv::rectangle(rgb, cv::Rect(220, y, 60, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+            cv::rectangle(rgb, cv::Rect(340, y, 60, 16), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+        const std::vector<Box> cells = withInkedSlotsFilled(tableRulingOf(rgb), 0, 0, detected, region);
+        const SnappedCellGrid grid = snapCellBoxesToGrid(cells, region);
+        EXPECT_EQ(grid.cols, column ? 3 : 2);
+        if (column) {
+            EXPECT_EQ(cells.size(), detected.size() + 6);
+        }
+    }
+}
+
 // An unruled table of three columns and three rows (rows 40 high from y 10,
 // words as dark bars): where the detector's boxes of the middle column end
 // short of where the last column's begin, the sliver between is closed at
