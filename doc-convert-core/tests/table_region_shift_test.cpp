@@ -1276,5 +1276,68 @@ TEST(TableRegionShiftTest, ATurnedInvoicesItemsKeepTheirTotalsRow)
     }
 }
 
+// A statement's items without rules, photographed turned by 1.2 degrees,
+// the layout's region drawn tight on the ink: read straightened, the box
+// upright inside the region cut a strip off each side, and with it the
+// labels' first letters and the amounts' last digits.
+TEST(TableRegionShiftTest, ATurnedTablesFirstLettersAndLastDigitsStayInItsCells)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    CoreOnnxOcrEngine ocr;
+    ASSERT_EQ(testing::initializeWithInstalledModels(ocr).code, 0);
+    const double dpi = 300.0;
+    const char* rows[][3] = {{"Account", "Closing", "Opening"},
+                             {"Cash at bank", "12,845,302.16", "9,672,118.40"},
+                             {"Receivables", "3,204,977.50", "4,011,256.08"},
+                             {"Bad debts", "(160,248.88)", "(200,562.80)"},
+                             {"Inventories", "5,618,440.00", "5,102,377.25"},
+                             {"Prepayments", "960,210.30", "1,024,733.90"},
+                             {"Current assets", "22,468,681.08", "19,609,922.83"},
+                             {"Fixed assets", "8,930,115.62", "9,441,870.19"},
+                             {"Intangibles", "1,250,000.00", "1,375,000.00"},
+                             {"Total assets", "32,648,796.70", "30,426,793.02"}};
+    const PageImage page = turnedSheet(8.5, 4.2, dpi, QColor(252, 252, 250), 1.2, [&](QPainter& painter) {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(static_cast<int>(10.0 * dpi / 72.0 + 0.5));
+        painter.setFont(font);
+        painter.setPen(QColor(25, 25, 25));
+        const QFontMetricsF metrics(font);
+        for (int r = 0; r < 10; ++r) {
+            const double baseline = (0.45 + 0.36 * r) * dpi;
+            painter.drawText(QPointF(0.6 * dpi, baseline), QString::fromUtf8(rows[r][0]));
+            for (int c = 1; c < 3; ++c) {
+                const QString figure = QString::fromUtf8(rows[r][c]);
+                painter.drawText(QPointF((c == 1 ? 5.6 : 7.9) * dpi - metrics.horizontalAdvance(figure), baseline),
+                                 figure);
+            }
+        }
+    });
+    // The region tight on the ink, its sides on the rows' first letters and
+    // last digits at its middle (the first row's and the last's, turned,
+    // stand a little further out).
+    const cv::Mat grey = pageGreyImage(page, cv::Rect(0, 0, page.width, page.height));
+    std::vector<cv::Point> inked;
+    cv::findNonZero(grey < 128, inked);
+    const cv::Rect ink = cv::boundingRect(inked);
+    const double inset = ink.height * std::sin(1.2 * CV_PI / 180.0) / 2.0;
+    LayoutRegion region;
+    region.type = "table";
+    region.confidence = 0.6;
+    region.bbox = {ink.x + inset, static_cast<double>(ink.y), ink.width - 2.0 * inset, static_cast<double>(ink.height)};
+    std::vector<RecognizedTable> tables;
+    ASSERT_EQ(recognizer.recognize(page, {region}, &ocr, &tables).code, 0);
+    ASSERT_EQ(tables.size(), 1u);
+    std::vector<std::string> read;
+    for (const TableCell& cell : tables[0].cells) {
+        read.push_back(cell.text);
+    }
+    for (const auto& row : rows) {
+        for (const char* want : row) {
+            EXPECT_NE(std::find(read.begin(), read.end(), std::string(want)), read.end()) << want;
+        }
+    }
+}
+
 } // namespace
 } // namespace doc::convert
