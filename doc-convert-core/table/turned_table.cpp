@@ -199,12 +199,7 @@ Box straightenedBox(const Box& box, double turn)
 
 Box straightenedTableBox(const PageImage& straight, const Box& box, double turn)
 {
-    // As wide as the region: the upright box inside it would leave out a
-    // strip at each side, where a row's first letter and last digit stand
-    // when the layout drew the region tight on them.
-    Box inner = straightenedBox(box, turn);
-    inner.x = box.x;
-    inner.width = box.width;
+    const Box inner = straightenedBox(box, turn);
     const double c = std::cos(turn);
     const double s = std::fabs(std::sin(turn));
     const double width = box.width * c + box.height * s;
