@@ -143,6 +143,137 @@ Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cel
     return reading;
 }
 
+bool endsInColon(const std::string& text)
+{
+    std::string_view rest = text;
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\n')) {
+        rest.remove_suffix(1);
+    }
+    return rest.ends_with(":") || rest.ends_with("\uFF1A");
+}
+
+// A section's heading on a line of its own ("流动资产：" over a statement's
+// items) that the cells run into the row over or under it: the first or last
+// line of its row's first cell, ending in a colon, alone on its line across
+// the row and as far from the row's other lines as the rows stand apart, is
+// a row of its own.
+void withHeadingRowsApart(RecognizedTable& table)
+{
+    constexpr double kRowApart = 0.6; // of the rows' pitch: a row of its own, not a wrapped line
+    const auto centre = [](const OcrLine& line) { return line.y + line.height / 2.0; };
+    std::vector<double> firsts(static_cast<std::size_t>(table.rows), -1.0);
+    for (const TableCell& cell : table.cells) {
+        if (cell.rowSpan == 1 && cell.row >= 0 && cell.row < table.rows) {
+            for (const OcrLine& line : cell.lines) {
+                double& first = firsts[static_cast<std::size_t>(cell.row)];
+                first = first < 0.0 ? centre(line) : std::min(first, centre(line));
+            }
+        }
+    }
+    std::vector<double> steps;
+    for (std::size_t r = 1; r < firsts.size(); ++r) {
+        if (firsts[r] >= 0.0 && firsts[r - 1] >= 0.0) {
+            steps.push_back(firsts[r] - firsts[r - 1]);
+        }
+    }
+    if (steps.size() < 2) {
+        return;
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    const double pitch = steps[steps.size() / 2];
+    for (int r = 0; r < table.rows; ++r) {
+        std::vector<TableCell*> row;
+        TableCell* first = nullptr;
+        bool plain = true;
+        for (TableCell& cell : table.cells) {
+            if (cell.row <= r && cell.row + cell.rowSpan > r) {
+                plain = plain && cell.rowSpan == 1;
+                row.push_back(&cell);
+                first = cell.col == 0 ? &cell : first;
+            }
+        }
+        if (!plain || first == nullptr || first->lines.size() < 2) {
+            continue;
+        }
+        std::vector<OcrLine>& lines = first->lines;
+        for (const bool under : {true, false}) {
+            const OcrLine& heading = under ? lines.back() : lines.front();
+            if (!endsInColon(heading.text)) {
+                continue;
+            }
+            // The row's other lines, and where the heading's row would end.
+            double nearest = -1.0;
+            bool alone = true;
+            for (const TableCell* cell : row) {
+                for (const OcrLine& line : cell->lines) {
+                    if (&line == &heading) {
+                        continue;
+                    }
+                    const double apart = std::fabs(centre(line) - centre(heading));
+                    alone = alone && apart >= kRowApart * pitch && (under ? centre(line) < centre(heading)
+                                                                          : centre(line) > centre(heading));
+                    nearest = under ? std::max(nearest, line.y + line.height)
+                                    : (nearest < 0.0 ? line.y : std::min(nearest, line.y));
+                }
+            }
+            if (!alone || nearest < 0.0) {
+                continue;
+            }
+            const double gapFrom = under ? nearest : heading.y + heading.height;
+            const double gapTo = under ? heading.y : nearest;
+            if (gapTo <= gapFrom) {
+                continue;
+            }
+            const double cut = (gapFrom + gapTo) / 2.0;
+            const double rowTop = first->bbox.y;
+            const double rowBottom = first->bbox.y + first->bbox.height;
+            // The rows under move down one; the row's cells part at the cut.
+            for (TableCell& cell : table.cells) {
+                if (cell.row > r) {
+                    ++cell.row;
+                }
+            }
+            const int headingRow = under ? r + 1 : r;
+            std::vector<TableCell> added;
+            for (TableCell* cell : row) {
+                TableCell apart = *cell;
+                apart.lines.clear();
+                apart.text.clear();
+                const double top = cell->bbox.y;
+                const double bottom = cell->bbox.y + cell->bbox.height;
+                Box upper{cell->bbox.x, top, cell->bbox.width, std::max(0.0, cut - top)};
+                Box lower{cell->bbox.x, cut, cell->bbox.width, std::max(0.0, bottom - cut)};
+                cell->bbox = under ? upper : lower;
+                apart.bbox = under ? lower : upper;
+                apart.row = headingRow;
+                cell->row = under ? r : r + 1;
+                if (cell == first) {
+                    apart.lines = {heading};
+                    apart.text = heading.text;
+                    lines.erase(under ? lines.end() - 1 : lines.begin());
+                    std::string text;
+                    for (const OcrLine& line : lines) {
+                        text += (text.empty() ? "" : "\n") + line.text;
+                    }
+                    cell->text = text;
+                }
+                added.push_back(std::move(apart));
+            }
+            table.cells.insert(table.cells.end(), added.begin(), added.end());
+            if (static_cast<std::size_t>(r) < table.rowHeights.size()) {
+                table.rowHeights[static_cast<std::size_t>(r)] = std::max(1.0, cut - rowTop);
+                table.rowHeights.insert(table.rowHeights.begin() + r + 1, std::max(1.0, rowBottom - cut));
+            }
+            ++table.rows;
+            std::sort(table.cells.begin(), table.cells.end(), [](const TableCell& a, const TableCell& b) {
+                return a.row != b.row ? a.row < b.row : a.col < b.col;
+            });
+            ++r; // the new row holds no heading of its own
+            break;
+        }
+    }
+}
+
 } // namespace
 
 TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBox,
@@ -188,6 +319,9 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         mendRatesDownTheirColumns(table.cells);
         mendRowNumbersDownTheirColumns(table.cells);
     }
+    table.rows = rows;
+    table.cols = cols;
+    withHeadingRowsApart(table);
     for (TableCell& cell : table.cells) {
         const CellBorder border = estimateCellBorder(page, cell.bbox);
         cell.borderTop = border;
@@ -198,8 +332,6 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
     }
 
     table.bbox = regionBox;
-    table.rows = rows;
-    table.cols = cols;
     table.confidence = confidence;
     return result;
 }

@@ -181,6 +181,65 @@ TEST(TableGridBuilderTest, OuterCellsAreReadOutToTheRegionsSides)
     EXPECT_NEAR(result.table.cells[0].bbox.x, cells[0].x, 1e-9);
 }
 
+// A statement's section headings on lines of their own, the detector's rows
+// running "流动资产：" into the head over it and "非流动资产：" into the totals
+// row under: each heading is a row of its own, its figures' cells blank. A
+// name wrapped onto a second line stays its row's.
+TEST(TableGridBuilderTest, ASectionsHeadingIsARowOfItsOwn)
+{
+    CoreOnnxOcrEngine ocr;
+    const Status ready = testing::initializeWithInstalledModels(ocr);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    const double dpi = 200.0;
+    testing::ensureGuiApplication();
+    QImage image(1300, 520, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(static_cast<int>(10 * dpi / 72.0 + 0.5));
+    const QFontMetricsF metrics(font, &image);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const auto row = [&](double baseline, const char* label, const char* figure) {
+            painter.drawText(QPointF(60, baseline), QString::fromUtf8(label));
+            const QString amount = QString::fromUtf8(figure);
+            painter.drawText(QPointF(1240 - metrics.horizontalAdvance(amount), baseline), amount);
+        };
+        row(70, "项目", "期末余额");
+        row(150, "流动资产：", "");
+        row(230, "货币资金", "12,845,302.16");
+        row(300, "应收账款及", "3,204,977.50");
+        row(336, "其他应收款", "");
+        row(410, "流动资产合计", "16,050,279.66");
+        row(490, "非流动资产：", "");
+    }
+    const PageImage page = testing::pageFromImage(image, dpi);
+    const std::vector<double> tops{30, 190, 270, 370, 515};
+    std::vector<TableCellCandidate> cells;
+    for (int r = 0; r + 1 < static_cast<int>(tops.size()); ++r) {
+        const double height = tops[r + 1] - tops[r];
+        cells.push_back({40, tops[r], 660, height, r, 0, 1, 1});
+        cells.push_back({700, tops[r], 560, height, r, 1, 1, 1});
+    }
+    const TableBuildResult result = buildRecognizedTable(page, Box{30, 25, 1240, 495}, cells, 4, 2, 0.82, &ocr, {}, {});
+    ASSERT_TRUE(result.status.ok()) << result.status.message;
+    const RecognizedTable& table = result.table;
+    ASSERT_EQ(table.rows, 6);
+    ASSERT_EQ(table.rowHeights.size(), 6u);
+    std::vector<std::vector<std::string>> read(6, std::vector<std::string>(2));
+    for (const TableCell& cell : table.cells) {
+        read.at(static_cast<std::size_t>(cell.row)).at(static_cast<std::size_t>(cell.col)) = cell.text;
+    }
+    const std::vector<std::vector<std::string>> printed = {{"项目", "期末余额"},
+                                                           {"流动资产：", ""},
+                                                           {"货币资金", "12,845,302.16"},
+                                                           {"应收账款及\n其他应收款", "3,204,977.50"},
+                                                           {"流动资产合计", "16,050,279.66"},
+                                                           {"非流动资产：", ""}};
+    EXPECT_EQ(read, printed);
+}
+
 // A slip's last item row whose box ends just under the line's baseline,
 // cutting the tail of its "g": the last row's cells are read down to where
 // the cut letters end, so "kg" does not read "ka"; the total set under the
