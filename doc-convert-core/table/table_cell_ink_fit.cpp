@@ -32,6 +32,8 @@ constexpr double kRuledLineShare = 1.0 / 3.0;
 constexpr double kWholeLine = 0.8;
 // Rows holding words at a side of the region for them to be a column of it.
 constexpr int kFewestLabelledRows = 3;
+// The share of a slot words ink at most.
+constexpr double kMostWordInk = 0.5;
 // The space between words is narrower than this share of a line's height.
 constexpr double kWordSpace = 0.5;
 // A head's words stand no further apart than a line's height (a full-width
@@ -641,7 +643,10 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
                                                  cv::Point(area.br().x, static_cast<int>(std::floor(lines.rows[r + 1] - originY)))) &
                                         area;
                 ++slots;
-                labelled += !inside.empty() && cv::countNonZero(ink(inside)) >= kSlotInkPixels ? 1 : 0;
+                // Words leave most of their slot paper; a photograph's shadow
+                // beside a frame, read as ink, fills it.
+                const int words = inside.empty() ? 0 : cv::countNonZero(ink(inside));
+                labelled += words >= kSlotInkPixels && words < kMostWordInk * inside.area() ? 1 : 0;
             }
             return labelled >= kFewestLabelledRows && 2 * labelled >= slots;
         }
