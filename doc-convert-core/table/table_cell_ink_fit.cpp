@@ -639,9 +639,9 @@ std::vector<Box> withInkedSlotsFilled(const TableRuling& raster, double originX,
             int slots = 0;
             int labelled = 0;
             for (std::size_t r = 0; r + 1 < lines.rows.size(); ++r) {
-                const cv::Rect inside = cv::Rect(cv::Point(area.x, static_cast<int>(std::ceil(lines.rows[r] - originY))),
-                                                 cv::Point(area.br().x, static_cast<int>(std::floor(lines.rows[r + 1] - originY)))) &
-                                        area;
+                const int top = static_cast<int>(std::ceil(lines.rows[r] - originY));
+                const int bottom = static_cast<int>(std::floor(lines.rows[r + 1] - originY));
+                const cv::Rect inside = cv::Rect(cv::Point(area.x, top), cv::Point(area.br().x, bottom)) & area;
                 ++slots;
                 // Words leave most of their slot paper; a photograph's shadow
                 // beside a frame, read as ink, fills it.

@@ -193,7 +193,8 @@ TEST(FormTextRowsTest, OptionsBesideTheirLabelsBoxStayInTheirBox)
     const std::map<std::pair<int, int>, std::string> expected = {
         {{1, 0}, "请假类别"}, {{1, 1}, "事假 ☑病假 □年假"}, {{2, 0}, "类别"}, {{2, 1}, "口事假☑病假□年假"},
         {{3, 0}, "是否已婚"}, {{3, 1}, "□是 ☑否"},       {{4, 0}, "姓名"}, {{4, 1}, "林晓燕"},
-        {{5, 0}, "交通费：3,200元 住宿费：2,000元 其他：600元"},   {{6, 0}, "交通费：3,200 元 住宿费: 2,000 元"}};
+        {{5, 0}, "交通费：3,200元 住宿费：2,000元 其他：600元"},
+        {{6, 0}, "交通费：3,200 元 住宿费: 2,000 元"}};
     for (const auto& [at, text] : expected) {
         const auto found = texts.find(at);
         ASSERT_NE(found, texts.end()) << at.first << "," << at.second;
