@@ -143,6 +143,35 @@ Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cel
     return reading;
 }
 
+// Whether a rule runs down a cell's left (right) side: a pixel column by it,
+// two pixels either way, inked over most of the cell's height, against the
+// cell's own paper.
+bool ruledDownBeside(const PageImage& page, const Box& box, bool right)
+{
+    const cv::Rect bounds(0, 0, page.width, page.height);
+    const int top = static_cast<int>(std::floor(box.y));
+    const int height = static_cast<int>(std::ceil(box.y + box.height)) - top;
+    const int left = static_cast<int>(std::floor(box.x));
+    const cv::Rect cell = cv::Rect(left, top, static_cast<int>(std::ceil(box.x + box.width)) - left, height) & bounds;
+    const int side = static_cast<int>(std::lround(right ? box.x + box.width : box.x));
+    const cv::Rect strip = cv::Rect(side - 2, top, 5, height) & bounds;
+    if (cell.width < 4 || strip.width < 1 || strip.height < 4) {
+        return false;
+    }
+    const cv::Mat grey = pageGreyImage(page, strip);
+    const cv::Mat inside = pageGreyImage(page, cell);
+    if (grey.empty() || inside.empty()) {
+        return false;
+    }
+    const cv::Mat ink = grey < kSideInkShare * medianGrey(inside, 256, {}, 2);
+    for (int x = 0; x < ink.cols; ++x) {
+        if (cv::countNonZero(ink.col(x)) >= kSideRuleShare * ink.rows) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool endsInColon(const std::string& text)
 {
     std::string_view rest = text;
@@ -156,8 +185,8 @@ bool endsInColon(const std::string& text)
 // items) that the cells run into the row over or under it: the first or last
 // line of its row's first cell, ending in a colon, alone on its line across
 // the row and as far from the row's other lines as the rows stand apart, is
-// a row of its own.
-void withHeadingRowsApart(RecognizedTable& table)
+// a row of its own, unless rules box the cell.
+void withHeadingRowsApart(const PageImage& page, RecognizedTable& table)
 {
     constexpr double kRowApart = 0.6; // of the rows' pitch: a row of its own, not a wrapped line
     const auto centre = [](const OcrLine& line) { return line.y + line.height / 2.0; };
@@ -192,7 +221,10 @@ void withHeadingRowsApart(RecognizedTable& table)
                 first = cell.col == 0 ? &cell : first;
             }
         }
-        if (!plain || first == nullptr || first->lines.size() < 2) {
+        // A box ruled down both sides is one cell whatever its lines (a
+        // form's "备注：" over its note).
+        if (!plain || first == nullptr || first->lines.size() < 2 ||
+            (ruledDownBeside(page, first->bbox, false) && ruledDownBeside(page, first->bbox, true))) {
             continue;
         }
         std::vector<OcrLine>& lines = first->lines;
@@ -321,7 +353,7 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
     }
     table.rows = rows;
     table.cols = cols;
-    withHeadingRowsApart(table);
+    withHeadingRowsApart(page, table);
     for (TableCell& cell : table.cells) {
         const CellBorder border = estimateCellBorder(page, cell.bbox);
         cell.borderTop = border;

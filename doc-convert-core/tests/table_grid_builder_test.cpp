@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 
 namespace doc::convert {
 namespace {
@@ -192,52 +193,69 @@ TEST(TableGridBuilderTest, ASectionsHeadingIsARowOfItsOwn)
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 200.0;
     testing::ensureGuiApplication();
-    QImage image(1300, 520, QImage::Format_RGB888);
-    image.fill(Qt::white);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(static_cast<int>(10 * dpi / 72.0 + 0.5));
-    const QFontMetricsF metrics(font, &image);
-    {
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const auto row = [&](double baseline, const char* label, const char* figure) {
-            painter.drawText(QPointF(60, baseline), QString::fromUtf8(label));
-            const QString amount = QString::fromUtf8(figure);
-            painter.drawText(QPointF(1240 - metrics.horizontalAdvance(amount), baseline), amount);
-        };
-        row(70, "项目", "期末余额");
-        row(150, "流动资产：", "");
-        row(230, "货币资金", "12,845,302.16");
-        row(300, "应收账款及", "3,204,977.50");
-        row(336, "其他应收款", "");
-        row(410, "流动资产合计", "16,050,279.66");
-        row(490, "非流动资产：", "");
+    for (const bool boxed : {false, true}) {
+        SCOPED_TRACE(boxed ? "a ruled form's boxes" : "an unruled statement");
+        QImage image(1300, 520, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(static_cast<int>(10 * dpi / 72.0 + 0.5));
+        const QFontMetricsF metrics(font, &image);
+        {
+            QPainter painter(&image);
+            if (boxed) {
+                painter.setPen(QPen(Qt::black, 2));
+                for (const double x : {40.0, 700.0, 1260.0}) {
+                    painter.drawLine(QPointF(x, 30), QPointF(x, 515));
+                }
+            }
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            const auto row = [&](double baseline, const char* label, const char* figure) {
+                painter.drawText(QPointF(60, baseline), QString::fromUtf8(label));
+                const QString amount = QString::fromUtf8(figure);
+                painter.drawText(QPointF(1240 - metrics.horizontalAdvance(amount), baseline), amount);
+            };
+            row(70, "项目", "期末余额");
+            row(150, "流动资产：", "");
+            row(230, "货币资金", "12,845,302.16");
+            row(300, "应收账款及", "3,204,977.50");
+            row(336, "其他应收款", "");
+            row(410, "流动资产合计", "16,050,279.66");
+            row(490, "非流动资产：", "");
+        }
+        const PageImage page = testing::pageFromImage(image, dpi);
+        const std::vector<double> tops{30, 190, 270, 370, 515};
+        std::vector<TableCellCandidate> cells;
+        for (int r = 0; r + 1 < static_cast<int>(tops.size()); ++r) {
+            const double height = tops[r + 1] - tops[r];
+            cells.push_back({40, tops[r], 660, height, r, 0, 1, 1});
+            cells.push_back({700, tops[r], 560, height, r, 1, 1, 1});
+        }
+        const TableBuildResult result =
+            buildRecognizedTable(page, Box{30, 25, 1240, 495}, cells, 4, 2, 0.82, &ocr, {}, {});
+        ASSERT_TRUE(result.status.ok()) << result.status.message;
+        const RecognizedTable& table = result.table;
+        const int rows = boxed ? 4 : 6;
+        ASSERT_EQ(table.rows, rows);
+        ASSERT_EQ(table.rowHeights.size(), static_cast<std::size_t>(rows));
+        std::vector<std::vector<std::string>> read(static_cast<std::size_t>(rows), std::vector<std::string>(2));
+        for (const TableCell& cell : table.cells) {
+            read.at(static_cast<std::size_t>(cell.row)).at(static_cast<std::size_t>(cell.col)) = cell.text;
+        }
+        const std::vector<std::vector<std::string>> printed = {{"项目", "期末余额"},
+                                                               {"流动资产：", ""},
+                                                               {"货币资金", "12,845,302.16"},
+                                                               {"应收账款及\n其他应收款", "3,204,977.50"},
+                                                               {"流动资产合计", "16,050,279.66"},
+                                                               {"非流动资产：", ""}};
+        if (boxed) {
+            // The headings stay in their boxes (their colons read either way).
+            EXPECT_TRUE(read[0][0].starts_with("项目\n流动资产")) << read[0][0];
+            EXPECT_TRUE(read[3][0].starts_with("流动资产合计\n非流动资产")) << read[3][0];
+        } else {
+            EXPECT_EQ(read, printed);
+        }
     }
-    const PageImage page = testing::pageFromImage(image, dpi);
-    const std::vector<double> tops{30, 190, 270, 370, 515};
-    std::vector<TableCellCandidate> cells;
-    for (int r = 0; r + 1 < static_cast<int>(tops.size()); ++r) {
-        const double height = tops[r + 1] - tops[r];
-        cells.push_back({40, tops[r], 660, height, r, 0, 1, 1});
-        cells.push_back({700, tops[r], 560, height, r, 1, 1, 1});
-    }
-    const TableBuildResult result = buildRecognizedTable(page, Box{30, 25, 1240, 495}, cells, 4, 2, 0.82, &ocr, {}, {});
-    ASSERT_TRUE(result.status.ok()) << result.status.message;
-    const RecognizedTable& table = result.table;
-    ASSERT_EQ(table.rows, 6);
-    ASSERT_EQ(table.rowHeights.size(), 6u);
-    std::vector<std::vector<std::string>> read(6, std::vector<std::string>(2));
-    for (const TableCell& cell : table.cells) {
-        read.at(static_cast<std::size_t>(cell.row)).at(static_cast<std::size_t>(cell.col)) = cell.text;
-    }
-    const std::vector<std::vector<std::string>> printed = {{"项目", "期末余额"},
-                                                           {"流动资产：", ""},
-                                                           {"货币资金", "12,845,302.16"},
-                                                           {"应收账款及\n其他应收款", "3,204,977.50"},
-                                                           {"流动资产合计", "16,050,279.66"},
-                                                           {"非流动资产：", ""}};
-    EXPECT_EQ(read, printed);
 }
 
 // A slip's last item row whose box ends just under the line's baseline,
