@@ -106,23 +106,66 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
         return std::nullopt;
     }
     std::sort(words.begin(), words.end(), [](const OcrWord& a, const OcrWord& b) { return a.x < b.x; });
+    // The last row's cells with text, by the columns they span: a total's
+    // label spans the columns the items' figures part.
+    std::vector<std::pair<int, int>> lastCells;
+    for (const TableCell& cell : table.cells) {
+        if (cell.row + cell.rowSpan == table.rows && !cell.text.empty() && cell.col >= 0 && cell.col < table.cols) {
+            lastCells.push_back({cell.col, std::min(table.cols, cell.col + cell.colSpan)});
+        }
+    }
     double foot = words.front().y + words.front().height;
     std::vector<std::vector<OcrWord>> byColumn(columns.size());
+    bool acrossColumns = false; // a word within a span of the last row's, not one column
     for (OcrWord& word : words) {
         const double middle = word.y + word.height / 2.0;
         if (std::fabs(middle - (words.front().y + words.front().height / 2.0)) > kOnOneRow * pitch) {
             return std::nullopt;
         }
-        const auto column = columnHolding(word.x, word.x + word.width);
+        auto column = columnHolding(word.x, word.x + word.width);
         if (column == columns.end()) {
-            return std::nullopt;
+            const auto span = std::find_if(lastCells.begin(), lastCells.end(), [&](const std::pair<int, int>& cells) {
+                return word.x >= columns[static_cast<std::size_t>(cells.first)].left - slack &&
+                       word.x + word.width <= columns[static_cast<std::size_t>(cells.second - 1)].right + slack;
+            });
+            if (span == lastCells.end()) {
+                return std::nullopt;
+            }
+            column = columns.begin() + span->first;
+            acrossColumns = true;
         }
         foot = std::max(foot, word.y + word.height);
         byColumn[static_cast<std::size_t>(column - columns.begin())].push_back(std::move(word));
     }
     const int count = static_cast<int>(std::count_if(byColumn.begin(), byColumn.end(),
                                                      [](const std::vector<OcrWord>& w) { return !w.empty(); }));
-    if (count < std::max(kFewestColumns, usual - 1)) {
+    // A total under the totals the table holds (a VAT line, then the total
+    // due, under the subtotal its region took in): its label and figure in
+    // the columns of the last row's, which holds those two alone.
+    const auto continuesTotals = [&] {
+        std::vector<bool> covered(columns.size(), false);
+        for (const auto& [from, to] : lastCells) {
+            bool met = false;
+            for (int c = from; c < to; ++c) {
+                covered[static_cast<std::size_t>(c)] = true;
+                met = met || !byColumn[static_cast<std::size_t>(c)].empty();
+            }
+            if (!met) {
+                return false;
+            }
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (!byColumn[c].empty() && !covered[c]) {
+                return false;
+            }
+        }
+        const auto figure = std::find_if(byColumn.rbegin(), byColumn.rend(),
+                                         [](const std::vector<OcrWord>& w) { return !w.empty(); });
+        return count == 2 && figure != byColumn.rend() &&
+               std::any_of(figure->back().text.begin(), figure->back().text.end(),
+                           [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    if ((acrossColumns || count < std::max(kFewestColumns, usual - 1)) && !continuesTotals()) {
         return std::nullopt;
     }
     // The row's cells, styled as the last row's in their column.
@@ -168,8 +211,14 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
 
 void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<OcrLine>& lines)
 {
+    // A few rows, each under the one taken before it: the totals run on.
+    constexpr int kMostRows = 4;
     for (RecognizedTable& table : tables) {
-        if (const std::optional<std::vector<std::size_t>> taken = rowUnder(table, lines, tables)) {
+        for (int k = 0; k < kMostRows; ++k) {
+            const std::optional<std::vector<std::size_t>> taken = rowUnder(table, lines, tables);
+            if (!taken) {
+                break;
+            }
             for (auto i = taken->rbegin(); i != taken->rend(); ++i) {
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
             }

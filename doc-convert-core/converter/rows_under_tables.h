@@ -15,8 +15,11 @@ namespace doc::convert {
 // last entry is a row of its table and not a line of text under it; a
 // total under the items (a label and one or two figures) or a note across
 // the columns stays the page's text, and so do lines another table holds
-// (the items under a slip's head read as a table of their own). The lines
-// taken leave `lines`.
+// (the items under a slip's head read as a table of their own). Under a
+// table whose last row is a total (a label and a figure alone), the totals
+// that follow in the same columns are its rows too ("VAT 20%" and "Total"
+// under the subtotal the region took in). Rows are taken one under the
+// other, four at most. The lines taken leave `lines`.
 void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<OcrLine>& lines);
 
 } // namespace doc::convert

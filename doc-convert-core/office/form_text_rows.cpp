@@ -599,24 +599,49 @@ bool totalsUnderItems(const PageAnalysis& page, const std::vector<FormTextRow>& 
     });
 }
 
-// A till slip: under its items' table, two or more totals, or its totals
-// as the table under its items' lines. A report's page with a table has no
-// run of labelled sums after it, so its prose stays out of the workbook.
+// How many of a table's last rows, over rows of items, read as totals: a
+// label and an amount alone ("Subtotal | 550.25" the table's region took
+// in, or the totals taken in under it).
+int totalsEndingItems(const RecognizedTable& table)
+{
+    std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(std::max(table.rows, 0)));
+    for (const TableCell& cell : table.cells) {
+        const std::string text = trimmed(cell.text);
+        if (cell.row >= 0 && cell.row < table.rows && !text.empty()) {
+            rows[static_cast<std::size_t>(cell.row)].push_back(text);
+        }
+    }
+    int totals = 0;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (row->size() != 2 || !isFigureLabel(row->front()) || !isAmount(row->back())) {
+            break;
+        }
+        ++totals;
+    }
+    return totals < table.rows - 1 ? totals : 0;
+}
+
+// A till slip: under its items' table, two or more totals (the table's own
+// last rows among them), or its totals as the table under its items' lines.
+// A report's page with a table has no run of labelled sums after it, so its
+// prose stays out of the workbook.
 bool readsAsSlip(const PageAnalysis& page, const std::vector<FormTextRow>& rows)
 {
     if (totalsUnderItems(page, rows)) {
         return true;
     }
     double itemsBottom = -1.0;
+    long totals = 0;
     for (const RecognizedTable& table : page.tables) {
         if (table.rows >= 1 && table.cols >= 2) {
             itemsBottom = std::max(itemsBottom, table.bbox.y + table.bbox.height);
+            totals += totalsEndingItems(table);
         }
     }
     if (itemsBottom < 0.0) {
         return false;
     }
-    const auto totals = std::count_if(rows.begin(), rows.end(), [&](const FormTextRow& row) {
+    totals += std::count_if(rows.begin(), rows.end(), [&](const FormTextRow& row) {
         return (row.top + row.bottom) / 2 > itemsBottom && isTotalRow(row);
     });
     return totals >= 2;
@@ -720,8 +745,9 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
             // form's entry is running text.
             const bool running = paragraph.lines.size() >= 3 && !isEntry(line.text);
             runningTextLines += running ? 1 : 0;
-            // A slip's labels and sums set as paragraphs are no prose.
-            proseLines += running && !isSlipLine(trimmed(line.text)) ? 1 : 0;
+            // A slip's labels and sums set as paragraphs are no prose, nor
+            // are an address's short lines.
+            proseLines += running && !isSlipLine(trimmed(line.text)) && readsAsSentence(trimmed(line.text)) ? 1 : 0;
         }
     }
     // On a photographed or askew page a row's lines stand higher towards the

@@ -737,6 +737,44 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     }
 }
 
+// A purchase order whose totals the table holds as its last rows, its
+// buyer's and supplier's addresses set as paragraphs of short lines: its
+// heading, addresses and fields stay in the workbook round the table, as a
+// slip's do, where a report's prose would not.
+TEST(FormTextRowsTest, AnOrdersTextStaysWhenItsTableEndsInItsTotals)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    testing::addTable(page, testing::plannedTable({35, 400, 1400, 300}, 6, 3,
+                                                  {{0, 0, 1, 1, "Description"},
+                                                   {0, 2, 1, 1, "Line total"},
+                                                   {1, 0, 1, 1, "A4 copier paper"},
+                                                   {1, 2, 1, 1, "222.00"},
+                                                   {2, 0, 1, 1, "Toner cartridge"},
+                                                   {2, 2, 1, 1, "129.80"},
+                                                   {3, 1, 1, 1, "Subtotal"},
+                                                   {3, 2, 1, 1, "351.80"},
+                                                   {4, 1, 1, 1, "VAT 20%"},
+                                                   {4, 2, 1, 1, "70.36"},
+                                                   {5, 1, 1, 1, "Total"},
+                                                   {5, 2, 1, 1, "422.16"}}));
+    page.paragraphs = {
+        line("PURCHASE ORDER", 35, 40),
+        plannedParagraph(1, {35, 100, 400, 130},
+                         {"Buyer", "Kestrel Engineering Ltd.", "Unit 4, Riverside Park", "Leeds LS11 9QR"}),
+        plannedParagraph(1, {700, 100, 400, 130},
+                         {"Supplier", "Office Direct Supplies", "220 Canal Street", "Manchester M1 3HE"}),
+        line("PO number: KE-PO-004517  Order date: 14 December 2026", 35, 320, 900),
+        line("Authorised by: S. Whitaker", 35, 760, 600),
+    };
+    const std::vector<std::vector<std::string>> rows = sheetRows(page);
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(rows.front(), std::vector<std::string>{"PURCHASE ORDER"});
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"Authorised by", "S. Whitaker"}));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::vector<std::string>& row) {
+        return row == std::vector<std::string>{"PO number", "KE-PO-004517", "Order date", "14 December 2026"};
+    }));
+}
+
 // Blank rows between a table's items, by their height: a photograph's
 // cell detector gives the paper between a slip's printed lines rows of
 // their own, lower than half the items' pitch, and they leave the sheet;

@@ -144,5 +144,53 @@ TEST(RowsUnderTablesTest, AnEntryReadInPiecesKeepsItsWordSpaces)
     }
 }
 
+// Under a table whose region took in its subtotal (a label spanning two
+// columns, its sum in the last), a tax line and the total due follow in the
+// same columns: rows of the table, one after the other. A total whose sum
+// stands in another column stays the page's text.
+TEST(RowsUnderTablesTest, TotalsUnderTheTotalsATableHoldsAreItsRows)
+{
+    for (const bool aligned : {true, false}) {
+        SCOPED_TRACE(aligned ? "in the subtotal's columns" : "its sum in another column");
+        std::vector<RecognizedTable> tables{statement()};
+        RecognizedTable& table = tables.front();
+        TableCell label;
+        label.row = 4;
+        label.col = 1;
+        label.colSpan = 2;
+        label.text = "Subtotal";
+        label.bbox = {100, 160, 200, 40};
+        TableCell sum;
+        sum.row = 4;
+        sum.col = 3;
+        sum.text = "20.00";
+        sum.bbox = {300, 160, 100, 40};
+        table.cells.push_back(label);
+        table.cells.push_back(sum);
+        table.cells.push_back({4, 0, 1, 1, "", {0, 160, 100, 40}});
+        table.rows = 5;
+        table.rowHeights.push_back(40);
+        table.bbox.height = 200;
+        OcrLine tax = lineOf({{"VAT 20%", 150}}, 212);
+        tax.words.front().width = tax.width = 110; // across the columns' edge at 200
+        std::vector<OcrLine> lines{tax, lineOf({{"4.00", aligned ? 330 : 230}}, 213),
+                                   lineOf({{"Total", 150}}, 252), lineOf({{"24.00", 330}}, 253)};
+        takeInRowsUnderTables(tables, lines);
+        EXPECT_EQ(table.rows, aligned ? 7 : 5);
+        EXPECT_EQ(lines.size(), aligned ? 0u : 4u);
+        if (!aligned) {
+            continue;
+        }
+        std::vector<std::vector<std::string>> under(2, std::vector<std::string>(4));
+        for (const TableCell& cell : table.cells) {
+            if (cell.row >= 5) {
+                under[static_cast<std::size_t>(cell.row - 5)][static_cast<std::size_t>(cell.col)] = cell.text;
+            }
+        }
+        const std::vector<std::vector<std::string>> printed = {{"", "VAT 20%", "", "4.00"}, {"", "Total", "", "24.00"}};
+        EXPECT_EQ(under, printed);
+    }
+}
+
 } // namespace
 } // namespace doc::convert
