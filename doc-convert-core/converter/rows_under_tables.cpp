@@ -80,14 +80,26 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
         return std::find_if(columns.begin(), columns.end(),
                             [&](const Column& c) { return left >= c.left - slack && right <= c.right + slack; });
     };
-    // The lines under the last row, each whole on the row's band.
-    std::vector<std::size_t> taken;
-    std::vector<OcrWord> words;
+    // The lines under the last row, each whole on the row's band: the band
+    // of the highest of them (a total's figure a row further down, within
+    // reach of the table, is the next row's).
+    std::vector<std::size_t> near;
+    double highest = bottom + kRowReach * pitch;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const OcrLine& line = lines[i];
         const double middle = line.y + line.height / 2.0;
         if (middle <= bottom || middle > bottom + kRowReach * pitch || line.x + line.width < columns.front().left ||
             line.x > columns.back().right || tablesHold(tables, line.x + line.width / 2.0, middle)) {
+            continue;
+        }
+        near.push_back(i);
+        highest = std::min(highest, middle);
+    }
+    std::vector<std::size_t> taken;
+    std::vector<OcrWord> words;
+    for (const std::size_t i : near) {
+        const OcrLine& line = lines[i];
+        if (line.y + line.height / 2.0 > highest + kOnOneRow * pitch) {
             continue;
         }
         taken.push_back(i);

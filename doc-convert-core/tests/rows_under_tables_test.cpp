@@ -146,12 +146,16 @@ TEST(RowsUnderTablesTest, AnEntryReadInPiecesKeepsItsWordSpaces)
 
 // Under a table whose region took in its subtotal (a label spanning two
 // columns, its sum in the last), a tax line and the total due follow in the
-// same columns: rows of the table, one after the other. A total whose sum
-// stands in another column stays the page's text.
+// same columns: rows of the table, one after the other, though the next
+// total's figure stands within the table's reach. A total whose sum stands
+// in another column stays the page's text.
 TEST(RowsUnderTablesTest, TotalsUnderTheTotalsATableHoldsAreItsRows)
 {
-    for (const bool aligned : {true, false}) {
-        SCOPED_TRACE(aligned ? "in the subtotal's columns" : "its sum in another column");
+    for (const int kind : {0, 1, 2}) {
+        const bool aligned = kind != 2;
+        SCOPED_TRACE(kind == 0 ? "in the subtotal's columns"
+                     : kind == 1 ? "the total's figure read higher than its label, within the table's reach"
+                                 : "its sum in another column");
         std::vector<RecognizedTable> tables{statement()};
         RecognizedTable& table = tables.front();
         TableCell label;
@@ -174,7 +178,8 @@ TEST(RowsUnderTablesTest, TotalsUnderTheTotalsATableHoldsAreItsRows)
         OcrLine tax = lineOf({{"VAT 20%", 150}}, 212);
         tax.words.front().width = tax.width = 110; // across the columns' edge at 200
         std::vector<OcrLine> lines{tax, lineOf({{"4.00", aligned ? 330 : 230}}, 213),
-                                   lineOf({{"Total", 150}}, 252), lineOf({{"24.00", 330}}, 253)};
+                                   lineOf({{"Total", 150}}, kind == 1 ? 250 : 252),
+                                   lineOf({{"24.00", 330}}, kind == 1 ? 236 : 253)};
         takeInRowsUnderTables(tables, lines);
         EXPECT_EQ(table.rows, aligned ? 7 : 5);
         EXPECT_EQ(lines.size(), aligned ? 0u : 4u);
