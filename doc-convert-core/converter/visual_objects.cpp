@@ -8,6 +8,7 @@
 #include "doc-convert-core/layout/text_role.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/table_cell_text.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include <opencv2/imgproc.hpp>
@@ -85,17 +86,7 @@ void cleanCell(TableCell& cell, const PageImage& page, const std::vector<VisualO
         });
     });
     if (cell.lines.size() != before) {
-        std::string text;
-        for (const OcrLine& line : cell.lines) {
-            if (line.text.empty()) {
-                continue;
-            }
-            if (!text.empty()) {
-                text += '\n';
-            }
-            text += line.text;
-        }
-        cell.text = std::move(text);
+        cell.text = cellTextOf(cell.lines);
         if (cell.text.empty()) {
             cell.confidence *= 0.7;
         }

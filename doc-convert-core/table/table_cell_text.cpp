@@ -745,11 +745,8 @@ TableCellText finishedCell(const PageImage& raster, CellRead& cell)
     for (OcrLine& line : result.lines) {
         // One run for the whole line; its style is the cell's.
         line.words = {{line.text, line.x, line.y, line.width, line.height, line.quad, line.confidence}};
-        if (!result.text.empty()) {
-            result.text += '\n';
-        }
-        result.text += line.text;
     }
+    result.text = cellTextOf(result.lines);
     return result;
 }
 
@@ -806,6 +803,21 @@ Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& bo
         }
     }
     return {};
+}
+
+std::string cellTextOf(const std::vector<OcrLine>& lines)
+{
+    std::string text;
+    for (const OcrLine& line : lines) {
+        if (line.text.empty()) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += line.text;
+    }
+    return text;
 }
 
 Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine& ocrEngine, TableCellText& result)

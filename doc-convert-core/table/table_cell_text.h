@@ -20,6 +20,10 @@ struct TableCellText {
     std::vector<OcrLine> lines;
 };
 
+// A cell's text from its lines: each line's text in order, a line break
+// between them, empty lines left out.
+std::string cellTextOf(const std::vector<OcrLine>& lines);
+
 // Reads one table cell: runs the OCR engine on the cell cut out of the page
 // with a small margin, orders the lines, derives one style for the cell
 // ("SimSun", the median line size, the inkiest line's colour) and moves the

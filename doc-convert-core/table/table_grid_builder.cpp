@@ -1,5 +1,6 @@
 #include "doc-convert-core/table/table_grid_builder.h"
 
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/cell_border_estimator.h"
 #include "doc-convert-core/table/table_cell_text.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace doc::convert {
 
@@ -181,21 +183,21 @@ bool endsInColon(const std::string& text)
     return rest.ends_with(":") || rest.ends_with("\uFF1A");
 }
 
-// A section's heading on a line of its own ("流动资产：" over a statement's
-// items) that the cells run into the row over or under it: the first or last
-// line of its row's first cell, ending in a colon, alone on its line across
-// the row and as far from the row's other lines as the rows stand apart, is
-// a row of its own, unless rules box the cell.
-void withHeadingRowsApart(const PageImage& page, RecognizedTable& table)
+double lineCentre(const OcrLine& line)
 {
-    constexpr double kRowApart = 0.6; // of the rows' pitch: a row of its own, not a wrapped line
-    const auto centre = [](const OcrLine& line) { return line.y + line.height / 2.0; };
+    return line.y + line.height / 2.0;
+}
+
+// The median step between the rows' first lines, 0 with under three rows
+// of text: how far apart the rows stand.
+double rowPitch(const RecognizedTable& table)
+{
     std::vector<double> firsts(static_cast<std::size_t>(table.rows), -1.0);
     for (const TableCell& cell : table.cells) {
         if (cell.rowSpan == 1 && cell.row >= 0 && cell.row < table.rows) {
             for (const OcrLine& line : cell.lines) {
                 double& first = firsts[static_cast<std::size_t>(cell.row)];
-                first = first < 0.0 ? centre(line) : std::min(first, centre(line));
+                first = first < 0.0 ? lineCentre(line) : std::min(first, lineCentre(line));
             }
         }
     }
@@ -205,11 +207,96 @@ void withHeadingRowsApart(const PageImage& page, RecognizedTable& table)
             steps.push_back(firsts[r] - firsts[r - 1]);
         }
     }
-    if (steps.size() < 2) {
+    return steps.size() < 2 ? 0.0 : medianOf(std::move(steps), 0.0);
+}
+
+// Where a row parts from the heading on the first cell's last line (first
+// line when not `under`): the middle of the paper between the heading and
+// the row's other lines, all of them on the other side and `apart` from it
+// at least; none when the heading shares its line or the gap.
+std::optional<double> headingCut(const std::vector<TableCell*>& row, const OcrLine& heading, bool under,
+                                 double apart)
+{
+    double nearest = -1.0;
+    for (const TableCell* cell : row) {
+        for (const OcrLine& line : cell->lines) {
+            if (&line == &heading) {
+                continue;
+            }
+            const bool beyond = under ? lineCentre(line) < lineCentre(heading) : lineCentre(line) > lineCentre(heading);
+            if (!beyond || std::fabs(lineCentre(line) - lineCentre(heading)) < apart) {
+                return std::nullopt;
+            }
+            nearest = under ? std::max(nearest, line.y + line.height)
+                            : (nearest < 0.0 ? line.y : std::min(nearest, line.y));
+        }
+    }
+    const double gapFrom = under ? nearest : heading.y + heading.height;
+    const double gapTo = under ? heading.y : nearest;
+    if (nearest < 0.0 || gapTo <= gapFrom) {
+        return std::nullopt;
+    }
+    return (gapFrom + gapTo) / 2.0;
+}
+
+// The table with row `r` (its cells `row`) parted at `cut`: the heading,
+// the first cell's last line (first when not `under`), a row of its own
+// under (over) the rest, the rows below moved down one.
+void partRowAt(RecognizedTable& table, int r, const std::vector<TableCell*>& row, TableCell& first, bool under,
+               double cut)
+{
+    const double rowTop = first.bbox.y;
+    const double rowBottom = first.bbox.y + first.bbox.height;
+    for (TableCell& cell : table.cells) {
+        if (cell.row > r) {
+            ++cell.row;
+        }
+    }
+    std::vector<TableCell> added;
+    for (TableCell* cell : row) {
+        TableCell apart = *cell;
+        apart.lines.clear();
+        apart.text.clear();
+        const double top = cell->bbox.y;
+        const double bottom = cell->bbox.y + cell->bbox.height;
+        const Box upper{cell->bbox.x, top, cell->bbox.width, std::max(0.0, cut - top)};
+        const Box lower{cell->bbox.x, cut, cell->bbox.width, std::max(0.0, bottom - cut)};
+        cell->bbox = under ? upper : lower;
+        cell->row = under ? r : r + 1;
+        apart.bbox = under ? lower : upper;
+        apart.row = under ? r + 1 : r;
+        if (cell == &first) {
+            std::vector<OcrLine>& lines = first.lines;
+            apart.lines = {under ? lines.back() : lines.front()};
+            apart.text = apart.lines.front().text;
+            lines.erase(under ? lines.end() - 1 : lines.begin());
+            first.text = cellTextOf(lines);
+        }
+        added.push_back(std::move(apart));
+    }
+    table.cells.insert(table.cells.end(), added.begin(), added.end());
+    if (static_cast<std::size_t>(r) < table.rowHeights.size()) {
+        table.rowHeights[static_cast<std::size_t>(r)] = std::max(1.0, cut - rowTop);
+        table.rowHeights.insert(table.rowHeights.begin() + r + 1, std::max(1.0, rowBottom - cut));
+    }
+    ++table.rows;
+    std::sort(table.cells.begin(), table.cells.end(), [](const TableCell& a, const TableCell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+}
+
+// A section's heading on a line of its own ("流动资产：" over a statement's
+// items) that the cells run into the row over or under it: the first or last
+// line of its row's first cell, ending in a colon, alone on its line across
+// the row and as far from the row's other lines as the rows stand apart, is
+// a row of its own, unless rules box the cell.
+void withHeadingRowsApart(const PageImage& page, RecognizedTable& table)
+{
+    constexpr double kRowApart = 0.6; // of the rows' pitch: a row of its own, not a wrapped line
+    const double pitch = rowPitch(table);
+    if (!(pitch > 0.0)) {
         return;
     }
-    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
-    const double pitch = steps[steps.size() / 2];
     for (int r = 0; r < table.rows; ++r) {
         std::vector<TableCell*> row;
         TableCell* first = nullptr;
@@ -227,81 +314,15 @@ void withHeadingRowsApart(const PageImage& page, RecognizedTable& table)
             (ruledDownBeside(page, first->bbox, false) && ruledDownBeside(page, first->bbox, true))) {
             continue;
         }
-        std::vector<OcrLine>& lines = first->lines;
         for (const bool under : {true, false}) {
-            const OcrLine& heading = under ? lines.back() : lines.front();
-            if (!endsInColon(heading.text)) {
-                continue;
+            const OcrLine& heading = under ? first->lines.back() : first->lines.front();
+            const std::optional<double> cut =
+                endsInColon(heading.text) ? headingCut(row, heading, under, kRowApart * pitch) : std::nullopt;
+            if (cut) {
+                partRowAt(table, r, row, *first, under, *cut);
+                ++r; // the new row holds no heading of its own
+                break;
             }
-            // The row's other lines, and where the heading's row would end.
-            double nearest = -1.0;
-            bool alone = true;
-            for (const TableCell* cell : row) {
-                for (const OcrLine& line : cell->lines) {
-                    if (&line == &heading) {
-                        continue;
-                    }
-                    const double apart = std::fabs(centre(line) - centre(heading));
-                    alone = alone && apart >= kRowApart * pitch && (under ? centre(line) < centre(heading)
-                                                                          : centre(line) > centre(heading));
-                    nearest = under ? std::max(nearest, line.y + line.height)
-                                    : (nearest < 0.0 ? line.y : std::min(nearest, line.y));
-                }
-            }
-            if (!alone || nearest < 0.0) {
-                continue;
-            }
-            const double gapFrom = under ? nearest : heading.y + heading.height;
-            const double gapTo = under ? heading.y : nearest;
-            if (gapTo <= gapFrom) {
-                continue;
-            }
-            const double cut = (gapFrom + gapTo) / 2.0;
-            const double rowTop = first->bbox.y;
-            const double rowBottom = first->bbox.y + first->bbox.height;
-            // The rows under move down one; the row's cells part at the cut.
-            for (TableCell& cell : table.cells) {
-                if (cell.row > r) {
-                    ++cell.row;
-                }
-            }
-            const int headingRow = under ? r + 1 : r;
-            std::vector<TableCell> added;
-            for (TableCell* cell : row) {
-                TableCell apart = *cell;
-                apart.lines.clear();
-                apart.text.clear();
-                const double top = cell->bbox.y;
-                const double bottom = cell->bbox.y + cell->bbox.height;
-                Box upper{cell->bbox.x, top, cell->bbox.width, std::max(0.0, cut - top)};
-                Box lower{cell->bbox.x, cut, cell->bbox.width, std::max(0.0, bottom - cut)};
-                cell->bbox = under ? upper : lower;
-                apart.bbox = under ? lower : upper;
-                apart.row = headingRow;
-                cell->row = under ? r : r + 1;
-                if (cell == first) {
-                    apart.lines = {heading};
-                    apart.text = heading.text;
-                    lines.erase(under ? lines.end() - 1 : lines.begin());
-                    std::string text;
-                    for (const OcrLine& line : lines) {
-                        text += (text.empty() ? "" : "\n") + line.text;
-                    }
-                    cell->text = text;
-                }
-                added.push_back(std::move(apart));
-            }
-            table.cells.insert(table.cells.end(), added.begin(), added.end());
-            if (static_cast<std::size_t>(r) < table.rowHeights.size()) {
-                table.rowHeights[static_cast<std::size_t>(r)] = std::max(1.0, cut - rowTop);
-                table.rowHeights.insert(table.rowHeights.begin() + r + 1, std::max(1.0, rowBottom - cut));
-            }
-            ++table.rows;
-            std::sort(table.cells.begin(), table.cells.end(), [](const TableCell& a, const TableCell& b) {
-                return a.row != b.row ? a.row < b.row : a.col < b.col;
-            });
-            ++r; // the new row holds no heading of its own
-            break;
         }
     }
 }
