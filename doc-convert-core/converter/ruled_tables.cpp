@@ -397,12 +397,14 @@ std::vector<std::pair<int, int>> textRowsOf(const cv::Mat& ink)
 }
 
 // What lies between two rules of a formal table: its text rows, set close
-// under the upper rule and over the lower one, and whether they stand in
-// columns, a blank four fifths as wide as a row is tall running down through
-// every row with ink on both of its sides in two thirds of them (two
-// rows at least). A paragraph's word spaces are narrower and do not line up.
+// under the upper rule (`hangs`) and over the lower one too (`close`), and
+// whether they stand in columns, a blank four fifths as wide as a row is
+// tall running down through every row with ink on both of its sides in two
+// thirds of them (two rows at least). A paragraph's word spaces are
+// narrower and do not line up.
 struct RuleGap {
     int rows = 0;
+    bool hangs = true;
     bool close = true;
     bool columns = false;
 };
@@ -421,8 +423,8 @@ RuleGap ruleGapOf(const cv::Mat& ink)
     }
     std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
     const int rowHeight = heights[heights.size() / 2];
-    gap.close = rows.front().first <= kCloseToRule * rowHeight &&
-                ink.rows - rows.back().second <= kCloseToRule * rowHeight;
+    gap.hangs = rows.front().first <= kCloseToRule * rowHeight;
+    gap.close = gap.hangs && ink.rows - rows.back().second <= kCloseToRule * rowHeight;
     if (rows.size() < 2) {
         return gap;
     }
@@ -543,9 +545,11 @@ std::vector<cv::Rect> bandsOf(const RuleRaster& raster, const std::vector<cv::Re
                 ++k;
                 continue;
             }
-            // The head over the body, unless a body lies right over it.
+            // The head over the body, unless a body lies right over it. Its
+            // words may hang under the top rule of a head row drawn taller
+            // than they are; a caption set over a table's top rule does not.
             std::size_t start = k;
-            if (start > 0 && gaps[start - 1].close && gaps[start - 1].rows <= kMostHeadRows &&
+            if (start > 0 && gaps[start - 1].hangs && gaps[start - 1].rows <= kMostHeadRows &&
                 (start == 1 || !body(gaps[start - 2]))) {
                 --start;
             }

@@ -356,26 +356,28 @@ TEST(RuledTablesTest, GridsOnThePage)
     });
 }
 
-// A formal table: a rule over its head, one under it and one at its foot,
-// all as long as the table is wide and set close to its rows; three columns
-// of words and figures, `rows` rows of body.
-void formalTable(RuledPage& p, double x, double y, int rows)
+// A formal table: a rule over its head, one under it (`head` under the
+// first) and one at its foot, all as long as the table is wide and set
+// close to its rows; three columns of words and figures, `rows` rows of
+// body.
+void formalTable(RuledPage& p, double x, double y, int rows, double head = 0.24)
 {
     p.across(x, y, 4.0);
     p.text(QStringLiteral("Animal"), x, y + 0.17);
     p.text(QStringLiteral("Description"), x + 1.3, y + 0.17);
     p.text(QStringLiteral("Price"), x + 3.4, y + 0.17);
-    p.across(x, y + 0.24, 4.0);
+    p.across(x, y + head, 4.0);
     for (int r = 0; r < rows; ++r) {
-        const double baseline = y + 0.41 + 0.18 * r;
+        const double baseline = y + head + 0.17 + 0.18 * r;
         p.text(r % 2 == 0 ? QStringLiteral("Gnu") : QStringLiteral("Armadillo"), x, baseline);
         p.text(r % 2 == 0 ? QStringLiteral("stuffed") : QStringLiteral("frozen"), x + 1.3, baseline);
         p.text(QString::number(10.5 + 7.25 * r, 'f', 2), x + 3.4, baseline);
     }
-    p.across(x, y + 0.3 + 0.18 * rows, 4.0);
+    p.across(x, y + head + 0.06 + 0.18 * rows, 4.0);
 }
 
-// A formal table is found at every resolution, and two with their rules in
+// A formal table is found at every resolution, its head with it where the
+// head's row is drawn deeper than its words, and two with their rules in
 // line stay two; a paragraph set between two
 // rules, body text between a running head's rule and a float's, a row of
 // leader dots and a stack of boxed links are not formal tables.
@@ -383,6 +385,7 @@ TEST(RuledTablesTest, FormalTablesOnThePage)
 {
     const std::vector<DrawnCase> cases = {
         {"a formal table", [](RuledPage& p) { formalTable(p, 1.5, 3.0, 5); }, 1},
+        {"a formal table whose head row is drawn deep", [](RuledPage& p) { formalTable(p, 1.5, 3.0, 5, 0.5); }, 1},
         // Justified lines whose stretched spaces meet under one another.
         // Rules in line from one table to the next: a paragraph and a
         // caption between them belong to neither.
@@ -430,7 +433,9 @@ TEST(RuledTablesTest, FormalTablesOnThePage)
          0},
     };
     findAtEveryResolution(cases, findRuledBands, [](const DrawnCase& c, const std::vector<Box>& bands, double dpi) {
-        if (c.found >= 1) {
+        if (std::string(c.name) == "a formal table whose head row is drawn deep") {
+            EXPECT_TRUE(near(bands[0], dpi, 1.5, 3.0, 4.0, 1.46));
+        } else if (c.found >= 1) {
             EXPECT_TRUE(near(bands[0], dpi, 1.5, 3.0, 4.0, 1.2));
         }
         if (c.found == 2) {
