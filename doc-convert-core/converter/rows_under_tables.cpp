@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace doc::convert {
@@ -23,6 +24,22 @@ struct Column {
     double left = 0.0;
     double right = 0.0;
 };
+
+// A sum as printed: digits with their grouping and point, perhaps signed,
+// bracketed or after a currency's sign ("15,888.52", "(1,200.00)", "¥86.50").
+bool isFigure(std::string_view text)
+{
+    for (const std::string_view sign : {"¥", "￥", "$", "€", "£", "-", "("}) {
+        if (text.starts_with(sign)) {
+            text.remove_prefix(sign.size());
+        }
+    }
+    if (text.ends_with(")")) {
+        text.remove_suffix(1);
+    }
+    return !text.empty() && text.front() >= '0' && text.front() <= '9' && text.back() >= '0' && text.back() <= '9' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.'; });
+}
 
 // A line's words as boxes of their own; a line without words is one word.
 std::vector<OcrWord> wordsOf(const OcrLine& line)
@@ -177,7 +194,42 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
                std::any_of(figure->back().text.begin(), figure->back().text.end(),
                            [](char ch) { return ch >= '0' && ch <= '9'; });
     };
-    if ((acrossColumns || count < std::max(kFewestColumns, usual - 1)) && !continuesTotals()) {
+    // The totals of the table's columns of figures under a label ("本期合计"
+    // under the dates, then the sums of the debits and the credits, which
+    // the recogniser reads as one line): each figure in a column of its own
+    // whose rows hold figures, the label left of them all.
+    const auto sumsItsColumns = [&] {
+        if (acrossColumns || count < kFewestColumns) {
+            return false;
+        }
+        const auto label = std::find_if(byColumn.begin(), byColumn.end(),
+                                        [](const std::vector<OcrWord>& w) { return !w.empty(); });
+        if (std::any_of(label->begin(), label->end(), [](const OcrWord& w) { return isFigure(w.text); })) {
+            return false;
+        }
+        for (auto column = label + 1; column != byColumn.end(); ++column) {
+            if (column->empty()) {
+                continue;
+            }
+            if (column->size() != 1 || !isFigure(column->front().text)) {
+                return false;
+            }
+            const int c = static_cast<int>(column - byColumn.begin());
+            int texts = 0;
+            int figures = 0;
+            for (const TableCell& cell : table.cells) {
+                if (cell.col == c && cell.colSpan == 1 && !cell.text.empty()) {
+                    ++texts;
+                    figures += isFigure(cell.text) ? 1 : 0;
+                }
+            }
+            if (2 * figures < texts || figures < 2) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if ((acrossColumns || count < std::max(kFewestColumns, usual - 1)) && !continuesTotals() && !sumsItsColumns()) {
         return std::nullopt;
     }
     // The row's cells, styled as the last row's in their column.

@@ -122,6 +122,60 @@ TEST(RowsUnderTablesTest, TheEntryARegionLeftOutIsItsTablesLastRow)
     }
 }
 
+// A ledger's sums under its entries, below the closing rule the region
+// stopped at: its label under the dates, the debits' and the credits' sums
+// read as one line. That is the table's last row, each sum under its
+// column; a figure under the parties' names, or a label that is a figure,
+// leaves the line the page's text.
+TEST(RowsUnderTablesTest, TheSumsOfALedgersColumnsAreItsLastRow)
+{
+    RecognizedTable ledger;
+    ledger.rows = 5;
+    ledger.cols = 6;
+    ledger.bbox = {0, 0, 600, 200};
+    const char* texts[5][6] = {{"日期", "摘要", "对方户名", "支出", "存入", "余额"},
+                               {"01-02", "工资", "启明软件", "", "12.00", "30.00"},
+                               {"01-05", "还款", "住房贷款", "3.00", "", "27.00"},
+                               {"01-09", "转账", "周建华", "5.00", "", "22.00"},
+                               {"01-15", "转入", "李静", "", "2.00", "24.00"}};
+    for (int r = 0; r < 5; ++r) {
+        ledger.rowHeights.push_back(40);
+        for (int c = 0; c < 6; ++c) {
+            ledger.cells.push_back({r, c, 1, 1, texts[r][c], {100.0 * c, 40.0 * r, 100, 40}});
+        }
+    }
+    const struct {
+        const char* name;
+        OcrLine label;
+        OcrLine figures;
+        bool taken;
+    } cases[] = {
+        {"the sums of the debits and the credits", lineOf({{"本期合计", 10}}, 192),
+         lineOf({{"8.00", 330}, {"14.00", 430}}, 193), true},
+        {"a figure under the parties' names", lineOf({{"本期合计", 10}}, 192),
+         lineOf({{"2", 230}, {"14.00", 430}}, 193), false},
+        {"a label that is a figure", lineOf({{"3", 10}}, 192), lineOf({{"8.00", 330}, {"14.00", 430}}, 193), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecognizedTable> tables{ledger};
+        std::vector<OcrLine> lines{c.label, c.figures};
+        takeInRowsUnderTables(tables, lines);
+        ASSERT_EQ(tables.front().rows, c.taken ? 6 : 5);
+        EXPECT_EQ(lines.size(), c.taken ? 0u : 2u);
+        if (!c.taken) {
+            continue;
+        }
+        std::vector<std::string> last(6);
+        for (const TableCell& cell : tables.front().cells) {
+            if (cell.row == 5) {
+                last[static_cast<std::size_t>(cell.col)] = cell.text;
+            }
+        }
+        EXPECT_EQ(last, (std::vector<std::string>{"本期合计", "", "", "8.00", "14.00", ""}));
+    }
+}
+
 // An entry in Latin letters read in two pieces within its column: the cell
 // holds the line as read, its word space kept, as one line.
 TEST(RowsUnderTablesTest, AnEntryReadInPiecesKeepsItsWordSpaces)
