@@ -19,6 +19,7 @@ constexpr double kRowReach = 1.5;     // of the rows' pitch under the last row: 
 constexpr double kOnOneRow = 0.5;     // of a row's pitch: how far apart the row's words' middles stand
 constexpr double kColumnSlack = 0.25; // of a row's pitch: how far a word may stand past its column's sides
 constexpr int kFewestColumns = 3;
+constexpr int kMostLabels = 1; // words ending in a colon in a row of entries
 
 struct Column {
     double left = 0.0;
@@ -131,7 +132,11 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
             words.push_back(std::move(word));
         }
     }
-    if (words.empty()) {
+    // Labels waiting for their values along the line are the signers' or a
+    // form's fields under the table ("领导审批：… 财务主管： 会计："), no row.
+    if (words.empty() || std::count_if(words.begin(), words.end(), [](const OcrWord& w) {
+                             return endsWithColon(w.text);
+                         }) > kMostLabels) {
         return std::nullopt;
     }
     std::sort(words.begin(), words.end(), [](const OcrWord& a, const OcrWord& b) { return a.x < b.x; });

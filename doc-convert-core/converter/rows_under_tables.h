@@ -13,8 +13,9 @@ namespace doc::convert {
 // each standing within one of its columns, filling at least three columns
 // and at least one fewer than its rows commonly fill. So a statement's
 // last entry is a row of its table and not a line of text under it; a
-// total under the items (a label and its figure) or a note across the
-// columns stays the page's text, and so do lines another table holds
+// total under the items (a label and its figure), the signers' labels
+// ("制表：… 审核： 出纳："; two words ending in a colon or more) or a note
+// across the columns stays the page's text, and so do lines another table holds
 // (the items under a slip's head read as a table of their own). Under a
 // table whose last row is a total (a label and a figure alone), the totals
 // that follow in the same columns are its rows too ("VAT 20%" and "Total"

@@ -56,8 +56,9 @@ OcrLine lineOf(std::vector<std::pair<std::string, double>> words, double y)
 }
 
 // The entry under the last row that the region left out (its date and
-// entry read as one line) is the table's last row; a total, a note across
-// the columns and a line further down stay the page's text.
+// entry read as one line) is the table's last row; a total, the signers'
+// labels, a note across the columns and a line further down stay the
+// page's text.
 TEST(RowsUnderTablesTest, TheEntryARegionLeftOutIsItsTablesLastRow)
 {
     struct Case {
@@ -76,6 +77,10 @@ TEST(RowsUnderTablesTest, TheEntryARegionLeftOutIsItsTablesLastRow)
          false,
          true},
         {"a total under the figures", {lineOf({{"合计", 10}, {"27.00", 230}}, 152), footer}, false},
+        {"the signers' line",
+         {lineOf({{"制表：王芳", 10}}, 152), lineOf({{"审核：", 110}}, 152), lineOf({{"出纳：", 230}}, 152),
+          lineOf({{"经办人：", 330}}, 152), footer},
+         false},
         {"a note across the columns",
          {lineOf({{"本明细", 10}}, 152), lineOf({{"仅供参考如有疑问请致电", 110}}, 152), lineOf({{"95803", 330}}, 152),
           footer},
