@@ -25,6 +25,7 @@ constexpr double kGutterShare = 0.2;   // of the rows at most inked in a gutter 
 constexpr double kFootLineTallest = 1.25; // of a row's line height: a line of a foot
 constexpr std::size_t kMostLinesOverHead = 3; // fields set over a table's head within its box
 constexpr std::size_t kFewestLinesOverHead = 2; // one is the head itself, over its first row
+constexpr std::size_t kMostLinesOverFields = 3; // a letterhead's name, address and phone over the fields
 constexpr double kStripeReach = 1.0;   // inches: past a stripe's or a shaded head's paper, inside the light's slope
 constexpr double kClearOfInk = 0.02;   // a blurred letter's grey rim
 constexpr double kFillSide = 0.04;     // the narrowest fill: wider than a rim between two letters
@@ -276,16 +277,20 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
         // or further, each opening at the rows' left and running across a
         // gutter the rows under the head leave blank (the fields a bill or a
         // statement prints over its items: "Guest Name: Mr. …", "Opening
-        // Balance  12,480.55"), are no rows of it: the cell detector's
-        // columns would cut their words.
+        // Balance  12,480.55"), or standing in one, are no rows of it: the
+        // cell detector's columns would cut their words, or set the items'
+        // columns by theirs. Nor are the lines of a letterhead
+        // over those fields that the box took in.
         std::size_t first = 0;
-        for (std::size_t head = std::min<std::size_t>(kMostLinesOverHead, rowsEnd >= 4 ? rowsEnd - 4 : 0);
+        for (std::size_t head = std::min<std::size_t>(kMostLinesOverHead + kMostLinesOverFields,
+                                                      rowsEnd >= 4 ? rowsEnd - 4 : 0);
              head >= kFewestLinesOverHead; --head) {
+            const std::size_t fields = head > kMostLinesOverHead ? head - kMostLinesOverHead : 0;
             // Each line as far from the next as the rows stand, with no rule
             // between: a head of two lines stands closer.
             const int apart = static_cast<int>(rowGap(head + 1, rowsEnd)) - join;
             bool over = true;
-            for (std::size_t j = 1; j <= head && over; ++j) {
+            for (std::size_t j = fields + 1; j <= head && over; ++j) {
                 over = text[j] == text[j - 1] + 1 && bands[text[j]].top - bands[text[j - 1]].bottom >= apart;
             }
             if (!over) {
@@ -293,14 +298,25 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
             }
             const std::vector<std::pair<int, int>> gutters = guttersOf(head + 1, rowsEnd);
             const double lineHeight = lineHeightOf(head + 1, rowsEnd);
+            // Or whose words stand in a gutter, a word wide (fields set in
+            // columns of their own: "Room:" over the paper between the
+            // items' names and their figures).
+            const auto standsInAGutter = [&](std::size_t i) {
+                const cv::Mat columns = inkedColumns(bands[i]);
+                return std::any_of(gutters.begin(), gutters.end(), [&](const std::pair<int, int>& g) {
+                    return g.second - g.first > 2 * join &&
+                           cv::countNonZero(columns.colRange(g.first + join, g.second - join)) >= 2 * lineHeight;
+                });
+            };
             const auto aField = [&](std::size_t i) {
                 const cv::Mat columns = inkedColumns(bands[i]);
                 cv::Point opening;
                 cv::minMaxLoc(columns, nullptr, nullptr, nullptr, &opening);
                 return bands[i].bottom - bands[i].top <= kFootLineTallest * lineHeight &&
-                       opening.x < gutters.front().first && crossesAGutter(i, gutters);
+                       opening.x < gutters.front().first && (crossesAGutter(i, gutters) || standsInAGutter(i));
             };
-            if (!gutters.empty() && std::all_of(text.begin(), text.begin() + head, aField)) {
+            if (!gutters.empty() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(fields),
+                                                text.begin() + static_cast<std::ptrdiff_t>(head), aField)) {
                 first = text[head];
                 break;
             }

@@ -665,7 +665,15 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     // ink's rows.
     const std::vector<double> detectorEdges = detectorColumnEdges(detected, originX);
     if (inkCols >= cols) {
-        table.edges = withoutBlankColumns(table, columnsTheHeadParts(table, detectorEdges));
+        std::vector<double> edges = columnsTheHeadParts(table, detectorEdges);
+        // As many columns as the detector's, whose edges cut the rows'
+        // words (an item's name parted at its dash, two sparse columns of
+        // figures run together): the ink's gutters are the columns.
+        std::vector<int> filled;
+        if (edges.empty() && inkCols == cols && !edgesOnPaper(table, detectorEdges, filled)) {
+            edges = table.edges;
+        }
+        table.edges = withoutBlankColumns(table, std::move(edges));
         return table.edges.size() < 3 ? std::vector<Box>{} : cellsOf(table, originX, originY);
     }
     if (detectorColumnsStand(table, detectorEdges)) {

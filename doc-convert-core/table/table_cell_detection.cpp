@@ -33,6 +33,10 @@ constexpr double kCaptionShare = 0.6;
 // Unless they are this many boxes or more, each standing on the columns of
 // the boxes between the rules: a head row the detector gave a box short.
 constexpr int kHeadRowBoxes = 3;
+// A head's line is this many pixels tall at least; its words stand this
+// many line heights apart at least.
+constexpr int kLowestHeadLine = 6;
+constexpr double kHeadWordsApart = 1.5;
 // A rule is thinner than this many pixels.
 constexpr int kRuleThinnerThan = 15;
 // A rule down between two slots runs down this share of their side.
@@ -419,7 +423,8 @@ TableRuling tableRulingOf(const cv::Mat& rgb)
     return raster;
 }
 
-std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, std::vector<Box> boxes, Box& region)
+std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                     Box& region)
 {
     if (raster.grey.empty() || boxes.size() < 2) {
         return boxes;
@@ -493,7 +498,63 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, 
                          : originY + rule.br().y >= rules.back().second + shortest / 2.0;
         });
     };
-    const bool captionAbove = outside(true) && !framed(true);
+    // Words set far apart on the line right over the top rule, three or
+    // more each over a box of the table's, are a head's, however few of
+    // them the detector boxed (one of four on a scan); a caption's words
+    // stand a space apart, and a line of fields runs across the columns.
+    const auto headOverRule = [&] {
+        const int bottom = std::clamp(static_cast<int>(std::lround(rules.front().first - originY)), 0, raster.ink.rows);
+        if (raster.ink.empty() || bottom <= 0) {
+            return false;
+        }
+        cv::Mat inkedRows;
+        cv::reduce(raster.ink.rowRange(0, bottom), inkedRows, 1, cv::REDUCE_MAX);
+        int to = bottom;
+        int from = bottom;
+        while (to > 0) {
+            while (to > 0 && inkedRows.at<std::uint8_t>(to - 1, 0) == 0) {
+                --to;
+            }
+            from = to;
+            while (from > 0 && inkedRows.at<std::uint8_t>(from - 1, 0) != 0) {
+                --from;
+            }
+            if (to - from >= kLowestHeadLine) {
+                break;
+            }
+            to = from;
+        }
+        const int height = to - from;
+        if (height < kLowestHeadLine) {
+            return false;
+        }
+        cv::Mat inkedColumns;
+        cv::reduce(raster.ink.rowRange(from, to), inkedColumns, 0, cv::REDUCE_MAX);
+        std::vector<std::pair<double, double>> words;
+        int paper = inkedColumns.cols;
+        for (int x = 0; x < inkedColumns.cols; ++x) {
+            if (inkedColumns.at<std::uint8_t>(0, x) == 0) {
+                ++paper;
+                continue;
+            }
+            if (paper >= kHeadWordsApart * height) {
+                words.emplace_back(originX + x, originX + x + 1);
+            }
+            words.back().second = originX + x + 1;
+            paper = 0;
+        }
+        // A head's word may stand out past its column's figures by a letter
+        // or two.
+        const double past = std::max(onLine, static_cast<double>(height));
+        const auto overABox = [&](const std::pair<double, double>& word) {
+            return std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) {
+                return !beyond(box, true) && !beyond(box, false) && word.first >= box.x - past &&
+                       word.second <= box.x + box.width + past;
+            });
+        };
+        return std::count_if(words.begin(), words.end(), overABox) >= kHeadRowBoxes;
+    };
+    const bool captionAbove = outside(true) && !framed(true) && !headOverRule();
     const bool captionBelow = outside(false) && !framed(false);
     if (!captionAbove && !captionBelow) {
         return boxes;

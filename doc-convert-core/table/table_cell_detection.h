@@ -36,17 +36,20 @@ struct TableRuling {
 
 TableRuling tableRulingOf(const cv::Mat& rgb);
 
-// The cell boxes of a ruled table less a caption its region took in. When
-// the raster (its top row at originY on the page) shows two rules or
-// more, strokes across 70 % of its width (a turned scan's drifting across
-// rows), the boxes wholly above the top rule, or wholly below the bottom
-// one, are dropped if together they span under 60 % of the width all boxes
-// span: a caption's pieces, where a header row set above a lone rule spans
-// the table. Three boxes or more each on the columns of the boxes between
-// the rules stay: a head row the detector gave a box short. The region is
-// cut to the rule on each side whose boxes were dropped, so the caption is
-// not the table's.
-std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originY, std::vector<Box> boxes, Box& region);
+// The cell boxes of a ruled table less a caption its region took in. When the
+// raster (its top left corner at originX, originY on the page) shows two
+// rules or more, strokes across 70 % of its width (a turned scan's drifting
+// across rows), the boxes wholly above the top rule, or wholly below the
+// bottom one, are dropped if together they span under 60 % of the width all
+// boxes span: a caption's pieces, where a header row set above a lone rule
+// spans the table. Three boxes or more each on the columns of the boxes
+// between the rules stay: a head row the detector gave a box short; so do
+// those over the top rule when its line holds three words or more set far
+// apart, each over a box between the rules: a head's, however few of them
+// were boxed. The region is cut to the rule on each side whose boxes were
+// dropped, so the caption is not the table's.
+std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originX, double originY, std::vector<Box> boxes,
+                                     Box& region);
 
 // The cell boxes less the top row's, and the bottom row's, when none of
 // that row holds text and no rule across runs through it: a strip of paper

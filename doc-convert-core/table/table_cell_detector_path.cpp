@@ -158,7 +158,7 @@ SnappedCellGrid cellGridOfDetections(const TableRuling& ruling, double originX, 
     if (!banded.empty()) {
         return snapCellBoxesToGrid(banded, tableBox);
     }
-    std::vector<Box> boxes = withoutCaptionBoxes(ruling, originY, std::move(detected), tableBox);
+    std::vector<Box> boxes = withoutCaptionBoxes(ruling, originX, originY, std::move(detected), tableBox);
     boxes = withoutBoxesInsideARowsText(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = withoutBlankEdgeRows(ruling, originX, originY, std::move(boxes), tableBox);
     boxes = cellBoxesAlongRules(ruling, originX, originY, std::move(boxes), tableBox);

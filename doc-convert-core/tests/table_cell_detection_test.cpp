@@ -204,7 +204,7 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
             addRow(table, y, columns);
         }
         Box box = region;
-        const std::vector<Box> kept = withoutCaptionBoxes(tableRulingOf(table.rgb), region.y, table.boxes, box);
+        const std::vector<Box> kept = withoutCaptionBoxes(tableRulingOf(table.rgb), region.x, region.y, table.boxes, box);
         EXPECT_EQ(kept.size(), c.kept);
         // Cut at the rule, within a pixel.
         EXPECT_NEAR(box.y, c.top, 1.0);
@@ -222,7 +222,7 @@ TEST(TableCellDetectionTest, CaptionBoxesBeyondTheRulesLeaveTheTable)
         }
     }
     Box box = region;
-    EXPECT_EQ(withoutCaptionBoxes(tableRulingOf(table.rgb), region.y, table.boxes, box).size(), table.boxes.size());
+    EXPECT_EQ(withoutCaptionBoxes(tableRulingOf(table.rgb), region.x, region.y, table.boxes, box).size(), table.boxes.size());
     EXPECT_NEAR(box.y, region.y, 1e-9);
 }
 

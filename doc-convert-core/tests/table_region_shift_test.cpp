@@ -47,10 +47,11 @@ std::string gridText(const RecognizedTable& table)
     return text;
 }
 
-// The one table read from `box` as the layout's only region, as the table
-// stage reads it, after the program's own adjustments of a table region
+// The tables read from `box` as the layout's only region, as the table
+// stage reads them, after the program's own adjustments of a table region
 // when `adjusted`.
-std::string readGrid(CoreOnnxTableRecognizer& recognizer, const PageImage& page, const Box& box, bool adjusted)
+std::vector<RecognizedTable> readTables(CoreOnnxTableRecognizer& recognizer, const PageImage& page, const Box& box,
+                                        bool adjusted)
 {
     LayoutRegion region;
     region.type = "table";
@@ -65,6 +66,13 @@ std::string readGrid(CoreOnnxTableRecognizer& recognizer, const PageImage& page,
     }
     std::vector<RecognizedTable> tables;
     EXPECT_EQ(recognizer.recognize(page, regions, nullptr, &tables).code, 0);
+    return tables;
+}
+
+// The one table's grid read that way.
+std::string readGrid(CoreOnnxTableRecognizer& recognizer, const PageImage& page, const Box& box, bool adjusted)
+{
+    const std::vector<RecognizedTable> tables = readTables(recognizer, page, box, adjusted);
     return tables.size() == 1 ? gridText(tables[0]) : std::to_string(tables.size()) + " tables";
 }
 
@@ -223,6 +231,9 @@ TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
 // the items' head as far apart as the items stand, and the layout's box
 // round both. The fields are no rows of the table: the detector's columns
 // cut their words ("Opening Bala" | "ance", "Arrival: 21/12/202" | "26").
+// So are another folio's fields, set in columns of their own under the
+// hotel's name and address the box took in too (office_folio_letterhead.html):
+// they set the items' columns by theirs.
 TEST(TableRegionShiftTest, FieldsOverAnUnruledTablesHeadAreNoRowsOfIt)
 {
     struct Case {
@@ -235,6 +246,7 @@ TEST(TableRegionShiftTest, FieldsOverAnUnruledTablesHeadAreNoRowsOfIt)
     const Case cases[] = {
         {"office_hotel_folio_200.png", {60, 52, 1413, 1113}, 235, 299, 1006},
         {"office_statement_of_account_200.png", {62, 49, 1408, 933}, 160, 289, 980},
+        {"office_folio_letterhead_200.png", {52, 69, 1458, 1059}, 331, 448, 980},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
@@ -264,6 +276,53 @@ TEST(TableRegionShiftTest, AFoliosChargesAndCreditsAreColumnsApart)
     const std::string folio =
         readGrid(recognizer, fixturePage("office_hotel_folio_200.png", 200.0), {60, 52, 1413, 1113}, true);
     EXPECT_EQ(folio.substr(0, 5), "11x4:") << folio;
+}
+
+// The items of the folio whose fields stand in columns of their own: the
+// detector boxed a column on the paper right of the items' names, cutting
+// the longest ("Room charge –" | "– Deluxe Sea View"), and one over both the
+// charges and the credits, as many columns as the ink's gutters make. The
+// columns are the gutters': the names whole, the charges and the credits
+// apart.
+//
+// Its scan (the items, office_folio_items_scan_200.jpg): the detector boxed
+// one word of the head alone, over the rule under it, and the head was
+// dropped as a caption, the charges and the credits one column under no
+// head. A line of words set far apart over that rule is the head.
+TEST(TableRegionShiftTest, AFoliosItemsStandInTheColumnsTheirGuttersMake)
+{
+    const struct {
+        const char* image;
+        Box box;
+        double namesFrom;
+        double namesTo;
+        double figuresApartFrom;
+        double figuresApartTo;
+        int rows;
+    } cases[] = {
+        {"office_folio_letterhead_200.png", {52, 69, 1458, 1059}, 335, 690, 1303, 1433, 9},
+        {"office_folio_items_scan_200.jpg", {30, 40, 1430, 620}, 285, 640, 1250, 1370, 9},
+    };
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        const std::vector<RecognizedTable> tables = readTables(recognizer, fixturePage(c.image, 200.0), c.box, true);
+        ASSERT_EQ(tables.size(), 1u);
+        std::vector<double> edges;
+        for (const TableCell& cell : tables[0].cells) {
+            if (cell.colSpan == 1) {
+                edges.push_back(cell.bbox.x);
+            }
+        }
+        const auto edgeWithin = [&](double from, double to) {
+            return std::any_of(edges.begin(), edges.end(), [&](double x) { return x > from && x < to; });
+        };
+        EXPECT_EQ(tables[0].rows, c.rows);
+        EXPECT_EQ(tables[0].cols, 4);
+        EXPECT_FALSE(edgeWithin(c.namesFrom, c.namesTo));
+        EXPECT_TRUE(edgeWithin(c.figuresApartFrom, c.figuresApartTo)); // between the charges and the credits
+    }
 }
 
 // A purchase order an office suite set in red rules, photographed twice
