@@ -222,6 +222,30 @@ bool isItemRow(const PrintedRow& row)
     return !words.empty() && figureOf(words.back()).figure && (row.members.size() >= 2 || words.size() >= 3);
 }
 
+// A date as a statement's or a folio's entry opens with it: day, month and
+// year, or year, month and day, in figures parted by "/", "-" or ".".
+bool isDate(std::string_view word)
+{
+    std::vector<std::size_t> parts{0};
+    char mark = 0;
+    for (const char c : word) {
+        if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+            ++parts.back();
+        } else if ((c == '/' || c == '-' || c == '.') && (mark == 0 || c == mark) && parts.back() > 0) {
+            mark = c;
+            parts.push_back(0);
+        } else {
+            return false;
+        }
+    }
+    if (parts.size() != 3 || parts.back() == 0) {
+        return false;
+    }
+    const bool dayFirst = parts[0] <= 2 && parts[1] <= 2 && (parts[2] == 2 || parts[2] == 4);
+    const bool yearFirst = parts[0] == 4 && parts[1] <= 2 && parts[2] <= 2;
+    return dayFirst || yearFirst;
+}
+
 // How many figures a figure word holds: the recogniser reads figures set a
 // figure's width apart as one word ("126.7426.74" for "1 26.74 26.74"),
 // whose decimal points, one an amount, are not a thousands grouping's.
@@ -328,7 +352,8 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             // A packing list's amounts (its weights) stand before the
             // cartons' measures.
             amounts += trailing.amount ? 1 : 0;
-            itemised += figures >= 2 ? 1 : 0;
+            // A dated entry and its sum are an item too (a folio's charge).
+            itemised += figures >= 2 || (figures == 1 && isDate(wordsOf(row).front())) ? 1 : 0;
             allFigured = allFigured && figures >= 3;
             heights.push_back(row.height);
         }
@@ -347,7 +372,15 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
                 break;
             }
             uniteBox(heads, boxOf(rows[r]));
-            table.headed |= std::abs(rows[r].right - right) <= slack;
+            // A head read as one line with the head of a column further
+            // right ("Charges Credits") ends on the figures' edge in its word.
+            const auto onTheEdge = [&](const OcrLine* line) {
+                return std::abs(line->x + line->width - right) <= slack ||
+                       std::any_of(line->words.begin(), line->words.end(), [&](const OcrWord& word) {
+                           return std::abs(word.x + word.width - right) <= slack;
+                       });
+            };
+            table.headed |= std::any_of(rows[r].members.begin(), rows[r].members.end(), onTheEdge);
         }
         if (split < 1 && !table.headed) {
             // Rows no column gap parts are items only under their heads.

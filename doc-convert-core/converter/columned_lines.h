@@ -13,10 +13,12 @@ namespace doc::convert {
 // layout found none: a run of printed rows, each a name at the left and
 // figures at the right, whose last figures end on one right edge and whose
 // rows stand evenly spaced (a receipt's items: name, quantity, price,
-// amount), with the row of column heads just above them when it ends on
-// that edge too. At least two rows of the run end in two figures or more,
-// one an amount with a fraction ("4 25.48 101.92"; a packing list's weights
-// before the cartons' measures, "672.0 736.0 52x38x34"), after a name: one
+// amount), with the row of column heads just above them when one of its
+// heads ends on that edge too. At least two rows of the run end in two
+// figures or more, one an amount with a fraction ("4 25.48 101.92"; a
+// packing list's weights before the cartons' measures, "672.0 736.0
+// 52x38x34"), after a name, or open with a date and end in such an amount
+// (a folio's charges, "14/12/2026 Minibar 12.80"): one
 // row at least split by a column gap into separate lines, the others
 // maybe read as one line with the name a word of its own; or, under heads
 // ending on the figures' edge, every row read as one line ending in three

@@ -3,6 +3,7 @@
 
 #include "doc-convert-core/converter/columned_lines.h"
 #include "doc-convert-core/converter/document_converter.h"
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/tests/office_readers.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -176,6 +177,29 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
           {"Subtotal", 1156, 821, 111},
           {"1,145.00", 1462, 821, 106}},
          1, 393, 744},
+        // A folio's entries, each a date and a name, then a charge: one
+        // figure a row under heads, the last of which stands over the
+        // credits further right.
+        {"a folio's dated entries",
+         {{"Date", 158, 476, 62},
+          {"Description", 389, 479, 139},
+          {"Charges", 1272, 486, 97},
+          {"Credits", 1497, 486, 83},
+          {"14/12/2026 Room charge - Deluxe Sea View", 161, 563, 606},
+          {"189.00", 1286, 570, 83},
+          {"14/12/2026 Restaurant - Dinner", 161, 635, 464},
+          {"64.50", 1300, 642, 70},
+          {"15/12/2026 Minibar", 160, 708, 319},
+          {"12.80", 1300, 714, 67},
+          {"16/12/2026 Laundry service", 160, 781, 410},
+          {"22.00", 1297, 786, 69}},
+         1, 476, 816, 5},
+        {"dated notes with counts",
+         {{"2026-12-01 Site visit, north wing", 160, 563, 606},
+          {"3", 1330, 570, 20},
+          {"2026-12-04 Site visit, south wing", 160, 635, 606},
+          {"5", 1330, 642, 20}},
+         0, 0, 0},
         {"every row read whole, no heads",
          {{"国内道路货物5 59.19 295.9", 25, 250, 410},
           {"国内道路货物4 6.49  25.96", 25, 289, 410}},
@@ -194,7 +218,15 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
          0, 0, 0},
     };
     for (const Case& c : cases) {
-        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(readLines(c.lines));
+        std::vector<OcrLine> lines = readLines(c.lines);
+        if (std::string(c.name) == "a folio's dated entries") {
+            // The heads read as one line: "Charges" ends on the figures' edge in its word.
+            lines[2].words = {lineAsWord(lines[2]), lineAsWord(lines[3])};
+            lines[2].text = "Charges Credits";
+            lines[2].width = lines[3].x + lines[3].width - lines[2].x;
+            lines.erase(lines.begin() + 3);
+        }
+        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
         ASSERT_EQ(tables.size(), c.tables) << c.name;
         if (c.tables == 1) {
             EXPECT_TRUE(tables[0].headed) << c.name;
