@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -311,16 +312,30 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         double slack = kEdgeSlack * rows[first].height;
         double closest = kFirstStep * rows[first].height;
         bool stepped = false;
+        // Dated entries end on one of two edges: a statement's debits and
+        // its credits.
+        const auto dated = [](const PrintedRow& row) {
+            const std::vector<std::string_view> words = wordsOf(row);
+            return !words.empty() && isDate(words.front());
+        };
+        std::optional<double> otherEdge;
         std::size_t end = first + 1;
         for (; end < rows.size(); ++end) {
             const PrintedRow& row = rows[end];
             const double step = row.centre() - rows[end - 1].centre();
             // The name starts in the left half of the run: a figure alone
             // at the right is a total, not an item.
-            const bool named = row.left <= left + 0.5 * (right - left);
-            if (!isItemRow(row) || std::abs(row.right - right) > slack || !named ||
+            const bool named = row.left <= left + 0.5 * (std::max(right, otherEdge.value_or(right)) - left);
+            const bool onEdge = std::abs(row.right - right) <= slack;
+            const bool onOtherEdge = !onEdge && dated(rows[first]) && dated(row) &&
+                                     (otherEdge ? std::abs(row.right - *otherEdge) <= slack
+                                                : std::abs(row.right - right) > kFirstStep * row.height);
+            if (!isItemRow(row) || !(onEdge || onOtherEdge) || !named ||
                 step > (stepped ? kEvenStep : 1.0) * closest) {
                 break;
+            }
+            if (onOtherEdge && !otherEdge) {
+                otherEdge = row.right;
             }
             closest = stepped ? std::min(closest, step) : step;
             stepped = true;
@@ -374,11 +389,13 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             uniteBox(heads, boxOf(rows[r]));
             // A head read as one line with the head of a column further
             // right ("Charges Credits") ends on the figures' edge in its word.
+            const auto endsOnAnEdge = [&](double end) {
+                return std::abs(end - right) <= slack || (otherEdge && std::abs(end - *otherEdge) <= slack);
+            };
             const auto onTheEdge = [&](const OcrLine* line) {
-                return std::abs(line->x + line->width - right) <= slack ||
-                       std::any_of(line->words.begin(), line->words.end(), [&](const OcrWord& word) {
-                           return std::abs(word.x + word.width - right) <= slack;
-                       });
+                return endsOnAnEdge(line->x + line->width) ||
+                       std::any_of(line->words.begin(), line->words.end(),
+                                   [&](const OcrWord& word) { return endsOnAnEdge(word.x + word.width); });
             };
             table.headed |= std::any_of(rows[r].members.begin(), rows[r].members.end(), onTheEdge);
         }
@@ -546,7 +563,13 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // line high wide and stands between two heads (a carton's
         // numbers before its goods).
         const bool amongNames = x <= namesEnd;
-        if (widest > 0 && (!amongNames || (table.headed && x - from >= table.lineHeight && widest >= narrowest))) {
+        // Under heads, a gutter over which they leave no more than the
+        // space between one head's letters lies inside that head's column:
+        // a photograph's blur took the point of its few figures ("812." |
+        // "40" under "Cre" | "dit").
+        const bool underOneHead = table.headed && widest < narrowest;
+        if (widest > 0 && !underOneHead &&
+            (!amongNames || (table.headed && x - from >= table.lineHeight && widest >= narrowest))) {
             edges.push_back(raster.left + edge);
         }
     }

@@ -25,7 +25,8 @@ namespace doc::convert {
 // figures or more. So a justified paragraph, a list of page numbers or a
 // column of labelled totals is no table. A wider step
 // ends a run: the totals set under a receipt's items after a gap stay its
-// text. In page pixels, top to bottom.
+// text. Dated entries may end on two edges (a statement's debits and
+// credits). In page pixels, top to bottom.
 struct ColumnedLines {
     Box box;
     // Each printed row's box, the heads' (joined into one) first.
@@ -45,8 +46,10 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
 // recogniser reads two figures set a column apart as one line). An edge
 // lies in the heads' paper over its gutter nearest the gutter's middle, or,
 // where that paper is only a space between one head's letters, in the
-// widest, the space between two heads; paper a head runs across is no
-// gutter. Among the names only a gutter a line high wide between two heads
+// widest, the space between two heads; paper a head runs across, or over
+// which the heads leave no more than a space between one head's letters,
+// is no gutter (a photograph's blur took the points of a column's few
+// figures). Among the names only a gutter a line high wide between two heads
 // parts a column (a carton's numbers before its goods). Empty when the ink
 // gives fewer than two columns, or when a stroke runs down through the rows
 // (a ruled table, read by its rules).
