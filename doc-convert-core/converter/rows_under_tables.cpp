@@ -56,7 +56,7 @@ std::vector<OcrWord> wordsOf(const OcrLine& line)
 std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const std::vector<OcrLine>& lines,
                                                  const std::vector<RecognizedTable>& tables)
 {
-    if (table.turn != 0.0 || table.rows < 3 || table.cols < kFewestColumns) {
+    if (table.rows < 3 || table.cols < kFewestColumns) {
         return std::nullopt;
     }
     std::vector<Column> columns(static_cast<std::size_t>(table.cols));
@@ -276,6 +276,43 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
     return taken;
 }
 
+// A box moved so that its centre turns by `turn` about `pivot`, its size
+// kept: a turned table's cells are boxes straight about their own centres.
+template <typename Boxed>
+void turnAbout(Boxed& box, double pivotX, double pivotY, double turn)
+{
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const double dx = box.x + box.width / 2.0 - pivotX;
+    const double dy = box.y + box.height / 2.0 - pivotY;
+    box.x = pivotX + c * dx - s * dy - box.width / 2.0;
+    box.y = pivotY + s * dx + c * dy - box.height / 2.0;
+}
+
+// The table and the lines as they stand with the table straightened, and
+// the cells that taking rows in adds turned back onto the page.
+struct Straightened {
+    RecognizedTable table;
+    std::vector<OcrLine> lines;
+    double pivotX = 0.0;
+    double pivotY = 0.0;
+};
+
+Straightened straightened(const RecognizedTable& table, const std::vector<OcrLine>& lines)
+{
+    Straightened upright{table, lines, table.bbox.x + table.bbox.width / 2.0, table.bbox.y + table.bbox.height / 2.0};
+    for (TableCell& cell : upright.table.cells) {
+        turnAbout(cell.bbox, upright.pivotX, upright.pivotY, -table.turn);
+    }
+    for (OcrLine& line : upright.lines) {
+        turnAbout(line, upright.pivotX, upright.pivotY, -table.turn);
+        for (OcrWord& word : line.words) {
+            turnAbout(word, upright.pivotX, upright.pivotY, -table.turn);
+        }
+    }
+    return upright;
+}
+
 } // namespace
 
 void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<OcrLine>& lines)
@@ -284,10 +321,42 @@ void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<Ocr
     constexpr int kMostRows = 4;
     for (RecognizedTable& table : tables) {
         for (int k = 0; k < kMostRows; ++k) {
-            const std::optional<std::vector<std::size_t>> taken = rowUnder(table, lines, tables);
+            if (table.turn == 0.0) {
+                const std::optional<std::vector<std::size_t>> taken = rowUnder(table, lines, tables);
+                if (!taken) {
+                    break;
+                }
+                for (auto i = taken->rbegin(); i != taken->rend(); ++i) {
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
+                }
+                continue;
+            }
+            // A turned table's rows are its cells' rows straightened: a
+            // scan's row left out drifts across the rows the page's lines
+            // stand on.
+            Straightened upright = straightened(table, lines);
+            const int rows = upright.table.rows;
+            upright.table.turn = 0.0;
+            const std::optional<std::vector<std::size_t>> taken = rowUnder(upright.table, upright.lines, tables);
             if (!taken) {
                 break;
             }
+            for (TableCell& cell : upright.table.cells) {
+                if (cell.row < rows) {
+                    continue;
+                }
+                turnAbout(cell.bbox, upright.pivotX, upright.pivotY, table.turn);
+                for (OcrLine& line : cell.lines) {
+                    turnAbout(line, upright.pivotX, upright.pivotY, table.turn);
+                    for (OcrWord& word : line.words) {
+                        turnAbout(word, upright.pivotX, upright.pivotY, table.turn);
+                    }
+                }
+                uniteBox(table.bbox, cell.bbox);
+                table.cells.push_back(std::move(cell));
+            }
+            table.rows = upright.table.rows;
+            table.rowHeights = std::move(upright.table.rowHeights);
             for (auto i = taken->rbegin(); i != taken->rend(); ++i) {
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
             }

@@ -9,7 +9,8 @@ namespace doc::convert {
 
 // The row a table's region stopped short of, read among the page's lines
 // under it, taken into the table: the words of one printed row just under
-// an unturned table's last row (within one and a half of its rows' pitch),
+// the table's last row (within one and a half of its rows' pitch; a turned
+// table's rows and the lines measured with the table straightened),
 // each standing within one of its columns, filling at least three columns
 // and at least one fewer than its rows commonly fill. So a statement's
 // last entry is a row of its table and not a line of text under it; a

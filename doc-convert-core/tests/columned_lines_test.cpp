@@ -247,6 +247,29 @@ struct Receipt {
     std::vector<std::pair<std::string, std::string>> totals;
 };
 
+// Draws a text with its left end at x, or its right end when `alignRight`,
+// on the baseline, and gives its box.
+QRectF drawText(QPainter& painter, const std::string& text, double x, double baseline, bool alignRight)
+{
+    const QString line = QString::fromStdString(text);
+    const double advance = painter.fontMetrics().horizontalAdvance(line);
+    const QPointF at(alignRight ? x - advance : x, baseline);
+    painter.drawText(at, line);
+    return painter.fontMetrics().boundingRect(line).toRectF().translated(at);
+}
+
+// A line the recogniser read: a text and its box.
+OcrLine readingOf(const std::string& text, const QRectF& box)
+{
+    OcrLine line;
+    line.text = text;
+    line.x = box.x();
+    line.y = box.y();
+    line.width = box.width();
+    line.height = box.height();
+    return line;
+}
+
 // A drawn slip, the lines the recogniser reads on it (a row's figures as one
 // line) and where each head and item cell's text stands across.
 struct DrawnReceipt {
@@ -278,23 +301,10 @@ DrawnReceipt drawReceipt(const Receipt& receipt, bool shaded = false)
     DrawnReceipt drawn;
     const double left = 3.0 * mm;
     const double right = width - 3.0 * mm;
-    // Draws the text and gives its box.
     const auto write = [&](const std::string& text, double x, double baseline, bool alignRight) {
-        const QString line = QString::fromStdString(text);
-        const double advance = painter.fontMetrics().horizontalAdvance(line);
-        const QPointF at(alignRight ? x - advance : x, baseline);
-        painter.drawText(at, line);
-        return painter.fontMetrics().boundingRect(line).toRectF().translated(at);
+        return drawText(painter, text, x, baseline, alignRight);
     };
-    const auto read = [&](const std::string& text, const QRectF& box) {
-        OcrLine line;
-        line.text = text;
-        line.x = box.x();
-        line.y = box.y();
-        line.width = box.width();
-        line.height = box.height();
-        drawn.lines.push_back(line);
-    };
+    const auto read = [&](const std::string& text, const QRectF& box) { drawn.lines.push_back(readingOf(text, box)); };
     const auto dashed = [&](double y) {
         QPen pen(QColor(20, 20, 22), 0.2 * mm);
         pen.setDashPattern({5.0, 4.0});
@@ -418,21 +428,9 @@ TEST(ColumnedLinesTest, AStatementsDebitsAndCreditsAreColumnsWhateverTheirPoints
     painter.setPen(QColor(20, 20, 22));
     std::vector<OcrLine> lines;
     const auto draw = [&](const std::string& text, double x, double baseline, bool alignRight) {
-        const QString shown = QString::fromStdString(text);
-        const double advance = painter.fontMetrics().horizontalAdvance(shown);
-        const QPointF at(alignRight ? x - advance : x, baseline);
-        painter.drawText(at, shown);
-        return painter.fontMetrics().boundingRect(shown).toRectF().translated(at);
+        return drawText(painter, text, x, baseline, alignRight);
     };
-    const auto read = [&](const std::string& text, const QRectF& box) {
-        OcrLine line;
-        line.text = text;
-        line.x = box.x();
-        line.y = box.y();
-        line.width = box.width();
-        line.height = box.height();
-        lines.push_back(line);
-    };
+    const auto read = [&](const std::string& text, const QRectF& box) { lines.push_back(readingOf(text, box)); };
     read("Date", draw("Date", 40, 90, false));
     read("Transaction", draw("Transaction", 400, 90, false));
     read("Debit", draw("Debit", 1400, 90, true));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -130,8 +131,9 @@ TEST(RowsUnderTablesTest, TheEntryARegionLeftOutIsItsTablesLastRow)
 // A ledger's sums under its entries, below the closing rule the region
 // stopped at: its label under the dates, the debits' and the credits' sums
 // read as one line. That is the table's last row, each sum under its
-// column; a figure under the parties' names, or a label that is a figure,
-// leaves the line the page's text.
+// column, also where the ledger stands turned on a scan; a figure under the
+// parties' names, or a label that is a figure, leaves the line the page's
+// text.
 TEST(RowsUnderTablesTest, TheSumsOfALedgersColumnsAreItsLastRow)
 {
     RecognizedTable ledger;
@@ -161,23 +163,47 @@ TEST(RowsUnderTablesTest, TheSumsOfALedgersColumnsAreItsLastRow)
          lineOf({{"2", 230}, {"14.00", 430}}, 193), false},
         {"a label that is a figure", lineOf({{"3", 10}}, 192), lineOf({{"8.00", 330}, {"14.00", 430}}, 193), false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<RecognizedTable> tables{ledger};
-        std::vector<OcrLine> lines{c.label, c.figures};
-        takeInRowsUnderTables(tables, lines);
-        ASSERT_EQ(tables.front().rows, c.taken ? 6 : 5);
-        EXPECT_EQ(lines.size(), c.taken ? 0u : 2u);
-        if (!c.taken) {
-            continue;
-        }
-        std::vector<std::string> last(6);
-        for (const TableCell& cell : tables.front().cells) {
-            if (cell.row == 5) {
-                last[static_cast<std::size_t>(cell.col)] = cell.text;
+    // The same ledger scanned a little turned: its cells straight about
+    // their own centres, the lines where the turn put them.
+    const auto turnAbout = [](auto& box, double turn) {
+        const double dx = box.x + box.width / 2.0 - 300.0;
+        const double dy = box.y + box.height / 2.0 - 100.0;
+        box.x = 300.0 + std::cos(turn) * dx - std::sin(turn) * dy - box.width / 2.0;
+        box.y = 100.0 + std::sin(turn) * dx + std::cos(turn) * dy - box.height / 2.0;
+    };
+    for (const double turn : {0.0, 0.02}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (turn != 0.0 ? ", turned" : ""));
+            std::vector<RecognizedTable> tables{ledger};
+            std::vector<OcrLine> lines{c.label, c.figures};
+            tables.front().turn = turn;
+            for (TableCell& cell : tables.front().cells) {
+                turnAbout(cell.bbox, turn);
             }
+            for (OcrLine& line : lines) {
+                turnAbout(line, turn);
+                for (OcrWord& word : line.words) {
+                    turnAbout(word, turn);
+                }
+            }
+            takeInRowsUnderTables(tables, lines);
+            ASSERT_EQ(tables.front().rows, c.taken ? 6 : 5);
+            EXPECT_EQ(lines.size(), c.taken ? 0u : 2u);
+            if (!c.taken) {
+                continue;
+            }
+            std::vector<std::string> last(6);
+            for (TableCell cell : tables.front().cells) {
+                if (cell.row == 5) {
+                    last[static_cast<std::size_t>(cell.col)] = cell.text;
+                    // Under its column on the page, the turn undone.
+                    turnAbout(cell.bbox, -turn);
+                    EXPECT_NEAR(cell.bbox.x + cell.bbox.width / 2.0, 100.0 * cell.col + 50.0, 10.0);
+                    EXPECT_GT(cell.bbox.y + cell.bbox.height / 2.0, 200.0);
+                }
+            }
+            EXPECT_EQ(last, (std::vector<std::string>{"本期合计", "", "", "8.00", "14.00", ""}));
         }
-        EXPECT_EQ(last, (std::vector<std::string>{"本期合计", "", "", "8.00", "14.00", ""}));
     }
 }
 
