@@ -3,6 +3,7 @@
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/turned_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,38 +277,25 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
     return taken;
 }
 
-// A box moved so that its centre turns by `turn` about `pivot`, its size
-// kept: a turned table's cells are boxes straight about their own centres.
-template <typename Boxed>
-void turnAbout(Boxed& box, double pivotX, double pivotY, double turn)
-{
-    const double c = std::cos(turn);
-    const double s = std::sin(turn);
-    const double dx = box.x + box.width / 2.0 - pivotX;
-    const double dy = box.y + box.height / 2.0 - pivotY;
-    box.x = pivotX + c * dx - s * dy - box.width / 2.0;
-    box.y = pivotY + s * dx + c * dy - box.height / 2.0;
-}
-
-// The table and the lines as they stand with the table straightened, and
-// the cells that taking rows in adds turned back onto the page.
+// The table and the lines as they stand with the table straightened about
+// its box's middle.
 struct Straightened {
     RecognizedTable table;
     std::vector<OcrLine> lines;
-    double pivotX = 0.0;
-    double pivotY = 0.0;
+    cv::Point2d middle;
 };
 
 Straightened straightened(const RecognizedTable& table, const std::vector<OcrLine>& lines)
 {
-    Straightened upright{table, lines, table.bbox.x + table.bbox.width / 2.0, table.bbox.y + table.bbox.height / 2.0};
+    Straightened upright{
+        table, lines, {table.bbox.x + table.bbox.width / 2.0, table.bbox.y + table.bbox.height / 2.0}};
     for (TableCell& cell : upright.table.cells) {
-        turnAbout(cell.bbox, upright.pivotX, upright.pivotY, -table.turn);
+        turnBoxAbout(cell.bbox, upright.middle, -table.turn);
     }
     for (OcrLine& line : upright.lines) {
-        turnAbout(line, upright.pivotX, upright.pivotY, -table.turn);
+        turnBoxAbout(line, upright.middle, -table.turn);
         for (OcrWord& word : line.words) {
-            turnAbout(word, upright.pivotX, upright.pivotY, -table.turn);
+            turnBoxAbout(word, upright.middle, -table.turn);
         }
     }
     return upright;
@@ -336,7 +324,6 @@ void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<Ocr
             // stand on.
             Straightened upright = straightened(table, lines);
             const int rows = upright.table.rows;
-            upright.table.turn = 0.0;
             const std::optional<std::vector<std::size_t>> taken = rowUnder(upright.table, upright.lines, tables);
             if (!taken) {
                 break;
@@ -345,11 +332,11 @@ void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<Ocr
                 if (cell.row < rows) {
                     continue;
                 }
-                turnAbout(cell.bbox, upright.pivotX, upright.pivotY, table.turn);
+                turnBoxAbout(cell.bbox, upright.middle, table.turn);
                 for (OcrLine& line : cell.lines) {
-                    turnAbout(line, upright.pivotX, upright.pivotY, table.turn);
+                    turnBoxAbout(line, upright.middle, table.turn);
                     for (OcrWord& word : line.words) {
-                        turnAbout(word, upright.pivotX, upright.pivotY, table.turn);
+                        turnBoxAbout(word, upright.middle, table.turn);
                     }
                 }
                 uniteBox(table.bbox, cell.bbox);

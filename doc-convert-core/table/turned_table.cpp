@@ -54,16 +54,6 @@ cv::Point2d turned(const cv::Point2d& point, const cv::Point2d& centre, double t
     return {centre.x + c * d.x - s * d.y, centre.y + s * d.x + c * d.y};
 }
 
-// A box of the straightened page at its place on the page as it is: its
-// centre turned back, its size kept.
-template <typename Boxed>
-void turnBack(Boxed& box, const cv::Point2d& centre, double turn)
-{
-    const cv::Point2d middle = turned({box.x + box.width / 2.0, box.y + box.height / 2.0}, centre, turn);
-    box.x = middle.x - box.width / 2.0;
-    box.y = middle.y - box.height / 2.0;
-}
-
 template <typename Quad>
 void turnBackQuad(Quad& quad, const cv::Point2d& centre, double turn)
 {
@@ -240,12 +230,12 @@ void turnTableBack(RecognizedTable& table, const cv::Point2d& centre, double tur
     table.bbox = turnedBackBox(table.bbox, centre, turn);
     table.turn = turn;
     for (TableCell& cell : table.cells) {
-        turnBack(cell.bbox, centre, turn);
+        turnBoxAbout(cell.bbox, centre, turn);
         for (OcrLine& line : cell.lines) {
-            turnBack(line, centre, turn);
+            turnBoxAbout(line, centre, turn);
             turnBackQuad(line.quad, centre, turn);
             for (auto& word : line.words) {
-                turnBack(word, centre, turn);
+                turnBoxAbout(word, centre, turn);
                 turnBackQuad(word.quad, centre, turn);
             }
         }

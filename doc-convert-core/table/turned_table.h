@@ -6,6 +6,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <cmath>
 #include <optional>
 
 namespace doc::convert {
@@ -50,6 +51,21 @@ Box straightenedBox(const Box& box, double turn);
 // box on a turned page runs from its rules' ends, not round its corners'
 // wedges, and straightenedBox of it cuts off its last row.
 Box straightenedTableBox(const PageImage& straight, const Box& box, double turn);
+
+// A box moved so that its centre turns by `turn` about `centre`, its size
+// kept: a box of the straightened page at its place on the page as it is,
+// or, by -`turn`, a box of the page on the page straightened. A turned
+// table's cells are boxes straight about their own centres.
+template <typename Boxed>
+void turnBoxAbout(Boxed& box, const cv::Point2d& centre, double turn)
+{
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
+    const double dx = box.x + box.width / 2.0 - centre.x;
+    const double dy = box.y + box.height / 2.0 - centre.y;
+    box.x = centre.x + c * dx - s * dy - box.width / 2.0;
+    box.y = centre.y + s * dx + c * dy - box.height / 2.0;
+}
 
 // The box round the corners of a box of the straightened page turned back
 // to the page as it is.
