@@ -510,7 +510,28 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         while (x < ink.cols && occupied[static_cast<std::size_t>(x)] <= allowed) {
             ++x;
         }
-        // The paper right of the table is no gutter.
+        // The paper right of the table is no gutter; but a last column as
+        // sparse as a speck's allowance (a folio's one credit), under a head
+        // of its own, closes it where its figures start.
+        if (x >= ink.cols && table.headed) {
+            // Past the first paper a figure gap wide, where ink starts again.
+            int paperFrom = from;
+            int start = from;
+            for (; start < ink.cols; ++start) {
+                if (occupied[static_cast<std::size_t>(start)] != 0) {
+                    if (start - paperFrom >= narrowest) {
+                        break;
+                    }
+                    paperFrom = start + 1;
+                }
+            }
+            const auto inked = std::count_if(occupied.begin() + std::min(start, ink.cols), occupied.end(),
+                                             [](int rows) { return rows > 0; });
+            if (start < ink.cols && static_cast<double>(inked) >= table.lineHeight &&
+                cv::countNonZero(head.colRange(start, ink.cols)) > 0) {
+                x = start;
+            }
+        }
         if (x >= ink.cols || x - from < narrowest) {
             continue;
         }

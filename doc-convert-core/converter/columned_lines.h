@@ -40,19 +40,21 @@ struct ColumnedLines {
 std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lines);
 
 // The cell boxes of such a table, one per row and column: a column edge in
-// the paper the rows under the heads all leave blank between the names
-// and the figures, and between figures wherever that paper is wider than a
-// third of a line's height (a figure's own digits stand closer, and the
-// recogniser reads two figures set a column apart as one line). An edge
-// lies in the heads' paper over its gutter nearest the gutter's middle, or,
-// where that paper is only a space between one head's letters, in the
-// widest, the space between two heads; paper a head runs across, or over
-// which the heads leave no more than a space between one head's letters,
-// is no gutter (a photograph's blur took the points of a column's few
-// figures). Among the names only a gutter a line high wide between two heads
-// parts a column (a carton's numbers before its goods). Empty when the ink
-// gives fewer than two columns, or when a stroke runs down through the rows
-// (a ruled table, read by its rules).
+// the paper the rows under the heads all leave blank between the names and
+// the figures, and between figures wherever that paper is wider than a third
+// of a line's height (a figure's own digits stand closer, and the recogniser
+// reads two figures set a column apart as one line). An edge lies in the
+// heads' paper over its gutter nearest the gutter's middle, or, where that
+// paper is only a space between one head's letters, in the widest, the space
+// between two heads; paper a head runs across, or over which the heads leave
+// no more than a space between one head's letters, is no gutter (a
+// photograph's blur took the points of a column's few figures). A last column
+// whose few figures would pass for specks in the paper right of the others (a
+// folio's one credit) is a column where a head of its own stands over it.
+// Among the names only a gutter a line high wide between two heads parts a
+// column (a carton's numbers before its goods). Empty when the ink gives
+// fewer than two columns, or when a stroke runs down through the rows (a
+// ruled table, read by its rules).
 std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table);
 
 // Whether two cells side by side in a row hold the halves of one sum of

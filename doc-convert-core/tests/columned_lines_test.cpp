@@ -413,59 +413,64 @@ TEST(ColumnedLinesTest, ColumnsPartBetweenFiguresNotRoundTheirDecimalPoints)
 // took the points of the credits' few figures, leaving paper as wide as a
 // figure gap where they stood ("812" | "40" read as "812.40"). The entries
 // are one table whichever edge a row's figure ends on, and the paper under
-// the one head "Credit" parts no column.
+// the one head "Credit" parts no column. So too where one entry alone is a
+// credit (a folio's payment): a last column as sparse as a speck's
+// allowance is a column under its head.
 TEST(ColumnedLinesTest, AStatementsDebitsAndCreditsAreColumnsWhateverTheirPointsLeave)
 {
     testing::ensureGuiApplication();
-    constexpr double dpi = 300.0;
-    QImage image(1800, 700, QImage::Format_RGB888);
-    image.fill(QColor(250, 250, 247));
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(37);
-    painter.setFont(font);
-    painter.setPen(QColor(20, 20, 22));
-    std::vector<OcrLine> lines;
-    const auto draw = [&](const std::string& text, double x, double baseline, bool alignRight) {
-        return drawText(painter, text, x, baseline, alignRight);
-    };
-    const auto read = [&](const std::string& text, const QRectF& box) { lines.push_back(readingOf(text, box)); };
-    read("Date", draw("Date", 40, 90, false));
-    read("Transaction", draw("Transaction", 400, 90, false));
-    read("Debit", draw("Debit", 1400, 90, true));
-    read("Credit", draw("Credit", 1700, 90, true));
-    std::pair<double, double> credits{1e9, 0.0}; // where the credits' pieces stand across
-    for (int r = 0; r < 6; ++r) {
-        const double baseline = 170.0 + 70.0 * r;
-        const std::string date = "0" + std::to_string(r + 1) + "/11/2026";
-        const QRectF dated = draw(date, 40, baseline, false);
-        const QRectF named = draw("Card payment", 400, baseline, false);
-        read(date + " Card payment", dated.united(named));
-        if (r == 0 || r == 3) {
-            const QRectF cents = draw("40", 1700, baseline, true);
-            const QRectF units = draw("812", cents.left() - 0.7 * 37, baseline, true);
-            read("812.40", units.united(cents));
-            credits = {std::min(credits.first, units.left()), std::max(credits.second, cents.right())};
-        } else {
-            read("64.18", draw("64.18", 1400, baseline, true));
+    for (const std::vector<int>& credited : {std::vector<int>{0, 3}, std::vector<int>{3}}) {
+        SCOPED_TRACE(credited.size() == 1 ? "one credit" : "two credits");
+        constexpr double dpi = 300.0;
+        QImage image(1800, 700, QImage::Format_RGB888);
+        image.fill(QColor(250, 250, 247));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(37);
+        painter.setFont(font);
+        painter.setPen(QColor(20, 20, 22));
+        std::vector<OcrLine> lines;
+        const auto draw = [&](const std::string& text, double x, double baseline, bool alignRight) {
+            return drawText(painter, text, x, baseline, alignRight);
+        };
+        const auto read = [&](const std::string& text, const QRectF& box) { lines.push_back(readingOf(text, box)); };
+        read("Date", draw("Date", 40, 90, false));
+        read("Transaction", draw("Transaction", 400, 90, false));
+        read("Debit", draw("Debit", 1400, 90, true));
+        read("Credit", draw("Credit", 1700, 90, true));
+        std::pair<double, double> credits{1e9, 0.0}; // where the credits' pieces stand across
+        for (int r = 0; r < 6; ++r) {
+            const double baseline = 170.0 + 70.0 * r;
+            const std::string date = "0" + std::to_string(r + 1) + "/11/2026";
+            const QRectF dated = draw(date, 40, baseline, false);
+            const QRectF named = draw("Card payment", 400, baseline, false);
+            read(date + " Card payment", dated.united(named));
+            if (std::find(credited.begin(), credited.end(), r) != credited.end()) {
+                const QRectF cents = draw("40", 1700, baseline, true);
+                const QRectF units = draw("812", cents.left() - 0.7 * 37, baseline, true);
+                read("812.40", units.united(cents));
+                credits = {std::min(credits.first, units.left()), std::max(credits.second, cents.right())};
+            } else {
+                read("64.18", draw("64.18", 1400, baseline, true));
+            }
         }
-    }
-    painter.end();
-    const PageImage page = testing::pageFromImage(image, dpi);
-    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
-    ASSERT_EQ(tables.size(), 1u);
-    EXPECT_TRUE(tables[0].headed);
-    EXPECT_EQ(tables[0].rows.size(), 7u);
-    std::vector<double> edges;
-    for (const Box& cell : columnedLinesCells(page, tables[0])) {
-        if (std::find(edges.begin(), edges.end(), cell.x) == edges.end()) {
-            edges.push_back(cell.x);
+        painter.end();
+        const PageImage page = testing::pageFromImage(image, dpi);
+        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_TRUE(tables[0].headed);
+        EXPECT_EQ(tables[0].rows.size(), 7u);
+        std::vector<double> edges;
+        for (const Box& cell : columnedLinesCells(page, tables[0])) {
+            if (std::find(edges.begin(), edges.end(), cell.x) == edges.end()) {
+                edges.push_back(cell.x);
+            }
         }
-    }
-    EXPECT_EQ(edges.size(), 4u); // the dates, the names, the debits and the credits
-    for (const double x : edges) {
-        EXPECT_FALSE(x > credits.first && x < credits.second) << x;
+        EXPECT_EQ(edges.size(), 4u); // the dates, the names, the debits and the credits
+        for (const double x : edges) {
+            EXPECT_FALSE(x > credits.first && x < credits.second) << x;
+        }
     }
 }
 
