@@ -247,6 +247,13 @@ bool isDate(std::string_view word)
     return dayFirst || yearFirst;
 }
 
+// A row that opens with a date: a statement's or a folio's entry.
+bool opensWithDate(const PrintedRow& row)
+{
+    const std::vector<std::string_view> words = wordsOf(row);
+    return !words.empty() && isDate(words.front());
+}
+
 // How many figures a figure word holds: the recogniser reads figures set a
 // figure's width apart as one word ("126.7426.74" for "1 26.74 26.74"),
 // whose decimal points, one an amount, are not a thousands grouping's.
@@ -314,10 +321,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         bool stepped = false;
         // Dated entries end on one of two edges: a statement's debits and
         // its credits.
-        const auto dated = [](const PrintedRow& row) {
-            const std::vector<std::string_view> words = wordsOf(row);
-            return !words.empty() && isDate(words.front());
-        };
+        const bool dated = opensWithDate(rows[first]);
         std::optional<double> otherEdge;
         std::size_t end = first + 1;
         for (; end < rows.size(); ++end) {
@@ -327,7 +331,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             // at the right is a total, not an item.
             const bool named = row.left <= left + 0.5 * (std::max(right, otherEdge.value_or(right)) - left);
             const bool onEdge = std::abs(row.right - right) <= slack;
-            const bool onOtherEdge = !onEdge && dated(rows[first]) && dated(row) &&
+            const bool onOtherEdge = !onEdge && dated && opensWithDate(row) &&
                                      (otherEdge ? std::abs(row.right - *otherEdge) <= slack
                                                 : std::abs(row.right - right) > kFirstStep * row.height);
             if (!isItemRow(row) || !(onEdge || onOtherEdge) || !named ||
@@ -368,7 +372,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             // cartons' measures.
             amounts += trailing.amount ? 1 : 0;
             // A dated entry and its sum are an item too (a folio's charge).
-            itemised += figures >= 2 || (figures == 1 && isDate(wordsOf(row).front())) ? 1 : 0;
+            itemised += figures >= 2 || (figures == 1 && opensWithDate(row)) ? 1 : 0;
             allFigured = allFigured && figures >= 3;
             heights.push_back(row.height);
         }
