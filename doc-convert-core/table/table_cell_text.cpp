@@ -285,11 +285,14 @@ cv::Rect lineOverItsInk(const std::vector<cv::Rect>& pieces, const cv::Rect& lin
 // fields of a cell's one line at steps down it; a mark read apart inside a
 // line's rows is not such a field), so it is sorted with the range-bound
 // sort only.
-bool cellLineReadingOrderLess(const OcrLine& a, const OcrLine& b)
+bool cellLineReadingOrderLess(const OcrLine& first, const OcrLine& second)
 {
+    // A label down a column stands where its first character does.
+    const Box a = readingAnchor(first);
+    const Box b = readingAnchor(second);
     const double centreA = a.y + a.height / 2.0;
     const double centreB = b.y + b.height / 2.0;
-    if (std::fabs(centreA - centreB) > kSameLineTolerance && !shareMostRows(lineBox(a), lineBox(b))) {
+    if (std::fabs(centreA - centreB) > kSameLineTolerance && !shareMostRows(a, b)) {
         return centreA < centreB;
     }
     return a.x < b.x;
@@ -477,6 +480,12 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
     for (std::size_t i = 0; i < cell.lines.size(); ++i) {
         const OcrLine& line = cell.lines[i];
         const cv::Rect box = linePixels(line) - covered.tl();
+        // A label set a character a line down a column reads downwards: the
+        // ink on its rows is the lines of the cell beside it, and read across
+        // with them it drowns them ("购买" over "名称：…" read "奖名称：…").
+        if (isGlyphColumn(line)) {
+            continue;
+        }
         const cv::Rect grown = lineOverItsInk(pieces, box);
         if (light || line.text.empty() || grown == box) {
             continue;

@@ -591,6 +591,38 @@ TEST(TableCellTextTest, ALineIsReadOverTheInkItsBoxStoppedShortOf)
     }
 }
 
+// A label set a character a line down the cell's left side (an invoice's
+// "方信息" beside the buyer's tax number) is no line to grow across: the ink
+// on its rows is the cell's other lines, and read across with them it drowns
+// them. It heads the cell, where its first character stands.
+TEST(TableCellTextTest, ALabelDownTheCellsSideIsReadDownItAndHeadsIt)
+{
+    PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
+    ruleCell(page);
+    for (const int y : {110, 140, 170}) {
+        fillRect(page, 106, y, 16, 18, 20, 20, 20);
+    }
+    for (const int x : {140, 160, 180, 200, 220, 240, 260}) {
+        fillRect(page, x, 128, 12, 16, 20, 20, 20);
+    }
+    for (const int x : {140, 160, 180, 200}) {
+        fillRect(page, x, 158, 12, 16, 20, 20, 20);
+    }
+    FakeOcrEngine ocr;
+    // Raster (x, y) is page (88 + x, 86 + y), as above.
+    OcrLine column = ocrLine("\xE6\x96\xB9\xE4\xBF\xA1\xE6\x81\xAF", 106 - 88, 110 - 86, 16, 78, 0.99);
+    column.words = {{"\xE6\x96\xB9", 106 - 88, 110 - 86, 16, 18, {}, 0.99},
+                    {"\xE4\xBF\xA1", 106 - 88, 140 - 86, 16, 18, {}, 0.99},
+                    {"\xE6\x81\xAF", 106 - 88, 170 - 86, 16, 18, {}, 0.99}};
+    ocr.scripted = {column, ocrLine("LABEL", 140 - 88, 128 - 86, 132, 16, 0.99),
+                    ocrLine("9133", 140 - 88, 158 - 86, 72, 16, 0.99)};
+    ocr.lineAnswer = [](const PageImage&) { return ocrLine("DROWNED LABEL", 0, 0, 1, 1, 0.9); };
+    TableCellText text;
+    ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
+    EXPECT_TRUE(ocr.lineCrops.empty());
+    EXPECT_EQ(text.text, "\xE6\x96\xB9\xE4\xBF\xA1\xE6\x81\xAF\nLABEL\n9133");
+}
+
 // Which of a line's two readings a cell keeps when its box stopped short of
 // a name's leading star: the one with more characters (not bytes: "家" for
 // the star is no more than "*"), or of as many the surer, but for an
