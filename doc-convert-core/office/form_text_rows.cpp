@@ -823,16 +823,17 @@ std::vector<FormTextRow> formTextRows(const PageAnalysis& page)
         }
     }
     // A form: at least two fields, a quarter of its lines or more, and
-    // running text less than half of them; or one field and no running text
-    // beside a table (a boxed form whose fields are the table's cells, its
-    // title, an option and a declaration round it); or, with no field, no
-    // more than a title and a note or two round the table (a bill's, whose
-    // fields are all in its boxes).
+    // running text less than half of them; or a field or more and no running
+    // text beside a table (a boxed form whose fields are the table's cells,
+    // its title, an option and a declaration round it; a payslip's period
+    // over its pay and deductions, its net pay under them); or, with no
+    // field, no more than a title and a note or two round the table (a
+    // bill's, whose fields are all in its boxes).
     constexpr std::size_t kMostLinesRoundABoxedForm = 3;
     const bool boxed = runningTextLines == 0 && !page.tables.empty();
     const bool form =
         (fields >= 2 && 4 * static_cast<std::size_t>(fields) >= total && 2 * runningTextLines < total) ||
-        (boxed && fields == 1) || (boxed && fields == 0 && total <= kMostLinesRoundABoxedForm);
+        (boxed && fields >= 1) || (boxed && fields == 0 && total <= kMostLinesRoundABoxedForm);
     // A till slip prints its heading and totals as "label figure" lines
     // more than as fields: with its totals under the items' table and
     // little prose, it keeps them as a form does, each figure a cell apart.

@@ -592,6 +592,41 @@ TEST(FormTextRowsTest, ABoxedFormsTextStaysRoundItsTable)
     EXPECT_EQ(sheetRows(page), expected);
 }
 
+// A payslip: its employer and period over the pay and deductions, its net
+// pay and the year's figures under them, set as labels and figures with no
+// colon. Its two fields are under a quarter of its lines, yet with no running
+// text beside its table it is a form as one with a single field is.
+TEST(FormTextRowsTest, APayslipsTextStaysRoundItsPayAndDeductions)
+{
+    PageAnalysis page = testing::plannedPage(0);
+    testing::addTable(page, testing::plannedTable({230, 480, 1900, 300}, 2, 4,
+                                                  {{0, 0, 1, 1, "Earnings"},
+                                                   {0, 1, 1, 1, "Amount"},
+                                                   {0, 2, 1, 1, "Deductions"},
+                                                   {0, 3, 1, 1, "Amount"},
+                                                   {1, 0, 1, 1, "Basic pay"},
+                                                   {1, 1, 1, 1, "2,460.00"},
+                                                   {1, 2, 1, 1, "Income tax"},
+                                                   {1, 3, 1, 1, "318.60"}}));
+    page.paragraphs = {
+        line("Northgate Logistics Ltd", 233, 150, 500),
+        line("Unit 7, Riverside Park, Bristol BS2 0QT", 233, 210, 700),
+        line("PAYSLIP Pay period: 01/12/2026 - 31/12/2026 Pay date: 31/12/2026", 233, 300, 1500),
+        line("Net pay", 233, 900, 150),
+        line("2,277.96", 520, 900, 160),
+        line("Paid to", 233, 950, 150),
+        line("Lloyds Bank **** 4821", 520, 950, 400),
+        line("Taxable pay to date 26,604.30", 233, 1000, 600),
+        line("Tax paid to date 2,894.20", 233, 1050, 550),
+    };
+    const std::vector<std::vector<std::string>> rows = sheetRows(page);
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[0], std::vector<std::string>{"Northgate Logistics Ltd"});
+    EXPECT_EQ(rows[3].at(0), "Earnings");
+    EXPECT_EQ(rows[5], (std::vector<std::string>{"Net pay", "2,277.96"}));
+    EXPECT_EQ(rows[8], std::vector<std::string>{"Tax paid to date 2,894.20"});
+}
+
 // Only the items' table reached the workbook: the English slip, no form,
 // lost its shop, number, date and the sums paid, as did the Chinese one
 // whose labels and sums were read as two paragraphs down the slip; the
