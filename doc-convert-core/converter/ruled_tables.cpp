@@ -800,6 +800,36 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         if (frame.empty()) {
             continue;
         }
+        // On a turned scan the frame's outer rule drops across the page by
+        // more than the paper between it and a line set close beyond it (a
+        // bank slip's note five pixels under its frame at 200 dpi, the rule
+        // seven lower at its right end than at its left): the blank row right
+        // past the rule is then sought where it runs, column by column.
+        const int hair = static_cast<int>(std::lround(kHairPastFrame * raster.dpi));
+        const auto apartAlongRule = [&](bool over) {
+            const cv::Rect inside =
+                (over ? cv::Rect(frame.x, frame.y, frame.width, hair)
+                      : cv::Rect(frame.x, frame.br().y - hair, frame.width, hair)) &
+                cv::Rect(0, 0, raster.ink.cols, raster.ink.rows);
+            int ruled = 0;
+            for (int x = inside.x; x < inside.br().x; ++x) {
+                int rule = -1;
+                for (int y = inside.y; y < inside.br().y; ++y) {
+                    if (raster.masks.across.at<std::uint8_t>(y, x) != 0 && (rule < 0 || !over)) {
+                        rule = y;
+                    }
+                }
+                if (rule < 0) {
+                    continue;
+                }
+                ++ruled;
+                const int past = over ? rule - 1 : rule + 1;
+                if (past >= 0 && past < raster.ink.rows && raster.ink.at<std::uint8_t>(past, x) != 0) {
+                    return false;
+                }
+            }
+            return 2 * ruled >= frame.width;
+        };
         // Whether the region's rows beyond the frame, over it or under it,
         // hold ink set apart from the frame by paper `apart` tall.
         const auto setApart = [&](bool over) {
@@ -817,7 +847,8 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
             const cv::Rect edge = over ? cv::Rect(beyond.x, beyond.br().y - 1, beyond.width, 1)
                                        : cv::Rect(beyond.x, beyond.y, beyond.width, 1);
             // Blank paper alone beyond the frame is left as the layout drew it.
-            return (cv::countNonZero(raster.ink(near)) == 0 || cv::countNonZero(raster.ink(edge)) == 0) &&
+            return (cv::countNonZero(raster.ink(near)) == 0 || cv::countNonZero(raster.ink(edge)) == 0 ||
+                    apartAlongRule(over)) &&
                    cv::countNonZero(raster.ink(beyond)) > 0;
         };
         // Sides a hair past the frame end at it, so the grid is read from
@@ -825,7 +856,6 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
         // how the cell detector split the rows, and line items the rules do
         // not part came out as one row. A region standing for the box only
         // by lying in the form's boxes has no side of its own beyond it.
-        const int hair = static_cast<int>(std::lround(kHairPastFrame * raster.dpi));
         // So do its top and foot where ink lies in that hair: a line set
         // under a turned scan's foot, its top in the box round the turned
         // rules, came out as a row of the grid.

@@ -413,6 +413,15 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     for (const GridLine& line : columns) {
         clearAlong(line, true);
     }
+    // Nor is ink beyond the frame's top and foot, followed along their lean:
+    // the crop of a table turned a little takes in, at the side its frame
+    // rises to, the top of a line set close under it (a bank slip's note).
+    for (int x = 0; x < ink.cols; ++x) {
+        const int top = std::clamp(cvRound(rows.front().placeAt(x)) - kSameLine, 0, ink.rows);
+        const int foot = std::clamp(cvRound(rows.back().placeAt(x)) + kSameLine + 1, 0, ink.rows);
+        ink(cv::Rect(x, 0, 1, top)).setTo(0);
+        ink(cv::Rect(x, foot, 1, ink.rows - foot)).setTo(0);
+    }
     // Two columns' slots or more the detector splits into rows, in cells
     // of their own or in one spanning them: the rules do not make the
     // table's rows, so the detector's path reads it.

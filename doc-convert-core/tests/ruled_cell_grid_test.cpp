@@ -162,6 +162,21 @@ TEST(RuledCellGridTest, ABoxWhoseRowsHoldTheirTextAtTheTopIsReadAsItsRulesMakeIt
     EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
 }
 
+// What the detector gives of a bank slip's two parties: each label down its
+// column in two boxes one over the other, and the three fields beside it.
+std::vector<Box> partiesDetected()
+{
+    std::vector<Box> detected;
+    for (const double x : {12.0, 342.0}) {
+        detected.push_back({x, 12, 46, 100});
+        detected.push_back({x, 115, 46, 110});
+        for (int row = 0; row < 3; ++row) {
+            detected.push_back({x + 50, 12.0 + 70 * row, 276, 66});
+        }
+    }
+    return detected;
+}
+
 // A bank slip's parties: each a label down a column spanning its three
 // fields, rules parting the fields beside it. The detector splits the label
 // into two boxes one over the other. Printed a character a line down the
@@ -193,14 +208,7 @@ TEST(RuledCellGridTest, ALabelDownACellSpanningRowsIsOneCell)
         }
         return rgb;
     };
-    std::vector<Box> detected;
-    for (const double x : {12.0, 342.0}) {
-        detected.push_back({x, 12, 46, 100});
-        detected.push_back({x, 115, 46, 110});
-        for (int row = 0; row < 3; ++row) {
-            detected.push_back({x + 50, 12.0 + 70 * row, 276, 66});
-        }
-    }
+    const std::vector<Box> detected = partiesDetected();
     struct Case {
         const char* name;
         std::vector<int> labelLines; // tops of the label's characters
@@ -214,6 +222,55 @@ TEST(RuledCellGridTest, ALabelDownACellSpanningRowsIsOneCell)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ruledGridCells(tableRulingOf(slip(c.labelLines)), 0, 0, detected).size(), c.cells);
     }
+}
+
+// The slip scanned turned 0.6 of a degree, a note set close under its frame:
+// the crop of its box takes in the tops of the note's first characters,
+// standing over the foot's right end, and the detector makes a row of them
+// under the last row's cell that spans the parties' label column. They lie
+// beyond the frame's foot where it runs, no text of the last row.
+TEST(RuledCellGridTest, InkUnderATurnedFramesFootIsNoneOfItsRows)
+{
+    const cv::Scalar ink(30, 30, 30);
+    cv::Mat rgb(300, 700, CV_8UC3, cv::Scalar(250, 250, 250));
+    cv::rectangle(rgb, cv::Point(10, 10), cv::Point(690, 270), ink, 2);
+    cv::line(rgb, cv::Point(60, 10), cv::Point(60, 230), ink, 2);
+    for (const int x : {340, 390}) {
+        cv::line(rgb, cv::Point(x, 10), cv::Point(x, 270), ink, 2);
+    }
+    cv::line(rgb, cv::Point(10, 230), cv::Point(690, 230), ink, 2);
+    for (const int y : {80, 150}) {
+        cv::line(rgb, cv::Point(60, y), cv::Point(340, y), ink, 2);
+        cv::line(rgb, cv::Point(390, y), cv::Point(690, y), ink, 2);
+    }
+    for (const int x : {25, 355}) {
+        for (const int y : {72, 110, 145}) {
+            cv::rectangle(rgb, cv::Rect(x, y, 20, 20), ink, cv::FILLED);
+        }
+    }
+    for (const int x : {75, 405}) {
+        for (int row = 0; row < 3; ++row) {
+            cv::rectangle(rgb, cv::Rect(x, 22 + 70 * row, 180, 16), ink, cv::FILLED);
+        }
+    }
+    cv::rectangle(rgb, cv::Rect(20, 242, 180, 16), ink, cv::FILLED);
+    cv::rectangle(rgb, cv::Rect(405, 242, 180, 16), ink, cv::FILLED);
+    // The note, three pixels under the foot.
+    for (int left = 20; left + 14 <= 330; left += 20) {
+        cv::rectangle(rgb, cv::Rect(left, 274, 14, 16), ink, cv::FILLED);
+    }
+    const cv::Point2f middle(350, 140);
+    const cv::Mat turning = cv::getRotationMatrix2D(middle, -0.6, 1.0);
+    cv::Mat turned;
+    cv::warpAffine(rgb, turned, turning, rgb.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(250, 250, 250));
+    // The crop ends at the foot's lowest, its right end.
+    const double footRight = turning.at<double>(1, 0) * 690 + turning.at<double>(1, 1) * 271 + turning.at<double>(1, 2);
+    const cv::Mat crop = turned(cv::Rect(0, 0, 700, static_cast<int>(std::ceil(footRight)) + 1)).clone();
+    std::vector<Box> detected = partiesDetected();
+    detected.push_back({12, 232, 326, 30});
+    detected.push_back({12, 262, 326, 12});
+    detected.push_back({392, 232, 296, 36});
+    EXPECT_EQ(ruledGridCells(tableRulingOf(crop), 0, 0, detected).size(), 11u);
 }
 
 // An expense claim as an office suite sets it: its items and amounts ruled

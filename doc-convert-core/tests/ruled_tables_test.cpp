@@ -619,6 +619,25 @@ TEST(RuledTablesTest, TableRegionsEndAtTheirGridsFrame)
     }
 }
 
+// So does one over a frame turned a third of a degree with a note set close
+// under it, as a bank slip's scan has: the frame's foot drops across the
+// page by more than the paper between it and the note, whose left end then
+// stands higher than the rule's right.
+TEST(RuledTablesTest, TableRegionsEndAtATurnedFrameOverANoteCloseUnderIt)
+{
+    const double dpi = 200.0;
+    RuledPage drawn(dpi);
+    drawn.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5});
+    drawn.text(QStringLiteral("Note: valid without a signature when verified online."), 1.1, 3.645);
+    const PageImage page = drawn.page(0.35);
+    const std::vector<Box> grids = findRuledGrids(page);
+    ASSERT_EQ(grids.size(), 1u);
+    std::vector<LayoutRegion> regions = {region("table", 0.95, 1.95, 4.6, 1.95, 0, dpi)};
+    takeInRuledTables(page, regions);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_NEAR(regions[0].bbox.y + regions[0].bbox.height, grids[0].y + grids[0].height, 2.0);
+}
+
 // A table region the layout drew over a form's frame down through the total
 // in words and the seller's box ends at the items' box, the frame's grid:
 // the boxes under it hold fields, not rows. So does one drawn from the
