@@ -970,6 +970,63 @@ std::vector<Box> findRuledBands(const PageImage& page)
     return bands;
 }
 
+// A formal table set beside another whose rules stand in line with its own
+// (a payslip's pay and its deductions a gutter apart, their head's and
+// totals' rules at one height), both inside one table region the layout
+// drew: the two are one table of the region. Cut to the first's rules alone,
+// the second's rows were read as loose lines of text. On a turned scan the
+// rules beside stand lower or higher, all by as much; the region may stop
+// short of their ends. `area` is the region's box, in the working raster's
+// pixels as `band` is.
+cv::Rect withFormalTableBeside(const RuleRaster& raster, const cv::Rect& band, const cv::Rect& area)
+{
+    constexpr int kInLine = 2;       // pixels the rules beside may differ in how far they stand off
+    constexpr double kMostOff = 0.1; // inches a rule beside may stand off the height of its own
+    if ((band & area).area() < kTableOverlap * band.area()) {
+        return band;
+    }
+    const auto middle = [](const cv::Rect& rule) { return rule.y + rule.height / 2; };
+    std::vector<int> heights;
+    for (const cv::Rect& rule : raster.across) {
+        if (middle(rule) >= band.y - kInLine && middle(rule) <= band.br().y + kInLine &&
+            (rule & cv::Rect(band.x, rule.y, band.width, rule.height)).width >= kSolidRule * band.width) {
+            heights.push_back(middle(rule));
+        }
+    }
+    if (heights.size() < 2) {
+        return band;
+    }
+    const int shortest = static_cast<int>(std::lround(kShortestRuleAcross * raster.dpi));
+    const int mostOff = static_cast<int>(std::lround(kMostOff * raster.dpi));
+    cv::Rect united = band;
+    for (const bool right : {false, true}) {
+        // Each of the table's rules and the nearest in height beside it.
+        cv::Rect beside;
+        std::vector<int> offs;
+        for (const int height : heights) {
+            const cv::Rect* nearest = nullptr;
+            for (const cv::Rect& rule : raster.across) {
+                const bool past = right ? rule.x >= band.br().x : rule.br().x <= band.x;
+                if (past && std::abs(middle(rule) - height) <= mostOff && rule.width >= shortest &&
+                    (rule & cv::Rect(area.x, rule.y, area.width, rule.height)).width >= kLineShare * rule.width &&
+                    (nearest == nullptr || std::abs(middle(rule) - height) < std::abs(middle(*nearest) - height))) {
+                    nearest = &rule;
+                }
+            }
+            if (nearest == nullptr) {
+                break;
+            }
+            offs.push_back(middle(*nearest) - height);
+            beside = beside.empty() ? *nearest : (beside | *nearest);
+        }
+        const auto [least, most] = std::minmax_element(offs.begin(), offs.end());
+        if (offs.size() == heights.size() && *most - *least <= kInLine) {
+            united |= cv::Rect(beside.x, band.y, beside.width, band.height);
+        }
+    }
+    return united;
+}
+
 std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi)
 {
     const std::size_t before = regions.size();
@@ -987,8 +1044,16 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
     const std::vector<cv::Rect> bands = bandsOf(raster, found);
     found.insert(found.end(), bands.begin(), bands.end());
     std::sort(found.begin(), found.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
-    for (const cv::Rect& rect : found) {
-        const bool formal = std::find(bands.begin(), bands.end(), rect) != bands.end();
+    for (const cv::Rect& rules : found) {
+        const bool formal = std::find(bands.begin(), bands.end(), rules) != bands.end();
+        cv::Rect rect = rules;
+        if (formal) {
+            for (const LayoutRegion& region : regions) {
+                if (region.type == "table" && hasSize(region.bbox)) {
+                    rect = withFormalTableBeside(raster, rect, rasterRect(raster, region.bbox));
+                }
+            }
+        }
         const Box grid = pageBox(rect, raster.scale);
         const double gridArea = areaOf(grid);
         for (LayoutRegion& region : regions) {

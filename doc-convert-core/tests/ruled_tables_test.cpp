@@ -592,6 +592,58 @@ TEST(RuledTablesTest, AGridUnderASlantedShadowIsItsOwnBox)
     }
 }
 
+// A payslip's pay and its deductions: two formal tables a gutter apart,
+// their rules in line. A table region the layout drew over both is one
+// table of both, straight or scanned turned (the rules beside then stand
+// lower), though it stops short of the deductions' right end. One over the
+// pay alone is its rules, and the deductions a table of their own; so are
+// two tables side by side whose rules are not in line.
+TEST(RuledTablesTest, ATableRegionOverTwoFormalTablesInLineIsBoth)
+{
+    const double dpi = 200.0;
+    const auto payslip = [](RuledPage& p, double besideTop) {
+        const auto table = [&](double x, double width, double top, const char* item, const char* sum) {
+            p.across(x, top, width);
+            p.text(QStringLiteral("Item"), x, top + 0.17);
+            p.text(QStringLiteral("Amount"), x + width - 0.7, top + 0.17);
+            p.across(x, top + 0.24, width);
+            for (int r = 0; r < 5; ++r) {
+                p.text(QString::fromLatin1(item) + QString::number(r + 1), x, top + 0.41 + 0.18 * r);
+                p.text(QString::fromLatin1(sum), x + width - 0.7, top + 0.41 + 0.18 * r);
+            }
+            p.across(x, top + 1.2, width);
+        };
+        table(0.5, 3.6, 3.0, "Basic pay ", "2,460.00");
+        table(4.4, 3.3, besideTop, "Income tax ", "318.60");
+    };
+    struct Case {
+        const char* name;
+        double besideTop;
+        double degrees;
+        double regionWidth;
+        long tables;
+        double right; // where the first table region ends, inches
+    };
+    const Case cases[] = {
+        {"a region over both", 3.0, 0.0, 7.0, 1, 7.7},
+        {"a region over both on a turned scan", 3.0, 0.6, 7.0, 1, 7.7},
+        {"a region over the pay alone", 3.0, 0.0, 3.7, 2, 4.1},
+        {"a table beside, not in line", 3.4, 0.0, 7.0, 2, 4.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuledPage drawn(dpi);
+        payslip(drawn, c.besideTop);
+        std::vector<LayoutRegion> regions = {region("table", 0.45, 2.9, c.regionWidth, 1.9, 0, dpi)};
+        takeInRuledTables(drawn.page(c.degrees), regions);
+        ASSERT_EQ(std::count_if(regions.begin(), regions.end(), [](const LayoutRegion& r) { return r.type == "table"; }),
+                  c.tables);
+        const Box& box = regions[0].bbox;
+        EXPECT_NEAR(box.x / dpi, 0.5, 0.1);
+        EXPECT_NEAR((box.x + box.width) / dpi, c.right, 0.1);
+    }
+}
+
 // A table region the layout drew on past a grid's frame ends at the frame
 // where a line is set apart beyond it (a title over a payroll, the signers
 // under it), and keeps what lies right against the frame (a filled band).
