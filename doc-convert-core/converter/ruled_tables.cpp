@@ -970,6 +970,51 @@ std::vector<Box> findRuledBands(const PageImage& page)
     return bands;
 }
 
+// A formal table drawn with no rule over its head (a rule under the head
+// and one over the totals, as a payslip's or a statement's): its head is
+// the row right over its first rule, within a row's height of it, three
+// words or more set a head's gap apart (a caption's word spaces are
+// narrower), inside the region the layout drew. The band then starts at
+// that row. `area` is the region's box, in the working raster's pixels as
+// `band` is.
+cv::Rect withHeadOverFirstRule(const RuleRaster& raster, const cv::Rect& band, const cv::Rect& area)
+{
+    constexpr double kHeadGap = 1.5; // of the row's height: the paper between two heads at least
+    constexpr int kFewestHeads = 3;
+    const cv::Rect over = cv::Rect(band.x, area.y, band.width, band.y - area.y) & cv::Rect(0, 0, raster.ink.cols, raster.ink.rows);
+    if ((band & area).area() < kTableOverlap * band.area() || over.height <= 0) {
+        return band;
+    }
+    const cv::Mat ink = raster.ink(over);
+    const std::vector<std::pair<int, int>> rows = textRowsOf(ink);
+    if (rows.empty()) {
+        return band;
+    }
+    const auto [top, bottom] = rows.back();
+    const int height = bottom - top;
+    if (over.height - bottom > kCloseToRule * height) {
+        return band;
+    }
+    cv::Mat used;
+    cv::reduce(ink.rowRange(top, bottom), used, 0, cv::REDUCE_MAX);
+    const int widest = static_cast<int>(std::lround(kHeadGap * height));
+    int words = 0;
+    int paper = widest;
+    for (int x = 0; x < used.cols; ++x) {
+        if (used.at<std::uint8_t>(0, x) == 0) {
+            ++paper;
+            continue;
+        }
+        words += paper >= widest ? 1 : 0;
+        paper = 0;
+    }
+    if (words < kFewestHeads) {
+        return band;
+    }
+    const int head = over.y + top - std::max(1, height / 4);
+    return cv::Rect(band.x, head, band.width, band.br().y - head);
+}
+
 // A formal table set beside another whose rules stand in line with its own
 // (a payslip's pay and its deductions a gutter apart, their head's and
 // totals' rules at one height), both inside one table region the layout
@@ -1050,7 +1095,8 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
         if (formal) {
             for (const LayoutRegion& region : regions) {
                 if (region.type == "table" && hasSize(region.bbox)) {
-                    rect = withFormalTableBeside(raster, rect, rasterRect(raster, region.bbox));
+                    const cv::Rect area = rasterRect(raster, region.bbox);
+                    rect = withHeadOverFirstRule(raster, withFormalTableBeside(raster, rect, area), area);
                 }
             }
         }

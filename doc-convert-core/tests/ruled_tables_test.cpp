@@ -644,6 +644,41 @@ TEST(RuledTablesTest, ATableRegionOverTwoFormalTablesInLineIsBoth)
     }
 }
 
+// A statement's entries between a rule under their head and one under the
+// last, no rule over the head: the head right over the first rule is the
+// table's, and the region the layout drew over it keeps it. A caption set
+// there, its words a space apart, is the page's text.
+TEST(RuledTablesTest, AFormalTablesHeadOverItsFirstRuleIsItsOwn)
+{
+    const double dpi = 200.0;
+    for (const bool caption : {false, true}) {
+        SCOPED_TRACE(caption ? "a caption over the rule" : "a head over the rule");
+        RuledPage drawn(dpi);
+        if (caption) {
+            drawn.text(QStringLiteral("Statement of the account for November"), 1.0, 2.95);
+        } else {
+            drawn.text(QStringLiteral("Date"), 1.0, 2.95);
+            drawn.text(QStringLiteral("Transaction"), 2.0, 2.95);
+            drawn.text(QStringLiteral("Debit"), 4.3, 2.95);
+            drawn.text(QStringLiteral("Credit"), 5.3, 2.95);
+        }
+        drawn.across(1.0, 3.0, 5.0);
+        for (int r = 0; r < 5; ++r) {
+            const double baseline = 3.17 + 0.18 * r;
+            drawn.text(QStringLiteral("1%1/11/2026").arg(r), 1.0, baseline);
+            drawn.text(QStringLiteral("Card purchase %1").arg(r + 1), 2.0, baseline);
+            drawn.text(QString::number(12.5 + 7.25 * r, 'f', 2), 4.3 + (r % 2), baseline);
+        }
+        drawn.across(1.0, 3.96, 5.0);
+        std::vector<LayoutRegion> regions = {region("table", 0.9, 2.7, 5.2, 1.4, 0, dpi)};
+        takeInRuledTables(drawn.page(), regions);
+        ASSERT_EQ(regions.size(), 1u);
+        const Box& box = regions[0].bbox;
+        EXPECT_NEAR(box.y / dpi, caption ? 3.0 : 2.83, 0.03);
+        EXPECT_NEAR((box.y + box.height) / dpi, 3.97, 0.03);
+    }
+}
+
 // A table region the layout drew on past a grid's frame ends at the frame
 // where a line is set apart beyond it (a title over a payroll, the signers
 // under it), and keeps what lies right against the frame (a filled band).
