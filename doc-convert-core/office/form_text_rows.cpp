@@ -319,6 +319,24 @@ std::size_t labelWordsFrom(std::string_view value, std::size_t at)
     return from;
 }
 
+// "No.", "No", "Nr." or "#": a label that is a number's, of what the word
+// before it names.
+bool namesANumber(std::string_view label)
+{
+    std::string lower;
+    for (const char c : label) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower == "no." || lower == "no" || lower == "nr." || lower == "#";
+}
+
+// A word of letters opening with a capital ("Invoice", "PO").
+bool capitalisedWord(std::string_view word)
+{
+    return !word.empty() && std::isupper(static_cast<unsigned char>(word.front())) &&
+           std::all_of(word.begin(), word.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
 // Where a further field starts inside a value: straight after its figures,
 // or after a space ("王静洋 复核：赵霞伟"), its label's first words with it
 // where a wide gap sets the field apart; or the text set straight after
@@ -345,10 +363,15 @@ std::size_t nextFieldAt(std::string_view value)
         if (!before.empty() && (token.starts_with(':') || token.starts_with(kWideColon)) && chineseLabel(before)) {
             return offset(before);
         }
-        if (colonField(token)) {
+        if (const std::optional<LabelledText> field = colonField(token)) {
             const std::size_t at = offset(token);
             const std::size_t from = labelWordsFrom(value, at);
-            return from != at && colonField(value.substr(from)) ? from : at;
+            if (from != at && colonField(value.substr(from))) {
+                return from;
+            }
+            // A number's label names what it numbers in the word before it,
+            // however narrow the gap ("… Co., Ltd. Invoice No.: EB-26-1204").
+            return !before.empty() && namesANumber(field->label) && capitalisedWord(before) ? offset(before) : at;
         }
         before = token;
     }
