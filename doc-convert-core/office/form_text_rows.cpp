@@ -261,7 +261,9 @@ std::size_t labelAfterFigures(std::string_view value)
 
 // Where a date a value opens ends when words in Chinese follow it straight
 // ("2026年07月15日单据及附件共3张": the next text of the row, set close);
-// not where a range or a time goes on ("…日至…", "…日 13:40").
+// not where a range or a time goes on ("…日至…", "…日—2026年…", "…日 13:40"),
+// a range's dash read as the numeral one before the next date's figures
+// too ("…1日一2026年…").
 std::size_t textAfterDate(std::string_view value)
 {
     const auto digits = [&](std::size_t at, std::size_t least, std::size_t most) {
@@ -282,10 +284,14 @@ std::size_t textAfterDate(std::string_view value)
         return std::string_view::npos;
     }
     at += std::string_view("日").size();
-    static constexpr std::string_view kRunsOn[] = {"至", "到", "起", "止"};
+    static constexpr std::string_view kRunsOn[] = {"至", "到", "起", "止", "—", "－", "–", "～", "〜"};
     const std::string_view rest = value.substr(at);
     if (rest.empty() || static_cast<unsigned char>(rest.front()) < 0x80 ||
         std::any_of(std::begin(kRunsOn), std::end(kRunsOn), [&](std::string_view on) { return rest.starts_with(on); })) {
+        return std::string_view::npos;
+    }
+    constexpr std::string_view kOne = "一";
+    if (rest.starts_with(kOne) && rest.size() > kOne.size() && isDigit(rest[kOne.size()])) {
         return std::string_view::npos;
     }
     return at;

@@ -470,7 +470,7 @@ std::vector<std::vector<std::string>> sheetRows(const PageAnalysis& page)
 
 // A date set close before the next text of its row ("单据及附件共3张"), read
 // as one line with it, ends its field's value; a range or a time after a
-// date stays with it.
+// date stays with it, its dash read as the numeral one too.
 TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
 {
     PageAnalysis page = testing::plannedPage(0);
@@ -479,11 +479,17 @@ TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
         line("填报日期：2026年07月15日单据及附件共3 张", 1299, 329, 700),
         line("起止日期：2026年02月14日至2026年06月12日", 177, 400, 700),
         line("打印时间：2026年1月5日 13:40", 177, 460, 500),
+        line("对账期间：2026年10月1日－2026年12月31日", 177, 520, 700),
+        line("对账期间：2026年10月1日一2026年12月31日", 177, 580, 700),
+        line("签收日期：2026年12月1日一式两份", 177, 640, 700),
     };
     const std::vector<std::vector<std::string>> expected = {
         {"报销部门", "市场部", "填报日期", "2026年07月15日", "单据及附件共3 张"},
         {"起止日期", "2026年02月14日至2026年06月12日"},
         {"打印时间", "2026年1月5日 13:40"},
+        {"对账期间", "2026年10月1日－2026年12月31日"},
+        {"对账期间", "2026年10月1日一2026年12月31日"},
+        {"签收日期", "2026年12月1日", "一式两份"},
     };
     EXPECT_EQ(sheetRows(page), expected);
 }
