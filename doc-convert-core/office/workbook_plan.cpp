@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/office/form_text_rows.h"
+#include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/table/turned_table.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ constexpr double kSheetWidthBudget = 170.0;
 constexpr double kDefaultRowHeight = 22.0;
 constexpr double kMinRowHeight = 18.0;
 constexpr double kMaxRowHeight = 58.0;
+constexpr double kMostGapBeside = 3.0; // line heights between a label and the table row it opens
 
 // hi when hi < x, otherwise the larger of lo and x.
 double clampUpperFirst(double x, double lo, double hi)
@@ -188,15 +190,27 @@ void appendTableCell(TableCell cell, std::vector<TableCell>& cells, bool labelBe
     cells.push_back(std::move(value));
 }
 
+// A line of a form's text set left of a table's row and the row it stands
+// on, counted in the table's rows.
+struct BesideRow {
+    int row = 0;
+    const FormTextRow* text = nullptr;
+};
+
 // The table with the form's text printed above it as rows before its own
 // and the text below it as rows after, each line's cells from the first
-// column. Columns the text adds take the mean measured width.
+// column; the lines beside its rows open them, the table's columns after
+// theirs. Columns the text adds take the mean measured width.
 RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<const FormTextRow*>& above,
-                             const std::vector<const FormTextRow*>& below)
+                             const std::vector<const FormTextRow*>& below, const std::vector<BesideRow>& beside = {})
 {
+    int shift = 0;
+    for (const BesideRow& line : beside) {
+        shift = std::max(shift, static_cast<int>(line.text->cells.size()));
+    }
     RecognizedTable sheet;
     sheet.rows = static_cast<int>(above.size()) + std::max(table.rows, 0) + static_cast<int>(below.size());
-    sheet.cols = std::max(table.cols, 0);
+    sheet.cols = std::max(table.cols, 0) + shift;
     sheet.planned.printSetup = table.planned.printSetup;
     sheet.cells.reserve(table.cells.size() + 4 * (above.size() + below.size()));
     for (std::size_t r = 0; r < above.size(); ++r) {
@@ -208,7 +222,11 @@ RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<con
                    other.text.find_first_not_of(" \t\r\n") != std::string::npos;
         });
         cell.row += static_cast<int>(above.size());
+        cell.col += shift;
         appendTableCell(std::move(cell), sheet.cells, labelBeside);
+    }
+    for (const BesideRow& line : beside) {
+        appendRowCells(*line.text, static_cast<int>(above.size()) + line.row, sheet);
     }
     const int firstBelow = static_cast<int>(above.size()) + std::max(table.rows, 0);
     for (std::size_t r = 0; r < below.size(); ++r) {
@@ -226,7 +244,9 @@ RecognizedTable withFormRows(const RecognizedTable& table, const std::vector<con
                 ++counted;
             }
         }
-        sheet.columnWidths.resize(static_cast<std::size_t>(sheet.cols), counted > 0 ? sum / counted : 0.0);
+        const double mean = counted > 0 ? sum / counted : 0.0;
+        sheet.columnWidths.insert(sheet.columnWidths.begin(), static_cast<std::size_t>(shift), mean);
+        sheet.columnWidths.resize(static_cast<std::size_t>(sheet.cols), mean);
     }
     return sheet;
 }
@@ -422,9 +442,39 @@ void planPage(const PageAnalysis& page, WorkbookPlan& plan, int& sheetNumber)
     }
     std::vector<const FormTextRow*> above;
     std::vector<std::vector<const FormTextRow*>> below(tables.size());
+    std::vector<std::vector<BesideRow>> beside(tables.size());
     for (const FormTextRow& row : rows) {
         const double middle = (row.top + row.bottom) / 2;
         const double centre = (row.left + row.right) / 2;
+        // A label set just left of a table's row, on its height (a claim
+        // form's "Policy number" before its boxes, a character a box),
+        // opens that row, once a row.
+        const auto besideRow = [&](std::size_t t) {
+            const RecognizedTable& table = *tables[t];
+            const Box box = table.cells.empty() ? Box{} : cellsBox(table);
+            const double gap = box.x - row.right;
+            if (table.turn != 0.0 || !hasSize(box) || gap < 0.0 || gap > kMostGapBeside * (row.bottom - row.top)) {
+                return -1;
+            }
+            for (const TableCell& cell : table.cells) {
+                if (cell.rowSpan == 1 && cell.bbox.y <= middle && middle <= cell.bbox.y + cell.bbox.height) {
+                    const bool taken = std::any_of(beside[t].begin(), beside[t].end(),
+                                                   [&](const BesideRow& line) { return line.row == cell.row; });
+                    return taken ? -1 : cell.row;
+                }
+            }
+            return -1;
+        };
+        bool placed = false;
+        for (std::size_t t = 0; t < tables.size() && !placed; ++t) {
+            if (const int r = besideRow(t); r >= 0) {
+                beside[t].push_back({r, &row});
+                placed = true;
+            }
+        }
+        if (placed) {
+            continue;
+        }
         std::size_t after = tables.size();
         for (std::size_t t = 0; t < tables.size(); ++t) {
             const RecognizedTable& table = *tables[t];
@@ -440,8 +490,9 @@ void planPage(const PageAnalysis& page, WorkbookPlan& plan, int& sheetNumber)
         }
     }
     for (std::size_t t = 0; t < tables.size(); ++t) {
-        plan.push_back(sheetOf(withFormRows(*tables[t], t == 0 ? above : std::vector<const FormTextRow*>{}, below[t]),
-                               ++sheetNumber));
+        plan.push_back(sheetOf(
+            withFormRows(*tables[t], t == 0 ? above : std::vector<const FormTextRow*>{}, below[t], beside[t]),
+            ++sheetNumber));
     }
 }
 

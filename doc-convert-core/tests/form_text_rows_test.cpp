@@ -639,6 +639,47 @@ TEST(FormTextRowsTest, APayslipsTextStaysRoundItsPayAndDeductions)
     EXPECT_EQ(rows[8], std::vector<std::string>{"Tax paid to date 2,894.20"});
 }
 
+// A claim form's policy number and date, a character a box: the boxes are a
+// table and their labels, set just left of its rows, open them. A note set
+// far left of a table's row stays a row of its own.
+TEST(FormTextRowsTest, LabelsJustLeftOfATablesRowsOpenThem)
+{
+    std::vector<testing::PlannedCell> boxes;
+    const std::string policy = "MC472091";
+    const std::string date = "14122026";
+    for (int c = 0; c < 8; ++c) {
+        boxes.push_back({0, c, 1, 1, policy.substr(static_cast<std::size_t>(c), 1)});
+        boxes.push_back({1, c, 1, 1, date.substr(static_cast<std::size_t>(c), 1)});
+    }
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far ? "a note far left" : "labels just left");
+        PageAnalysis page = testing::plannedPage(0);
+        testing::addTable(page, testing::plannedTable({400, 300, 400, 80}, 2, 8, boxes));
+        page.paragraphs = {
+            line("Motor Claim Form", 100, 200, 400),
+            far ? line("See note 4", 100, 308, 120) : line("Policy number", 150, 308, 200),
+            line("Date: 16/12/2026", 100, 500, 300),
+        };
+        if (!far) {
+            page.paragraphs.push_back(line("Date of incident", 130, 348, 220));
+        }
+        std::vector<std::vector<std::string>> expected = {
+            {"Motor Claim Form"},
+            {"Policy number", "M", "C", "4", "7", "2", "0", "9", "1"},
+            {"Date of incident", "1", "4", "1", "2", "2", "0", "2", "6"},
+            {"Date", "16/12/2026"},
+        };
+        if (far) {
+            expected = {{"Motor Claim Form"},
+                        {"M", "C", "4", "7", "2", "0", "9", "1"},
+                        {"1", "4", "1", "2", "2", "0", "2", "6"},
+                        {"See note 4"},
+                        {"Date", "16/12/2026"}};
+        }
+        EXPECT_EQ(sheetRows(page), expected);
+    }
+}
+
 // Only the items' table reached the workbook: the English slip, no form,
 // lost its shop, number, date and the sums paid, as did the Chinese one
 // whose labels and sums were read as two paragraphs down the slip; the
