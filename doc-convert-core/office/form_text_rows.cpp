@@ -376,8 +376,12 @@ std::size_t nextFieldAt(std::string_view value)
                 return from;
             }
             // A number's label names what it numbers in the word before it,
-            // however narrow the gap ("… Co., Ltd. Invoice No.: EB-26-1204").
-            return !before.empty() && namesANumber(field->label) && capitalisedWord(before) ? offset(before) : at;
+            // however narrow the gap ("… Co., Ltd. Invoice No.: EB-26-1204"),
+            // and a label's word in lower case goes on the capitalised word
+            // opening it ("… 31/12/2026 Pay date: 31/12/2026").
+            const bool goesOn = namesANumber(field->label) ||
+                                (!field->label.empty() && std::islower(static_cast<unsigned char>(field->label.front())));
+            return !before.empty() && goesOn && capitalisedWord(before) ? offset(before) : at;
         }
         before = token;
     }

@@ -504,8 +504,9 @@ TEST(FormTextRowsTest, TextSetStraightAfterADateIsACellOfItsOwn)
 // - a statement's title set a wide gap before its period, whose dates are
 //   a field's value, not a sentence's words.
 // - a label in Chinese read with a space before its colon.
-// - a number's label ("No.") set a single space after the value before it,
-//   with the word naming what it numbers.
+// - a number's label ("No.") or a label's word in lower case ("date") set a
+//   single space after the value before it, with the capitalised word
+//   opening the label.
 TEST(FormTextRowsTest, FieldsAlongOneLineAreCellsOfTheirOwn)
 {
     struct Case {
@@ -534,10 +535,12 @@ TEST(FormTextRowsTest, FieldsAlongOneLineAreCellsOfTheirOwn)
           {"Account No", "0417-228190-003"}}},
         {"a space before a label's colon",
          {"联系人：周建平 电话 :021-69571234"}, {{"联系人", "周建平", "电话", "021-69571234"}}},
-        {"a number's label after a single space",
-         {"Shipper: Dongguan Everbright Electronics Co., Ltd. Invoice No.: EB-26-1204", "Seal: 88 no: 4"},
+        {"a label's words after a single space",
+         {"Shipper: Dongguan Everbright Electronics Co., Ltd. Invoice No.: EB-26-1204", "Seal: 88 no: 4",
+          "Pay period: 01/12/2026 - 31/12/2026 Pay date: 31/12/2026"},
          {{"Shipper", "Dongguan Everbright Electronics Co., Ltd.", "Invoice No.", "EB-26-1204"},
-          {"Seal", "88", "no", "4"}}},
+          {"Seal", "88", "no", "4"},
+          {"Pay period", "01/12/2026 - 31/12/2026", "Pay date", "31/12/2026"}}},
     };
     for (const Case& c : cases) {
         PageAnalysis page = testing::plannedPage(0);
