@@ -534,10 +534,14 @@ bool isRate(std::string_view word)
 // A label a slip prints before a figure: a few words, no figure but a
 // tax's rate, no sentence ("TOTAL", "Amount due", "合计", "VAT 20%"), so
 // that neither an item's line ("Office chair 2 53.08") nor prose ending in
-// a sum is taken for one.
+// a sum is taken for one; nor a masked number's stars ("Lloyds Bank ****
+// 4821": the figure is the number's end).
 bool isFigureLabel(std::string_view label)
 {
     const std::vector<std::string_view> words = spaceSeparated(label);
+    if (!words.empty() && std::all_of(words.back().begin(), words.back().end(), [](char c) { return c == '*'; })) {
+        return false;
+    }
     const auto named = std::count_if(words.begin(), words.end(), [](std::string_view word) { return !isRate(word); });
     const bool figure = std::any_of(words.begin(), words.end(),
                                     [](std::string_view word) { return !isRate(word) && holdsDigit(word); });

@@ -762,12 +762,22 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     PageAnalysis taxed = tillSlip(false);
     taxed.paragraphs[2] = plannedParagraph(1, {35, 510, 870, 120},
                                            {"TOTAL 275.50", "VAT 20% 45.92", "Sales tax (8.875%) 22.32"});
+    // A card's masked number ends in figures: no sum.
+    PageAnalysis card = tillSlip(false);
+    card.paragraphs[2] =
+        plannedParagraph(1, {35, 510, 870, 120}, {"TOTAL 275.50", "VISA **** 4821", "CHANGE 0.00"});
     struct Case {
         const char* name;
         PageAnalysis page;
         std::vector<std::vector<std::string>> rows;
     };
     const Case cases[] = {
+        {"English slip paid by card", card,
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"TOTAL", "275.50"},
+                 {"VISA **** 4821"},
+                 {"CHANGE", "0.00"},
+                 {"Thank you for shopping with us"}})},
         {"English slip, its taxes named by their rates", taxed,
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
                 {{"TOTAL", "275.50"},
