@@ -34,9 +34,12 @@ std::vector<Box> findRuledBands(const PageImage& page);
 // runs on past the ends of the table's outer rule ends at that rule, so the
 // line is read as text and not as the table's first or last row; one drawn
 // on past a ruled grid's frame over a line set apart beyond it (the
-// signers, a note) ends at the frame. Reading order is renumbered when a
-// region came or went. Returns the boxes of the grids and formal tables
-// taken in, each side of which is a rule. Lengths are measured at
+// signers, a note) ends at the frame. A region over a formal table and
+// another beside it whose rules stand in line is both; a formal table's head
+// set right over its first rule, no rule over it, is the table's. Reading
+// order is renumbered when a region came or went. Returns the boxes of the
+// grids and formal tables taken in, each side of which is a rule but for
+// such a head's top. Lengths are measured at
 // `sourceDpi` (what the page was made at; 0 when unknown) when it is above
 // the page's own: a till slip made out to be an A4 sheet has its own
 // understated.
