@@ -277,6 +277,15 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
     return taken;
 }
 
+// A line and its words turned by `turn` about `middle`.
+void turnLineAbout(OcrLine& line, const cv::Point2d& middle, double turn)
+{
+    turnBoxAbout(line, middle, turn);
+    for (OcrWord& word : line.words) {
+        turnBoxAbout(word, middle, turn);
+    }
+}
+
 // The table and the lines as they stand with the table straightened about
 // its box's middle.
 struct Straightened {
@@ -293,12 +302,37 @@ Straightened straightened(const RecognizedTable& table, const std::vector<OcrLin
         turnBoxAbout(cell.bbox, upright.middle, -table.turn);
     }
     for (OcrLine& line : upright.lines) {
-        turnBoxAbout(line, upright.middle, -table.turn);
-        for (OcrWord& word : line.words) {
-            turnBoxAbout(word, upright.middle, -table.turn);
-        }
+        turnLineAbout(line, upright.middle, -table.turn);
     }
     return upright;
+}
+
+// The row under a turned table, sought with the table straightened: a
+// scan's row left out drifts across the rows the page's lines stand on. The
+// row's cells are turned back onto the page into the table.
+std::optional<std::vector<std::size_t>> rowUnderTurned(RecognizedTable& table, const std::vector<OcrLine>& lines,
+                                                       const std::vector<RecognizedTable>& tables)
+{
+    Straightened upright = straightened(table, lines);
+    const int rows = upright.table.rows;
+    std::optional<std::vector<std::size_t>> taken = rowUnder(upright.table, upright.lines, tables);
+    if (!taken) {
+        return taken;
+    }
+    for (TableCell& cell : upright.table.cells) {
+        if (cell.row < rows) {
+            continue;
+        }
+        turnBoxAbout(cell.bbox, upright.middle, table.turn);
+        for (OcrLine& line : cell.lines) {
+            turnLineAbout(line, upright.middle, table.turn);
+        }
+        uniteBox(table.bbox, cell.bbox);
+        table.cells.push_back(std::move(cell));
+    }
+    table.rows = upright.table.rows;
+    table.rowHeights = std::move(upright.table.rowHeights);
+    return taken;
 }
 
 } // namespace
@@ -309,41 +343,11 @@ void takeInRowsUnderTables(std::vector<RecognizedTable>& tables, std::vector<Ocr
     constexpr int kMostRows = 4;
     for (RecognizedTable& table : tables) {
         for (int k = 0; k < kMostRows; ++k) {
-            if (table.turn == 0.0) {
-                const std::optional<std::vector<std::size_t>> taken = rowUnder(table, lines, tables);
-                if (!taken) {
-                    break;
-                }
-                for (auto i = taken->rbegin(); i != taken->rend(); ++i) {
-                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
-                }
-                continue;
-            }
-            // A turned table's rows are its cells' rows straightened: a
-            // scan's row left out drifts across the rows the page's lines
-            // stand on.
-            Straightened upright = straightened(table, lines);
-            const int rows = upright.table.rows;
-            const std::optional<std::vector<std::size_t>> taken = rowUnder(upright.table, upright.lines, tables);
+            const std::optional<std::vector<std::size_t>> taken =
+                table.turn == 0.0 ? rowUnder(table, lines, tables) : rowUnderTurned(table, lines, tables);
             if (!taken) {
                 break;
             }
-            for (TableCell& cell : upright.table.cells) {
-                if (cell.row < rows) {
-                    continue;
-                }
-                turnBoxAbout(cell.bbox, upright.middle, table.turn);
-                for (OcrLine& line : cell.lines) {
-                    turnBoxAbout(line, upright.middle, table.turn);
-                    for (OcrWord& word : line.words) {
-                        turnBoxAbout(word, upright.middle, table.turn);
-                    }
-                }
-                uniteBox(table.bbox, cell.bbox);
-                table.cells.push_back(std::move(cell));
-            }
-            table.rows = upright.table.rows;
-            table.rowHeights = std::move(upright.table.rowHeights);
             for (auto i = taken->rbegin(); i != taken->rend(); ++i) {
                 lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*i));
             }

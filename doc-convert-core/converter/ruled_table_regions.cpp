@@ -299,7 +299,7 @@ void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::
 cv::Rect withHeadOverFirstRule(const RuleRaster& raster, const cv::Rect& band, const cv::Rect& area)
 {
     constexpr double kHeadGap = 1.5; // of the row's height: the paper between two heads at least
-    constexpr int kFewestHeads = 3;
+    constexpr std::size_t kFewestHeads = 3;
     const cv::Rect over = cv::Rect(band.x, area.y, band.width, band.y - area.y) & cv::Rect(0, 0, raster.ink.cols, raster.ink.rows);
     if ((band & area).area() < kTableOverlap * band.area() || over.height <= 0) {
         return band;
@@ -316,18 +316,7 @@ cv::Rect withHeadOverFirstRule(const RuleRaster& raster, const cv::Rect& band, c
     }
     cv::Mat used;
     cv::reduce(ink.rowRange(top, bottom), used, 0, cv::REDUCE_MAX);
-    const int widest = static_cast<int>(std::lround(kHeadGap * height));
-    int words = 0;
-    int paper = widest;
-    for (int x = 0; x < used.cols; ++x) {
-        if (used.at<std::uint8_t>(0, x) == 0) {
-            ++paper;
-            continue;
-        }
-        words += paper >= widest ? 1 : 0;
-        paper = 0;
-    }
-    if (words < kFewestHeads) {
+    if (wordsSetApart(used, kHeadGap * height).size() < kFewestHeads) {
         return band;
     }
     const int head = over.y + top - std::max(1, height / 4);

@@ -531,17 +531,8 @@ std::vector<Box> withoutCaptionBoxes(const TableRuling& raster, double originX, 
         cv::Mat inkedColumns;
         cv::reduce(raster.ink.rowRange(from, to), inkedColumns, 0, cv::REDUCE_MAX);
         std::vector<std::pair<double, double>> words;
-        int paper = inkedColumns.cols;
-        for (int x = 0; x < inkedColumns.cols; ++x) {
-            if (inkedColumns.at<std::uint8_t>(0, x) == 0) {
-                ++paper;
-                continue;
-            }
-            if (paper >= kHeadWordsApart * height) {
-                words.emplace_back(originX + x, originX + x + 1);
-            }
-            words.back().second = originX + x + 1;
-            paper = 0;
+        for (const auto& [first, end] : wordsSetApart(inkedColumns, kHeadWordsApart * height)) {
+            words.emplace_back(originX + first, originX + end);
         }
         // A head's word may stand out past its column's figures by a letter
         // or two.

@@ -135,6 +135,24 @@ bool ruledBetween(const RuleMasks& masks, bool vertical, double at, double from,
     return true;
 }
 
+std::vector<std::pair<int, int>> wordsSetApart(const cv::Mat& inkedColumns, double gap)
+{
+    std::vector<std::pair<int, int>> words;
+    double paper = gap;
+    for (int x = 0; x < inkedColumns.cols; ++x) {
+        if (inkedColumns.at<std::uint8_t>(0, x) == 0) {
+            ++paper;
+            continue;
+        }
+        if (paper >= gap) {
+            words.emplace_back(x, x + 1);
+        }
+        words.back().second = x + 1;
+        paper = 0;
+    }
+    return words;
+}
+
 std::vector<cv::Rect> rulePieces(const cv::Mat& mask)
 {
     std::vector<cv::Rect> pieces;

@@ -2,6 +2,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -57,5 +58,11 @@ bool ruledBetween(const RuleMasks& masks, bool vertical, double at, double from,
 // The connected pieces of a rule mask (8-connected) as their bounding
 // rectangles: each rule whole, though a tilted scan's drifts across rows.
 std::vector<cv::Rect> rulePieces(const cv::Mat& mask);
+
+// The words along a line of ink, given as one row nonzero where a column
+// holds ink (the line's rows reduced): runs of inked columns parted by paper
+// `gap` columns wide or more, each as its first column and the one past its
+// last. A head's words set far apart are told from a caption's by it.
+std::vector<std::pair<int, int>> wordsSetApart(const cv::Mat& inkedColumns, double gap);
 
 } // namespace doc::convert
