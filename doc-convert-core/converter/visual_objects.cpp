@@ -14,6 +14,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace doc::convert {
@@ -75,6 +76,21 @@ bool isPieceOfText(const LayoutRegion& formula, const std::vector<LayoutRegion>&
                            (formula.confidence < kWeakFormula && (isTextLabel(region.type) || region.type == "table"));
         return takes && intersectionArea(region.bbox, formula.bbox) >= kFormulaInside * area;
     });
+}
+
+// A date written in Chinese ("2026年12月22日") anywhere in the text: no
+// formula reads so, and a form's date set apart on its line, wide gaps
+// either side, is boxed as one.
+bool holdsChineseDate(std::string_view text)
+{
+    const auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])) != 0; };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool starts = digit(at) && (at == 0 || !digit(at - 1));
+        if (starts && chineseDateEnd(text, at) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void cleanCell(TableCell& cell, const PageImage& page, const std::vector<VisualObject>& objects)
@@ -162,7 +178,8 @@ void readFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::ve
         // before a long number ("票据号码：0004518827"), is text however few
         // of its characters are ideographs.
         const bool field = shares[k] == kBesideTextShare && read[k].text.find("：") != std::string::npos;
-        if (chinese < kFewestIdeographs || (!field && chinese < shares[k] * characters)) {
+        if (!holdsChineseDate(read[k].text) &&
+            (chinese < kFewestIdeographs || (!field && chinese < shares[k] * characters))) {
             continue;
         }
         LayoutRegion& region = regions[candidates[k]];

@@ -71,6 +71,27 @@ std::size_t ideographs(std::string_view text, std::string* kept)
     return count;
 }
 
+std::size_t chineseDateEnd(std::string_view text, std::size_t at)
+{
+    const auto digits = [&](std::size_t from, std::size_t least, std::size_t most) {
+        std::size_t end = from;
+        while (end < text.size() && end - from < most && std::isdigit(static_cast<unsigned char>(text[end])) != 0) {
+            ++end;
+        }
+        return end - from >= least ? end : std::string_view::npos;
+    };
+    at = digits(at, 4, 4);
+    for (const std::string_view unit : {std::string_view("年"), std::string_view("月")}) {
+        if (at == std::string_view::npos || !text.substr(at).starts_with(unit)) {
+            return std::string_view::npos;
+        }
+        at = digits(at + unit.size(), 1, 2);
+    }
+    constexpr std::string_view kDay = "日";
+    return at != std::string_view::npos && text.substr(at).starts_with(kDay) ? at + kDay.size()
+                                                                             : std::string_view::npos;
+}
+
 std::size_t utf8Length(unsigned char lead)
 {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;

@@ -94,6 +94,10 @@ bool isIdeograph(char32_t code);
 // counted, being what a form's rules read as. `kept` (if given) gets them.
 std::size_t ideographs(std::string_view text, std::string* kept = nullptr);
 
+// Where a date written in Chinese ("2026年12月22日") that opens `text` at
+// `at` ends, past its "日"; npos where none does.
+std::size_t chineseDateEnd(std::string_view text, std::size_t at = 0);
+
 // A stroke's piece the detector boxed between two characters of a label down
 // a column, narrower than they are, reads as a flat ideograph ("购一买方"):
 // it goes from a column of three characters and more.

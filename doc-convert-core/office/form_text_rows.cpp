@@ -266,24 +266,10 @@ std::size_t labelAfterFigures(std::string_view value)
 // too ("…1日一2026年…").
 std::size_t textAfterDate(std::string_view value)
 {
-    const auto digits = [&](std::size_t at, std::size_t least, std::size_t most) {
-        std::size_t end = at;
-        while (end < value.size() && end - at < most && std::isdigit(static_cast<unsigned char>(value[end])) != 0) {
-            ++end;
-        }
-        return end - at >= least ? end : std::string_view::npos;
-    };
-    std::size_t at = digits(0, 4, 4);
-    for (const std::string_view unit : {std::string_view("年"), std::string_view("月")}) {
-        if (at == std::string_view::npos || !value.substr(at).starts_with(unit)) {
-            return std::string_view::npos;
-        }
-        at = digits(at + unit.size(), 1, 2);
-    }
-    if (at == std::string_view::npos || !value.substr(at).starts_with("日")) {
+    const std::size_t at = chineseDateEnd(value);
+    if (at == std::string_view::npos) {
         return std::string_view::npos;
     }
-    at += std::string_view("日").size();
     static constexpr std::string_view kRunsOn[] = {"至", "到", "起", "止", "—", "－", "–", "～", "〜"};
     const std::string_view rest = value.substr(at);
     if (rest.empty() || static_cast<unsigned char>(rest.front()) < 0x80 ||

@@ -714,6 +714,8 @@ TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
 // and alone on its line, it stays a formula. Beside a field on its line, a
 // run of fields read with their dates is text, however sure the layout was,
 // and so is a field whose value is a long number ("票据号码：0004518827").
+// An unsure formula read as a date in Chinese is text, alone or not: an
+// expense form's date set between its fields, wide gaps either side.
 TEST(VisualObjectsTest, AFormulaReadAsChineseIsText)
 {
     struct Case {
@@ -730,7 +732,10 @@ TEST(VisualObjectsTest, AFormulaReadAsChineseIsText)
         {"a formula the layout was sure of", "国网江苏省电力有限公司电费缴费通知单", 0.8, false},
         {"a sure formula beside a field, read as fields", "营销部 填报日期：2026年12月18日", 0.8, true, true},
         {"a sure formula beside a field, read as signs", "x2+y2=r2", 0.8, false, true},
-        {"a field read with its date, alone", "填报日期：2026年12月18日", 0.3, false},
+        {"a field read with its date, alone", "填报日期：2026年12月18日", 0.3, true},
+        {"a date alone", "2026年12月22日", 0.3, true},
+        {"a date alone, the layout sure of its formula", "2026年12月22日", 0.8, false},
+        {"a formula's figures", "2026+12=2038", 0.3, false},
         {"a field read with its date, beside a field", "填报日期：2026年12月18日", 0.3, true, true},
         {"a field of a long number, beside a field", "票据号码：0004518827", 0.8, true, true},
         {"a field of a long number, alone", "票据号码：0004518827", 0.3, false},
