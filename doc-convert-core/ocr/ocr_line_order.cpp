@@ -558,10 +558,13 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
     // Only a colon at the seam takes the value straight after it: a colon
     // earlier in the line must not fuse the numbers of a row's later cells
     // ("五、38" and "1,284.17" into "五、381,284.17"). An opening bracket
-    // stands a space apart too: a credit's "(194.70)" after its price.
+    // stands a space apart too: a credit's "(194.70)" after its price, or
+    // after a tax's rate ("GST 10%").
+    const bool opening = !piece.text.empty() && (piece.text.front() == '(' || piece.text.front() == '[');
     if (!last.text.empty() && !piece.text.empty() && !endsWithColon(last.text) &&
-        !startsWithClosingPunctuation(piece.text) && isAsciiAlphanumeric(last.text.back()) &&
-        (isAsciiAlphanumeric(piece.text.front()) || piece.text.front() == '(' || piece.text.front() == '[')) {
+        !startsWithClosingPunctuation(piece.text) &&
+        (isAsciiAlphanumeric(last.text.back()) || (opening && last.text.back() == '%')) &&
+        (isAsciiAlphanumeric(piece.text.front()) || opening)) {
         last.text += ' ';
     }
 

@@ -485,9 +485,15 @@ std::vector<PlacedLine> withUprightLabelsJoined(std::vector<PlacedLine> lines)
     return kept;
 }
 
-// "625.75", "¥1,140.23": a sum of money as a slip prints it, with its cents.
+// "625.75", "¥1,140.23": a sum of money as a slip prints it, with its cents;
+// a credit in brackets or after a minus ("(194.70)", "-22.40").
 bool isAmount(std::string_view text)
 {
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+        text = text.substr(1, text.size() - 2);
+    } else if (text.starts_with('-')) {
+        text.remove_prefix(1);
+    }
     text.remove_prefix(currencySign(text).size());
     const std::size_t point = text.rfind('.');
     if (point == std::string_view::npos || point == 0 || text.size() - point != 3 || !isDigit(text[point + 1]) ||

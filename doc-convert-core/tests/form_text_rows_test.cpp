@@ -766,12 +766,22 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     PageAnalysis card = tillSlip(false);
     card.paragraphs[2] =
         plannedParagraph(1, {35, 510, 870, 120}, {"TOTAL 275.50", "VISA **** 4821", "CHANGE 0.00"});
+    // A credit note's sums are credits: in brackets, or after a minus.
+    PageAnalysis credit = tillSlip(false);
+    credit.paragraphs[2] = plannedParagraph(1, {35, 510, 870, 120},
+                                            {"Subtotal (294.10)", "GST 10% -29.41", "Total credit (323.51)"});
     struct Case {
         const char* name;
         PageAnalysis page;
         std::vector<std::vector<std::string>> rows;
     };
     const Case cases[] = {
+        {"English credit note", credit,
+         around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
+                {{"Subtotal", "(294.10)"},
+                 {"GST 10%", "-29.41"},
+                 {"Total credit", "(323.51)"},
+                 {"Thank you for shopping with us"}})},
         {"English slip paid by card", card,
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
                 {{"TOTAL", "275.50"},
