@@ -79,11 +79,51 @@ bool inkOnSide(const PageImage& page, const Box& box, bool right)
     return false;
 }
 
-// How far under a cell's foot the letters its foot cuts run on, at most
-// `reach`: the ink pieces crossing its last row of pixels, a rule across
-// left out. 0 when none does.
-double inkPastFoot(const PageImage& page, const Box& box, double reach)
+// Whether a row's ink (a box across the table, down to `bottom`) holds a
+// letter wholly inside it: a piece clear of its top and foot, no rule down
+// or across.
+bool holdsLettersOver(const PageImage& page, const Box& row, int bottom)
 {
+    const int top = static_cast<int>(std::floor(row.y));
+    const int left = static_cast<int>(std::floor(row.x));
+    const cv::Rect part = cv::Rect(left, top, static_cast<int>(std::ceil(row.x + row.width)) - left, bottom - top) &
+                          cv::Rect(0, 0, page.width, page.height);
+    if (part.width < 4 || part.height < 6) {
+        return false;
+    }
+    const cv::Mat grey = pageGreyImage(page, part);
+    if (grey.empty()) {
+        return false;
+    }
+    const cv::Mat ink = grey < kSideInkShare * medianGrey(grey, 256, {}, 2);
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centres;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+    for (int label = 1; label < count; ++label) {
+        const int y = stats.at<int>(label, cv::CC_STAT_TOP);
+        const int height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+        const int width = stats.at<int>(label, cv::CC_STAT_WIDTH);
+        if (y > 0 && y + height < part.height && height >= 3 && width <= 4 * part.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How far a last row's cell is read past its foot: down to where the
+// letters its foot cuts end, at most `reach` (the ink pieces crossing its
+// last row of pixels, a rule across left out); 0 when none does. A
+// letter's tail is shorter than the part of it over the foot, and a
+// letter the foot ends on has none. Pieces all mostly under the foot, in
+// a last row (`row`, across the table) holding its own letters over them,
+// are the tops of the line set under the table, which a turned table's
+// straight box reaches over: the reading then stops short of them (a
+// negative reach), or the cell reads a sliver of that line. Without
+// letters over them they are the row's own, its box cut short.
+double inkPastFoot(const PageImage& page, const Box& box, const Box& row, double reach)
+{
+    constexpr int kClear = 3; // pixels of paper left over the line under the foot
     const int left = static_cast<int>(std::floor(box.x));
     const int top = static_cast<int>(std::floor(box.y));
     const int foot = static_cast<int>(std::ceil(box.y + box.height)) - 1;
@@ -108,12 +148,24 @@ double inkPastFoot(const PageImage& page, const Box& box, double reach)
     cv::Mat centres;
     const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
     int lowest = edge;
+    int underTop = edge;
+    bool tails = false;
     for (int x = 0; x < ink.cols; ++x) {
         const int label = labels.at<int>(edge, x);
-        if (label > 0 && label < count && stats.at<int>(label, cv::CC_STAT_TOP) < edge) {
-            const int bottom = stats.at<int>(label, cv::CC_STAT_TOP) + stats.at<int>(label, cv::CC_STAT_HEIGHT) - 1;
-            lowest = std::max(lowest, bottom);
+        if (label <= 0 || label >= count || stats.at<int>(label, cv::CC_STAT_TOP) >= edge) {
+            continue;
         }
+        const int pieceTop = stats.at<int>(label, cv::CC_STAT_TOP);
+        const int bottom = pieceTop + stats.at<int>(label, cv::CC_STAT_HEIGHT) - 1;
+        lowest = std::max(lowest, bottom);
+        tails = tails || bottom - edge < edge - pieceTop;
+        underTop = std::min(underTop, pieceTop);
+    }
+    const int clearOf = std::max(top + (foot - top) / 2, part.y + underTop - kClear);
+    if (!tails && underTop < edge && holdsLettersOver(page, row, clearOf)) {
+        // Never above the cell's middle: the line under it is no more than
+        // a sliver of the row.
+        return -static_cast<double>(foot - clearOf);
     }
     // A piece still running at the crop's foot is a rule down or the next
     // row's letters joined on: no letter's tail.
@@ -124,7 +176,8 @@ double inkPastFoot(const PageImage& page, const Box& box, double reach)
 // right side out to the region's edge, a little way, where ink lies on that
 // side: the detector's box can start on a row's first letter or end on its
 // last digit. A cell of the last row takes in the tails of its letters the
-// table's foot cut (a "g" read as "a").
+// table's foot cut (a "g" read as "a"), and stops short of the tops of the
+// line under a turned table its foot cuts.
 Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cell, int rows, int cols)
 {
     Box reading = cell.bbox;
@@ -140,7 +193,8 @@ Box readingBox(const PageImage& page, const Box& regionBox, const TableCell& cel
         reading.width += std::min(reach, regionRight - (reading.x + reading.width));
     }
     if (cell.row + cell.rowSpan >= rows) {
-        reading.height += inkPastFoot(page, cell.bbox, reach);
+        const Box row{regionBox.x, cell.bbox.y, regionBox.width, cell.bbox.height};
+        reading.height += inkPastFoot(page, cell.bbox, row, reach);
     }
     return reading;
 }

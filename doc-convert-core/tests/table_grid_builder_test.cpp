@@ -300,6 +300,66 @@ TEST(TableGridBuilderTest, TheLastRowsLettersAreReadWholeUnderTheTablesFoot)
     EXPECT_NEAR(result.table.cells[2].bbox.y + result.table.cells[2].bbox.height, foot, 1e-9);
 }
 
+// A turned table's straight box: its last row's foot runs over the top of
+// the line set under the table, whose letters it cuts. That line is the
+// page's, not read into the row's cells; a figure's comma the foot cuts at
+// the figure's baseline is still read with it, and so is the row's own
+// line when the foot cuts it and the row holds nothing over it.
+TEST(TableGridBuilderTest, TheLineUnderATurnedTablesFootIsNoneOfItsLastRow)
+{
+    CoreOnnxOcrEngine ocr;
+    const Status ready = testing::initializeWithInstalledModels(ocr);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    const double dpi = 300.0;
+    testing::ensureGuiApplication();
+    struct Case {
+        const char* name;
+        const char* figure;
+        const char* under; // the line under the table
+        double foot;
+        double baseline = 160; // the last row's
+    };
+    // Caps 27 pixels high on a baseline at 204: their top 6 pixels inside
+    // a last row whose foot is 183. Or a foot on the figures' baseline at
+    // 160, their digits ending on it, or just under it, through the comma.
+    const Case cases[] = {
+        {"the tops of the line under the table", "368,000.00", "Paid in full", 183},
+        {"a foot on the figure's baseline", "5,970.93", "", 161},
+        {"a foot just under it, through its comma", "5,970.93", "", 162},
+        // The row's own line, the box cut short over it: read whole.
+        {"the last row's line under its foot", "368,000.00", "", 183, 204},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(1000, 300, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(static_cast<int>(9 * dpi / 72.0 + 0.5));
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(40, 100), QStringLiteral("Design"));
+        painter.drawText(QPointF(640, 100), QStringLiteral("110,400.00"));
+        painter.drawText(QPointF(40, c.baseline), QStringLiteral("Total"));
+        painter.drawText(QPointF(640, c.baseline), QString::fromUtf8(c.figure));
+        painter.drawText(QPointF(600, 204), QString::fromUtf8(c.under));
+        painter.end();
+        const PageImage page = testing::pageFromImage(image, dpi);
+        const std::vector<TableCellCandidate> cells = {
+            {30, 50, 600, 70, 0, 0, 1, 1},
+            {630, 50, 300, 70, 0, 1, 1, 1},
+            {30, 120, 600, c.foot - 120, 1, 0, 1, 1},
+            {630, 120, 300, c.foot - 120, 1, 1, 1, 1},
+        };
+        const Box region{30, 50, 900, c.foot - 50};
+        const TableBuildResult result = buildRecognizedTable(page, region, cells, 2, 2, 0.82, &ocr, {}, {});
+        ASSERT_TRUE(result.status.ok()) << result.status.message;
+        ASSERT_EQ(result.table.cells.size(), 4u);
+        EXPECT_EQ(result.table.cells[2].text, "Total");
+        EXPECT_EQ(result.table.cells[3].text, c.figure);
+    }
+}
+
 TEST(TableGridBuilderTest, OcrFailureAbandonsTheTable)
 {
     const PageImage page = solidPage(500, 300, Rgb24, 255, 255, 255);
