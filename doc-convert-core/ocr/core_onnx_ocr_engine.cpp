@@ -613,6 +613,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
             OcrLine& line = lines[i];
             line.text = result.text;
             mendMixedWidthDigits(line.text);
+            mendEuroSign(line.text);
             mendAmountInWords(line.text);
             line.confidence = result.confidence;
             line.width = width;
@@ -853,6 +854,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                     OcrLine line;
                     line.text = std::move(text);
                     mendMixedWidthDigits(line.text);
+                    mendEuroSign(line.text);
                     mendAmountInWords(line.text);
                     mendPrintedLabel(line.text);
                     line.x = x;

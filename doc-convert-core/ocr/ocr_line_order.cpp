@@ -193,6 +193,37 @@ void mendMixedWidthDigits(std::string& text)
     text = std::move(out);
 }
 
+void mendEuroSign(std::string& text)
+{
+    constexpr std::string_view kElement = "\u2208";
+    constexpr std::string_view kEuro = "\u20AC";
+    const auto digit = [&](std::size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
+    const auto decimalMark = [&](std::size_t at) { return at < text.size() && (text[at] == '.' || text[at] == ','); };
+    for (std::size_t at = text.find(kElement); at != std::string::npos; at = text.find(kElement, at + 1)) {
+        // An amount's cents end right before it ("38,50 ∈") ...
+        std::size_t end = at;
+        if (end > 0 && text[end - 1] == ' ') {
+            --end;
+        }
+        const bool after = end >= 4 && digit(end - 1) && digit(end - 2) && decimalMark(end - 3) && digit(end - 4);
+        // ... or its figures, up to the cents, start right after it.
+        std::size_t from = at + kElement.size();
+        if (from < text.size() && text[from] == ' ') {
+            ++from;
+        }
+        std::size_t last = from;
+        while (digit(last) || decimalMark(last)) {
+            ++last;
+        }
+        const bool before = digit(from) && last - from >= 4 && digit(last - 1) && digit(last - 2) && decimalMark(last - 3);
+        if (after || before) {
+            text.replace(at, kElement.size(), kEuro);
+        }
+    }
+}
+
 std::vector<std::string_view> utf8CharacterViews(std::string_view text)
 {
     std::vector<std::string_view> out;

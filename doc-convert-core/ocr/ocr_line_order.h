@@ -76,6 +76,11 @@ std::size_t utf8Characters(std::string_view text);
 // of figures all full-width ("２０２６年") is as printed and stays.
 void mendMixedWidthDigits(std::string& text);
 
+// The recogniser knows no euro sign and reads it as "∈": one set right
+// after an amount's cents or right before its figures ("38,50 ∈",
+// "∈1.487,00") is the sign.
+void mendEuroSign(std::string& text);
+
 // The characters of a UTF-8 text, each as its bytes.
 std::vector<std::string_view> utf8CharacterViews(std::string_view text);
 

@@ -108,6 +108,27 @@ TEST(OcrLineOrderTest, FullWidthFiguresAmongAsciiOnesAreAscii)
     }
 }
 
+// The euro sign the recogniser reads as "∈" is the sign beside an amount;
+// the set symbol among letters stays.
+TEST(OcrLineOrderTest, AnElementSignBesideAnAmountIsTheEuroSign)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"38,50 ∈", "38,50 €"},
+        {"1.769,53∈", "1.769,53€"},
+        {"∈ 1.487,00", "€ 1.487,00"},
+        {"Summe 90,00 ∈ netto", "Summe 90,00 € netto"},
+        {"x ∈ A", "x ∈ A"},
+        {"n ∈ 12", "n ∈ 12"},
+        {"12 ∈", "12 ∈"},
+        {"∈", "∈"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendEuroSign(text);
+        EXPECT_EQ(text, mended) << read;
+    }
+}
+
 TEST(OcrLineMergeTest, MergeTable)
 {
     struct Case {
