@@ -485,8 +485,23 @@ std::vector<PlacedLine> withUprightLabelsJoined(std::vector<PlacedLine> lines)
     return kept;
 }
 
+// A currency sign the text ends with, after a space or not ("1.487,00 €"),
+// with that space; empty if none.
+std::string_view trailingCurrencySign(std::string_view text)
+{
+    for (const std::string_view sign : kCurrencySigns) {
+        if (text.size() > sign.size() && text.ends_with(sign)) {
+            const std::size_t at = text.size() - sign.size();
+            return text.substr(at > 0 && text[at - 1] == ' ' ? at - 1 : at);
+        }
+    }
+    return {};
+}
+
 // "625.75", "¥1,140.23": a sum of money as a slip prints it, with its cents;
-// a credit in brackets or after a minus ("(194.70)", "-22.40").
+// a credit in brackets or after a minus ("(194.70)", "-22.40"); cents after
+// a comma, the thousands parted by points, and the sign after the figures
+// as European invoices print them ("1.487,00 €").
 bool isAmount(std::string_view text)
 {
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
@@ -495,13 +510,15 @@ bool isAmount(std::string_view text)
         text.remove_prefix(1);
     }
     text.remove_prefix(currencySign(text).size());
-    const std::size_t point = text.rfind('.');
+    text.remove_suffix(trailingCurrencySign(text).size());
+    const std::size_t point = text.find_last_of(".,");
     if (point == std::string_view::npos || point == 0 || text.size() - point != 3 || !isDigit(text[point + 1]) ||
         !isDigit(text[point + 2]) || !isDigit(text[point - 1])) {
         return false;
     }
+    const char grouping = text[point] == '.' ? ',' : '.';
     return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(point),
-                       [](char c) { return isDigit(c) || c == ','; });
+                       [&](char c) { return isDigit(c) || c == grouping; });
 }
 
 bool holdsDigit(std::string_view text)
@@ -534,10 +551,20 @@ bool isFigureLabel(std::string_view label)
     if (!words.empty() && std::all_of(words.back().begin(), words.back().end(), [](char c) { return c == '*'; })) {
         return false;
     }
-    const auto named = std::count_if(words.begin(), words.end(), [](std::string_view word) { return !isRate(word); });
-    const bool figure = std::any_of(words.begin(), words.end(),
-                                    [](std::string_view word) { return !isRate(word) && holdsDigit(word); });
-    return named > 0 && !figure && usableLabel(label) && words.size() <= 3;
+    // A rate may stand a space from its percent sign ("19 %").
+    const auto rate = [&](std::size_t k) {
+        return isRate(words[k]) || (words[k] == "%" && k > 0 && isRate(std::string(words[k - 1]) + "%")) ||
+               (k + 1 < words.size() && words[k + 1] == "%" && isRate(std::string(words[k]) + "%"));
+    };
+    std::ptrdiff_t named = 0;
+    bool figure = false;
+    std::size_t signs = 0; // percent signs set apart
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        named += rate(k) ? 0 : 1;
+        figure = figure || (!rate(k) && holdsDigit(words[k]));
+        signs += words[k] == "%" ? 1 : 0;
+    }
+    return named > 0 && !figure && usableLabel(label) && words.size() - signs <= 3;
 }
 
 // Where a line reads "label figure" without a colon ("TOTAL 625.75",
@@ -546,7 +573,9 @@ bool isFigureLabel(std::string_view label)
 std::size_t figureAfterLabel(std::string_view text)
 {
     std::size_t at = std::string_view::npos;
-    const std::size_t space = text.find_last_of(" \t");
+    // A sign after the figures goes with them ("Nettobetrag 1.487,00 €").
+    const std::string_view sign = trailingCurrencySign(text);
+    const std::size_t space = text.substr(0, text.size() - sign.size()).find_last_of(" \t");
     if (space != std::string_view::npos) {
         at = space + 1;
     } else {
@@ -687,7 +716,15 @@ std::vector<FormTextRow> splitAmounts(std::vector<FormTextRow> rows, const std::
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const std::string& cell = row.cells[c];
             const bool value = c > 0 && labels[r][c - 1];
-            const std::size_t at = value ? std::string_view::npos : figureAfterLabel(cell);
+            std::size_t at = value ? std::string_view::npos : figureAfterLabel(cell);
+            // On a row with other text, a plain number after words is a
+            // street's ("Lindenallee 7", beside the customer's number): it
+            // stays with them unless they name a number ("No.29136365").
+            if (at != std::string_view::npos && row.cells.size() > 1 &&
+                !isAmount(std::string_view(cell).substr(at)) &&
+                !namesANumber(trimmed(std::string_view(cell).substr(0, at)))) {
+                at = std::string_view::npos;
+            }
             if (at == std::string_view::npos) {
                 cells.push_back(cell);
                 continue;

@@ -770,12 +770,28 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     PageAnalysis credit = tillSlip(false);
     credit.paragraphs[2] = plannedParagraph(1, {35, 510, 870, 120},
                                             {"Subtotal (294.10)", "GST 10% -29.41", "Total credit (323.51)"});
+    // A German invoice's: cents after a comma, the sign after the figures,
+    // the tax's rate a space from its percent sign.
+    PageAnalysis german = tillSlip(false);
+    german.paragraphs[2] = plannedParagraph(
+        1, {35, 510, 870, 120}, {"Nettobetrag 1.487,00 €", "zzgl. 19 % USt. 282,53 €", "Rechnungsbetrag 1.769,53€"});
+    // The customer's street beside the slip's number and date.
+    german.paragraphs.push_back(plannedParagraph(2, {500, 130, 300, 67}, {"Lindenallee 7", "Bahnhof 2"}));
     struct Case {
         const char* name;
         PageAnalysis page;
         std::vector<std::vector<std::string>> rows;
     };
     const Case cases[] = {
+        {"German invoice's totals", german,
+         around({{"Granite Systems Inc."},
+                 {"No.", "29136365", "Lindenallee 7"},
+                 {"Date", "12/08/2026", "Bahnhof 2"},
+                 {"Till", "17"}},
+                {{"Nettobetrag", "1.487,00 €"},
+                 {"zzgl. 19 % USt.", "282,53 €"},
+                 {"Rechnungsbetrag", "1.769,53€"},
+                 {"Thank you for shopping with us"}})},
         {"English credit note", credit,
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
                 {{"Subtotal", "(294.10)"},
