@@ -164,13 +164,43 @@ OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextSt
     return line;
 }
 
+// Whether a line is a piece of a line a table's cell read: mostly inside
+// its box, its text part of that line's. A layout's box over the end of a
+// sum the cell read whole ("3.51)" of "(323.51)") reads it a second time,
+// past the cells' box when the last row's box stops short of it.
+bool readInACell(const OcrLine& line, const std::vector<RecognizedTable>& tables)
+{
+    constexpr double kInside = 0.6;
+    const Box box = lineBox(line);
+    const std::u32string text = normalizeMatchText(line.text);
+    if (!hasSize(box) || text.empty()) {
+        return false;
+    }
+    for (const RecognizedTable& table : tables) {
+        for (const TableCell& cell : table.cells) {
+            for (const OcrLine& read : cell.lines) {
+                if (intersectionArea(box, lineBox(read)) >= kInside * areaOf(box) &&
+                    normalizeMatchText(read.text).find(text) != std::u32string::npos) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void removeLinesInTables(std::vector<Paragraph>& paragraphs, const std::vector<RecognizedTable>& tables)
 {
     if (tables.empty()) {
         return;
     }
     std::erase_if(paragraphs, [&](const Paragraph& p) {
-        return hasSize(p.bbox) && tablesHold(tables, p.bbox.x + p.bbox.width / 2.0, p.bbox.y + p.bbox.height / 2.0);
+        if (hasSize(p.bbox) && tablesHold(tables, p.bbox.x + p.bbox.width / 2.0, p.bbox.y + p.bbox.height / 2.0)) {
+            return true;
+        }
+        return !p.lines.empty() && std::all_of(p.lines.begin(), p.lines.end(), [&](const OcrLine& line) {
+            return readInACell(line, tables);
+        });
     });
 }
 

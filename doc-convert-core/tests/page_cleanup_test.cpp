@@ -575,6 +575,42 @@ TEST(ParagraphReconstructionTest, TheLineUnderATurnedTablesRaisedCornerStaysText
     EXPECT_EQ(lists.lineParagraphsBeforeCleanup[0].lines[0].text, "Total in words");
 }
 
+// The last row's box stopped short of its sum, which its cell read whole:
+// the layout's box over the sum's end read it again, past the cells' box
+// ("323.51)" of "(1,323.51)").
+// That piece is the cell's; another text there, or a line only touching
+// the sum's, stays the page's.
+TEST(ParagraphReconstructionTest, APieceOfACellsLineReadAgainLeavesTheText)
+{
+    const PageImage page = whitePage();
+    RecognizedTable table;
+    table.bbox = {100, 300, 800, 100};
+    TableCell sum;
+    sum.bbox = {500, 300, 400, 30};
+    sum.text = "(1,323.51)";
+    sum.lines = {ocrLine("(1,323.51)", 700, 310, 190, 40)};
+    table.cells = {sum};
+    struct Case {
+        const char* name;
+        Paragraph line;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the sum's end", lineParagraph("323.51)", 795, 312, 95, 38), false},
+        {"another text over it", lineParagraph("623.51", 795, 312, 95, 38), true},
+        {"the sum's end beside it", lineParagraph("323.51)", 880, 312, 95, 38), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageAnalysis analysis;
+        analysis.tables = {table};
+        ParagraphSideLists lists;
+        reconstructPageParagraphs({c.line, lineParagraph("Thank you", 100, 500, 200, 30)}, page, {}, false, analysis,
+                                  lists);
+        EXPECT_EQ(lists.lineParagraphsBeforeCleanup.size(), c.kept ? 2u : 1u);
+    }
+}
+
 // The layout's box of a table reached into the caption over it: the
 // caption's line lies in the table's box but over every cell, and stays
 // text; a line in a cell is the table's.
