@@ -309,6 +309,10 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
     const std::vector<PrintedRow> rows = printedRows(lines);
     std::vector<ColumnedLines> tables;
     std::size_t first = 0;
+    // Rows before this one are the tables' found so far: none is the head
+    // of the next (a total read with the text beside it, then the totals
+    // after it, were two tables sharing that row).
+    std::size_t taken = 0;
     while (first < rows.size()) {
         if (!isItemRow(rows[first])) {
             ++first;
@@ -386,7 +390,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         // The heads: what stands within a step over the first row, when
         // one of its lines ends on the figures' edge.
         Box heads;
-        for (std::size_t r = first; r-- > 0;) {
+        for (std::size_t r = first; r-- > taken;) {
             if (rows[first].centre() - rows[r].centre() > kEvenStep * closest) {
                 break;
             }
@@ -420,6 +424,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         }
         tables.push_back(std::move(table));
         first = end;
+        taken = end;
     }
     return tables;
 }

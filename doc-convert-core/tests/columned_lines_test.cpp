@@ -237,6 +237,28 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
     }
 }
 
+// An invoice's totals set beside its terms: the terms' first line read
+// with the VAT's label, a wrapped line under it that ends in no figure,
+// then more totals. Two runs of totals are found; the second takes no row
+// of the first as its head, or Word and Excel hold that row twice.
+TEST(ColumnedLinesTest, TablesOfColumnedLinesShareNoRow)
+{
+    const std::vector<OcrLine> lines = readLines({
+        {"Total HT", 945, 747, 110},
+        {"1 954,00", 1440, 747, 130},
+        {"Reglement par virement : IBAN FR76 3000 4000 0312 3456 TVA 20 %", 164, 808, 903},
+        {"291,80", 1466, 812, 104},
+        {"7890 143. Penalites de retard : trois fois le taux legal.", 165, 842, 752},
+        {"TVA 10 %", 943, 909, 124},
+        {"49,50", 1476, 912, 94},
+        {"Total TTC", 940, 986, 128},
+        {"2 295,30", 1440, 990, 130},
+    });
+    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_LE(tables[0].box.y + tables[0].box.height, tables[1].box.y);
+}
+
 struct Receipt {
     const char* name;
     const char* family;
