@@ -138,10 +138,24 @@ double inkPastFoot(const PageImage& page, const Box& box, const Box& row, double
         return 0.0;
     }
     const int paper = medianGrey(grey, 256, {}, 2);
-    const cv::Mat ink = grey < kSideInkShare * paper;
+    cv::Mat ink = grey < kSideInkShare * paper;
     const int edge = foot - part.y;
     if (cv::countNonZero(ink.row(edge)) >= kSideRuleShare * ink.cols) {
         return 0.0;
+    }
+    // The table's foot rule under the edge joins the rules down to the
+    // line under the table where a letter of it touches the rule: the row
+    // past the rule parts them (no tail of the row's letters).
+    const auto ruleAcross = [&](int y) { return cv::countNonZero(ink.row(y)) >= kSideRuleShare * ink.cols; };
+    int past = edge + 1;
+    while (past < ink.rows && !ruleAcross(past)) {
+        ++past;
+    }
+    while (past < ink.rows && ruleAcross(past)) {
+        ++past;
+    }
+    if (past < ink.rows) {
+        ink.row(past).setTo(0);
     }
     cv::Mat labels;
     cv::Mat stats;

@@ -16,6 +16,21 @@
 namespace doc::convert {
 namespace {
 
+QImage whiteImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Type of `points` at `dpi`, in pixels as the page is drawn.
+QFont typeOf(const char* family, double points, double dpi)
+{
+    QFont font(QString::fromUtf8(family));
+    font.setPixelSize(static_cast<int>(points * dpi / 72.0 + 0.5));
+    return font;
+}
+
 using testing::FakeOcrEngine;
 using testing::fillRect;
 using testing::ocrLine;
@@ -150,10 +165,8 @@ TEST(TableGridBuilderTest, OuterCellsAreReadOutToTheRegionsSides)
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 200.0;
     testing::ensureGuiApplication();
-    QImage image(1200, 300, QImage::Format_RGB888);
-    image.fill(Qt::white);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(static_cast<int>(11 * dpi / 72.0 + 0.5));
+    QImage image = whiteImage(1200, 300);
+    QFont font = typeOf("Liberation Sans", 11, dpi);
     const QFontMetricsF metrics(font, &image);
     QPainter painter(&image);
     painter.setFont(font);
@@ -195,10 +208,8 @@ TEST(TableGridBuilderTest, ASectionsHeadingIsARowOfItsOwn)
     testing::ensureGuiApplication();
     for (const bool boxed : {false, true}) {
         SCOPED_TRACE(boxed ? "a ruled form's boxes" : "an unruled statement");
-        QImage image(1300, 520, QImage::Format_RGB888);
-        image.fill(Qt::white);
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(static_cast<int>(10 * dpi / 72.0 + 0.5));
+        QImage image = whiteImage(1300, 520);
+        QFont font = typeOf("Noto Sans CJK SC", 10, dpi);
         const QFontMetricsF metrics(font, &image);
         {
             QPainter painter(&image);
@@ -269,10 +280,8 @@ TEST(TableGridBuilderTest, TheLastRowsLettersAreReadWholeUnderTheTablesFoot)
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 300.0;
     testing::ensureGuiApplication();
-    QImage image(1000, 360, QImage::Format_RGB888);
-    image.fill(Qt::white);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(static_cast<int>(9 * dpi / 72.0 + 0.5));
+    QImage image = whiteImage(1000, 360);
+    QFont font = typeOf("DejaVu Sans", 9, dpi);
     const QFontMetricsF metrics(font, &image);
     QPainter painter(&image);
     painter.setFont(font);
@@ -331,10 +340,8 @@ TEST(TableGridBuilderTest, TheLineUnderATurnedTablesFootIsNoneOfItsLastRow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QImage image(1000, 300, QImage::Format_RGB888);
-        image.fill(Qt::white);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(static_cast<int>(9 * dpi / 72.0 + 0.5));
+        QImage image = whiteImage(1000, 300);
+        QFont font = typeOf("DejaVu Sans", 9, dpi);
         QPainter painter(&image);
         painter.setFont(font);
         painter.setPen(Qt::black);
@@ -358,6 +365,62 @@ TEST(TableGridBuilderTest, TheLineUnderATurnedTablesFootIsNoneOfItsLastRow)
         EXPECT_EQ(result.table.cells[2].text, "Total");
         EXPECT_EQ(result.table.cells[3].text, c.figure);
     }
+}
+
+// A ruled table's last row and the small heading set right under its foot
+// rule, a letter's top touching the rule: joined through the rules, the
+// heading is no tail of the row's letters, and stays out of its cells.
+TEST(TableGridBuilderTest, AHeadingTouchingTheFootRuleIsNoneOfTheLastRow)
+{
+    CoreOnnxOcrEngine ocr;
+    const Status ready = testing::initializeWithInstalledModels(ocr);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    const double dpi = 200.0;
+    testing::ensureGuiApplication();
+    QImage image = whiteImage(1000, 300);
+    QFont font = typeOf("Noto Serif CJK SC", 10, dpi);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(60, 90), QStringLiteral("A-03"));
+    painter.drawText(QPointF(240, 90), QString::fromUtf8("补充订单模块接口文档"));
+    painter.drawText(QPointF(60, 178), QStringLiteral("A-04"));
+    painter.drawText(QPointF(240, 178), QString::fromUtf8("年终版本冻结"));
+    painter.setFont(typeOf("DejaVu Sans", 7, dpi));
+    painter.drawText(QPointF(60, 250), QStringLiteral("Notes"));
+    painter.end();
+    // The heading's first row of ink, and the foot rule the pixel over it.
+    int inkTop = 200;
+    for (bool found = false; !found && inkTop < 250; ++inkTop) {
+        for (int x = 0; x < image.width() && !found; ++x) {
+            found = qGray(image.pixel(x, inkTop)) < 128;
+        }
+    }
+    const int rule = inkTop - 2;
+    {
+        QPainter rules(&image);
+        rules.setPen(QColor(136, 136, 136));
+        for (const int y : {40, 128, rule}) {
+            rules.drawLine(50, y, 900, y);
+        }
+        for (const int x : {50, 230, 900}) {
+            rules.drawLine(x, 40, x, rule);
+        }
+    }
+    const PageImage page = testing::pageFromImage(image, dpi);
+    const double height = rule - 128;
+    const std::vector<TableCellCandidate> cells = {
+        {50, 40, 180, 88, 0, 0, 1, 1},
+        {230, 40, 670, 88, 0, 1, 1, 1},
+        {50, 128, 180, height, 1, 0, 1, 1},
+        {230, 128, 670, height, 1, 1, 1, 1},
+    };
+    const Box region{20, 40, 900, rule - 40.0};
+    const TableBuildResult result = buildRecognizedTable(page, region, cells, 2, 2, 0.82, &ocr, {}, {});
+    ASSERT_TRUE(result.status.ok()) << result.status.message;
+    ASSERT_EQ(result.table.cells.size(), 4u);
+    EXPECT_EQ(result.table.cells[2].text, "A-04");
+    EXPECT_EQ(result.table.cells[3].text, "年终版本冻结");
 }
 
 TEST(TableGridBuilderTest, OcrFailureAbandonsTheTable)
