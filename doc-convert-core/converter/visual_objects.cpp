@@ -93,6 +93,25 @@ bool holdsChineseDate(std::string_view text)
     return false;
 }
 
+// A heading in two scripts ("發 票 INVOICE", "收据 RECEIPT"): ideographs and
+// a word of four letters or more, and nothing else, no figure nor sign, as
+// no formula reads.
+bool readsAsTwoScriptsHeading(std::string_view text)
+{
+    constexpr std::size_t kWordLetters = 4;
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    for (const std::string_view c : utf8CharacterViews(text)) {
+        const bool letter = c.size() == 1 && std::isalpha(static_cast<unsigned char>(c[0])) != 0;
+        if (!letter && c != " " && ideographs(c) == 0) {
+            return false;
+        }
+        run = letter ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest >= kWordLetters && ideographs(text) >= 2;
+}
+
 void cleanCell(TableCell& cell, const PageImage& page, const std::vector<VisualObject>& objects)
 {
     const std::size_t before = cell.lines.size();
@@ -178,7 +197,8 @@ void readFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::ve
         // before a long number ("票据号码：0004518827"), is text however few
         // of its characters are ideographs.
         const bool field = shares[k] == kBesideTextShare && read[k].text.find("：") != std::string::npos;
-        if (!holdsChineseDate(read[k].text) &&
+        const bool unsure = regions[candidates[k]].confidence < kWeakFormula;
+        if (!holdsChineseDate(read[k].text) && !(unsure && readsAsTwoScriptsHeading(read[k].text)) &&
             (chinese < kFewestIdeographs || (!field && chinese < shares[k] * characters))) {
             continue;
         }

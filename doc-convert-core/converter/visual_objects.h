@@ -17,7 +17,8 @@ namespace doc::convert {
 // So does one, however sure, that shares its line with text and reads with
 // ideographs for two fifths of its characters or more: a form's fields
 // ("填报日期：2026年12月18日") run on between two others on their line.
-// An unsure one read with a date in Chinese is text, whatever else it reads.
+// An unsure one read with a date in Chinese is text, whatever else it reads,
+// and so is one read as a heading in Chinese and a word of letters.
 void readFormulasOfChineseAsText(const PageImage& page, IOcrEngine& ocr, std::vector<LayoutRegion>& regions);
 
 // Picture regions (seals with extractSeals, the others with extractVisuals)

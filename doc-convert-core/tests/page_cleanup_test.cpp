@@ -751,7 +751,8 @@ TEST(VisualObjectsTest, AFormulaInsideACaptionIsItsText)
 // run of fields read with their dates is text, however sure the layout was,
 // and so is a field whose value is a long number ("票据号码：0004518827").
 // An unsure formula read as a date in Chinese is text, alone or not: an
-// expense form's date set between its fields, wide gaps either side.
+// expense form's date set between its fields, wide gaps either side; so is
+// one read as a heading in two scripts (an invoice's "發 票 INVOICE").
 TEST(VisualObjectsTest, AFormulaReadAsChineseIsText)
 {
     struct Case {
@@ -772,6 +773,10 @@ TEST(VisualObjectsTest, AFormulaReadAsChineseIsText)
         {"a date alone", "2026年12月22日", 0.3, true},
         {"a date alone, the layout sure of its formula", "2026年12月22日", 0.8, false},
         {"a formula's figures", "2026+12=2038", 0.3, false},
+        {"a heading in two scripts", "發 票 INVOICE", 0.3, true, true},
+        {"a heading in two scripts, alone", "收据 RECEIPT", 0.3, true},
+        {"a heading in two scripts the layout was sure of", "發 票 INVOICE", 0.8, false, true},
+        {"a formula's letters with a word of Chinese", "解 sinx", 0.3, false},
         {"a field read with its date, beside a field", "填报日期：2026年12月18日", 0.3, true, true},
         {"a field of a long number, beside a field", "票据号码：0004518827", 0.8, true, true},
         {"a field of a long number, alone", "票据号码：0004518827", 0.3, false},
