@@ -173,6 +173,52 @@ void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegi
     }
 }
 
+void splitTablesOverStackedGrids(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
+                                 const std::vector<cv::Rect>& pieces, std::vector<LayoutRegion>& regions)
+{
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i].type != "table" || !hasSize(regions[i].bbox)) {
+            continue;
+        }
+        const cv::Rect area = rasterRect(raster, regions[i].bbox);
+        std::vector<cv::Rect> held;
+        for (std::size_t g = 0; g < grids.size(); ++g) {
+            const cv::Rect& grid = grids[g];
+            if (pieces[g].height <= grid.height + 4 &&
+                (grid & area).area() >= kTableOverlap * std::min(grid.area(), area.area())) {
+                held.push_back(grid);
+            }
+        }
+        std::sort(held.begin(), held.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
+        bool stacked = held.size() >= 2;
+        for (std::size_t k = 1; k < held.size(); ++k) {
+            stacked = stacked && held[k - 1].br().y < held[k].y;
+        }
+        if (!stacked) {
+            continue;
+        }
+        // Each part runs from the middle of the paper over its grid to the
+        // middle of the paper under it, the region's own top and foot at
+        // the ends; the frame is fitted afterwards.
+        const LayoutRegion whole = regions[i];
+        std::vector<LayoutRegion> parts;
+        double top = whole.bbox.y;
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            const double bottom = k + 1 < held.size()
+                                      ? (held[k].br().y + held[k + 1].y) / 2.0 / raster.scale
+                                      : whole.bbox.y + whole.bbox.height;
+            LayoutRegion part = whole;
+            part.bbox.y = top;
+            part.bbox.height = bottom - top;
+            parts.push_back(part);
+            top = bottom;
+        }
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(i));
+        regions.insert(regions.begin() + static_cast<std::ptrdiff_t>(i), parts.begin(), parts.end());
+        i += parts.size() - 1;
+    }
+}
+
 void keepTablesWithinTheirGrids(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
                                 const std::vector<cv::Rect>& pieces, std::vector<LayoutRegion>& regions)
 {

@@ -19,6 +19,14 @@ namespace doc::convert::ruling {
 // can, and never through the table's.
 void keepTablesWithinTheirRules(const RuleRaster& raster, std::vector<LayoutRegion>& regions);
 
+// A table region the layout drew over two ruled grids or more stacked with
+// paper between them, neither a box of a form's frame (`pieces`, each
+// grid's piece of joined rules): a report's fields over its results, set a
+// blank line apart. Each grid is a table of its own, the region cut between
+// them; read as one, the grids' columns were laid over one another.
+void splitTablesOverStackedGrids(const RuleRaster& raster, const std::vector<cv::Rect>& grids,
+                                 const std::vector<cv::Rect>& pieces, std::vector<LayoutRegion>& regions);
+
 // A table region the layout drew on past a ruled grid's frame over a line
 // set apart under it or over it (the signers of a payroll, a note) ends at
 // the frame: a grid's cells all lie within its rules, and that line read as

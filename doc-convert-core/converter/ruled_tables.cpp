@@ -671,6 +671,7 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
     std::vector<cv::Rect> pieces;
     std::vector<cv::Rect> found = gridsOf(raster, &pieces);
     takeTurnedGrids(page, raster, found, &pieces);
+    splitTablesOverStackedGrids(raster, found, pieces, regions);
     keepTablesWithinTheirGrids(raster, found, pieces, regions);
     const std::vector<cv::Rect> bands = bandsOf(raster, found);
     found.insert(found.end(), bands.begin(), bands.end());

@@ -706,6 +706,47 @@ TEST(RuledTablesTest, TableRegionsEndAtTheirGridsFrame)
     }
 }
 
+// A report's fields boxed over its results, the two grids a blank line
+// apart, the layout's one region over both: each grid is a table of its
+// own, in reading order. Boxes of one form's frame stay one region.
+TEST(RuledTablesTest, ATableRegionOverTwoStackedGridsIsEach)
+{
+    const double dpi = 150.0;
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "boxes of one frame" : "two grids");
+        RuledPage drawn(dpi);
+        drawn.table(1.0, 2.0, 4, {1.0, 1.6, 1.0, 1.6});
+        drawn.table(1.0, 3.45, 5, {0.6, 1.4, 1.2, 1.2, 0.8});
+        if (joined) {
+            drawn.down(1.0, 3.2, 0.25);
+            drawn.down(6.19, 3.2, 0.25);
+        }
+        std::vector<LayoutRegion> regions = {region("text", 1.0, 1.5, 3.0, 0.3, 0, dpi),
+                                             region("table", 0.95, 1.95, 5.3, 3.05, 1, dpi),
+                                             region("text", 1.0, 5.3, 3.0, 0.3, 2, dpi)};
+        takeInRuledTables(drawn.page(), regions);
+        std::vector<std::string> types;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            types.push_back(regions[i].type);
+            EXPECT_EQ(regions[i].readingOrder, static_cast<int>(i));
+        }
+        if (joined) {
+            EXPECT_EQ(types, (std::vector<std::string>{"text", "table", "text"}));
+            continue;
+        }
+        ASSERT_EQ(types, (std::vector<std::string>{"text", "table", "table", "text"}));
+        // Cut in the paper between the grids, each holding its own whole.
+        const Box& upper = regions[1].bbox;
+        const Box& lower = regions[2].bbox;
+        EXPECT_LE(upper.y, 2.0 * dpi);
+        EXPECT_GT(upper.y + upper.height, 3.2 * dpi);
+        EXPECT_LT(upper.y + upper.height, 3.45 * dpi);
+        EXPECT_GT(lower.y, 3.2 * dpi);
+        EXPECT_LT(lower.y, 3.45 * dpi);
+        EXPECT_GE(lower.y + lower.height, 4.95 * dpi);
+    }
+}
+
 // So does one over a frame turned a third of a degree with a note set close
 // under it, as a bank slip's scan has: the frame's foot drops across the
 // page by more than the paper between it and the note, whose left end then
