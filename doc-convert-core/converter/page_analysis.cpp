@@ -464,10 +464,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
         }
     }
     for (const LayoutRegion& region : uncovered) {
-        const auto before = std::find_if(textRegions.begin(), textRegions.end(), [&](const LayoutRegion& t) {
-            return region.bbox.y != t.bbox.y ? region.bbox.y < t.bbox.y : region.bbox.x < t.bbox.x;
-        });
-        textRegions.insert(before, region);
+        insertInReadingOrder(textRegions, region);
         regions.push_back(region);
     }
 

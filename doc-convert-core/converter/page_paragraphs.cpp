@@ -88,6 +88,22 @@ int roleOfLabel(const std::string& type)
     return static_cast<int>(TextRole::body);
 }
 
+// Whether a text may number a page: it holds a figure or a Chinese
+// numeral ("第 3 页", "- 一 -"), or is a Roman numeral ("iv").
+bool mayNumberAPage(std::string_view text)
+{
+    static constexpr std::string_view kNumerals[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::any_of(std::begin(kNumerals), std::end(kNumerals),
+                    [&](std::string_view n) { return text.find(n) != std::string_view::npos; })) {
+        return true;
+    }
+    const bool roman = std::all_of(text.begin(), text.end(), [](char c) {
+        return std::string_view("ivxlcdmIVXLCDM -").find(c) != std::string_view::npos;
+    });
+    return roman && text.find_first_not_of(" -") != std::string_view::npos;
+}
+
 // A short numbered reference ("No. 12", "[2024] 3") near the top centre.
 bool isDocumentIdentifier(const OcrLine& line, const PageScale& s)
 {
@@ -640,6 +656,13 @@ std::vector<Paragraph> convertOcrLinesToParagraphs(const PageImage& page, const 
                 p.roleEvidence = "layout_region:" + region.type;
                 break;
             }
+        }
+        if (p.role == static_cast<int>(TextRole::page_number) && !mayNumberAPage(source.text)) {
+            // No page's number reads without a figure: a form's label the
+            // layout took for one ("收款人：" in an invoice's bottom corner)
+            // stays with its row.
+            p.role = static_cast<int>(TextRole::body);
+            appendEvidence(p, "number_region_without_figures");
         }
         if ((p.role == 0 || p.role == static_cast<int>(TextRole::body)) && isDocumentIdentifier(source, s)) {
             p.role = static_cast<int>(TextRole::header);

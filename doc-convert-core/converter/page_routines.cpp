@@ -148,6 +148,17 @@ bool regionReadingOrderLess(const LayoutRegion& a, const LayoutRegion& b)
     return a.bbox.x < b.bbox.x;
 }
 
+void insertInReadingOrder(std::vector<LayoutRegion>& regions, const LayoutRegion& region)
+{
+    const auto before = std::find_if(regions.begin(), regions.end(), [&](const LayoutRegion& t) {
+        if (holdEachOthersMiddle(region.bbox, t.bbox)) {
+            return region.bbox.x < t.bbox.x;
+        }
+        return region.bbox.y != t.bbox.y ? region.bbox.y < t.bbox.y : region.bbox.x < t.bbox.x;
+    });
+    regions.insert(before, region);
+}
+
 bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,
                            const std::vector<LayoutRegion>& regions)
 {

@@ -53,6 +53,13 @@ Box visualCropBox(const PageImage& page, const Box& box);
 // a before b in reading order: the detector's index, then centre y, then x.
 bool regionReadingOrderLess(const LayoutRegion& a, const LayoutRegion& b);
 
+// A region of text the layout missed, into the page's text regions (in
+// reading order): before the first one under it, or on its line to its
+// right, the two holding each other's middle row however far apart their
+// tops (a tilted scan's signers' fields, the layout's box over the last of
+// them standing higher).
+void insertInReadingOrder(std::vector<LayoutRegion>& regions, const LayoutRegion& region);
+
 // A weak, tall, narrow "aside_text" strip at a side edge of a page that
 // also holds a wide body region: a margin mark, not running text.
 bool isPeripheralAsideText(const LayoutRegion& region, const PageImage& page,

@@ -35,6 +35,15 @@ bool shareMostRows(const Box& a, const Box& b)
     return rowsShared(a, b) >= kShared * std::max(a.height, b.height);
 }
 
+bool holdEachOthersMiddle(const Box& a, const Box& b)
+{
+    const auto middleIn = [](const Box& inner, const Box& outer) {
+        const double middle = inner.y + inner.height / 2.0;
+        return middle >= outer.y && middle <= boxBottom(outer);
+    };
+    return middleIn(a, b) && middleIn(b, a);
+}
+
 bool lineReadingOrderLess(const OcrLine& a, const OcrLine& b)
 {
     if (std::abs(a.y - b.y) > 2.0) {

@@ -51,6 +51,11 @@ double rowsShared(const Box& a, const Box& b);
 // it and type of other heights sets their tops apart.
 bool shareMostRows(const Box& a, const Box& b);
 
+// Whether each box holds the other's middle row: two boxes on one line,
+// however far apart their tops (a tilted scan's fields across a row, one
+// of them taller).
+bool holdEachOthersMiddle(const Box& a, const Box& b);
+
 // Top to bottom with a 2 px tolerance on the tops, then left to right. Not
 // transitive: sort only with sortLinesInReadingOrder.
 bool lineReadingOrderLess(const OcrLine& a, const OcrLine& b);

@@ -265,6 +265,30 @@ TEST(ParagraphRolesTest, RolesFromRegionsAndPageGeometry)
     }
 }
 
+// A region the layout took for a page's number numbers the page only where
+// its text may: a form's label in an invoice's bottom corner ("收款人：")
+// stays body text, to be read with its row.
+TEST(ParagraphRolesTest, APageNumberRegionWithoutFiguresIsText)
+{
+    const PageImage page = whitePage();
+    LayoutRegion number;
+    number.type = "number";
+    number.textRole = TextRole::page_number;
+    number.bbox = {80, 900, 200, 40};
+    number.confidence = 0.5;
+    const std::pair<const char*, bool> cases[] = {
+        {"收款人：", false}, {"Approved", false}, {"3", true}, {"- 12 -", true},
+        {"第 3 页 共 5 页", true}, {"第三页", true}, {"iv", true}, {"Page 2 of 4", true},
+    };
+    for (const auto& [text, numbers] : cases) {
+        SCOPED_TRACE(text);
+        const std::vector<Paragraph> paragraphs =
+            convertOcrLinesToParagraphs(page, {number}, {ocrLine(text, 90, 905, 150, 28)}, {});
+        ASSERT_EQ(paragraphs.size(), 1u);
+        EXPECT_EQ(paragraphs[0].role, static_cast<int>(numbers ? TextRole::page_number : TextRole::body));
+    }
+}
+
 TEST(ParagraphRolesTest, SpacesOnlyWhereLatinWordsStandApart)
 {
     const PageImage page = whitePage();
@@ -875,6 +899,27 @@ TEST(PageRoutinesTest, CropsClampToThePageAndReadEveryFormat)
              {"C00000", true}, {"333333", false}, {"7F7F9F", false}, {"7F7FA0", true}, {"GG00FF", true}, {"FFF", false}}) {
         EXPECT_EQ(isChromaticColor(color), chromatic) << color;
     }
+}
+
+// Text the layout missed goes in reading order: a tilted scan's signers,
+// the layout's box over the last two fields (a stamp's caption set higher)
+// standing over the others, and the fields it missed found later. They go
+// before that box, left to right; a line under it goes after it.
+TEST(PageRoutinesTest, TextTheLayoutMissedGoesInReadingOrder)
+{
+    std::vector<LayoutRegion> regions = {region("text", 100, 400, 900, 60), region("text", 777, 1548, 484, 56),
+                                         region("text", 100, 1700, 900, 40)};
+    for (const LayoutRegion& missed :
+         {region("text", 500, 1570, 136, 30), region("text", 166, 1576, 194, 32), region("text", 166, 1620, 300, 30)}) {
+        insertInReadingOrder(regions, missed);
+    }
+    std::vector<std::pair<double, double>> order;
+    for (const LayoutRegion& r : regions) {
+        order.emplace_back(r.bbox.x, r.bbox.y);
+    }
+    const std::vector<std::pair<double, double>> expected = {{100, 400}, {166, 1576}, {500, 1570}, {777, 1548},
+                                                             {166, 1620}, {100, 1700}};
+    EXPECT_EQ(order, expected);
 }
 
 } // namespace
