@@ -19,7 +19,7 @@ namespace {
 constexpr double kLeastContrast = 48.0;
 // A box is at least this share of the height the line's ink spans: the
 // counters of letters and the frames within a character are smaller.
-constexpr double kLeastBoxHeight = 0.55;
+constexpr double kLeastBoxHeight = 0.5;
 constexpr double kSquareness = 0.7;
 // Depth of the band along each side that the frame's ink must run through,
 // as a share of the box's side, and how much of the side it must fill.
@@ -86,6 +86,34 @@ double sideFill(const cv::Mat& labels, int label, const cv::Rect& box, int depth
 
 // Whether the box has no ink above or below it in the crop and paper on
 // either side of it.
+// How deep a box's frame runs in from one side (the top or foot with
+// `horizontal`, the right or foot with `far`): from the box's edge to the
+// inner end of the frame's ink (a stroke drawn aslant starts a pixel in),
+// the least of three places along the side, so a mark joined to the frame
+// at one of them does not count.
+int frameDepth(const cv::Mat& ink, const cv::Rect& box, bool horizontal, bool far)
+{
+    const int across = horizontal ? box.height : box.width;
+    const int along = horizontal ? box.width : box.height;
+    int least = across;
+    for (const int quarter : {1, 2, 3}) {
+        const int at = quarter * along / 4;
+        const auto inked = [&](int depth) {
+            const int step = far ? across - 1 - depth : depth;
+            return ink.at<uchar>(box.y + (horizontal ? step : at), box.x + (horizontal ? at : step)) != 0;
+        };
+        int depth = 0;
+        while (depth < across / 2 && !inked(depth)) {
+            ++depth;
+        }
+        while (depth < across / 2 && inked(depth)) {
+            ++depth;
+        }
+        least = std::min(least, depth);
+    }
+    return least;
+}
+
 bool standsAlone(const cv::Mat& ink, const cv::Rect& box)
 {
     const int stray = cv::countNonZero(ink(cv::Rect(box.x, 0, box.width, box.y))) +
@@ -163,7 +191,13 @@ std::vector<TickBox> findTickBoxes(const cv::Mat& crop)
             continue;
         }
         const int depth = std::max(2, static_cast<int>(std::lround(kSideBand * std::min(box.width, box.height))));
-        const cv::Rect inside(box.x + depth, box.y + depth, box.width - 2 * depth, box.height - 2 * depth);
+        // Inside starts past the frame's own ink, which on a blurred scan
+        // of a small box runs deeper than the band: its grey edge is no mark.
+        const int top = std::max(depth, frameDepth(ink, box, true, false) + 1);
+        const int foot = std::max(depth, frameDepth(ink, box, true, true) + 1);
+        const int left = std::max(depth, frameDepth(ink, box, false, false) + 1);
+        const int right = std::max(depth, frameDepth(ink, box, false, true) + 1);
+        const cv::Rect inside(box.x + left, box.y + top, box.width - left - right, box.height - top - foot);
         if (inside.width < 2 || inside.height < 2) {
             continue;
         }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <QFont>
 #include <QImage>
@@ -24,7 +25,9 @@ namespace {
 QImage drawnLine(const char* text, const char* family, int pixels, QColor ink = Qt::black)
 {
     testing::ensureGuiApplication();
-    QFont font(QString::fromLatin1(family));
+    // "A,B": the box from one face, the characters it lacks from the next.
+    QFont font;
+    font.setFamilies(QString::fromLatin1(family).split(QLatin1Char(',')));
     font.setPixelSize(pixels);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QString line = QString::fromUtf8(text);
@@ -78,6 +81,40 @@ TEST(TickBoxesTest, BoxesAreFoundAloneAndNotInCombsOrCharacters)
                 EXPECT_EQ(boxes[i].marked, c.marked[i]) << i;
             }
         }
+    }
+}
+
+// A small box scanned at 200 dpi and blurred, then scaled up to the
+// recogniser's line height: its frame's grey edge runs deeper than a sharp
+// frame's, and is no mark. A face whose box is half as tall as the line's
+// characters (URW Gothic's, beside AR PL UKai's) has its boxes found too.
+TEST(TickBoxesTest, SmallAndBlurredBoxesAreReadAsDrawn)
+{
+    struct Case {
+        const char* family;
+        int pixels;
+        double sigma;
+        double scale;
+    };
+    for (const Case& c : std::vector<Case>{{"DejaVu Sans", 16, 0.0, 2.6},
+                                           {"DejaVu Sans", 16, 0.8, 2.6},
+                                           {"DejaVu Sans", 16, 1.1, 2.6},
+                                           {"URW Gothic,AR PL UKai CN", 16, 0.0, 2.6},
+                                           {"URW Gothic,AR PL UKai CN", 42, 0.0, 1.0}}) {
+        SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(c.pixels) + " px blurred by " +
+                     std::to_string(c.sigma));
+        cv::Mat crop = rgbOf(drawnLine("□ 合格    ☑ 不合格    □ 复检", c.family, c.pixels));
+        if (c.sigma > 0.0) {
+            cv::GaussianBlur(crop, crop, {0, 0}, c.sigma);
+        }
+        if (c.scale != 1.0) {
+            cv::resize(crop, crop, {}, c.scale, c.scale, cv::INTER_LINEAR);
+        }
+        const std::vector<TickBox> boxes = findTickBoxes(crop);
+        ASSERT_EQ(boxes.size(), 3u);
+        EXPECT_FALSE(boxes[0].marked);
+        EXPECT_TRUE(boxes[1].marked);
+        EXPECT_FALSE(boxes[2].marked);
     }
 }
 
