@@ -321,13 +321,14 @@ void fitUnruledTablesToTheirRows(const PageImage& page, std::vector<LayoutRegion
                 break;
             }
         }
-        // A line or two over a head that rules across frame over and under
-        // (a statement's dates over its table) are no rows of it either.
+        // Up to three lines over a head that rules across frame over and
+        // under (a statement's dates over its table, an invoice's title and
+        // its customer's fields) are no rows of it either.
         std::size_t upperRule = 0;
         while (upperRule < bands.size() && !bands[upperRule].rule) {
             ++upperRule;
         }
-        if (first == 0 && upperRule >= 1 && upperRule <= 2 && upperRule + 2 < last) {
+        if (first == 0 && upperRule >= 1 && upperRule <= kMostLinesOverHead && upperRule + 2 < last) {
             std::size_t lowerRule = upperRule + 1;
             while (lowerRule < last && !bands[lowerRule].rule) {
                 ++lowerRule;

@@ -808,21 +808,39 @@ TEST(TableRegionShiftTest, AStripedStatementTurnedUnderADegreeReadsInItsRows)
 
 // The statement's dates printed over its table, inside the layout's box: a
 // line over the rule over the head, no row of the table. Read as one, its
-// cells cut the dates in three.
-TEST(TableRegionShiftTest, TheLineOverAStatementsFramedHeadIsNoRowOfIt)
+// cells cut the dates in three. So are three lines over it: an invoice's
+// title in two scripts set centred over its customer's fields.
+TEST(TableRegionShiftTest, TheLinesOverAStatementsFramedHeadAreNoRowsOfIt)
 {
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
     const double dpi = 200.0;
-    const PageImage page = statementSheet(dpi, 0.0, QColor(236, 240, 248), [&](QPainter& painter) {
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
-        painter.setFont(font);
-        painter.setPen(QColor(30, 30, 30));
-        painter.drawText(QPointF(0.5 * dpi, 0.48 * dpi), QString::fromUtf8("起止日期：2026-01-24 至 2026-03-23"));
-    });
-    const Box box{0.4 * dpi, 0.3 * dpi, 8.7 * dpi, (kStatementRows * 0.22 + 0.4) * dpi};
-    expectStatementRows(readGrid(recognizer, page, box, true));
+    struct Line {
+        const char* text;
+        double x;
+        double baseline;
+    };
+    const std::vector<std::vector<Line>> cases = {
+        {{"起止日期：2026-01-24 至 2026-03-23", 0.5, 0.48}},
+        {{"对 账 单  STATEMENT", 3.6, 0.16},
+         {"户名：杭州云帆信息科技有限公司", 0.5, 0.32},
+         {"起止日期：2026-01-24 至 2026-03-23", 0.5, 0.48}},
+    };
+    for (const std::vector<Line>& lines : cases) {
+        SCOPED_TRACE(std::to_string(lines.size()) + " lines over the head");
+        const PageImage page = statementSheet(dpi, 0.0, QColor(236, 240, 248), [&](QPainter& painter) {
+            QFont font(QStringLiteral("Noto Sans CJK SC"));
+            font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
+            painter.setFont(font);
+            painter.setPen(QColor(30, 30, 30));
+            for (const Line& line : lines) {
+                painter.drawText(QPointF(line.x * dpi, line.baseline * dpi), QString::fromUtf8(line.text));
+            }
+        });
+        const double top = lines.size() > 1 ? 0.02 : 0.3;
+        const Box box{0.4 * dpi, top * dpi, 8.7 * dpi, (kStatementRows * 0.22 + 0.7 - top) * dpi};
+        expectStatementRows(readGrid(recognizer, page, box, true));
+    }
 }
 
 // The layout's box over a statement in pink stripes stopping short of its
