@@ -453,6 +453,35 @@ std::vector<double> columnsTheHeadParts(const InkGrid& grid, const std::vector<d
         return {};
     }
     std::sort(edges.begin(), edges.end());
+    // Where the ink parts the columns, a detector's edge through a word of
+    // the head ("數量 | Qty", "單價 Un | it") is no column's where it cuts a
+    // row's word too, or stands beside a column the rows leave blank, a
+    // piece of the head alone: the head's words sit over their columns
+    // whole. The rows are those under the head over a rule closing them
+    // (the totals under it stand where they like).
+    const std::size_t last = grid.rows.size() > grid.foot + 1 ? grid.rows.size() - 1 - grid.foot : 0;
+    cv::Mat body;
+    if (last >= 1) {
+        cv::reduce(grid.words.rowRange(grid.rows[1].from, grid.rows[last].to), body, 0, cv::REDUCE_MAX);
+    }
+    const auto bodyInk = [&](int from, int to) {
+        from = std::clamp(from, 0, width);
+        return std::clamp(to, 0, width) > from && cv::countNonZero(body.colRange(from, std::clamp(to, 0, width))) > 0;
+    };
+    for (std::size_t e = 0; e < edges.size() && !body.empty();) {
+        const int x = column(edges[e]);
+        const bool detectors = std::find(grid.edges.begin(), grid.edges.end(), edges[e]) == grid.edges.end();
+        const double before = e > 0 ? edges[e - 1] : grid.edges.front();
+        const double after = e + 1 < edges.size() ? edges[e + 1] : grid.edges.back();
+        const bool cutsBody = bodyInk(x - join, x) && bodyInk(x, x + join);
+        if (detectors && headInk(x - join, x + join) && headInk(x - 2 * join, x - join) &&
+            headInk(x + join, x + 2 * join) &&
+            (cutsBody || !bodyInk(column(before), x) || !bodyInk(x, column(after)))) {
+            edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(e));
+        } else {
+            ++e;
+        }
+    }
     edges.insert(edges.begin(), grid.edges.front());
     edges.push_back(grid.edges.back());
     return edges;

@@ -806,6 +806,13 @@ TEST(TableRegionShiftTest, AStripedStatementTurnedUnderADegreeReadsInItsRows)
     }
 }
 
+// A piece of text as it is set: its left and baseline.
+struct SetText {
+    const char* text;
+    double x;
+    double baseline;
+};
+
 // The statement's dates printed over its table, inside the layout's box: a
 // line over the rule over the head, no row of the table. Read as one, its
 // cells cut the dates in three. So are three lines over it: an invoice's
@@ -815,25 +822,20 @@ TEST(TableRegionShiftTest, TheLinesOverAStatementsFramedHeadAreNoRowsOfIt)
     CoreOnnxTableRecognizer recognizer;
     ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
     const double dpi = 200.0;
-    struct Line {
-        const char* text;
-        double x;
-        double baseline;
-    };
-    const std::vector<std::vector<Line>> cases = {
+    const std::vector<std::vector<SetText>> cases = {
         {{"起止日期：2026-01-24 至 2026-03-23", 0.5, 0.48}},
         {{"对 账 单  STATEMENT", 3.6, 0.16},
          {"户名：杭州云帆信息科技有限公司", 0.5, 0.32},
          {"起止日期：2026-01-24 至 2026-03-23", 0.5, 0.48}},
     };
-    for (const std::vector<Line>& lines : cases) {
+    for (const std::vector<SetText>& lines : cases) {
         SCOPED_TRACE(std::to_string(lines.size()) + " lines over the head");
         const PageImage page = statementSheet(dpi, 0.0, QColor(236, 240, 248), [&](QPainter& painter) {
             QFont font(QStringLiteral("Noto Sans CJK SC"));
             font.setPixelSize(static_cast<int>(9.0 * dpi / 72.0 + 0.5));
             painter.setFont(font);
             painter.setPen(QColor(30, 30, 30));
-            for (const Line& line : lines) {
+            for (const SetText& line : lines) {
                 painter.drawText(QPointF(line.x * dpi, line.baseline * dpi), QString::fromUtf8(line.text));
             }
         });
@@ -976,6 +978,55 @@ TEST(TableRegionShiftTest, ATillsFiguresSetCloseKeepTheirColumns)
             EXPECT_GE(cell.x + cell.width, right - 4); // the word's last glyph ends within 4 of it
         }
     }
+}
+
+// A Hong Kong invoice's items under heads of two words each ("數量 Qty",
+// "單價 Unit (HK$)"), figures set right under them, rules over and under the
+// head and over the totals, at 200 dpi: four columns, each head whole over
+// its column. The detector's edges ran between a head's words, and with the
+// ink's gutters beside them made more columns than there are.
+TEST(TableRegionShiftTest, TwoWordHeadsOverRightSetFiguresStayWhole)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const double dpi = 200.0;
+    // Set as an office suite sets it, in points.
+    const std::vector<SetText> words = {
+        {"貨品", 56.8, 165.0},      {"Description", 79.3, 165.0}, {"數量", 244.5, 165.0},
+        {"Qty", 267.0, 165.0},      {"單價", 341.3, 165.0},       {"Unit", 363.8, 165.0},
+        {"(HK$)", 384.1, 165.0},    {"金額", 483.2, 165.0},       {"Amount", 505.7, 165.0},
+        {"(HK$)", 541.0, 165.0},    {"變頻冷氣機", 56.8, 193.8},  {"1.5", 109.3, 193.8},
+        {"匹", 124.3, 193.8},       {"3", 277.0, 193.8},          {"6,280.00", 375.2, 193.8},
+        {"18,840.00", 527.1, 193.8}, {"雙門雪櫃", 56.8, 219.5},   {"420", 99.3, 219.5},
+        {"公升", 116.8, 219.5},     {"1", 277.0, 219.5},          {"8,950.00", 375.2, 219.5},
+        {"8,950.00", 532.1, 219.5}, {"安裝及搬運費", 56.8, 245.2}, {"4", 277.0, 245.2},
+        {"450.00", 382.7, 245.2},   {"1,800.00", 532.1, 245.2},   {"舊機回收", 56.8, 270.9},
+        {"2", 277.0, 270.9},        {"0.00", 392.7, 270.9},       {"0.00", 549.6, 270.9},
+        {"合計", 366.6, 299.6},     {"Total", 389.1, 299.6},      {"29,590.00", 527.1, 299.6},
+        {"已付訂金", 336.6, 325.3}, {"Deposit", 379.1, 325.3},    {"5,000.00", 532.1, 325.3},
+    };
+    const double points = dpi / 72.0;
+    const PageImage page = turnedSheet(8.27, 5.0, dpi, QColor(255, 255, 255), 0.0, [&](QPainter& painter) {
+        painter.setPen(QPen(QColor(0, 0, 0), 0.75 * points));
+        for (const double y : {151.9, 183.6, 286.6}) {
+            painter.drawLine(QPointF(56.8 * points, y * points), QPointF(567.1 * points, y * points));
+        }
+        QFont font;
+        font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("AR PL UMing TW")});
+        font.setPixelSize(static_cast<int>(10.0 * points + 0.5));
+        painter.setFont(font);
+        for (const SetText& word : words) {
+            painter.drawText(QPointF(word.x * points, word.baseline * points), QString::fromUtf8(word.text));
+        }
+    });
+    // The layout's box, from the rule over the head to a little past the
+    // deposit's line.
+    const Box box{156.0, 420.0, 1421.0, 489.0};
+    const std::vector<RecognizedTable> tables = readTables(recognizer, page, box, true);
+    ASSERT_EQ(tables.size(), 1u);
+    const std::string grid = gridText(tables[0]);
+    EXPECT_EQ(grid.find("x2"), std::string::npos) << grid;
+    EXPECT_NE(grid.find("x4:"), std::string::npos) << grid;
 }
 
 // A statement's head and eight rows between rules over and under the head,
