@@ -590,11 +590,13 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
     // earlier in the line must not fuse the numbers of a row's later cells
     // ("五、38" and "1,284.17" into "五、381,284.17"). An opening bracket
     // stands a space apart too: a credit's "(194.70)" after its price, or
-    // after a tax's rate ("GST 10%").
+    // after a tax's rate ("GST 10%"); so does what follows a closing one
+    // (a charge's "Freight (CIF Hamburg)" and its sum).
     const bool opening = !piece.text.empty() && (piece.text.front() == '(' || piece.text.front() == '[');
+    const bool closed = !last.text.empty() && (last.text.back() == ')' || last.text.back() == ']');
     if (!last.text.empty() && !piece.text.empty() && !endsWithColon(last.text) &&
         !startsWithClosingPunctuation(piece.text) &&
-        (isAsciiAlphanumeric(last.text.back()) || (opening && last.text.back() == '%')) &&
+        (isAsciiAlphanumeric(last.text.back()) || closed || (opening && last.text.back() == '%')) &&
         (isAsciiAlphanumeric(piece.text.front()) || opening)) {
         last.text += ' ';
     }
