@@ -224,14 +224,21 @@ int smallestGap(const std::vector<GridLine>& lines)
 // Whether the detector's cells stand one over another inside a cell the
 // rules make, each holding text: rows its rules leave out, as an invoice's
 // items stand unruled between its column rules. A blank box under a tall
-// row's text is no row.
-bool holdsStackedCells(const Box& cell, const std::vector<Box>& detected, const std::function<bool(const Box&)>& inked)
+// row's text is no row, nor is one whose ink is the cell's rules it runs
+// over (a row the detector took from a label printed down the next cell).
+bool holdsStackedCells(const Box& cell, const std::vector<Box>& detected, double margin,
+                       const std::function<bool(const Box&)>& inked)
 {
     std::vector<const Box*> inside;
     for (const Box& box : detected) {
         const double cx = box.x + box.width / 2.0;
         const double cy = box.y + box.height / 2.0;
-        if (cx > cell.x && cx < cell.x + cell.width && cy > cell.y && cy < cell.y + cell.height && inked(box)) {
+        const double left = std::max(box.x, cell.x + margin);
+        const double top = std::max(box.y, cell.y + margin);
+        const double right = std::min(box.x + box.width, cell.x + cell.width - margin);
+        const double bottom = std::min(box.y + box.height, cell.y + cell.height - margin);
+        if (cx > cell.x && cx < cell.x + cell.width && cy > cell.y && cy < cell.y + cell.height && right > left &&
+            bottom > top && inked(Box{left, top, right - left, bottom - top})) {
             inside.push_back(&box);
         }
     }
@@ -479,7 +486,7 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     int stacked = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (!labelDown(cells[i], rulesBeside[i])) {
-            stacked += holdsStackedCells(cells[i], detected, inked) ? slotsAcross(cells[i]) : 0;
+            stacked += holdsStackedCells(cells[i], detected, kSameLine + 1, inked) ? slotsAcross(cells[i]) : 0;
         }
     }
     if (stacked >= 2) {

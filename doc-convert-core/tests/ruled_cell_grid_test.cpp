@@ -182,7 +182,9 @@ std::vector<Box> partiesDetected()
 // into two boxes one over the other. Printed a character a line down the
 // cell, across the fields' rules' heights, the label is one cell; lines
 // standing each in a field's row are rows whose rules are missing in that
-// column, the detector's to give.
+// column, the detector's to give. The paper under a field's text, which the
+// detector boxed as a row of its own running over the rule beside it, is no
+// row: the rule's ink is none of the field's.
 TEST(RuledCellGridTest, ALabelDownACellSpanningRowsIsOneCell)
 {
     const cv::Scalar ink(30, 30, 30);
@@ -209,18 +211,32 @@ TEST(RuledCellGridTest, ALabelDownACellSpanningRowsIsOneCell)
         return rgb;
     };
     const std::vector<Box> detected = partiesDetected();
+    // The detector's rows taken from the label's lines: each of the first
+    // two fields split into its text and the paper under it, both boxes
+    // running on over the rule beside them.
+    std::vector<Box> split;
+    for (const Box& box : detected) {
+        if (box.x == 62.0 && box.y < 150.0) {
+            split.push_back({box.x, box.y, 300, 36});
+            split.push_back({box.x, box.y + 38, 300, 26});
+        } else {
+            split.push_back(box);
+        }
+    }
     struct Case {
         const char* name;
         std::vector<int> labelLines; // tops of the label's characters
+        const std::vector<Box>& detected;
         std::size_t cells;
     };
     const std::vector<Case> cases = {
-        {"a character a line, across the rules' heights", {72, 110, 145}, 8},
-        {"a line in each field's row", {25, 95, 165}, 0},
+        {"a character a line, across the rules' heights", {72, 110, 145}, detected, 8},
+        {"a line in each field's row", {25, 95, 165}, detected, 0},
+        {"the fields split at the label's lines, over the rule beside", {72, 110, 145}, split, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ruledGridCells(tableRulingOf(slip(c.labelLines)), 0, 0, detected).size(), c.cells);
+        EXPECT_EQ(ruledGridCells(tableRulingOf(slip(c.labelLines)), 0, 0, c.detected).size(), c.cells);
     }
 }
 
