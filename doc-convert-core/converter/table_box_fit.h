@@ -15,8 +15,9 @@ namespace doc::convert {
 // note set right under the items, which the layout's box can reach over),
 // are no rows of it; they are then read as text, as are up to three lines
 // over a head that rules across frame over and under (a statement's dates
-// over its table, an invoice's title over its customer's fields). A striped table's last row that the box stops short of, with
-// the table's closing rule under it, is taken in. The box then becomes the
+// over its table, an invoice's title over its customer's fields). A striped
+// table's last row that the box stops short of, with the table's closing
+// rule under it, is taken in. The box then becomes the
 // ink left, and on a striped or shaded table its fills too, with a
 // hundredth of an inch round it, even where that lies a little past the
 // layout's box: every box round the same table gives the table stage the

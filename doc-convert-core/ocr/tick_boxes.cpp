@@ -84,10 +84,8 @@ double sideFill(const cv::Mat& labels, int label, const cv::Rect& box, int depth
     return length > 0 ? static_cast<double>(filled) / length : 0.0;
 }
 
-// Whether the box has no ink above or below it in the crop and paper on
-// either side of it.
-// How deep a box's frame runs in from one side (the top or foot with
-// `horizontal`, the right or foot with `far`): from the box's edge to the
+// How deep a box's frame runs in from one side (its top, or its foot with
+// `far`; with `horizontal` unset its left, or its right): from its edge to the
 // inner end of the frame's ink (a stroke drawn aslant starts a pixel in),
 // the least of three places along the side, so a mark joined to the frame
 // at one of them does not count.
@@ -114,6 +112,8 @@ int frameDepth(const cv::Mat& ink, const cv::Rect& box, bool horizontal, bool fa
     return least;
 }
 
+// Whether the box has no ink above or below it in the crop and paper on
+// either side of it.
 bool standsAlone(const cv::Mat& ink, const cv::Rect& box)
 {
     const int stray = cv::countNonZero(ink(cv::Rect(box.x, 0, box.width, box.y))) +

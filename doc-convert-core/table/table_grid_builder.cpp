@@ -140,13 +140,13 @@ double inkPastFoot(const PageImage& page, const Box& box, const Box& row, double
     const int paper = medianGrey(grey, 256, {}, 2);
     cv::Mat ink = grey < kSideInkShare * paper;
     const int edge = foot - part.y;
-    if (cv::countNonZero(ink.row(edge)) >= kSideRuleShare * ink.cols) {
+    const auto ruleAcross = [&](int y) { return cv::countNonZero(ink.row(y)) >= kSideRuleShare * ink.cols; };
+    if (ruleAcross(edge)) {
         return 0.0;
     }
     // The table's foot rule under the edge joins the rules down to the
     // line under the table where a letter of it touches the rule: the row
     // past the rule parts them (no tail of the row's letters).
-    const auto ruleAcross = [&](int y) { return cv::countNonZero(ink.row(y)) >= kSideRuleShare * ink.cols; };
     int past = edge + 1;
     while (past < ink.rows && !ruleAcross(past)) {
         ++past;
