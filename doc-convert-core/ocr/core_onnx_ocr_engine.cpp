@@ -614,6 +614,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
             line.text = result.text;
             mendMixedWidthDigits(line.text);
             mendEuroSign(line.text);
+            mendDegreeSign(line.text);
             mendAmountInWords(line.text);
             line.confidence = result.confidence;
             line.width = width;
@@ -855,6 +856,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                     line.text = std::move(text);
                     mendMixedWidthDigits(line.text);
                     mendEuroSign(line.text);
+                    mendDegreeSign(line.text);
                     mendAmountInWords(line.text);
                     mendPrintedLabel(line.text);
                     line.x = x;

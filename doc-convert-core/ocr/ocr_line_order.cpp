@@ -193,6 +193,15 @@ void mendMixedWidthDigits(std::string& text)
     text = std::move(out);
 }
 
+void mendDegreeSign(std::string& text)
+{
+    constexpr std::string_view kReadTwice = "°℃";
+    constexpr std::string_view kCelsius = "℃";
+    for (std::size_t at = text.find(kReadTwice); at != std::string::npos; at = text.find(kReadTwice, at)) {
+        text.replace(at, kReadTwice.size(), kCelsius);
+    }
+}
+
 void mendEuroSign(std::string& text)
 {
     constexpr std::string_view kElement = "\u2208";

@@ -76,6 +76,9 @@ std::size_t utf8Characters(std::string_view text);
 // of figures all full-width ("２０２６年") is as printed and stays.
 void mendMixedWidthDigits(std::string& text);
 
+// "℃" holds its degree sign: the recogniser's "°℃" reads it twice.
+void mendDegreeSign(std::string& text);
+
 // The recogniser knows no euro sign and reads it as "∈": one set right
 // after an amount's cents or right before its figures ("38,50 ∈",
 // "∈1.487,00") is the sign.

@@ -129,6 +129,18 @@ TEST(OcrLineOrderTest, AnElementSignBesideAnAmountIsTheEuroSign)
     }
 }
 
+TEST(OcrLineOrderTest, ACelsiusSignReadWithADegreeSignIsReadOnce)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"≥ 42°℃ (6h)", "≥ 42℃ (6h)"}, {"55 °℃", "55 ℃"}, {"55 ℃", "55 ℃"}, {"90°", "90°"}, {"20°C", "20°C"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendDegreeSign(text);
+        EXPECT_EQ(text, mended) << read;
+    }
+}
+
 TEST(OcrLineMergeTest, MergeTable)
 {
     struct Case {
