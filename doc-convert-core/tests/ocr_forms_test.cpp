@@ -33,11 +33,9 @@ namespace {
 // The installed engine, its models loaded on first use.
 CoreOnnxOcrEngine& installedEngine()
 {
-    static CoreOnnxOcrEngine engine;
-    if (!engine.isReady()) {
-        const Status init = testing::initializeWithInstalledModels(engine);
-        EXPECT_EQ(init.code, 0) << init.message;
-    }
+    Status init;
+    CoreOnnxOcrEngine& engine = testing::installedEngine<CoreOnnxOcrEngine>(&init);
+    EXPECT_EQ(init.code, 0) << init.message;
     return engine;
 }
 

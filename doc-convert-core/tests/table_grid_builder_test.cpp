@@ -160,8 +160,8 @@ TEST(TableGridBuilderTest, CellTextFromTheOcrEngine)
 // region's sides, and the words come back whole. Inner sides stay as given.
 TEST(TableGridBuilderTest, OuterCellsAreReadOutToTheRegionsSides)
 {
-    CoreOnnxOcrEngine ocr;
-    const Status ready = testing::initializeWithInstalledModels(ocr);
+    Status ready;
+    CoreOnnxOcrEngine& ocr = testing::installedEngine<CoreOnnxOcrEngine>(&ready);
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 200.0;
     testing::ensureGuiApplication();
@@ -201,8 +201,8 @@ TEST(TableGridBuilderTest, OuterCellsAreReadOutToTheRegionsSides)
 // name wrapped onto a second line stays its row's.
 TEST(TableGridBuilderTest, ASectionsHeadingIsARowOfItsOwn)
 {
-    CoreOnnxOcrEngine ocr;
-    const Status ready = testing::initializeWithInstalledModels(ocr);
+    Status ready;
+    CoreOnnxOcrEngine& ocr = testing::installedEngine<CoreOnnxOcrEngine>(&ready);
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 200.0;
     testing::ensureGuiApplication();
@@ -275,8 +275,8 @@ TEST(TableGridBuilderTest, ASectionsHeadingIsARowOfItsOwn)
 // items a line below stays out of the item's cell.
 TEST(TableGridBuilderTest, TheLastRowsLettersAreReadWholeUnderTheTablesFoot)
 {
-    CoreOnnxOcrEngine ocr;
-    const Status ready = testing::initializeWithInstalledModels(ocr);
+    Status ready;
+    CoreOnnxOcrEngine& ocr = testing::installedEngine<CoreOnnxOcrEngine>(&ready);
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 300.0;
     testing::ensureGuiApplication();
@@ -316,8 +316,8 @@ TEST(TableGridBuilderTest, TheLastRowsLettersAreReadWholeUnderTheTablesFoot)
 // line when the foot cuts it and the row holds nothing over it.
 TEST(TableGridBuilderTest, TheLineUnderATurnedTablesFootIsNoneOfItsLastRow)
 {
-    CoreOnnxOcrEngine ocr;
-    const Status ready = testing::initializeWithInstalledModels(ocr);
+    Status ready;
+    CoreOnnxOcrEngine& ocr = testing::installedEngine<CoreOnnxOcrEngine>(&ready);
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 300.0;
     testing::ensureGuiApplication();
@@ -372,8 +372,8 @@ TEST(TableGridBuilderTest, TheLineUnderATurnedTablesFootIsNoneOfItsLastRow)
 // heading is no tail of the row's letters, and stays out of its cells.
 TEST(TableGridBuilderTest, AHeadingTouchingTheFootRuleIsNoneOfTheLastRow)
 {
-    CoreOnnxOcrEngine ocr;
-    const Status ready = testing::initializeWithInstalledModels(ocr);
+    Status ready;
+    CoreOnnxOcrEngine& ocr = testing::installedEngine<CoreOnnxOcrEngine>(&ready);
     ASSERT_TRUE(ready.ok()) << ready.message;
     const double dpi = 200.0;
     testing::ensureGuiApplication();

@@ -37,6 +37,20 @@ Status initializeWithInstalledModels(Engine& engine)
     return engine.initialize(ModelLocator(installedModelsRoot().wstring(), 1), options);
 }
 
+// One engine of its kind on the installed models for the whole test run,
+// its models loaded on first use; `status` (when given) says whether they
+// loaded.
+template <typename Engine>
+Engine& installedEngine(Status* status = nullptr)
+{
+    static Engine engine;
+    static const Status ready = initializeWithInstalledModels(engine);
+    if (status != nullptr) {
+        *status = ready;
+    }
+    return engine;
+}
+
 // A private folder under the system temporary directory, removed afterwards.
 class TempDir {
 public:
