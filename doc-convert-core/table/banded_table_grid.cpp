@@ -58,6 +58,7 @@ struct InkGrid {
     bool banded = false;
     bool ruledDown = false;
     std::size_t foot = 0; // rows under the last rule across
+    bool headFilled = false; // the first row alone on a fill, the next on paper
     cv::Mat words;        // the ink less the rules across
     std::size_t counted = 0; // rows the columns were counted over, the head first
     int letter = 0;          // a line's height
@@ -147,6 +148,7 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
     InkGrid grid;
     std::vector<Run> bands = runsOf(filled, std::max(2, letter / 2));
     grid.banded = bands.size() >= 2;
+    const std::vector<Run> fills = bands;
     if (!grid.banded) {
         bands.clear();
     }
@@ -237,6 +239,12 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
     std::sort(rows.begin(), rows.end(), [](const Run& a, const Run& b) { return a.from < b.from; });
     if (rows.size() < 2) {
         return grid;
+    }
+    if (fills.size() == 1) {
+        const auto onFill = [&](const Run& row) {
+            return 2 * (std::min(row.to, fills.front().to) - std::max(row.from, fills.front().from)) > row.to - row.from;
+        };
+        grid.headFilled = onFill(rows[0]) && !onFill(rows[1]);
     }
 
     // Columns: parted by paper that the rows under the head all but a few
@@ -675,9 +683,25 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
         }
         return under >= 2 && table.rows.size() == static_cast<std::size_t>(rows) - 1 + under;
     };
+    // Nor the head's fill ending over the line of the first row under it,
+    // which the detector ran into the head's row.
+    const auto headRunTogether = [&] {
+        if (!grid.headFilled || table.rows.size() != static_cast<std::size_t>(rows) + 1 || rows < 2) {
+            return false;
+        }
+        double secondTop = static_cast<double>(table.words.rows);
+        for (const TableCellCandidate& cell : detected.candidates) {
+            if (cell.row == 1) {
+                secondTop = std::min(secondTop, cell.y - originY);
+            }
+        }
+        const auto middle = [&](std::size_t r) { return (table.rows[r].from + table.rows[r].to) / 2.0; };
+        return middle(1) < secondTop && middle(2) > secondTop;
+    };
     const std::size_t kept = table.rows.size();
-    if (grid.banded || grid.ruledDown || (static_cast<int>(kept) != rows && !footRunTogether()) || kept < 2 ||
-        inkCols < 2) {
+    const bool headApart = static_cast<int>(kept) != rows && headRunTogether();
+    if (grid.banded || grid.ruledDown || (static_cast<int>(kept) != rows && !footRunTogether() && !headApart) ||
+        kept < 2 || inkCols < 2) {
         return {};
     }
     // Lines under the items that run across their gutters (a subtotal, a
@@ -699,8 +723,14 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
         // words (an item's name parted at its dash, two sparse columns of
         // figures run together): the ink's gutters are the columns.
         std::vector<int> filled;
-        if (edges.empty() && inkCols == cols && !edgesOnPaper(table, detectorEdges, filled)) {
+        const bool detectorsOnPaper = edgesOnPaper(table, detectorEdges, filled);
+        if (edges.empty() && inkCols == cols && !detectorsOnPaper) {
             edges = table.edges;
+        } else if (edges.empty() && headApart && detectorsOnPaper) {
+            // The detector's columns, on the ink's rows.
+            edges.assign(detectorEdges.begin() + 1, detectorEdges.end() - 1);
+            edges.insert(edges.begin(), table.edges.front());
+            edges.push_back(table.edges.back());
         }
         table.edges = withoutBlankColumns(table, std::move(edges));
         return table.edges.size() < 3 ? std::vector<Box>{} : cellsOf(table, originX, originY);

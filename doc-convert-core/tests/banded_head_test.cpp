@@ -128,5 +128,41 @@ TEST(BandedHeadTest, PaperTheDetectorBoxedAsAColumnIsTheGutters)
     EXPECT_EQ(lefts.size(), 5u); // date, description, paid out, paid in, balance
 }
 
+// The detector ran a statement's head, shaded grey, into the row under it:
+// six rows to the ink's seven, and the ink's rows went unread, the head's
+// words and the first entry's ("日期" over "11-01") one cell each. The fill
+// ends over the entry's line: it is a row of its own.
+TEST(BandedHeadTest, AShadedHeadTheDetectorRanIntoTheFirstRowIsARowOfItsOwn)
+{
+    cv::Mat rgb(560, 1400, CV_8UC3, cv::Scalar(252, 252, 252));
+    cv::rectangle(rgb, cv::Rect(0, 0, 1400, 80), cv::Scalar(230, 230, 230), cv::FILLED);
+    const int xs[] = {20, 220, 560, 960, 1200};
+    const auto row = [&](const std::vector<const char*>& texts, int baseline) {
+        for (std::size_t c = 0; c < texts.size(); ++c) {
+            cv::putText(rgb, texts[c], {xs[c], baseline}, cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(30, 30, 30), 2,
+                        cv::LINE_AA);
+        }
+    };
+    row({"Date", "Document", "Summary", "Charged", "Balance"}, 52);
+    row({"11-01", "", "Brought forward", "", "38,460.00"}, 140);
+    for (int r = 0; r < 5; ++r) {
+        row({"11-05", "XS2611-012", "Cartons", "12,800.00", "51,260.00"}, 210 + 70 * r);
+    }
+    // The detector's rows: the head's reaching down over the first entry.
+    const std::vector<double> ys{0, 172, 242, 312, 382, 452, 522};
+    const SnappedCellGrid detected = detectorGrid(rgb, 0.0, 0.0, {10, 200, 540, 940, 1180, 1395}, ys);
+    ASSERT_EQ(detected.rows, 6);
+    const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), 0.0, 0.0, detected);
+    std::set<int> tops;
+    for (const Box& cell : cells) {
+        tops.insert(static_cast<int>(cell.y));
+    }
+    EXPECT_EQ(tops.size(), 7u);
+    const auto head =
+        std::min_element(cells.begin(), cells.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
+    ASSERT_NE(head, cells.end());
+    EXPECT_LT(head->y + head->height, 120.0); // over the first entry's letters
+}
+
 } // namespace
 } // namespace doc::convert
