@@ -477,11 +477,15 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
             }
         }
     }
-    const auto band = [&](const Box& row) {
+    const auto rowSpan = [&](const Box& row) {
         const double inset = kRowInset * row.height;
         const int top = std::clamp(static_cast<int>(std::floor(row.y + inset)) - raster.top, 0, ink.rows - 1);
         const int bottom =
             std::clamp(static_cast<int>(std::ceil(boxBottom(row) - inset)) - raster.top, top + 1, ink.rows);
+        return cv::Range(top, bottom);
+    };
+    const auto band = [&](const Box& row) {
+        const auto [top, bottom] = rowSpan(row);
         // A column of a word's letters holds a stroke; a photograph's
         // grain leaves a pixel or two.
         cv::Mat counts;
@@ -506,6 +510,26 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
     const double allowed = kSpeckRows * static_cast<double>(table.rows.size() - under);
     const int namesEnd = static_cast<int>(std::lround(table.namesRight)) - raster.left;
     const int narrowest = std::max(2, static_cast<int>(std::lround(kFigureGap * table.lineHeight)));
+    // A hyphen is too thin to count as a letter's stroke down its pixel
+    // columns: the paper round it in a code set down a column of rows
+    // ("XS2611-012") is no gutter. A run of marks across a third of the
+    // paper or more, in more rows than a speck's allowance, joins its sides;
+    // a leader's dots each cover less.
+    const auto joinedAcross = [&](int from, int to) {
+        int joined = 0;
+        for (std::size_t r = under; r < table.rows.size(); ++r) {
+            cv::Mat marked;
+            cv::reduce(ink(rowSpan(table.rows[r]), cv::Range(from, to)), marked, 0, cv::REDUCE_MAX);
+            int run = 0;
+            int longest = 0;
+            for (int c = 0; c < marked.cols; ++c) {
+                run = marked.at<std::uint8_t>(0, c) != 0 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            joined += 3 * longest >= to - from ? 1 : 0;
+        }
+        return joined > allowed;
+    };
     std::vector<double> edges{table.box.x};
     int x = 0;
     while (x < ink.cols && occupied[static_cast<std::size_t>(x)] == 0) {
@@ -541,7 +565,7 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
                 x = start;
             }
         }
-        if (x >= ink.cols || x - from < narrowest) {
+        if (x >= ink.cols || x - from < narrowest || joinedAcross(from, x)) {
             continue;
         }
         // The edge lies in the paper the heads leave over the gutter,

@@ -661,6 +661,78 @@ TEST(ColumnedLinesTest, AHeadWiderThanItsColumnLeavesItsGutter)
     EXPECT_LT(cells[1].x, goods);
 }
 
+// A statement of account's entries, each a date, a document number, a
+// summary and sums, under heads. The paper either side of the numbers'
+// hyphen, a thin stroke in a close face, is as wide as a figure gap and
+// lines up down the rows: it parts no column ("XS2611-" | "-012").
+TEST(ColumnedLinesTest, ACodesHyphenPartsNoColumn)
+{
+    testing::ensureGuiApplication();
+    constexpr double dpi = 200.0;
+    QImage image(1500, 480, QImage::Format_RGB888);
+    image.fill(QColor(250, 250, 247));
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Carlito"));
+    font.setPixelSize(static_cast<int>(10.0 * dpi / 72.0 + 0.5));
+    painter.setFont(font);
+    painter.setPen(QColor(20, 20, 22));
+    std::vector<OcrLine> lines;
+    // Negative places are right edges: sums stand right-aligned. Each text
+    // is read as a line of its own, boxed to its ink.
+    const auto put = [&](const std::string& text, double x, double baseline) {
+        const QString line = QString::fromStdString(text);
+        const double at = x < 0.0 ? -x - painter.fontMetrics().horizontalAdvance(line) : x;
+        painter.drawText(QPointF(at, baseline), line);
+        const QRectF ink = painter.fontMetrics().tightBoundingRect(line).toRectF().translated(at, baseline);
+        lines.push_back(readingOf(text, ink));
+        return ink;
+    };
+    put("Date", 40, 80);
+    put("No.", 200, 80);
+    put("Summary", 560, 80);
+    put("Charged", -1100, 80);
+    put("Balance", -1400, 80);
+    // A scan leaves the hyphen a pixel deep.
+    const auto code = [&](const std::string& before, const std::string& after, double baseline) {
+        const QRectF first = put(before, 200, baseline);
+        const double width = painter.fontMetrics().horizontalAdvance(QStringLiteral("-"));
+        const double middle = baseline - 0.3 * font.pixelSize();
+        painter.drawLine(QPointF(first.right() + 2.0, middle), QPointF(first.right() + width + 1.0, middle));
+        const QRectF second = put(after, first.right() + width + 3.0, baseline);
+        lines.pop_back();
+        lines.back().text = before + "-" + after;
+        lines.back().width = second.right() - first.left();
+        return first.united(second);
+    };
+    const std::pair<const char*, const char*> codes[] = {
+        {"XS2611", "012"}, {"SK2611", "004"}, {"XS2611", "031"}, {"TH2611", "002"}};
+    std::vector<QRectF> coded;
+    for (int r = 0; r < 4; ++r) {
+        const double baseline = 150.0 + 70.0 * r;
+        put("11-0" + std::to_string(r + 2), 40, baseline);
+        coded.push_back(code(codes[r].first, codes[r].second, baseline));
+        put("Cartons, five-ply", 560, baseline);
+        put(std::to_string(2 + r) + ",540.00", -1100, baseline);
+        put(std::to_string(30 + r) + ",260.00", -1400, baseline);
+    }
+    painter.end();
+    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_TRUE(tables[0].headed);
+    std::vector<double> edges;
+    for (const Box& cell : columnedLinesCells(testing::pageFromImage(image, dpi), tables[0])) {
+        if (std::find(edges.begin(), edges.end(), cell.x) == edges.end()) {
+            edges.push_back(cell.x);
+        }
+    }
+    EXPECT_EQ(edges.size(), 5u);
+    for (const double x : edges) {
+        for (const QRectF& code : coded) {
+            EXPECT_FALSE(x > code.left() && x < code.right()) << x;
+        }
+    }
+}
+
 // A packing list set by an office suite, its table unruled, exported to
 // Excel: the carton numbers and the goods are columns of their own (a gutter
 // among the names, between two heads), and the weights' heads, set a word
