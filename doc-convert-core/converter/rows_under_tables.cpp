@@ -3,6 +3,7 @@
 #include "doc-convert-core/converter/page_routines.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/table/table_cell_text.h"
 #include "doc-convert-core/table/turned_table.h"
 
 #include <algorithm>
@@ -26,22 +27,6 @@ struct Column {
     double left = 0.0;
     double right = 0.0;
 };
-
-// A sum as printed: digits with their grouping and point, perhaps signed,
-// bracketed or after a currency's sign ("15,888.52", "(1,200.00)", "¥86.50").
-bool isFigure(std::string_view text)
-{
-    for (const std::string_view sign : {"¥", "￥", "$", "€", "£", "-", "("}) {
-        if (text.starts_with(sign)) {
-            text.remove_prefix(sign.size());
-        }
-    }
-    if (text.ends_with(")")) {
-        text.remove_suffix(1);
-    }
-    return !text.empty() && text.front() >= '0' && text.front() <= '9' && text.back() >= '0' && text.back() <= '9' &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.'; });
-}
 
 // A line's words as boxes of their own; a line without words is one word.
 std::vector<OcrWord> wordsOf(const OcrLine& line)

@@ -772,6 +772,22 @@ void mendCellText(TableCell& cell, std::string text)
 
 } // namespace
 
+// A sum as printed: digits with their grouping and point, perhaps signed,
+// bracketed or after a currency's sign ("15,888.52", "(1,200.00)", "¥86.50").
+bool isFigure(std::string_view text)
+{
+    for (const std::string_view sign : {"¥", "￥", "$", "€", "£", "-", "("}) {
+        if (text.starts_with(sign)) {
+            text.remove_prefix(sign.size());
+        }
+    }
+    if (text.ends_with(")")) {
+        text.remove_suffix(1);
+    }
+    return !text.empty() && text.front() >= '0' && text.front() <= '9' && text.back() >= '0' && text.back() <= '9' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.'; });
+}
+
 Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& boxes, IOcrEngine& ocrEngine,
                                std::vector<TableCellText>& results)
 {

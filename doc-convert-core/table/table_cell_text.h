@@ -9,6 +9,7 @@
 #include "doc-convert-core/typography/text_style.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -37,6 +38,10 @@ Status recognizeTableCellText(const PageImage& page, const Box& box, IOcrEngine&
 // of its own.
 Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& boxes, IOcrEngine& ocrEngine,
                                std::vector<TableCellText>& results);
+
+// A sum as printed: digits with their grouping and point, perhaps signed,
+// bracketed or after a currency's sign ("15,888.52", "(1,200.00)", "¥86.50").
+bool isFigure(std::string_view text);
 
 // Tax rates whose "%" the recogniser read as figures or a slash down a
 // column of rates ("13%" read "1396", "6%" "69" or "606", "9%" "90/n" or

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace doc::convert {
@@ -395,6 +396,71 @@ void withHeadingRowsApart(const PageImage& page, RecognizedTable& table)
     }
 }
 
+// A sum in a cell spanning columns that the other rows part, its lines all
+// within one of them, stands in that column: the detector boxed a
+// statement's "30,000.00" under "已收金额" together with the blank
+// "应收金额" beside it, and the sum went to the first column of the span.
+void withSumsInTheirColumns(RecognizedTable& table)
+{
+    constexpr std::size_t kPartingRows = 2; // one-column cells starting on an edge: the column stands
+    std::map<int, std::vector<double>> starts;
+    for (const TableCell& cell : table.cells) {
+        if (cell.colSpan == 1) {
+            starts[cell.col].push_back(cell.bbox.x);
+        }
+    }
+    std::vector<TableCell> parted;
+    for (TableCell& cell : table.cells) {
+        if (cell.colSpan < 2 || cell.rowSpan != 1 || cell.lines.empty() ||
+            !std::all_of(cell.lines.begin(), cell.lines.end(), [](const OcrLine& l) { return isFigure(l.text); })) {
+            continue;
+        }
+        std::vector<double> edges{cell.bbox.x};
+        for (int c = cell.col + 1; c < cell.col + cell.colSpan; ++c) {
+            const auto found = starts.find(c);
+            if (found == starts.end() || found->second.size() < kPartingRows) {
+                edges.clear();
+                break;
+            }
+            edges.push_back(medianOf(found->second, 0.0));
+        }
+        if (edges.empty()) {
+            continue;
+        }
+        edges.push_back(boxRight(cell.bbox));
+        double left = boxRight(cell.bbox);
+        double right = cell.bbox.x;
+        for (const OcrLine& line : cell.lines) {
+            left = std::min(left, line.x);
+            right = std::max(right, line.x + line.width);
+        }
+        int at = -1;
+        for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+            at = left >= edges[k] && right <= edges[k + 1] ? static_cast<int>(k) : at;
+        }
+        if (at < 0 || !std::is_sorted(edges.begin(), edges.end())) {
+            continue;
+        }
+        for (int k = 0; k + 1 < static_cast<int>(edges.size()); ++k) {
+            const Box box{edges[k], cell.bbox.y, edges[k + 1] - edges[k], cell.bbox.height};
+            if (k != at) {
+                TableCell blank;
+                blank.row = cell.row;
+                blank.col = cell.col + k;
+                blank.bbox = box;
+                parted.push_back(std::move(blank));
+            }
+        }
+        cell.bbox = {edges[at], cell.bbox.y, edges[at + 1] - edges[at], cell.bbox.height};
+        cell.col += at;
+        cell.colSpan = 1;
+    }
+    table.cells.insert(table.cells.end(), parted.begin(), parted.end());
+    std::sort(table.cells.begin(), table.cells.end(), [](const TableCell& a, const TableCell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+}
+
 } // namespace
 
 TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBox,
@@ -439,6 +505,7 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         }
         mendRatesDownTheirColumns(table.cells);
         mendRowNumbersDownTheirColumns(table.cells);
+        withSumsInTheirColumns(table);
     }
     table.rows = rows;
     table.cols = cols;

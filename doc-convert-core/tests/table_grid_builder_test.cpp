@@ -423,6 +423,69 @@ TEST(TableGridBuilderTest, AHeadingTouchingTheFootRuleIsNoneOfTheLastRow)
     EXPECT_EQ(result.table.cells[3].text, "年终版本冻结");
 }
 
+// A statement's row whose one sum the detector boxed over the two columns
+// of sums: a sum wholly inside one of the columns the other rows part
+// stands in it, the other column blank; a sum across the edge, or words,
+// keep the span.
+TEST(TableGridBuilderTest, ASumBoxedOverTwoColumnsStandsInItsOwn)
+{
+    Status ready;
+    CoreOnnxOcrEngine& ocr = testing::installedEngine<CoreOnnxOcrEngine>(&ready);
+    ASSERT_TRUE(ready.ok()) << ready.message;
+    const double dpi = 200.0;
+    testing::ensureGuiApplication();
+    struct Case {
+        const char* text;
+        double x;
+        int col;
+        int colSpan;
+    };
+    const Case cases[] = {
+        {"30,000.00", 700, 2, 1},
+        {"30,000.00", 380, 1, 1},
+        {"300,000,000.00", 560, 1, 2},
+        {"Balance forward", 420, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));
+        QImage image = whiteImage(1000, 240);
+        QPainter painter(&image);
+        painter.setFont(typeOf("DejaVu Sans", 10, dpi));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(60, 60), QStringLiteral("Sales"));
+        painter.drawText(QPointF(380, 60), QStringLiteral("12,800.00"));
+        painter.drawText(QPointF(60, 130), QStringLiteral("Returns"));
+        painter.drawText(QPointF(700, 130), QStringLiteral("1,250.00"));
+        painter.drawText(QPointF(60, 200), QStringLiteral("Receipt"));
+        painter.drawText(QPointF(c.x, 200), QString::fromUtf8(c.text));
+        painter.end();
+        const PageImage page = testing::pageFromImage(image, dpi);
+        std::vector<TableCellCandidate> cells;
+        for (int r = 0; r < 3; ++r) {
+            cells.push_back({50, 20.0 + 70 * r, 300, 70, r, 0, 1, 1});
+            if (r < 2) {
+                cells.push_back({350, 20.0 + 70 * r, 300, 70, r, 1, 1, 1});
+                cells.push_back({650, 20.0 + 70 * r, 300, 70, r, 2, 1, 1});
+            } else {
+                cells.push_back({350, 20.0 + 70 * r, 600, 70, r, 1, 1, 2});
+            }
+        }
+        const TableBuildResult result = buildRecognizedTable(page, {50, 20, 900, 210}, cells, 3, 3, 0.82, &ocr, {}, {});
+        ASSERT_TRUE(result.status.ok()) << result.status.message;
+        std::vector<const TableCell*> last;
+        for (const TableCell& cell : result.table.cells) {
+            if (cell.row == 2 && cell.col > 0) {
+                last.push_back(&cell);
+            }
+        }
+        ASSERT_EQ(last.size(), c.colSpan == 1 ? 2u : 1u);
+        const auto read = std::find_if(last.begin(), last.end(), [](const TableCell* cell) { return !cell->text.empty(); });
+        ASSERT_NE(read, last.end());
+        EXPECT_EQ((*read)->col, c.col);
+        EXPECT_EQ((*read)->colSpan, c.colSpan);
+    }
+}
+
 TEST(TableGridBuilderTest, OcrFailureAbandonsTheTable)
 {
     const PageImage page = solidPage(500, 300, Rgb24, 255, 255, 255);
