@@ -615,6 +615,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
             mendMixedWidthDigits(line.text);
             mendEuroSign(line.text);
             mendDegreeSign(line.text);
+            mendDateBeforeTime(line.text);
             mendAmountInWords(line.text);
             line.confidence = result.confidence;
             line.width = width;
@@ -857,6 +858,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                     mendMixedWidthDigits(line.text);
                     mendEuroSign(line.text);
                     mendDegreeSign(line.text);
+                    mendDateBeforeTime(line.text);
                     mendAmountInWords(line.text);
                     mendPrintedLabel(line.text);
                     line.x = x;

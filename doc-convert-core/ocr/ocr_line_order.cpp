@@ -202,6 +202,30 @@ void mendDegreeSign(std::string& text)
     }
 }
 
+void mendDateBeforeTime(std::string& text)
+{
+    const auto figures = [&](std::size_t at, std::size_t count) {
+        return at + count <= text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                        text.begin() + static_cast<std::ptrdiff_t>(at + count),
+                                                        [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto number = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    // "2026-12-28" and "08:12": ten characters, then five.
+    for (std::size_t at = 0; at + 15 <= text.size(); ++at) {
+        const char mark = text[at + 4];
+        if ((at > 0 && figures(at - 1, 1)) || !figures(at, 4) || (mark != '-' && mark != '/' && mark != '.') ||
+            text[at + 7] != mark || !figures(at + 5, 2) || !figures(at + 8, 2) || !figures(at + 10, 2) ||
+            text[at + 12] != ':' || !figures(at + 13, 2) || figures(at + 15, 1)) {
+            continue;
+        }
+        const int month = number(at + 5);
+        const int day = number(at + 8);
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && number(at + 10) <= 23 && number(at + 13) <= 59) {
+            text.insert(at + 10, " ");
+        }
+    }
+}
+
 void mendEuroSign(std::string& text)
 {
     constexpr std::string_view kElement = "\u2208";

@@ -79,6 +79,10 @@ void mendMixedWidthDigits(std::string& text);
 // "℃" holds its degree sign: the recogniser's "°℃" reads it twice.
 void mendDegreeSign(std::string& text);
 
+// A date in figures and the time after it read as one word
+// ("2026-12-2808:12"): the recogniser left out the space between them.
+void mendDateBeforeTime(std::string& text);
+
 // The recogniser knows no euro sign and reads it as "∈": one set right
 // after an amount's cents or right before its figures ("38,50 ∈",
 // "∈1.487,00") is the sign.

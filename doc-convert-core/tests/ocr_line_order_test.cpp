@@ -141,6 +141,26 @@ TEST(OcrLineOrderTest, ACelsiusSignReadWithADegreeSignIsReadOnce)
     }
 }
 
+TEST(OcrLineOrderTest, ADateRunIntoItsTimeIsParted)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"采样时间：2026-12-2808:12", "采样时间：2026-12-28 08:12"},
+        {"2026/01/0523:59:07 printed", "2026/01/05 23:59:07 printed"},
+        {"2026-12-28 08:12", "2026-12-28 08:12"},
+        {"2026-12-2808:12和2027-01-0309:30", "2026-12-28 08:12和2027-01-03 09:30"},
+        {"No. 12026-12-2808:12", "No. 12026-12-2808:12"}, // no year of four figures
+        {"2026-13-2808:12", "2026-13-2808:12"},           // no month
+        {"2026-12-2828:12", "2026-12-2828:12"},           // no hour
+        {"2026-12-28-08:12", "2026-12-28-08:12"},
+        {"2026-12-2808:123", "2026-12-2808:123"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendDateBeforeTime(text);
+        EXPECT_EQ(text, mended) << read;
+    }
+}
+
 TEST(OcrLineMergeTest, MergeTable)
 {
     struct Case {
