@@ -616,6 +616,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
             mendEuroSign(line.text);
             mendDegreeSign(line.text);
             mendDateBeforeTime(line.text);
+            mendOneReadAsDash(line.text);
             mendAmountInWords(line.text);
             line.confidence = result.confidence;
             line.width = width;
@@ -859,6 +860,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                     mendEuroSign(line.text);
                     mendDegreeSign(line.text);
                     mendDateBeforeTime(line.text);
+                    mendOneReadAsDash(line.text);
                     mendAmountInWords(line.text);
                     mendPrintedLabel(line.text);
                     line.x = x;

@@ -202,6 +202,21 @@ void mendDegreeSign(std::string& text)
     }
 }
 
+void mendOneReadAsDash(std::string& text)
+{
+    constexpr std::string_view kOrdinal = "第";
+    for (const std::string_view dash : {"—", "―"}) {
+        for (std::size_t at = text.find(dash); at != std::string::npos; at = text.find(dash, at + 1)) {
+            const std::string_view before = std::string_view(text).substr(0, at);
+            const std::string_view after = std::string_view(text).substr(at + dash.size());
+            const bool ordinal = before.ends_with(kOrdinal) && !after.empty() && isIdeograph(firstCodePoint(after));
+            if (ordinal || after.starts_with("、")) {
+                text.replace(at, dash.size(), "一");
+            }
+        }
+    }
+}
+
 void mendDateBeforeTime(std::string& text)
 {
     const auto figures = [&](std::size_t at, std::size_t count) {

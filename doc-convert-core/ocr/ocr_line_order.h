@@ -79,6 +79,10 @@ void mendMixedWidthDigits(std::string& text);
 // "℃" holds its degree sign: the recogniser's "°℃" reads it twice.
 void mendDegreeSign(std::string& text);
 
+// "一" read as a dash where no dash stands: after "第" and before an
+// ideograph ("第—学期"), or before an enumeration comma ("—、").
+void mendOneReadAsDash(std::string& text);
+
 // A date in figures and the time after it read as one word
 // ("2026-12-2808:12"): the recogniser left out the space between them.
 void mendDateBeforeTime(std::string& text);

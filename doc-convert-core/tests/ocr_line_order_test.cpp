@@ -161,6 +161,25 @@ TEST(OcrLineOrderTest, ADateRunIntoItsTimeIsParted)
     }
 }
 
+TEST(OcrLineOrderTest, OneReadAsADashIsOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"2022-2023第—学期", "2022-2023第一学期"},
+        {"第―季度", "第一季度"},
+        {"—、总则", "一、总则"},
+        {"北京—上海", "北京—上海"},
+        {"第—", "第—"},
+        {"第—2页", "第—2页"},
+        {"次第—，", "次第—，"},
+        {"价格——面议", "价格——面议"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendOneReadAsDash(text);
+        EXPECT_EQ(text, mended) << read;
+    }
+}
+
 TEST(OcrLineMergeTest, MergeTable)
 {
     struct Case {
