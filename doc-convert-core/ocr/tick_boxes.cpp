@@ -47,6 +47,9 @@ constexpr double kReadingReach = 0.25;
 // left, a space at least; the "口" of "进口" stands close to its word, its
 // side bearings apart (a third of its width in some faces).
 constexpr double kOptionGap = 0.5;
+// A box drawn at most this share of its line's ink high is set smaller than
+// the characters round it: a "口" stands four fifths of their height or more.
+constexpr double kSmallBox = 0.65;
 // Paper read as nothing, in crop heights, that a box may stand in: a box
 // and the gaps round it at a line's end, twice that between two
 // characters (whose columns stand a character's width apart).
@@ -183,7 +186,8 @@ std::vector<TickBox> findTickBoxes(const cv::Mat& crop)
     while (bottom > top && rows.at<uchar>(bottom) == 0) {
         --bottom;
     }
-    const int least = std::max(8, static_cast<int>(std::ceil(kLeastBoxHeight * (bottom - top + 1))));
+    const int lineInk = bottom - top + 1;
+    const int least = std::max(8, static_cast<int>(std::ceil(kLeastBoxHeight * lineInk)));
     for (int label = 1; label < count; ++label) {
         const cv::Rect box = componentBox(stats, label);
         if (box.height < least || box.width < least || box.width < kSquareness * box.height ||
@@ -212,7 +216,7 @@ std::vector<TickBox> findTickBoxes(const cv::Mat& crop)
         if (inked > kFilledInside || !standsAlone(ink, box)) {
             continue;
         }
-        boxes.push_back({box, inked >= kMarkedInside, leftGap(ink, box)});
+        boxes.push_back({box, inked >= kMarkedInside, leftGap(ink, box), lineInk});
     }
     std::sort(boxes.begin(), boxes.end(), [](const TickBox& a, const TickBox& b) { return a.box.x < b.box.x; });
     std::vector<bool> inComb(boxes.size(), false);
@@ -301,6 +305,21 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
         for (std::size_t c = 0; c < boxes.size() && !setIn[b]; ++c) {
             const int wider = std::max(boxes[b].box.width, boxes[c].box.width);
             setIn[b] = certain[c] && std::abs(boxes[b].box.width - boxes[c].box.width) <= kSameWidth * wider;
+        }
+    }
+    // Two small boxes or more of one width, each a space from the ink before
+    // it and read as "口", are an option list none of whose boxes is marked
+    // ("□ 核对相符　□ 核对不符").
+    const auto smallOption = [&](std::size_t b) {
+        return !boxes[b].marked && !over[b].empty() && boxes[b].leftGap >= kOptionGap * boxes[b].box.width &&
+               boxes[b].box.height <= kSmallBox * boxes[b].lineInk &&
+               std::all_of(over[b].begin(), over[b].end(),
+                           [&](std::size_t k) { return oneOf(kEmptyBoxReadings, reading(characters[k])); });
+    };
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        for (std::size_t c = 0; c < boxes.size() && !setIn[b] && smallOption(b); ++c) {
+            const int wider = std::max(boxes[b].box.width, boxes[c].box.width);
+            setIn[b] = c != b && smallOption(c) && std::abs(boxes[b].box.width - boxes[c].box.width) <= kSameWidth * wider;
         }
     }
     if (std::none_of(setIn.begin(), setIn.end(), [](bool v) { return v; })) {

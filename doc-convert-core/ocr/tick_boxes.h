@@ -13,6 +13,7 @@ struct TickBox {
     cv::Rect box;
     bool marked = false;
     int leftGap = 0; // columns of paper between it and the ink on its left (all of them at the line's start)
+    int lineInk = 0; // rows the line's ink spans
 };
 
 // The boxes of a line crop (R, G, B bytes): pieces of ink about a square a

@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace doc::convert {
@@ -55,6 +56,9 @@ cv::Mat rgbOf(const QImage& image)
 std::string withoutSpaces(std::string text)
 {
     std::erase(text, ' ');
+    for (std::size_t at = text.find("　"); at != std::string::npos; at = text.find("　")) {
+        text.erase(at, std::string_view("　").size());
+    }
     return text;
 }
 
@@ -145,6 +149,15 @@ TEST(TickBoxesTest, TheInstalledRecogniserReadsAnOptionListWithItsBoxes)
         {"宁波明港进出口有限公司", "Droid Sans Fallback", 23, Qt::black, "宁波明港进出口有限公司"},
         {"宁波明港进出口有限公司", "Droid Sans Fallback", 34, Qt::black, "宁波明港进出口有限公司"},
         {"国际回执", "Noto Sans CJK SC", 40, Qt::black, "国际回执"},
+        // An option list of small boxes, none marked, read "口".
+        {"回执：□ 核对相符　□ 核对不符", "Carlito,Noto Serif CJK SC", 36, Qt::black, "回执：□核对相符□核对不符"},
+        {"□ 同意　□ 不同意", "Carlito,Noto Sans CJK SC", 30, QColor(60, 60, 60), "□同意□不同意"},
+        // Words that begin with "口", each after a space.
+        {"口罩　口红　口杯", "Noto Sans CJK SC", 40, Qt::black, "口罩口红口杯"},
+        {"口罩　口红　口杯", "Noto Serif CJK SC", 30, Qt::black, "口罩口红口杯"},
+        {"口罩　口红　口杯", "AR PL UKai CN", 36, Qt::black, "口罩口红口杯"},
+        {"口罩　口红　口杯", "AR PL UMing CN", 28, Qt::black, "口罩口红口杯"},
+        {"口罩　口红　口杯", "Droid Sans Fallback", 32, Qt::black, "口罩口红口杯"},
         {"2026年12月12日", "Noto Sans CJK SC", 40, Qt::black, "2026年12月12日"},
     };
     std::vector<QImage> images;
