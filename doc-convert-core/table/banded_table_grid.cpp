@@ -408,9 +408,11 @@ bool edgesOnPaper(const InkGrid& grid, const std::vector<double>& edges, std::ve
 }
 
 // Whether the detector's columns stand on the paper between the rows'
-// words, each holding words in most rows. A till's columns set a figure's
-// width apart are such columns, with less paper between them than the
-// ink's gutters take.
+// words, each holding words in most rows, or in some under a head of its
+// own that no edge cuts. A till's columns set a figure's width apart are
+// such columns, with less paper between them than the ink's gutters take;
+// so is a statement's column of credits, one figure among five rows, that
+// the ink's gutter counts as a speck.
 bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
 {
     std::vector<int> filled;
@@ -418,7 +420,25 @@ bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
         return false;
     }
     const double under = static_cast<double>(grid.counted - 1);
-    return std::all_of(filled.begin(), filled.end(), [&](int rowsFilled) { return 2 * rowsFilled > under; });
+    const int width = grid.head.cols;
+    const int join = std::max(1, grid.letter / 2);
+    const auto headed = [&](std::size_t c) {
+        const int from = std::clamp(static_cast<int>(std::lround(edges[c])), 0, width);
+        const int to = std::clamp(static_cast<int>(std::lround(edges[c + 1])), 0, width);
+        const auto inked = [&](int a, int b) {
+            a = std::clamp(a, 0, width);
+            b = std::clamp(b, 0, width);
+            return b > a && cv::countNonZero(grid.head.colRange(a, b)) > 0;
+        };
+        return !grid.head.empty() && inked(from + join, to - join) && !inked(from - 1, from + 1) &&
+               !inked(to - 1, to + 1);
+    };
+    for (std::size_t c = 0; c < filled.size(); ++c) {
+        if (2 * filled[c] <= under && (filled[c] == 0 || !headed(c))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The detector's columns, each parted again at a gutter of the ink down

@@ -164,5 +164,35 @@ TEST(BandedHeadTest, AShadedHeadTheDetectorRanIntoTheFirstRowIsARowOfItsOwn)
     EXPECT_LT(head->y + head->height, 120.0); // over the first entry's letters
 }
 
+// A statement's credits, one figure in five rows under a head of its own:
+// the ink counts so few a speck in a gutter and reads five columns, the
+// debits' and the credits' one; the detector's six stand.
+TEST(BandedHeadTest, ASparseColumnUnderAHeadOfItsOwnIsAColumn)
+{
+    cv::Mat rgb(460, 1500, CV_8UC3, cv::Scalar(252, 252, 252));
+    const int xs[] = {20, 200, 520, 860, 1100, 1320};
+    const auto row = [&](const std::vector<const char*>& texts, int baseline) {
+        for (std::size_t c = 0; c < texts.size(); ++c) {
+            cv::putText(rgb, texts[c], {xs[c], baseline}, cv::FONT_HERSHEY_SIMPLEX, 0.9, cv::Scalar(30, 30, 30), 2,
+                        cv::LINE_AA);
+        }
+    };
+    row({"Date", "Doc", "Summary", "Charged", "Paid", "Balance"}, 50);
+    row({"11-05", "XS-012", "Cartons", "12,800.00", "", "51,260.00"}, 130);
+    row({"11-12", "XS-031", "Liners", "6,540.00", "", "57,800.00"}, 200);
+    row({"11-19", "SK-004", "Transfer", "", "30,000.00", "27,800.00"}, 270);
+    row({"11-22", "XS-040", "Tape", "1,100.00", "", "28,900.00"}, 340);
+    row({"11-26", "TH-002", "Returns", "-1,250.00", "", "27,650.00"}, 410);
+    const SnappedCellGrid detected =
+        detectorGrid(rgb, 0.0, 0.0, {10, 190, 500, 840, 1080, 1300, 1495}, {0, 90, 165, 235, 305, 375, 445});
+    ASSERT_EQ(detected.cols, 6);
+    const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), 0.0, 0.0, detected);
+    std::set<int> lefts;
+    for (const Box& cell : cells) {
+        lefts.insert(static_cast<int>(cell.x));
+    }
+    EXPECT_EQ(lefts.size(), 6u);
+}
+
 } // namespace
 } // namespace doc::convert
