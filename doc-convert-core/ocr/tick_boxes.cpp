@@ -319,7 +319,8 @@ void readTickBoxes(const cv::Mat& crop, LineRecognition& line)
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         for (std::size_t c = 0; c < boxes.size() && !setIn[b] && smallOption(b); ++c) {
             const int wider = std::max(boxes[b].box.width, boxes[c].box.width);
-            setIn[b] = c != b && smallOption(c) && std::abs(boxes[b].box.width - boxes[c].box.width) <= kSameWidth * wider;
+            setIn[b] = c != b && smallOption(c) &&
+                       std::abs(boxes[b].box.width - boxes[c].box.width) <= kSameWidth * wider;
         }
     }
     if (std::none_of(setIn.begin(), setIn.end(), [](bool v) { return v; })) {

@@ -57,9 +57,9 @@ struct InkGrid {
     std::vector<double> edges;
     bool banded = false;
     bool ruledDown = false;
-    std::size_t foot = 0; // rows under the last rule across
+    std::size_t foot = 0;    // rows under the last rule across
     bool headFilled = false; // the first row alone on a fill, the next on paper
-    cv::Mat words;        // the ink less the rules across
+    cv::Mat words;           // the ink less the rules across
     std::size_t counted = 0; // rows the columns were counted over, the head first
     int letter = 0;          // a line's height
     cv::Mat head;            // the head's marks across, joined over a word's gaps
@@ -241,8 +241,9 @@ InkGrid inkGridOf(const TableRuling& ruling, std::size_t footLeftOut = 0)
         return grid;
     }
     if (fills.size() == 1) {
+        const Run& fill = fills.front();
         const auto onFill = [&](const Run& row) {
-            return 2 * (std::min(row.to, fills.front().to) - std::max(row.from, fills.front().from)) > row.to - row.from;
+            return 2 * (std::min(row.to, fill.to) - std::max(row.from, fill.from)) > row.to - row.from;
         };
         grid.headFilled = onFill(rows[0]) && !onFill(rows[1]);
     }

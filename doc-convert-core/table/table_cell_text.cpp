@@ -772,8 +772,6 @@ void mendCellText(TableCell& cell, std::string text)
 
 } // namespace
 
-// A sum as printed: digits with their grouping and point, perhaps signed,
-// bracketed or after a currency's sign ("15,888.52", "(1,200.00)", "¥86.50").
 bool isFigure(std::string_view text)
 {
     for (const std::string_view sign : {"¥", "￥", "$", "€", "£", "-", "("}) {

@@ -52,6 +52,16 @@ SnappedCellGrid detectorGrid(const cv::Mat& rgb, double originX, double originY,
                                {originX, originY, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
 }
 
+// A row of a table's texts, each at its column's left `xs`, on one baseline.
+void putRow(cv::Mat& rgb, const std::vector<int>& xs, const std::vector<const char*>& texts, int baseline,
+            double scale)
+{
+    for (std::size_t c = 0; c < texts.size() && c < xs.size(); ++c) {
+        cv::putText(rgb, texts[c], {xs[c], baseline}, cv::FONT_HERSHEY_SIMPLEX, scale, cv::Scalar(30, 30, 30), 2,
+                    cv::LINE_AA);
+    }
+}
+
 TEST(BandedHeadTest, AnInvoicesItemNumbersAreItsFirstColumn)
 {
     const cv::Mat rgb = itemsOf("office_commercial_invoice_items_200.png");
@@ -136,12 +146,8 @@ TEST(BandedHeadTest, AShadedHeadTheDetectorRanIntoTheFirstRowIsARowOfItsOwn)
 {
     cv::Mat rgb(560, 1400, CV_8UC3, cv::Scalar(252, 252, 252));
     cv::rectangle(rgb, cv::Rect(0, 0, 1400, 80), cv::Scalar(230, 230, 230), cv::FILLED);
-    const int xs[] = {20, 220, 560, 960, 1200};
     const auto row = [&](const std::vector<const char*>& texts, int baseline) {
-        for (std::size_t c = 0; c < texts.size(); ++c) {
-            cv::putText(rgb, texts[c], {xs[c], baseline}, cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(30, 30, 30), 2,
-                        cv::LINE_AA);
-        }
+        putRow(rgb, {20, 220, 560, 960, 1200}, texts, baseline, 1.0);
     };
     row({"Date", "Document", "Summary", "Charged", "Balance"}, 52);
     row({"11-01", "", "Brought forward", "", "38,460.00"}, 140);
@@ -170,12 +176,8 @@ TEST(BandedHeadTest, AShadedHeadTheDetectorRanIntoTheFirstRowIsARowOfItsOwn)
 TEST(BandedHeadTest, ASparseColumnUnderAHeadOfItsOwnIsAColumn)
 {
     cv::Mat rgb(460, 1500, CV_8UC3, cv::Scalar(252, 252, 252));
-    const int xs[] = {20, 200, 520, 860, 1100, 1320};
     const auto row = [&](const std::vector<const char*>& texts, int baseline) {
-        for (std::size_t c = 0; c < texts.size(); ++c) {
-            cv::putText(rgb, texts[c], {xs[c], baseline}, cv::FONT_HERSHEY_SIMPLEX, 0.9, cv::Scalar(30, 30, 30), 2,
-                        cv::LINE_AA);
-        }
+        putRow(rgb, {20, 200, 520, 860, 1100, 1320}, texts, baseline, 0.9);
     };
     row({"Date", "Doc", "Summary", "Charged", "Paid", "Balance"}, 50);
     row({"11-05", "XS-012", "Cartons", "12,800.00", "", "51,260.00"}, 130);

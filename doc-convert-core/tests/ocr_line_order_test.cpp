@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace doc::convert {
 namespace {
@@ -28,6 +31,16 @@ std::vector<std::string> texts(const std::vector<OcrLine>& lines)
         out.push_back(l.text);
     }
     return out;
+}
+
+// Each reading, mended by `mend`, reads as the second of its pair.
+void expectMended(const std::vector<std::pair<std::string, std::string>>& cases, void (*mend)(std::string&))
+{
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mend(text);
+        EXPECT_EQ(text, mended) << read;
+    }
 }
 
 TEST(OcrLineOrderTest, ReadingOrderComparator)
@@ -93,91 +106,77 @@ TEST(OcrLineOrderTest, ClosingPunctuation)
 // printed.
 TEST(OcrLineOrderTest, FullWidthFiguresAmongAsciiOnesAreAscii)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"发票代码：01100210041１", "发票代码：011002100411"},
-        {"１２34", "1234"},
-        {"12３４.50元", "1234.50元"},
-        {"２０２６年１２月", "２０２６年１２月"},
-        {"第１页A１", "第１页A１"},
-        {"", ""},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendMixedWidthDigits(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    expectMended(
+        {
+            {"发票代码：01100210041１", "发票代码：011002100411"},
+            {"１２34", "1234"},
+            {"12３４.50元", "1234.50元"},
+            {"２０２６年１２月", "２０２６年１２月"},
+            {"第１页A１", "第１页A１"},
+            {"", ""},
+        },
+        mendMixedWidthDigits);
 }
 
 // The euro sign the recogniser reads as "∈" is the sign beside an amount;
 // the set symbol among letters stays.
 TEST(OcrLineOrderTest, AnElementSignBesideAnAmountIsTheEuroSign)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {"38,50 ∈", "38,50 €"},
-        {"1.769,53∈", "1.769,53€"},
-        {"∈ 1.487,00", "€ 1.487,00"},
-        {"Summe 90,00 ∈ netto", "Summe 90,00 € netto"},
-        {"x ∈ A", "x ∈ A"},
-        {"n ∈ 12", "n ∈ 12"},
-        {"12 ∈", "12 ∈"},
-        {"∈", "∈"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendEuroSign(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    expectMended(
+        {
+            {"38,50 ∈", "38,50 €"},
+            {"1.769,53∈", "1.769,53€"},
+            {"∈ 1.487,00", "€ 1.487,00"},
+            {"Summe 90,00 ∈ netto", "Summe 90,00 € netto"},
+            {"x ∈ A", "x ∈ A"},
+            {"n ∈ 12", "n ∈ 12"},
+            {"12 ∈", "12 ∈"},
+            {"∈", "∈"},
+        },
+        mendEuroSign);
 }
 
 TEST(OcrLineOrderTest, ACelsiusSignReadWithADegreeSignIsReadOnce)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"≥ 42°℃ (6h)", "≥ 42℃ (6h)"}, {"55 °℃", "55 ℃"}, {"55 ℃", "55 ℃"}, {"90°", "90°"}, {"20°C", "20°C"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendDegreeSign(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    expectMended(
+        {{"≥ 42°℃ (6h)", "≥ 42℃ (6h)"}, {"55 °℃", "55 ℃"}, {"55 ℃", "55 ℃"}, {"90°", "90°"}, {"20°C", "20°C"}},
+        mendDegreeSign);
 }
 
+// A date and its time the recogniser read with no space between them are
+// parted; figures that only look so stay.
 TEST(OcrLineOrderTest, ADateRunIntoItsTimeIsParted)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"采样时间：2026-12-2808:12", "采样时间：2026-12-28 08:12"},
-        {"2026/01/0523:59:07 printed", "2026/01/05 23:59:07 printed"},
-        {"2026-12-28 08:12", "2026-12-28 08:12"},
-        {"2026-12-2808:12和2027-01-0309:30", "2026-12-28 08:12和2027-01-03 09:30"},
-        {"No. 12026-12-2808:12", "No. 12026-12-2808:12"}, // no year of four figures
-        {"2026-13-2808:12", "2026-13-2808:12"},           // no month
-        {"2026-12-2828:12", "2026-12-2828:12"},           // no hour
-        {"2026-12-28-08:12", "2026-12-28-08:12"},
-        {"2026-12-2808:123", "2026-12-2808:123"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendDateBeforeTime(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    expectMended(
+        {
+            {"采样时间：2026-12-2808:12", "采样时间：2026-12-28 08:12"},
+            {"2026/01/0523:59:07 printed", "2026/01/05 23:59:07 printed"},
+            {"2026-12-28 08:12", "2026-12-28 08:12"},
+            {"2026-12-2808:12和2027-01-0309:30", "2026-12-28 08:12和2027-01-03 09:30"},
+            {"No. 12026-12-2808:12", "No. 12026-12-2808:12"}, // no year of four figures
+            {"2026-13-2808:12", "2026-13-2808:12"},           // no month
+            {"2026-12-2828:12", "2026-12-2828:12"},           // no hour
+            {"2026-12-28-08:12", "2026-12-28-08:12"},
+            {"2026-12-2808:123", "2026-12-2808:123"},
+        },
+        mendDateBeforeTime);
 }
 
+// "一" after "第" or before "、" read as a dash; dashes elsewhere stay.
 TEST(OcrLineOrderTest, OneReadAsADashIsOne)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"2022-2023第—学期", "2022-2023第一学期"},
-        {"第―季度", "第一季度"},
-        {"—、总则", "一、总则"},
-        {"北京—上海", "北京—上海"},
-        {"第—", "第—"},
-        {"第—2页", "第—2页"},
-        {"次第—，", "次第—，"},
-        {"价格——面议", "价格——面议"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendOneReadAsDash(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    expectMended(
+        {
+            {"2022-2023第—学期", "2022-2023第一学期"},
+            {"第―季度", "第一季度"},
+            {"—、总则", "一、总则"},
+            {"北京—上海", "北京—上海"},
+            {"第—", "第—"},
+            {"第—2页", "第—2页"},
+            {"次第—，", "次第—，"},
+            {"价格——面议", "价格——面议"},
+        },
+        mendOneReadAsDash);
 }
 
 TEST(OcrLineMergeTest, MergeTable)
