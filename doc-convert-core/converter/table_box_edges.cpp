@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -61,6 +62,36 @@ struct RulesEdges {
                     : std::numeric_limits<int>::max();
     }
 };
+
+// How far down a piece of rules across ends: its ink's lowest row, less a
+// few columns that reach past the rest by a jump. Letters set touching a
+// rule join its piece and reach past it by their height over a few columns;
+// a turned rule's foot drifts a pixel at a time.
+int ruleFootOf(const cv::Mat& labels, int label, const cv::Rect& piece)
+{
+    constexpr int kJump = 3;                // pixels between the columns' feet: past a rule's drift
+    constexpr double kTouchedColumns = 0.1; // of the piece's columns, that letters touching it may reach over
+    std::vector<int> feet;
+    for (int x = piece.x; x < piece.x + piece.width; ++x) {
+        for (int y = piece.y + piece.height - 1; y >= piece.y; --y) {
+            if (labels.at<int>(y, x) == label) {
+                feet.push_back(y + 1);
+                break;
+            }
+        }
+    }
+    if (feet.empty()) {
+        return piece.y + piece.height;
+    }
+    // Lowest first: the first foot past the last jump among the few.
+    std::sort(feet.begin(), feet.end(), std::greater<>());
+    const auto few = static_cast<std::size_t>(kTouchedColumns * static_cast<double>(feet.size()));
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < few && i + 1 < feet.size(); ++i) {
+        k = feet[i] - feet[i + 1] > kJump ? i + 1 : k;
+    }
+    return feet[k];
+}
 
 RulesEdges rulesEdgesOf(const cv::Mat& labels, const std::vector<int>& rules, const cv::Rect& box)
 {
@@ -231,7 +262,7 @@ void widenTablesOverCutInk(const PageImage& page, std::vector<LayoutRegion>& reg
             const cv::Rect piece = componentBox(stats, i);
             if (piece.width >= kRuleAcross * box.width) {
                 topRule = topRule < 0 ? piece.y : std::min(topRule, piece.y);
-                bottomRule = std::max(bottomRule, piece.y + piece.height);
+                bottomRule = std::max(bottomRule, ruleFootOf(labels, i, piece));
                 across.push_back(i);
             }
             // Ink inside the box already is the table's.

@@ -120,5 +120,30 @@ TEST(TableBoxColumnsTest, ALineTheBoxCutsIsTakenWholeUnlessAnotherBlockHoldsIt)
     }
 }
 
+// A line set right under a ruled table's foot, a few of its letters
+// touching the rule (a transcript's "已修学分 Credits earned：38.5" under its
+// grid), that the layout's box cuts: the letters joined to the rule are no
+// foot of the table's, and the line stays out of its box.
+TEST(TableBoxColumnsTest, ALineTouchingTheFootRuleStaysOutOfTheBox)
+{
+    const cv::Scalar ink(30, 30, 30);
+    cv::Mat rgb(400, 1200, CV_8UC3, cv::Scalar(250, 250, 250));
+    for (const int y : {20, 110, 200, 300}) {
+        cv::rectangle(rgb, cv::Rect(100, y, 1001, 2), ink, cv::FILLED);
+    }
+    for (const int x : {100, 400, 700, 1100}) {
+        cv::rectangle(rgb, cv::Rect(x, 20, 2, 282), ink, cv::FILLED);
+    }
+    // Letters down to 320; the first two, shorter, reach up into the rule.
+    for (int x = 120, i = 0; x < 1000; x += 14, ++i) {
+        cv::rectangle(rgb, i < 2 ? cv::Rect(x, 301, 10, 8) : cv::Rect(x, 304, 10, 16), ink, cv::FILLED);
+    }
+    std::vector<LayoutRegion> regions(1);
+    regions[0].type = "table";
+    regions[0].bbox = {90, 10, 1020, 302}; // down to 312, through the line
+    widenTablesOverCutInk(rasterPage(rgb, 200.0), regions);
+    EXPECT_DOUBLE_EQ(regions[0].bbox.y + regions[0].bbox.height, 312.0);
+}
+
 } // namespace
 } // namespace doc::convert
