@@ -302,6 +302,19 @@ std::vector<std::size_t> widthOrder(const std::vector<int>& tensorWidths)
     return order;
 }
 
+// What the recogniser reads wrong the same way in every line: figures of
+// two widths, the euro and Celsius signs, a date run into its time, "一"
+// read as a dash, an amount in words.
+void mendReading(std::string& text)
+{
+    mendMixedWidthDigits(text);
+    mendEuroSign(text);
+    mendDegreeSign(text);
+    mendDateBeforeTime(text);
+    mendOneReadAsDash(text);
+    mendAmountInWords(text);
+}
+
 } // namespace
 
 // One raster being read: its R, G, B source (the raster's own pixels where
@@ -612,12 +625,7 @@ Status CoreOnnxOcrEngine::readLines(const std::vector<const PageImage*>& crops, 
             const double height = crops[i]->height;
             OcrLine& line = lines[i];
             line.text = result.text;
-            mendMixedWidthDigits(line.text);
-            mendEuroSign(line.text);
-            mendDegreeSign(line.text);
-            mendDateBeforeTime(line.text);
-            mendOneReadAsDash(line.text);
-            mendAmountInWords(line.text);
+            mendReading(line.text);
             line.confidence = result.confidence;
             line.width = width;
             line.height = height;
@@ -856,12 +864,7 @@ Status CoreOnnxOcrEngine::recognizeRasterRegions(const std::vector<RasterRead>& 
                 const auto addLine = [&](std::string text, double x, double width, const std::vector<Point2d>& quad) {
                     OcrLine line;
                     line.text = std::move(text);
-                    mendMixedWidthDigits(line.text);
-                    mendEuroSign(line.text);
-                    mendDegreeSign(line.text);
-                    mendDateBeforeTime(line.text);
-                    mendOneReadAsDash(line.text);
-                    mendAmountInWords(line.text);
+                    mendReading(line.text);
                     mendPrintedLabel(line.text);
                     line.x = x;
                     line.y = region.y;

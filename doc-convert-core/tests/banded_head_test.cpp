@@ -52,6 +52,17 @@ SnappedCellGrid detectorGrid(const cv::Mat& rgb, double originX, double originY,
                                {originX, originY, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)});
 }
 
+// How many rows (`&Box::y`) or columns (`&Box::x`) the cells make: the
+// distinct sides they start at.
+std::size_t distinctSides(const std::vector<Box>& cells, double Box::*side)
+{
+    std::set<int> sides;
+    for (const Box& cell : cells) {
+        sides.insert(static_cast<int>(cell.*side));
+    }
+    return sides.size();
+}
+
 // A row of a table's texts, each at its column's left `xs`, on one baseline.
 void putRow(cv::Mat& rgb, const std::vector<int>& xs, const std::vector<const char*>& texts, int baseline,
             double scale)
@@ -81,11 +92,7 @@ TEST(BandedHeadTest, AShadedHeadIsOneRowHoweverWideItsWords)
     ASSERT_FALSE(rgb.empty());
     const cv::Rect table(63, 31, 1415, 505);
     const std::vector<Box> cells = bandedTableCells(tableRulingOf(rgb(table).clone()), table.x, table.y);
-    std::set<int> tops;
-    for (const Box& cell : cells) {
-        tops.insert(static_cast<int>(cell.y));
-    }
-    EXPECT_EQ(tops.size(), 6u); // the head and five items
+    EXPECT_EQ(distinctSides(cells, &Box::y), 6u); // the head and five items
     const auto head =
         std::min_element(cells.begin(), cells.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
     ASSERT_NE(head, cells.end());
@@ -109,12 +116,10 @@ TEST(BandedHeadTest, ARowOfAHeadsFillIsNoRowToMatchTheInksRows)
     ASSERT_EQ(detected.rows, 9);
     ASSERT_EQ(detected.cols, 6);
     const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), originX, originY, detected);
-    std::set<int> lefts;
     for (const Box& cell : cells) {
-        lefts.insert(static_cast<int>(cell.x));
         EXPECT_FALSE(cell.x > 475.0 && cell.x < 600.0) << cell.x; // the description's lines end at 470
     }
-    EXPECT_EQ(lefts.size(), 5u);
+    EXPECT_EQ(distinctSides(cells, &Box::x), 5u);
 }
 
 // The detector boxed the paper between the statement's longest description
@@ -131,11 +136,7 @@ TEST(BandedHeadTest, PaperTheDetectorBoxedAsAColumnIsTheGutters)
     const SnappedCellGrid detected = detectorGrid(rgb, originX, originY, xs, ys);
     ASSERT_EQ(detected.cols, 5);
     const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), originX, originY, detected);
-    std::set<int> lefts;
-    for (const Box& cell : cells) {
-        lefts.insert(static_cast<int>(cell.x));
-    }
-    EXPECT_EQ(lefts.size(), 5u); // date, description, paid out, paid in, balance
+    EXPECT_EQ(distinctSides(cells, &Box::x), 5u); // date, description, paid out, paid in, balance
 }
 
 // The detector ran a statement's head, shaded grey, into the row under it:
@@ -159,11 +160,7 @@ TEST(BandedHeadTest, AShadedHeadTheDetectorRanIntoTheFirstRowIsARowOfItsOwn)
     const SnappedCellGrid detected = detectorGrid(rgb, 0.0, 0.0, {10, 200, 540, 940, 1180, 1395}, ys);
     ASSERT_EQ(detected.rows, 6);
     const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), 0.0, 0.0, detected);
-    std::set<int> tops;
-    for (const Box& cell : cells) {
-        tops.insert(static_cast<int>(cell.y));
-    }
-    EXPECT_EQ(tops.size(), 7u);
+    EXPECT_EQ(distinctSides(cells, &Box::y), 7u);
     const auto head =
         std::min_element(cells.begin(), cells.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
     ASSERT_NE(head, cells.end());
@@ -189,11 +186,7 @@ TEST(BandedHeadTest, ASparseColumnUnderAHeadOfItsOwnIsAColumn)
         detectorGrid(rgb, 0.0, 0.0, {10, 190, 500, 840, 1080, 1300, 1495}, {0, 90, 165, 235, 305, 375, 445});
     ASSERT_EQ(detected.cols, 6);
     const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), 0.0, 0.0, detected);
-    std::set<int> lefts;
-    for (const Box& cell : cells) {
-        lefts.insert(static_cast<int>(cell.x));
-    }
-    EXPECT_EQ(lefts.size(), 6u);
+    EXPECT_EQ(distinctSides(cells, &Box::x), 6u);
 }
 
 } // namespace

@@ -31,6 +31,24 @@ QFont typeOf(const char* family, double points, double dpi)
     return font;
 }
 
+// A text to draw, at its baseline's left end.
+struct Drawn {
+    double x;
+    double baseline;
+    const char* text;
+};
+
+// Draws the texts on the image in black, in `font`.
+void drawTexts(QImage& image, const QFont& font, const std::vector<Drawn>& texts)
+{
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (const Drawn& drawn : texts) {
+        painter.drawText(QPointF(drawn.x, drawn.baseline), QString::fromUtf8(drawn.text));
+    }
+}
+
 using testing::FakeOcrEngine;
 using testing::fillRect;
 using testing::ocrLine;
@@ -281,17 +299,12 @@ TEST(TableGridBuilderTest, TheLastRowsLettersAreReadWholeUnderTheTablesFoot)
     const double dpi = 300.0;
     testing::ensureGuiApplication();
     QImage image = whiteImage(1000, 360);
-    QFont font = typeOf("DejaVu Sans", 9, dpi);
-    const QFontMetricsF metrics(font, &image);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(40, 100), QStringLiteral("Office chair"));
-    painter.drawText(QPointF(700, 100), QStringLiteral("12.12"));
-    painter.drawText(QPointF(40, 180), QStringLiteral("Coffee beans 1 kg"));
-    painter.drawText(QPointF(700, 180), QStringLiteral("10.81"));
-    painter.drawText(QPointF(40, 240), QStringLiteral("TOTAL"));
-    painter.end();
+    drawTexts(image, typeOf("DejaVu Sans", 9, dpi),
+              {{40, 100, "Office chair"},
+               {700, 100, "12.12"},
+               {40, 180, "Coffee beans 1 kg"},
+               {700, 180, "10.81"},
+               {40, 240, "TOTAL"}});
     const PageImage page = testing::pageFromImage(image, dpi);
     // The foot just under the baseline, through the tail of the "g".
     const double foot = 183;
@@ -341,16 +354,12 @@ TEST(TableGridBuilderTest, TheLineUnderATurnedTablesFootIsNoneOfItsLastRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QImage image = whiteImage(1000, 300);
-        QFont font = typeOf("DejaVu Sans", 9, dpi);
-        QPainter painter(&image);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(40, 100), QStringLiteral("Design"));
-        painter.drawText(QPointF(640, 100), QStringLiteral("110,400.00"));
-        painter.drawText(QPointF(40, c.baseline), QStringLiteral("Total"));
-        painter.drawText(QPointF(640, c.baseline), QString::fromUtf8(c.figure));
-        painter.drawText(QPointF(600, 204), QString::fromUtf8(c.under));
-        painter.end();
+        drawTexts(image, typeOf("DejaVu Sans", 9, dpi),
+                  {{40, 100, "Design"},
+                   {640, 100, "110,400.00"},
+                   {40, c.baseline, "Total"},
+                   {640, c.baseline, c.figure},
+                   {600, 204, c.under}});
         const PageImage page = testing::pageFromImage(image, dpi);
         const std::vector<TableCellCandidate> cells = {
             {30, 50, 600, 70, 0, 0, 1, 1},
@@ -378,17 +387,9 @@ TEST(TableGridBuilderTest, AHeadingTouchingTheFootRuleIsNoneOfTheLastRow)
     const double dpi = 200.0;
     testing::ensureGuiApplication();
     QImage image = whiteImage(1000, 300);
-    QFont font = typeOf("Noto Serif CJK SC", 10, dpi);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(60, 90), QStringLiteral("A-03"));
-    painter.drawText(QPointF(240, 90), QString::fromUtf8("补充订单模块接口文档"));
-    painter.drawText(QPointF(60, 178), QStringLiteral("A-04"));
-    painter.drawText(QPointF(240, 178), QString::fromUtf8("年终版本冻结"));
-    painter.setFont(typeOf("DejaVu Sans", 7, dpi));
-    painter.drawText(QPointF(60, 250), QStringLiteral("Notes"));
-    painter.end();
+    drawTexts(image, typeOf("Noto Serif CJK SC", 10, dpi),
+              {{60, 90, "A-03"}, {240, 90, "补充订单模块接口文档"}, {60, 178, "A-04"}, {240, 178, "年终版本冻结"}});
+    drawTexts(image, typeOf("DejaVu Sans", 7, dpi), {{60, 250, "Notes"}});
     // The heading's first row of ink, and the foot rule the pixel over it.
     int inkTop = 200;
     for (bool found = false; !found && inkTop < 250; ++inkTop) {
@@ -449,16 +450,13 @@ TEST(TableGridBuilderTest, ASumBoxedOverTwoColumnsStandsInItsOwn)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.x));
         QImage image = whiteImage(1000, 240);
-        QPainter painter(&image);
-        painter.setFont(typeOf("DejaVu Sans", 10, dpi));
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(60, 60), QStringLiteral("Sales"));
-        painter.drawText(QPointF(380, 60), QStringLiteral("12,800.00"));
-        painter.drawText(QPointF(60, 130), QStringLiteral("Returns"));
-        painter.drawText(QPointF(700, 130), QStringLiteral("1,250.00"));
-        painter.drawText(QPointF(60, 200), QStringLiteral("Receipt"));
-        painter.drawText(QPointF(c.x, 200), QString::fromUtf8(c.text));
-        painter.end();
+        drawTexts(image, typeOf("DejaVu Sans", 10, dpi),
+                  {{60, 60, "Sales"},
+                   {380, 60, "12,800.00"},
+                   {60, 130, "Returns"},
+                   {700, 130, "1,250.00"},
+                   {60, 200, "Receipt"},
+                   {c.x, 200, c.text}});
         const PageImage page = testing::pageFromImage(image, dpi);
         std::vector<TableCellCandidate> cells;
         for (int r = 0; r < 3; ++r) {
