@@ -1,12 +1,10 @@
-// Before Qt, whose "slots" it would otherwise meet as a macro.
-#include "doc-convert-core/tests/wordml_order.h"
-
 #include "doc-convert-core/converter/columned_lines.h"
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/tests/office_readers.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
+#include "doc-convert-core/tests/wordml_order.h"
 
 #include <gtest/gtest.h>
 

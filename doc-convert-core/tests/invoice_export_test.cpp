@@ -1,12 +1,10 @@
-// Before Qt, whose "slots" it would otherwise meet as a macro.
-#include "doc-convert-core/tests/wordml_order.h"
-
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/table/core_onnx_table_recognizer.h"
 #include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/office_readers.h"
 #include "doc-convert-core/tests/test_support.h"
+#include "doc-convert-core/tests/wordml_order.h"
 
 #include <gtest/gtest.h>
 

@@ -34,17 +34,17 @@ inline Slot many(std::vector<std::string> names)
 
 inline std::vector<Slot> sequence(std::initializer_list<const char*> names)
 {
-    std::vector<Slot> slots;
+    std::vector<Slot> places;
     for (const char* name : names) {
-        slots.push_back(one(name));
+        places.push_back(one(name));
     }
-    return slots;
+    return places;
 }
 
-inline std::vector<Slot> with(std::vector<Slot> slots, std::vector<Slot> more)
+inline std::vector<Slot> with(std::vector<Slot> places, std::vector<Slot> more)
 {
-    slots.insert(slots.end(), more.begin(), more.end());
-    return slots;
+    places.insert(places.end(), more.begin(), more.end());
+    return places;
 }
 
 inline const std::map<std::string, std::vector<Slot>>& contentModels()
@@ -139,26 +139,26 @@ inline void check(const pugi::xml_node& node, std::vector<std::string>& faults)
 
     const auto& models = contentModels();
     if (const auto it = models.find(name); it != models.end()) {
-        const std::vector<Slot>& slots = it->second;
+        const std::vector<Slot>& places = it->second;
         std::size_t at = 0;     // the slot the previous child took
         bool taken = false;     // whether a child took slot `at` already
         for (const pugi::xml_node& child : node.children()) {
             if (child.type() != pugi::node_element) {
                 continue;
             }
-            std::size_t slot = slots.size();
-            for (std::size_t k = 0; k < slots.size() && slot == slots.size(); ++k) {
-                for (const std::string& accepted : slots[k].names) {
+            std::size_t slot = places.size();
+            for (std::size_t k = 0; k < places.size() && slot == places.size(); ++k) {
+                for (const std::string& accepted : places[k].names) {
                     if (accepted == child.name()) {
                         slot = k;
                     }
                 }
             }
-            if (slot == slots.size()) {
+            if (slot == places.size()) {
                 faults.push_back(pathOf(child) + " is not allowed in " + name);
             } else if (taken && slot < at) {
                 faults.push_back(pathOf(child) + " comes after a later sibling");
-            } else if (taken && slot == at && !slots[slot].repeats) {
+            } else if (taken && slot == at && !places[slot].repeats) {
                 faults.push_back(pathOf(child) + " occurs twice");
             } else {
                 at = slot;
