@@ -41,8 +41,35 @@ struct PrintedRow {
     double centre() const { return (top + bottom) / 2.0; }
 };
 
-// The words of a line, parted at white space and at a "±": a speck between
-// two figures the recogniser reads as one ("5±71.95±359.7").
+bool isAsciiAlnum(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80;
+}
+
+// Whether a minus sign at `at` opens an amount set apart from the word it
+// follows: the recogniser reads the column gap before a negative figure as
+// nothing ("pcs-3.75-22.50"). A code's hyphen ("TN-2420", "CN-02") is
+// followed by no decimal part, a date's ("2026-12-18") by none either.
+bool opensNegativeAmount(std::string_view text, std::size_t at)
+{
+    if (at == 0 || text[at] != '-' || !isAsciiAlnum(text[at - 1])) {
+        return false;
+    }
+    std::size_t end = at + 1;
+    while (end < text.size() && (isAsciiAlnum(text[end]) || text[end] == '.' || text[end] == ',')) {
+        ++end;
+    }
+    const std::string_view figure = text.substr(at + 1, end - at - 1);
+    const std::size_t point = figure.find_last_of('.');
+    return !figure.empty() && point != std::string_view::npos && point > 0 &&
+           (figure.size() - point - 1 == 1 || figure.size() - point - 1 == 2) &&
+           std::all_of(figure.begin(), figure.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == ','; });
+}
+
+// The words of a line, parted at white space, at a "±" (a speck between
+// two figures the recogniser reads as one: "5±71.95±359.7") and before a
+// negative amount run into the word before it.
 std::vector<std::string_view> tokens(std::string_view text)
 {
     constexpr std::string_view kSpeck = "\u00B1";
@@ -57,7 +84,7 @@ std::vector<std::string_view> tokens(std::string_view text)
             i += stride(i);
         }
         std::size_t end = i;
-        while (end < text.size() && !parts(end)) {
+        while (end < text.size() && !parts(end) && (end == i || !opensNegativeAmount(text, end))) {
             ++end;
         }
         if (end > i) {
@@ -66,11 +93,6 @@ std::vector<std::string_view> tokens(std::string_view text)
         i = end;
     }
     return out;
-}
-
-bool isAsciiAlnum(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80;
 }
 
 // A word less the signs and marks round it: a currency sign, a sign, a

@@ -48,8 +48,9 @@ std::vector<OcrLine> readLines(const std::vector<PlacedText>& placed)
 
 // A receipt's items are one table over its heads and items, its totals
 // under a wider step left out, also where the recogniser ran a row's
-// figures into one word or the detector a row into one line; labelled totals, a contents page's numbers and a
-// justified paragraph ending in a figure are none.
+// figures into one word or the detector a row into one line; labelled
+// totals, a contents page's numbers and a justified paragraph ending in a
+// figure are none.
 TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
 {
     struct Case {
@@ -192,6 +193,21 @@ TEST(ColumnedLinesTest, ItemsSetInColumnsAreATableAndOtherAlignedTextIsNot)
           {"16/12/2026 Laundry service", 160, 781, 410},
           {"22.00", 1297, 786, 69}},
          1, 476, 816, 5},
+        // A credit's negative figures read against the unit before them,
+        // the column gap lost: still an item of three figures.
+        {"credit note, negative figures run into the unit",
+         {{"Ref Description", 157, 519, 271},
+          {"Qty Unit Unit price Amount", 1151, 522, 424},
+          {"CN-01 Returned goods: A4 copier paper 80 g, damaged in transit", 157, 596, 888},
+          {"20box 24.50 490.00", 1162, 593, 413},
+          {"CN-02 Price correction, toner cartridge TN-2420 (invoice INV-30817) 6 pcs-3.75-22.50", 160, 677, 1415},
+          {"CN-03 Freight charge refunded", 161, 758, 426},
+          {"1 lot 35.00 35.00", 1180, 754, 395},
+          {"CN-04 Ring binders 2-ring, wrong colour supplied", 162, 836, 672},
+          {"48 pcs 1.95 93.60", 1162, 834, 413},
+          {"Subtotal", 942, 916, 114},
+          {"596.10", 1479, 916, 96}},
+         1, 519, 866, 5},
         {"dated notes with counts",
          {{"2026-12-01 Site visit, north wing", 160, 563, 606},
           {"3", 1330, 570, 20},
