@@ -5,6 +5,7 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
+#include "doc-convert-core/table/cell_marks.h"
 #include "doc-convert-core/typography/typography_estimators.h"
 
 #include <algorithm>
@@ -348,6 +349,7 @@ struct LineReread {
     std::size_t cell = 0;
     std::optional<std::size_t> line;
     cv::Rect box;
+    std::string_view mark; // the tick or cross a lone line's ink draws
 };
 
 // The cell raster of a box, or nothing for a box outside the page or a page
@@ -408,8 +410,8 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
         return;
     }
     bool light = false;
-    const std::vector<cv::Rect> pieces =
-        cell.lines.empty() ? std::vector<cv::Rect>{} : inkPiecesOf(cellInkOf(rgb, covered, light), raster.dpiY);
+    const cv::Mat ink = cell.lines.empty() ? cv::Mat() : cellInkOf(rgb, covered, light);
+    const std::vector<cv::Rect> pieces = cell.lines.empty() ? std::vector<cv::Rect>{} : inkPiecesOf(ink, raster.dpiY);
     // A line read doubtfully over no ink but the cell's rules is a stroke of
     // a rule (a narrow unit column's side read as "L" beside its "台"); one
     // mostly inside a surer line is a piece of that line read twice (a "7"
@@ -472,10 +474,28 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
                     value = static_cast<std::uint8_t>(255 - value);
                 }
             }
-            rereads.push_back({index, std::nullopt, box});
+            rereads.push_back({index, std::nullopt, box, handMarkOf(cellInkOf(rgb, covered, light)(box - covered.tl()))});
             crops.push_back(std::move(crop));
         }
         return;
+    }
+    // A checklist's tick detected alone in its cell reads as another sign
+    // or a letter ("<", "V", "?"): the mark its ink draws stands.
+    if (cell.lines.size() == 1 && !light && utf8Characters(cell.lines.front().text) == 1) {
+        OcrLine& line = cell.lines.front();
+        const cv::Rect box = linePixels(line) - covered.tl();
+        cv::Rect inked;
+        for (const cv::Rect& piece : pieces) {
+            if (!(piece & box).empty()) {
+                inked |= piece;
+            }
+        }
+        const std::string_view mark = inked.empty() ? std::string_view() : handMarkOf(ink(inked));
+        if (!mark.empty()) {
+            line.text = std::string(mark);
+            line.confidence = std::max(line.confidence, kLoneLineConfidence);
+            return;
+        }
     }
     for (std::size_t i = 0; i < cell.lines.size(); ++i) {
         const OcrLine& line = cell.lines[i];
@@ -497,6 +517,13 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
         rereads.push_back({index, i, crop});
         crops.push_back(rgbPageImage(rgb(crop).clone(), raster, 1.0, "#cell"));
     }
+}
+
+// Whether a reading is one sign: no letter, digit or ideograph.
+bool isOneSign(std::string_view text)
+{
+    return !text.empty() && utf8Length(static_cast<unsigned char>(text.front())) == text.size() &&
+           !isIdeograph(firstCodePoint(text)) && std::isalnum(static_cast<unsigned char>(text.front())) == 0;
 }
 
 // Whether the reading again gives the yuan sign where the detected line
@@ -523,6 +550,11 @@ bool yuanSignForLetter(const std::string& detected, const std::string& reread)
 // confidence.
 void applyReread(const LineReread& reread, OcrLine read, CellRead& cell)
 {
+    // A checklist's lone tick reads unsurely, or as another sign ("<", "~").
+    if (!reread.line && !reread.mark.empty() && (read.confidence < kLoneLineConfidence || isOneSign(read.text))) {
+        read.text = std::string(reread.mark);
+        read.confidence = std::max(read.confidence, kLoneLineConfidence);
+    }
     if (read.confidence < kLoneLineConfidence) {
         return;
     }
