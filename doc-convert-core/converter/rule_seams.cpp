@@ -100,15 +100,35 @@ cv::Rect withinRulesAcross(const std::vector<cv::Rect>& across, const std::vecto
     }
     int over = 0;
     int under = 0;
+    // The frame's sides: the outermost rules down meeting the top (the
+    // foot) rule, and whether they run on past it.
+    const cv::Rect* topLeft = nullptr;
+    const cv::Rect* topRight = nullptr;
+    const cv::Rect* footLeft = nullptr;
+    const cv::Rect* footRight = nullptr;
     for (const cv::Rect& rule : down) {
         if ((rule & grid).empty()) {
             continue;
         }
         over += rule.y < top - kSlack;
         under += rule.br().y > bottom + kSlack;
+        if (rule.y <= top + kSlack) {
+            topLeft = topLeft == nullptr || rule.x < topLeft->x ? &rule : topLeft;
+            topRight = topRight == nullptr || rule.x > topRight->x ? &rule : topRight;
+        }
+        if (rule.br().y >= bottom - kSlack) {
+            footLeft = footLeft == nullptr || rule.x < footLeft->x ? &rule : footLeft;
+            footRight = footRight == nullptr || rule.x > footRight->x ? &rule : footRight;
+        }
     }
-    const int from = over == 1 ? std::max(grid.y, top - kGrown) : grid.y;
-    const int to = under == 1 ? std::min(grid.br().y, bottom + kGrown) : grid.br().y;
+    // Letters set tight under the foot of a frame whose sides stop at it
+    // carry on the inner rules they touch, however many.
+    const bool sidesEndAtTop = topLeft != nullptr && topLeft != topRight && topLeft->y >= top - kSlack &&
+                               topRight->y >= top - kSlack;
+    const bool sidesEndAtFoot = footLeft != nullptr && footLeft != footRight &&
+                                footLeft->br().y <= bottom + kSlack && footRight->br().y <= bottom + kSlack;
+    const int from = over == 1 || (over > 1 && sidesEndAtTop) ? std::max(grid.y, top - kGrown) : grid.y;
+    const int to = under == 1 || (under > 1 && sidesEndAtFoot) ? std::min(grid.br().y, bottom + kGrown) : grid.br().y;
     return cv::Rect(grid.x, from, grid.width, to - from);
 }
 

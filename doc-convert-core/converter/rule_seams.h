@@ -21,10 +21,12 @@ void cutRulesAt(std::vector<cv::Rect>& rules, const cv::Rect& piece, int at);
 
 // `grid` (a piece of joined rules, grown by two pixels each side) ended at
 // its top and bottom rules across, those over half its width, where one rule
-// down alone runs on past them: a letter's stroke set tight against the
-// frame (a note right under a scan's table, its blur closing the paper
-// between) carries that rule on in its mask, and the grid took in the
-// note's line. Rules down that all run on (a table open at its foot) keep it.
+// down alone runs on past them, or inner ones while the frame's sides stop
+// there: a letter's stroke set tight against the frame (a note right under
+// a scan's table, its blur closing the paper between) carries that rule on
+// in its mask, a line's letters several, and the grid took in the note's
+// line. Rules down that all run on, or a side with others (a table open at
+// its foot), keep it.
 cv::Rect withinRulesAcross(const std::vector<cv::Rect>& across, const std::vector<cv::Rect>& down,
                            const cv::Rect& grid);
 

@@ -102,31 +102,35 @@ TEST(RuleSeamsTest, ATableRegionOverTablesSideBySideIsPartedIntoThem)
 }
 
 // A frame of rules across at 100, 160 and 220 from x 10 to 400, its rules
-// down at 10, 200 and 400, as a working raster's pieces. A letter's stroke
-// set tight under the frame carries one rule down on 24 pixels, and the
-// grid's box ends at the bottom rule; every rule down running on (a table
-// open at its foot) keeps it.
-TEST(RuleSeamsTest, AGridEndsAtItsRulesAcrossWhereOneRuleDownRunsOn)
+// down at 10, 200, 300 and 400, as a working raster's pieces. A letter's
+// stroke set tight under the frame carries one rule down on 24 pixels, or
+// a line's letters more than one inner rule, and the grid's box ends at the
+// bottom rule; every rule down running on, or a side with another (a table
+// open at its foot), keeps it.
+TEST(RuleSeamsTest, AGridEndsAtItsRulesAcrossWhereLettersCarryItsRulesDownOn)
 {
     const std::vector<cv::Rect> across = rulesAcross(10, 400, {100, 160, 220});
     struct Case {
         const char* name;
-        std::vector<int> tops;    // of the rules down at 10, 200, 400
+        std::vector<int> tops;    // of the rules down at 10, 200, 300, 400
         std::vector<int> bottoms;
         int gridTop;
         int gridBottom;
     };
     const std::vector<Case> cases = {
-        {"closed", {99, 99, 99}, {221, 221, 221}, 97, 223},
-        {"a stroke under the middle rule", {99, 99, 99}, {221, 245, 221}, 97, 223},
-        {"a stroke over the left rule", {75, 99, 99}, {221, 221, 221}, 97, 223},
-        {"every rule down on past the foot", {99, 99, 99}, {245, 245, 245}, 97, 247},
+        {"closed", {99, 99, 99, 99}, {221, 221, 221, 221}, 97, 223},
+        {"a stroke under an inner rule", {99, 99, 99, 99}, {221, 245, 221, 221}, 97, 223},
+        {"a stroke over the left rule", {75, 99, 99, 99}, {221, 221, 221, 221}, 97, 223},
+        {"a line's strokes under both inner rules", {99, 99, 99, 99}, {221, 245, 241, 221}, 97, 223},
+        {"a line's strokes over both inner rules", {99, 75, 79, 99}, {221, 221, 221, 221}, 97, 223},
+        {"the left side and an inner rule on past the foot", {99, 99, 99, 99}, {245, 245, 221, 221}, 97, 247},
+        {"every rule down on past the foot", {99, 99, 99, 99}, {245, 245, 245, 245}, 97, 247},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<cv::Rect> down;
-        const int xs[] = {10, 200, 400};
-        for (std::size_t k = 0; k < 3; ++k) {
+        const int xs[] = {10, 200, 300, 400};
+        for (std::size_t k = 0; k < 4; ++k) {
             down.emplace_back(xs[k] - 1, c.tops[k], 2, c.bottoms[k] - c.tops[k]);
         }
         const int top = *std::min_element(c.tops.begin(), c.tops.end()) - 2;
