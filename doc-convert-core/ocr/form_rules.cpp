@@ -175,7 +175,25 @@ std::optional<std::vector<TextRegion>> cutAtRules(const cv::Mat& rgb, const Text
             return (left < 0 || covered(left, from, to) < kBeside) && (right >= rgb.cols || covered(right, from, to) < kBeside);
         };
         const bool alone = ((sides & 1) != 0 && paperBeside(above0, y0)) || ((sides & 2) != 0 && paperBeside(y1, below1));
-        if (end - x <= thickest && alone) {
+        // A rule down that goes on only upwards, from a rule across at the
+        // region's top, ends there: the ink under it is a letter's stroke
+        // of a line set tight under a frame's foot.
+        const auto footOver = [&] {
+            const int from = std::max(0, x - height);
+            const int to = std::min(rgb.cols, end + height);
+            for (int y = above0; y < y0 + band; ++y) {
+                int dark = 0;
+                for (int at = from; at < to; ++at) {
+                    dark += darkest(rgb, at, y) < ruleInk ? 1 : 0;
+                }
+                if (dark >= kCrossingRule * (to - from)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const bool endsAtAFrame = sides == 1 && footOver();
+        if (end - x <= thickest && alone && !endsAtAFrame) {
             std::fill(rule.begin() + (x - x0), rule.begin() + (end - x0), true);
             any = true;
         }
@@ -307,9 +325,10 @@ std::vector<TextRegion> cutEach(const cv::Mat& rgb, std::vector<TextRegion> regi
 // of its line, inside the line's rows: the detector leaves out a closing
 // bracket set apart from large type ("电子发票（普通发票）" found without its
 // "）"), and the full stop ending a line of small type on a photograph
-// ("…如有虚假愿承担相应责任" without its "。"). A mark whose ink goes on above
-// or below the line is a rule, and ink right after the mark is the next
-// word, not the line's end.
+// ("…如有虚假愿承担相应责任" without its "。"), or a comma before a gap the
+// layout parted a line at. A mark whose ink goes on above or below the line
+// is a rule, and ink right after the mark is the next word, not the line's
+// end.
 void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>& levels)
 {
     constexpr double kGap = 0.5;     // farthest a mark stands from the box, in line heights
@@ -335,6 +354,13 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
         }
         return false;
     };
+    const auto runsOn = [&](int x, int from, int to) {
+        int rows = 0;
+        for (int y = std::max(0, from); y < std::min(rgb.rows, to); ++y) {
+            rows += darkest(rgb, x, y) < ink ? 1 : 0;
+        }
+        return to > from && 2 * rows >= to - from;
+    };
     const int outside = static_cast<int>(kOutside * height);
     const int gap = static_cast<int>(kGap * height);
     const int mark = std::max(2, static_cast<int>(kMark * height));
@@ -345,15 +371,28 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
         int x = edge;
         // The box's edge may run through the mark (a photograph's soft full
         // stop): the search starts at the paper before it.
+        // Where the ink there is wider than a mark, the edge runs along the
+        // line's last character: the mark is sought past what of it is left.
         if (inside(edge - step) && (inked(edge, span.y0, span.y1) || inked(edge - step, span.y0, span.y1))) {
             int back = 1;
             while (back <= mark && inside(edge - step * back) && inked(edge - step * back, span.y0, span.y1)) {
                 ++back;
             }
-            if (back > mark || !inside(edge - step * back)) {
+            if (!inside(edge - step * back)) {
                 return std::nullopt;
             }
-            x = edge - step * back;
+            if (back > mark) {
+                int on = 0;
+                while (on <= mark && inside(edge + step * on) && inked(edge + step * on, span.y0, span.y1)) {
+                    ++on;
+                }
+                if (on > mark) {
+                    return std::nullopt;
+                }
+                x = edge + step * on;
+            } else {
+                x = edge - step * back;
+            }
         }
         int paper = 0;
         while (inside(x) && paper <= gap && !inked(x, span.y0, span.y1)) {
@@ -378,7 +417,11 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
             return false;
         };
         for (; inside(x) && (inked(x, span.y0, span.y1) || hollowAt(x)); x += step, ++width) {
-            if (width >= mark || inked(x, span.y0 - outside, span.y0) || inked(x, span.y1, span.y1 + outside)) {
+            // A rule down runs on through the rows over or under the line:
+            // a frame's foot over a line set tight under it only crosses
+            // them, and a comma's tail hangs a little past the line's foot.
+            if (width >= mark || runsOn(x, span.y0 - outside, span.y0) ||
+                inked(x, span.y1 + outside / 2, span.y1 + outside)) {
                 return std::nullopt;
             }
             for (int y = span.y0; y < span.y1; ++y) {

@@ -91,6 +91,14 @@ TEST(FormRulesTest, RegionsArePartedAtTheRulesThatCrossThem)
              cv::rectangle(p, cv::Rect(200, 77, 3, 123), rule, cv::FILLED);
          },
          region(40, 44, 360, 32), {{40, 400}}},
+        {"a line set tight under a frame's foot, a letter's stroke under a rule down",
+         [](cv::Mat& p, const cv::Scalar& rule, const cv::Scalar& ink) {
+             glyphs(p, 44, 396, 50, ink);
+             cv::rectangle(p, cv::Rect(0, 42, 420, 2), rule, cv::FILLED);
+             cv::rectangle(p, cv::Rect(200, 0, 2, 44), rule, cv::FILLED);
+             cv::rectangle(p, cv::Rect(200, 44, 3, 28), ink, cv::FILLED);
+         },
+         region(40, 44, 360, 32), {{40, 400}}},
         {"a shadow's edge",
          [](cv::Mat& p, const cv::Scalar&, const cv::Scalar& ink) {
              glyphs(p, 44, 396, 50, ink);
@@ -329,6 +337,13 @@ TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
         {"a full stop before the line", [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 88, 63, ink); }, 100,
          400},
         {"a dot high in the line", [](cv::Mat& p, const cv::Scalar& ink) { fullStop(p, 406, 50, ink); }, 100, 400},
+        {"a comma past a last character the box's end runs along, under a frame's foot",
+         [](cv::Mat& p, const cv::Scalar& ink) {
+             cv::rectangle(p, cv::Rect(386, 50, 16, 20), ink, cv::FILLED);
+             cv::rectangle(p, cv::Rect(408, 66, 6, 14), ink, cv::FILLED);
+             cv::rectangle(p, cv::Rect(0, 40, 460, 2), ink, cv::FILLED);
+         },
+         100, 418},
         {"a leader of dots",
          [](cv::Mat& p, const cv::Scalar& ink) {
              for (int x = 406; x < 450; x += 10) {
