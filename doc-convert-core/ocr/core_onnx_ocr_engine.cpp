@@ -312,6 +312,7 @@ void mendReading(std::string& text)
     mendDegreeSign(text);
     mendDateBeforeTime(text);
     mendOneReadAsDash(text);
+    mendCommaAfterIdeograph(text);
     mendAmountInWords(text);
 }
 

@@ -217,6 +217,20 @@ void mendOneReadAsDash(std::string& text)
     }
 }
 
+void mendCommaAfterIdeograph(std::string& text)
+{
+    if (text.size() < 2 || text.back() != ',') {
+        return;
+    }
+    std::size_t start = text.size() - 1;
+    do {
+        --start;
+    } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+    if (isIdeograph(firstCodePoint(std::string_view(text).substr(start)))) {
+        text.replace(text.size() - 1, 1, "\uFF0C");
+    }
+}
+
 void mendDateBeforeTime(std::string& text)
 {
     const auto figures = [&](std::size_t at, std::size_t count) {

@@ -83,6 +83,11 @@ void mendDegreeSign(std::string& text);
 // ideograph ("第—学期"), or before an enumeration comma ("—、").
 void mendOneReadAsDash(std::string& text);
 
+// A comma ending a line's reading right after an ideograph is the
+// full-width one: with no text after it to go by, the recogniser reads
+// "，" as "," as often ("…或归还," where the layout parted a sentence).
+void mendCommaAfterIdeograph(std::string& text);
+
 // A date in figures and the time after it read as one word
 // ("2026-12-2808:12"): the recogniser left out the space between them.
 void mendDateBeforeTime(std::string& text);

@@ -162,6 +162,22 @@ TEST(OcrLineOrderTest, ADateRunIntoItsTimeIsParted)
         mendDateBeforeTime);
 }
 
+// A comma closing a reading after an ideograph; commas within a line, or
+// after letters and figures, are as read.
+TEST(OcrLineOrderTest, ACommaEndingAReadingAfterAnIdeographIsFullWidth)
+{
+    expectMended(
+        {
+            {"凭票据报销或归还,", "凭票据报销或归还，"},
+            {"北京,上海", "北京,上海"},
+            {"Leeds,", "Leeds,"},
+            {"1,", "1,"},
+            {",", ","},
+            {"归还，", "归还，"},
+        },
+        mendCommaAfterIdeograph);
+}
+
 // "一" after "第" or before "、" read as a dash; dashes elsewhere stay.
 TEST(OcrLineOrderTest, OneReadAsADashIsOne)
 {
