@@ -498,12 +498,31 @@ std::string_view trailingCurrencySign(std::string_view text)
     return {};
 }
 
+// A currency's code set before or after a sum, a space apart ("GBP
+// 715.32", "1.487,00 EUR"): its length with the space, 0 when there is none.
+std::size_t currencyCodeLength(std::string_view text, bool atEnd)
+{
+    constexpr std::string_view kCodes[] = {"GBP", "USD", "EUR", "CNY", "RMB", "HKD", "JPY", "AUD",
+                                           "CAD", "CHF", "SGD", "NZD", "SEK", "NOK", "DKK", "MOP"};
+    for (const std::string_view code : kCodes) {
+        const std::size_t length = code.size() + 1;
+        if (text.size() > length && (atEnd ? text.ends_with(code) && text[text.size() - length] == ' '
+                                           : text.starts_with(code) && text[code.size()] == ' ')) {
+            return length;
+        }
+    }
+    return 0;
+}
+
 // "625.75", "¥1,140.23": a sum of money as a slip prints it, with its cents;
 // a credit in brackets or after a minus ("(194.70)", "-22.40"); cents after
 // a comma, the thousands parted by points, and the sign after the figures
-// as European invoices print them ("1.487,00 €").
+// as European invoices print them ("1.487,00 €"); a currency's code before
+// or after it ("GBP 715.32").
 bool isAmount(std::string_view text)
 {
+    text.remove_prefix(currencyCodeLength(text, false));
+    text.remove_suffix(currencyCodeLength(text, true));
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
         text = text.substr(1, text.size() - 2);
     } else if (text.starts_with('-')) {
@@ -715,7 +734,8 @@ std::vector<FormTextRow> splitAmounts(std::vector<FormTextRow> rows, const std::
         std::vector<std::string> cells;
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const std::string& cell = row.cells[c];
-            const bool value = c > 0 && labels[r][c - 1];
+            // A sum after its currency's code ("GBP 715.32") is one figure.
+            const bool value = (c > 0 && labels[r][c - 1]) || isAmount(cell);
             std::size_t at = value ? std::string_view::npos : figureAfterLabel(cell);
             // On a row with other text, a plain number after words is a
             // street's ("Lindenallee 7", beside the customer's number): it

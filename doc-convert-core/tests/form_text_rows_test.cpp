@@ -770,6 +770,17 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
     PageAnalysis credit = tillSlip(false);
     credit.paragraphs[2] = plannedParagraph(1, {35, 510, 870, 120},
                                             {"Subtotal (294.10)", "GST 10% -29.41", "Total credit (323.51)"});
+    // A credit note under a letterhead, no field on it: its sums, set apart
+    // from their labels, after their currency's code.
+    PageAnalysis coded = tillSlip(false);
+    coded.paragraphs = {
+        line("Northfield Office Supplies Ltd", 35, 60, 500),
+        plannedParagraph(1, {35, 130, 400, 100}, {"14 Canal Street", "Leeds LS2 7DT"}),
+        line("Subtotal", 35, 520, 200),
+        line("GBP 596.10", 700, 520, 200),
+        line("Total credit", 35, 570, 200),
+        line("GBP 715.32", 700, 570, 200),
+    };
     // A German invoice's: cents after a comma, the sign after the figures,
     // the tax's rate a space from its percent sign.
     PageAnalysis german = tillSlip(false);
@@ -798,6 +809,9 @@ TEST(FormTextRowsTest, TillSlipsKeepTheirHeadingAndTotalsAroundTheItems)
                  {"GST 10%", "-29.41"},
                  {"Total credit", "(323.51)"},
                  {"Thank you for shopping with us"}})},
+        {"English credit note, its sums after their currency's code", coded,
+         around({{"Northfield Office Supplies Ltd"}, {"14 Canal Street"}, {"Leeds LS2 7DT"}},
+                {{"Subtotal", "GBP 596.10"}, {"Total credit", "GBP 715.32"}})},
         {"English slip paid by card", card,
          around({{"Granite Systems Inc."}, {"No.", "29136365"}, {"Date", "12/08/2026"}, {"Till", "17"}},
                 {{"TOTAL", "275.50"},
