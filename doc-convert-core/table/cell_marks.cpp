@@ -71,8 +71,11 @@ bool isTick(const cv::Mat& piece)
     if (vertex.empty()) {
         return false;
     }
-    const double at = static_cast<double>(vertex[vertex.size() / 2]) / w;
-    if (at < 0.12 || at > 0.72) {
+    const int lowestAt = vertex[vertex.size() / 2];
+    const double at = static_cast<double>(lowestAt) / w;
+    // Over the lowest point stands no more than the strokes meeting there:
+    // an "f" has its stem.
+    if (at < 0.12 || at > 0.72 || c.top[static_cast<std::size_t>(lowestAt)] < 0.2 * h) {
         return false;
     }
     int leftTop = h;
@@ -91,7 +94,7 @@ bool isTick(const cv::Mat& piece)
             rightFoot = std::max(rightFoot, foot);
         }
         // Right of the lowest point one stroke rises: never two arms' height.
-        if (x > at * w + 0.1 * w && foot - top > 0.5 * h) {
+        if (x > at * w + 0.2 * w && foot - top > 0.7 * h) {
             return false;
         }
     }
@@ -155,19 +158,31 @@ std::string_view handMarkOf(const cv::Mat& ink)
     cv::Mat centroids;
     const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
     int largest = 0;
-    int total = 0;
     for (int i = 1; i < count; ++i) {
-        total += stats.at<int>(i, cv::CC_STAT_AREA);
         if (largest == 0 || stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA)) {
             largest = i;
         }
     }
-    if (largest == 0 || stats.at<int>(largest, cv::CC_STAT_AREA) < kPieceShare * total) {
+    if (largest == 0) {
         return {};
     }
+    // A photograph's grain leaves specks round the mark, and its blur bits
+    // of the cell's rules further off: pieces of a tenth of its ink or
+    // less, or clear of it, are none of it.
+    const int area = stats.at<int>(largest, cv::CC_STAT_AREA);
     const cv::Rect box = componentBox(stats, largest);
+    const int reach = box.height / 4;
+    const cv::Rect near(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach);
+    int total = 0;
+    for (int i = 1; i < count; ++i) {
+        const int piece = stats.at<int>(i, cv::CC_STAT_AREA);
+        total += 10 * piece > area && !(componentBox(stats, i) & near).empty() ? piece : 0;
+    }
+    if (area < kPieceShare * total) {
+        return {};
+    }
     const double aspect = static_cast<double>(box.width) / box.height;
-    const double fill = static_cast<double>(stats.at<int>(largest, cv::CC_STAT_AREA)) / box.area();
+    const double fill = static_cast<double>(area) / box.area();
     if (box.height < kSmallest || aspect < kNarrowest || aspect > kWidest || fill > kFullest) {
         return {};
     }

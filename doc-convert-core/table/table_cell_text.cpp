@@ -480,8 +480,14 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
         return;
     }
     // A checklist's tick detected alone in its cell reads as another sign
-    // or a letter ("<", "V", "?"): the mark its ink draws stands.
-    if (cell.lines.size() == 1 && !light && utf8Characters(cell.lines.front().text) == 1) {
+    // or a letter ("<", "V", "?"): the mark its ink draws stands, unless a
+    // letter or digit was read surely.
+    constexpr double kSureLetter = 0.9;
+    const auto surelyAlphanumeric = [](const OcrLine& line) {
+        return std::isalnum(static_cast<unsigned char>(line.text.front())) != 0 && line.confidence >= kSureLetter;
+    };
+    if (cell.lines.size() == 1 && !light && utf8Characters(cell.lines.front().text) == 1 &&
+        !surelyAlphanumeric(cell.lines.front())) {
         OcrLine& line = cell.lines.front();
         const cv::Rect box = linePixels(line) - covered.tl();
         cv::Rect inked;
@@ -514,7 +520,7 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
         const cv::Rect crop =
             (cv::Rect(grown.x - margin, grown.y, grown.width + 2 * margin, grown.height) + covered.tl()) &
             cv::Rect(0, 0, rgb.cols, rgb.rows);
-        rereads.push_back({index, i, crop});
+        rereads.push_back({index, i, crop, {}});
         crops.push_back(rgbPageImage(rgb(crop).clone(), raster, 1.0, "#cell"));
     }
 }

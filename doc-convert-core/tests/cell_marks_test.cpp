@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,21 @@ const std::vector<const char*> kFaces{"DejaVu Sans",      "DejaVu Serif",     "F
                                       "Noto Sans CJK SC", "AR PL UMing CN",   "AR PL UKai CN",
                                       "Liberation Sans",  "Nimbus Sans Narrow", "Noto Serif CJK SC"};
 
+// The ink as a photograph leaves it round a lone mark: a grain of specks,
+// and off to one side a bit of the cell's rule its blur kept.
+cv::Mat withGrainAndRule(const cv::Mat& ink)
+{
+    cv::Mat out = cv::Mat::zeros(ink.rows, ink.cols + ink.rows, CV_8UC1);
+    ink.copyTo(out(cv::Rect(0, 0, ink.cols, ink.rows)));
+    for (int k = 0; k < 12; ++k) {
+        out.at<std::uint8_t>((k * 7) % out.rows, (k * 13) % ink.cols) = 255;
+    }
+    cv::rectangle(out, cv::Rect(out.cols - 3, out.rows / 4, 2, out.rows / 2), cv::Scalar(255), cv::FILLED);
+    return out;
+}
+
 // Each face at the sizes a cell read at 300 dpi holds (a 10 to 14 point
-// mark), sharp and through a scan's blur.
+// mark), sharp and through a scan's blur, and with a photograph's grain.
 TEST(CellMarksTest, TicksAndCrossesAreTheirMarksInEveryFace)
 {
     struct Case {
@@ -74,10 +88,13 @@ TEST(CellMarksTest, TicksAndCrossesAreTheirMarksInEveryFace)
         for (const char* face : kFaces) {
             for (const int pixels : {44, 60}) {
                 for (const double blur : {0.0, 1.0}) {
-                    ++drawn;
-                    const std::string_view mark = handMarkOf(drawnInk(c.glyph, face, pixels, blur));
-                    read += mark == c.mark ? 1 : 0;
-                    EXPECT_TRUE(mark.empty() || mark == c.mark) << c.glyph << " in " << face << " at " << pixels;
+                    const cv::Mat ink = drawnInk(c.glyph, face, pixels, blur);
+                    for (const cv::Mat& seen : {ink, withGrainAndRule(ink)}) {
+                        ++drawn;
+                        const std::string_view mark = handMarkOf(seen);
+                        read += mark == c.mark ? 1 : 0;
+                        EXPECT_TRUE(mark.empty() || mark == c.mark) << c.glyph << " in " << face << " at " << pixels;
+                    }
                 }
             }
         }
@@ -88,7 +105,7 @@ TEST(CellMarksTest, TicksAndCrossesAreTheirMarksInEveryFace)
 
 TEST(CellMarksTest, DigitsLettersAndSignsAreNoMark)
 {
-    for (const char* glyph : {"1", "2", "4", "7", "8", "0", "v", "V", "L", "J", "y", "k", "<", "/", "~", "-",
+    for (const char* glyph : {"1", "2", "4", "7", "8", "0", "v", "V", "L", "J", "y", "k", "f", "<", "/", "~", "-",
                               "\u53E3", "\u4E00", "\u4EBA", "\u5341", "\u5165"}) {
         for (const char* face : kFaces) {
             for (const int pixels : {30, 44, 60}) {
