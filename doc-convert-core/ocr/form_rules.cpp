@@ -370,9 +370,9 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
         const auto inside = [&](int x) { return x >= 0 && x < rgb.cols; };
         int x = edge;
         // The box's edge may run through the mark (a photograph's soft full
-        // stop): the search starts at the paper before it.
-        // Where the ink there is wider than a mark, the edge runs along the
-        // line's last character: the mark is sought past what of it is left.
+        // stop): the search starts at the paper before it. Where the ink
+        // there is wider than a mark, the edge runs along the line's last
+        // character: the mark is sought past what of it is left.
         if (inside(edge - step) && (inked(edge, span.y0, span.y1) || inked(edge - step, span.y0, span.y1))) {
             int back = 1;
             while (back <= mark && inside(edge - step * back) && inked(edge - step * back, span.y0, span.y1)) {

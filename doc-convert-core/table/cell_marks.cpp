@@ -15,7 +15,7 @@ namespace {
 // A mark is drawn in strokes, at most about twice as wide as it is high
 // (a dash is flatter, a blot fuller); a radical sign's steep long arm
 // leaves it as narrow as 0.4 of its height.
-constexpr double kNarrowest = 0.4; // width over height
+constexpr double kNarrowest = 0.4;  // width over height
 constexpr double kWidest = 1.8;
 constexpr double kFullest = 0.6;    // of its box inked
 constexpr int kSmallest = 8;        // pixels high: less is a speck
