@@ -297,13 +297,19 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
                          columns.back().at - columns.front().at + 2 * kSameLine + 1,
                          rows.back().at - rows.front().at + 2 * kSameLine + 1);
     const cv::Rect inkBounds(0, 0, raster.ink.cols, raster.ink.rows);
+    // A scan's lean carries the frame's own sides a few pixels past its
+    // straight box: that is no ink beyond it.
+    const int leanAcross = drift(frame.height);
+    const int leanDown = drift(frame.width);
+    const cv::Rect leaning(frame.x - leanAcross, frame.y - leanDown, frame.width + 2 * leanAcross,
+                           frame.height + 2 * leanDown);
     const auto withinFrame = [&](const Box& box) {
         const cv::Rect pixels = rasterPixelsOf(box, originX, originY, false) & inkBounds;
         if (raster.ink.empty() || pixels.empty() || (pixels & frame) == pixels) {
             return box;
         }
         cv::Mat beyond = raster.ink(pixels).clone();
-        const cv::Rect inside = (pixels & frame) - pixels.tl();
+        const cv::Rect inside = (pixels & leaning) - pixels.tl();
         if (!inside.empty()) {
             beyond(inside).setTo(0);
         }

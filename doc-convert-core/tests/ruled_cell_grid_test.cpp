@@ -416,6 +416,48 @@ TEST(RuledCellGridTest, TheHairlinesOfAWideGridScannedTurnedHalfADegreeAreItsRul
     }
 }
 
+// A goods list scanned turned by under a degree: a narrow numbers' column,
+// every row ruled, and a remark row under the items, one cell across the
+// columns. The detector's boxes of the first column run on over the paper
+// left of the frame, where the frame's leaning side stands a few pixels
+// past its straight box: that was ink beyond the frame, the rules' reading
+// was given up, and the remark was cut into the columns over it.
+TEST(RuledCellGridTest, ACellRunningPastAScansLeaningFrameIsTheFramesCell)
+{
+    const int columns[] = {60, 140, 380, 540, 700};
+    constexpr int kItems = 7;
+    const int foot = 60 + 110 * (kItems + 1);
+    for (const double degrees : {0.8, -0.8}) {
+        SCOPED_TRACE(degrees);
+        cv::Mat rgb(foot + 80, 760, CV_8UC3, cv::Scalar(250, 250, 250));
+        const cv::Scalar ink(40, 40, 40);
+        std::vector<Box> detected;
+        for (int row = 0; row <= kItems + 1; ++row) {
+            cv::line(rgb, cv::Point(60, 60 + 110 * row), cv::Point(700, 60 + 110 * row), ink, 1);
+        }
+        for (const int x : columns) {
+            const bool side = x == 60 || x == 700;
+            cv::line(rgb, cv::Point(x, 60), cv::Point(x, side ? foot : foot - 110), ink, 1);
+        }
+        for (int row = 0; row < kItems; ++row) {
+            for (int c = 0; c < 4; ++c) {
+                cv::rectangle(rgb, cv::Rect(columns[c] + 15, 100 + 110 * row, 40, 14), ink, cv::FILLED);
+                const double left = c == 0 ? 30.0 : columns[c] + 2.0;
+                detected.push_back({left, 62.0 + 110 * row, columns[c + 1] - 2.0 - left, 106});
+            }
+        }
+        cv::rectangle(rgb, cv::Rect(80, foot - 70, 400, 14), ink, cv::FILLED);
+        detected.push_back({62, foot - 108.0, 636, 106});
+        const cv::Mat turning = cv::getRotationMatrix2D(cv::Point2f(380, foot / 2.0F), degrees, 1.0);
+        cv::Mat turned;
+        cv::warpAffine(rgb, turned, turning, rgb.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar(250, 250, 250));
+        const std::vector<Box> cells = ruledGridCells(tableRulingOf(turned), 0, 0, detected);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](const Box& cell) { return cell.width > 600; }));
+    }
+}
+
 // A wide grid of rules, every row and column ruled (eight columns 150
 // pixels wide, six rows 40 high), photographed turned by under a degree:
 // each side is found where its rule runs, so every slot is a cell of its
