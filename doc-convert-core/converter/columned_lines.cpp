@@ -46,55 +46,6 @@ bool isAsciiAlnum(char c)
     return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80;
 }
 
-// Whether a minus sign at `at` opens an amount set apart from the word it
-// follows: the recogniser reads the column gap before a negative figure as
-// nothing ("pcs-3.75-22.50"). A code's hyphen ("TN-2420", "CN-02") is
-// followed by no decimal part, a date's ("2026-12-18") by none either.
-bool opensNegativeAmount(std::string_view text, std::size_t at)
-{
-    if (at == 0 || text[at] != '-' || !isAsciiAlnum(text[at - 1])) {
-        return false;
-    }
-    std::size_t end = at + 1;
-    while (end < text.size() && (isAsciiAlnum(text[end]) || text[end] == '.' || text[end] == ',')) {
-        ++end;
-    }
-    const std::string_view figure = text.substr(at + 1, end - at - 1);
-    const std::size_t point = figure.find_last_of('.');
-    return !figure.empty() && point != std::string_view::npos && point > 0 &&
-           (figure.size() - point - 1 == 1 || figure.size() - point - 1 == 2) &&
-           std::all_of(figure.begin(), figure.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == ','; });
-}
-
-// The words of a line, parted at white space, at a "±" (a speck between
-// two figures the recogniser reads as one: "5±71.95±359.7") and before a
-// negative amount run into the word before it.
-std::vector<std::string_view> tokens(std::string_view text)
-{
-    constexpr std::string_view kSpeck = "\u00B1";
-    const auto parts = [&](std::size_t at) {
-        return std::isspace(static_cast<unsigned char>(text[at])) != 0 || text.substr(at, kSpeck.size()) == kSpeck;
-    };
-    const auto stride = [&](std::size_t at) { return text.substr(at, kSpeck.size()) == kSpeck ? kSpeck.size() : 1; };
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && parts(i)) {
-            i += stride(i);
-        }
-        std::size_t end = i;
-        while (end < text.size() && !parts(end) && (end == i || !opensNegativeAmount(text, end))) {
-            ++end;
-        }
-        if (end > i) {
-            out.push_back(text.substr(i, end - i));
-        }
-        i = end;
-    }
-    return out;
-}
-
 // A word less the signs and marks round it: a currency sign, a sign, a
 // speck the recogniser read as "±" or "'".
 std::string_view withoutMarks(std::string_view word)
@@ -157,6 +108,50 @@ Figure figureOf(std::string_view word)
     const std::size_t mark = word.find_last_of(".,");
     const std::size_t decimals = mark == std::string_view::npos ? 0 : word.size() - mark - 1;
     return {true, decimals == 1 || decimals == 2};
+}
+
+// Whether a minus sign at `at` opens an amount set apart from the word it
+// follows: the recogniser reads the column gap before a negative figure as
+// nothing ("pcs-3.75-22.50"). A code's hyphen ("TN-2420", "CN-02") is
+// followed by no decimal part, a date's ("2026-12-18") by none either.
+bool opensNegativeAmount(std::string_view text, std::size_t at)
+{
+    if (at == 0 || text[at] != '-' || !isAsciiAlnum(text[at - 1])) {
+        return false;
+    }
+    std::size_t end = at + 1;
+    while (end < text.size() && (isAsciiAlnum(text[end]) || text[end] == '.' || text[end] == ',')) {
+        ++end;
+    }
+    return figureOf(text.substr(at + 1, end - at - 1)).fraction;
+}
+
+// The words of a line, parted at white space, at a "±" (a speck between
+// two figures the recogniser reads as one: "5±71.95±359.7") and before a
+// negative amount run into the word before it.
+std::vector<std::string_view> tokens(std::string_view text)
+{
+    constexpr std::string_view kSpeck = "\u00B1";
+    const auto parts = [&](std::size_t at) {
+        return std::isspace(static_cast<unsigned char>(text[at])) != 0 || text.substr(at, kSpeck.size()) == kSpeck;
+    };
+    const auto stride = [&](std::size_t at) { return text.substr(at, kSpeck.size()) == kSpeck ? kSpeck.size() : 1; };
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && parts(i)) {
+            i += stride(i);
+        }
+        std::size_t end = i;
+        while (end < text.size() && !parts(end) && (end == i || !opensNegativeAmount(text, end))) {
+            ++end;
+        }
+        if (end > i) {
+            out.push_back(text.substr(i, end - i));
+        }
+        i = end;
+    }
+    return out;
 }
 
 std::vector<PrintedRow> printedRows(const std::vector<OcrLine>& lines)

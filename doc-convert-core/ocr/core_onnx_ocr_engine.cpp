@@ -304,7 +304,7 @@ std::vector<std::size_t> widthOrder(const std::vector<int>& tensorWidths)
 
 // What the recogniser reads wrong the same way in every line: figures of
 // two widths, the euro and Celsius signs, a date run into its time, "一"
-// read as a dash, an amount in words.
+// read as a dash, a closing comma read narrow, an amount in words.
 void mendReading(std::string& text)
 {
     mendMixedWidthDigits(text);

@@ -217,16 +217,17 @@ std::vector<cv::Rect> inkPiecesOf(const cv::Mat& ink, double dpi)
     return pieces;
 }
 
-// The one line of ink in the part of a cell raster the cell covers, for a
-// cell the text detector found nothing in: the box of its ink, rules and
+// The one line of a cell's `ink` (as cellInkOf gives it for `cell`, the part
+// of the raster the cell covers), for a cell the text detector found
+// nothing in: the box of its ink, rules and
 // specks left out, grown by a fiftieth of an inch; empty when there is no
 // ink or it is taller than a line. Thin bits off the rows of its largest
 // piece are what the rule over or under it left on a photograph (its blur
 // and its slant leave broken stubs of it), not the line's: taken in, they
 // would stretch its box to the rule and the line would not read.
-cv::Rect loneLineOf(const cv::Mat& rgb, const cv::Rect& cell, double dpi, bool& light)
+cv::Rect loneLineOf(const cv::Mat& ink, const cv::Rect& cell, double dpi)
 {
-    std::vector<cv::Rect> pieces = inkPiecesOf(cellInkOf(rgb, cell, light), dpi);
+    std::vector<cv::Rect> pieces = inkPiecesOf(ink, dpi);
     // Ink against the cell's edge is what its rules left (a blurred corner,
     // a broken rule) where other ink lies clear of it.
     const auto atEdge = [&](const cv::Rect& piece) {
@@ -410,7 +411,7 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
         return;
     }
     bool light = false;
-    const cv::Mat ink = cell.lines.empty() ? cv::Mat() : cellInkOf(rgb, covered, light);
+    const cv::Mat ink = cellInkOf(rgb, covered, light);
     const std::vector<cv::Rect> pieces = cell.lines.empty() ? std::vector<cv::Rect>{} : inkPiecesOf(ink, raster.dpiY);
     // A line read doubtfully over no ink but the cell's rules is a stroke of
     // a rule (a narrow unit column's side read as "L" beside its "台"); one
@@ -466,7 +467,7 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
                             [&](const cv::Rect& piece) { return !(piece & (box - covered.tl())).empty(); });
     });
     if (cell.lines.empty()) {
-        const cv::Rect box = loneLineOf(rgb, covered, raster.dpiY, light);
+        const cv::Rect box = loneLineOf(ink, covered, raster.dpiY);
         if (!box.empty()) {
             PageImage crop = rgbPageImage(rgb(box).clone(), raster, 1.0, "#cell");
             if (light) {
@@ -474,7 +475,7 @@ void planRereads(const PageImage& raster, std::size_t index, CellRead& cell, std
                     value = static_cast<std::uint8_t>(255 - value);
                 }
             }
-            rereads.push_back({index, std::nullopt, box, handMarkOf(cellInkOf(rgb, covered, light)(box - covered.tl()))});
+            rereads.push_back({index, std::nullopt, box, handMarkOf(ink(box - covered.tl()))});
             crops.push_back(std::move(crop));
         }
         return;
