@@ -22,6 +22,7 @@ constexpr double kEvenStep = 1.3;      // of the run's closest step: still the n
 constexpr double kFirstStep = 4.0;     // of a line's height: the farthest the second row may stand
 constexpr int kMinRows = 2;
 constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
+constexpr double kLetterSpace = 0.25; // of a line's height: paper between one word's letters, short of a word space
 constexpr double kSpeckRows = 0.2;   // of the rows at most inked in a gutter
 constexpr double kRuleLetters = 2.0; // of a line's height: a stroke across that long is a rule
 constexpr double kRowInset = 0.1;    // of a row's height, off its top and foot
@@ -527,6 +528,7 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
     const double allowed = kSpeckRows * static_cast<double>(table.rows.size() - under);
     const int namesEnd = static_cast<int>(std::lround(table.namesRight)) - raster.left;
     const int narrowest = std::max(2, static_cast<int>(std::lround(kFigureGap * table.lineHeight)));
+    const double letterSpace = kLetterSpace * table.lineHeight;
     // A hyphen is too thin to count as a letter's stroke down its pixel
     // columns: the paper round it in a code set down a column of rows
     // ("XS2611-012") is no gutter. A run of marks across a third of the
@@ -614,7 +616,11 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
             while (last < head.cols && head.at<std::uint8_t>(0, last) == 0) {
                 ++last;
             }
-            const int inRun = std::clamp(static_cast<int>(std::ceil(middle - 0.5)), start, at - 1);
+            // The edge keeps off the heads' letters by half a letter space
+            // where the paper allows: a cell reaching to a letter takes in
+            // its stem ("Qty 1" for "Qty" before "Unit").
+            const double keepOff = std::min(0.5 * letterSpace, (at - 1 - start) / 2.0);
+            const double inRun = std::clamp(std::ceil(middle - 0.5), start + keepOff, at - 1 - keepOff);
             if (nearest < 0.0 || std::abs(inRun - middle) < nearest) {
                 nearest = std::abs(inRun - middle);
                 edge = inRun;
@@ -632,15 +638,24 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // gap holds a figure's halves. Names' word spaces line up by
         // chance: a gutter among them parts a column only where it is a
         // line high wide and stands between two heads (a carton's
-        // numbers before its goods).
+        // numbers before its goods), or where a head starts on the
+        // gutter's far side, set flush with its column's words (a short
+        // reference before its goods' names).
         const bool amongNames = x <= namesEnd;
+        int headFrom = from;
+        while (headFrom < head.cols && head.at<std::uint8_t>(0, headFrom) == 0) {
+            ++headFrom;
+        }
+        const bool headOnFarSide = std::abs(headFrom - x) <= letterSpace;
         // Under heads, a gutter over which they leave no more than the
         // space between one head's letters lies inside that head's column:
         // a photograph's blur took the point of its few figures ("812." |
-        // "40" under "Cre" | "dit").
-        const bool underOneHead = table.headed && widest < narrowest;
+        // "40" under "Cre" | "dit"). A word space between them parts two
+        // heads set close ("Qty Unit").
+        const bool underOneHead = table.headed && widest < letterSpace;
         if (widest > 0 && !underOneHead &&
-            (!amongNames || (table.headed && x - from >= table.lineHeight && widest >= narrowest))) {
+            (!amongNames ||
+             (table.headed && widest >= narrowest && (x - from >= table.lineHeight || headOnFarSide)))) {
             edges.push_back(raster.left + edge);
         }
     }
@@ -715,8 +730,9 @@ bool figureHalves(std::string_view left, std::string_view right)
 
 } // namespace
 
-bool splitsAFigure(const RecognizedTable& table)
+std::vector<double> edgesSplittingFigures(const RecognizedTable& table)
 {
+    std::vector<double> edges;
     for (const TableCell& left : table.cells) {
         const std::string_view leftText = withoutSpaces(left.text);
         if (leftText.empty()) {
@@ -725,11 +741,53 @@ bool splitsAFigure(const RecognizedTable& table)
         for (const TableCell& right : table.cells) {
             if (right.row == left.row && right.rowSpan == left.rowSpan && right.col == left.col + left.colSpan &&
                 figureHalves(leftText, withoutSpaces(right.text))) {
-                return true;
+                const double edge = boxRight(left.bbox);
+                if (std::none_of(edges.begin(), edges.end(), [&](double e) { return std::abs(e - edge) < 0.5; })) {
+                    edges.push_back(edge);
+                }
             }
         }
     }
-    return false;
+    return edges;
+}
+
+bool splitsAFigure(const RecognizedTable& table)
+{
+    return !edgesSplittingFigures(table).empty();
+}
+
+std::vector<Box> joinedAtEdges(std::vector<Box> cells, const std::vector<double>& edges)
+{
+    // The table's edges may stand a little off the cells' (snapped to one
+    // grid): each joins at the cells' edge nearest it.
+    std::vector<double> joined;
+    for (const double edge : edges) {
+        double nearest = -1.0;
+        for (const Box& cell : cells) {
+            const double right = boxRight(cell);
+            if (nearest < 0.0 || std::abs(right - edge) < std::abs(nearest - edge)) {
+                nearest = right;
+            }
+        }
+        joined.push_back(nearest);
+    }
+    const auto onAnEdge = [&](double x) {
+        return std::any_of(joined.begin(), joined.end(), [&](double e) { return std::abs(x - e) < 0.5; });
+    };
+    for (std::size_t i = 0; i < cells.size();) {
+        const auto next = std::find_if(cells.begin(), cells.end(), [&](const Box& cell) {
+            return std::abs(cell.x - boxRight(cells[i])) < 0.5 && std::abs(cell.y - cells[i].y) < 0.5;
+        });
+        if (next == cells.end() || !onAnEdge(boxRight(cells[i]))) {
+            ++i;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(next - cells.begin());
+        cells[i].width = boxRight(*next) - cells[i].x;
+        cells.erase(next);
+        i -= at < i ? 1 : 0; // the joined cell may stand on another edge
+    }
+    return cells;
 }
 
 } // namespace doc::convert

@@ -51,10 +51,12 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
 // photograph's blur took the points of a column's few figures). A last column
 // whose few figures would pass for specks in the paper right of the others (a
 // folio's one credit) is a column where a head of its own stands over it.
-// Among the names only a gutter a line high wide between two heads parts a
-// column (a carton's numbers before its goods). Empty when the ink gives
-// fewer than two columns, or when a stroke runs down through the rows (a
-// ruled table, read by its rules).
+// Among the names only a gutter between two heads parts a column, a line
+// high wide (a carton's numbers before its goods) or with a head set flush on
+// its far side (a short reference before its goods' names). An edge keeps
+// off the heads' letters. Empty when the ink gives fewer than two columns, or
+// when a stroke runs down through the rows (a ruled table, read by its
+// rules).
 std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& table);
 
 // Whether two cells side by side in a row hold the halves of one sum of
@@ -62,5 +64,13 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
 // "23." | "99", "1," | "140.00"): the paper round a point a photograph's
 // blur took away, in a column of few figures, passed for a gutter.
 bool splitsAFigure(const RecognizedTable& table);
+
+// Where such halves stand: the page x of each column edge between them, once.
+std::vector<double> edgesSplittingFigures(const RecognizedTable& table);
+
+// The cells with the columns either side of each edge in `edges` joined: a
+// cell whose right side lies within half a pixel of one takes in the cell
+// right of it in its row.
+std::vector<Box> joinedAtEdges(std::vector<Box> cells, const std::vector<double>& edges);
 
 } // namespace doc::convert

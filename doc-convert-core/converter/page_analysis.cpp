@@ -207,17 +207,27 @@ Status buildColumnedTable(const PageImage& page, IOcrEngine* ocr, const Columned
     constexpr double kColumnedTableConfidence = 0.7;
     PerfStage stage("analysis.columned_lines_table");
     table.reset();
-    Box box = found.box;
-    SnappedCellGrid grid = snapCellBoxesToGrid(columnedLinesCells(page, found), box);
-    if (grid.rows < 2 || grid.cols < 2 || grid.candidates.empty() || (sameRows > 0 && grid.rows != sameRows) ||
-        grid.cols <= fewerColumns) {
-        return {};
-    }
-    TableBuildResult built = buildRecognizedTable(page, box, grid.candidates, grid.rows, grid.cols,
-                                                  kColumnedTableConfidence, ocr, std::move(grid.rowHeights),
-                                                  std::move(grid.columnWidths));
-    if (!built.status.ok()) {
-        return built.status;
+    std::vector<Box> cells = columnedLinesCells(page, found);
+    TableBuildResult built;
+    // Paper a photograph's blur left round a figure's point passed for a
+    // gutter: the columns either side of it are one, read again as one.
+    for (bool joined = false;; joined = true) {
+        Box box = found.box;
+        SnappedCellGrid grid = snapCellBoxesToGrid(cells, box);
+        if (grid.rows < 2 || grid.cols < 2 || grid.candidates.empty() ||
+            (sameRows > 0 && grid.rows != sameRows) || grid.cols <= fewerColumns) {
+            return {};
+        }
+        built = buildRecognizedTable(page, box, grid.candidates, grid.rows, grid.cols, kColumnedTableConfidence,
+                                     ocr, std::move(grid.rowHeights), std::move(grid.columnWidths));
+        if (!built.status.ok()) {
+            return built.status;
+        }
+        const std::vector<double> splits = joined ? std::vector<double>{} : edgesSplittingFigures(built.table);
+        if (splits.empty()) {
+            break;
+        }
+        cells = joinedAtEdges(std::move(cells), splits);
     }
     stage.setDetail("rows=" + std::to_string(built.table.rows) + " cols=" + std::to_string(built.table.cols));
     if (!built.table.cells.empty()) {

@@ -1,6 +1,7 @@
 #include "doc-convert-core/converter/columned_lines.h"
 #include "doc-convert-core/converter/document_converter.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/tests/exported_sheet.h"
 #include "doc-convert-core/tests/office_readers.h"
 #include "doc-convert-core/tests/rendered_pages.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -510,6 +513,105 @@ TEST(ColumnedLinesTest, AStatementsDebitsAndCreditsAreColumnsWhateverTheirPoints
     }
 }
 
+// A credit note's items at 200 and 300 dpi, set as a word processor sets a
+// table: each column as wide as its widest text and a cell's padding either
+// side, the short reference column a padding's width from the goods' names
+// (the detector reads each row's reference and name as one line), bold
+// heads over right-aligned columns set a word space apart where a head is
+// wider than its units ("Qty Unit"). Each column stands apart, every drawn
+// text inside its own, and no edge touches a head's letters.
+TEST(ColumnedLinesTest, AShortReferenceAndHeadsSetCloseAreColumnsOfTheirOwn)
+{
+    testing::ensureGuiApplication();
+    const std::vector<std::vector<std::string>> rows{
+        {"Ref", "Description", "Qty", "Unit", "Unit price", "Amount"},
+        {"CN-01", "Returned goods: A4 copier paper 80 g, damaged in transit", "20", "box", "24.50", "490.00"},
+        {"CN-02", "Price correction, toner cartridge TN-2420", "6", "pcs", "-3.75", "-22.50"},
+        {"CN-03", "Freight charge refunded", "1", "lot", "35.00", "35.00"},
+        {"CN-04", "Ring binders 2-ring, wrong colour supplied", "48", "pcs", "1.95", "93.60"}};
+    const std::vector<bool> alignedRight{false, false, true, true, true, true};
+    for (const double dpi : {200.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        const double pt = dpi / 72.0;
+        const double width = 8.3 * dpi;
+        QImage image(static_cast<int>(width), static_cast<int>(1.4 * dpi), QImage::Format_RGB888);
+        image.fill(QColor(250, 250, 247));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(static_cast<int>(std::lround(9.5 * pt)));
+        QFont bold = font;
+        bold.setBold(true);
+        // The columns' widths: the widest text and the padding; the names
+        // take what the others leave.
+        const double padding = 3.0 * pt;
+        const double left = 0.8 * dpi;
+        const double right = width - 0.6 * dpi;
+        std::vector<double> widths(alignedRight.size(), 0.0);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const QFontMetricsF metrics(r == 0 ? bold : font);
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                widths[c] = std::max(widths[c], metrics.horizontalAdvance(QString::fromStdString(rows[r][c])) +
+                                                    2.0 * padding);
+            }
+        }
+        widths[1] = right - left;
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            widths[1] -= c == 1 ? 0.0 : widths[c];
+        }
+        std::vector<OcrLine> lines;
+        std::vector<std::vector<std::pair<double, double>>> spans(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            painter.setFont(r == 0 ? bold : font);
+            painter.setPen(QColor(20, 20, 22));
+            const double baseline = 0.25 * dpi + r * 18.0 * pt;
+            double x = left;
+            QRectF named;
+            QRectF figured;
+            std::string name;
+            std::string figures;
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                const std::string& text = rows[r][c];
+                const QRectF box = alignedRight[c] ? drawText(painter, text, x + widths[c] - padding, baseline, true)
+                                                   : drawText(painter, text, x + padding, baseline, false);
+                spans[r].emplace_back(box.left(), box.right());
+                QRectF& line = c < 2 ? named : figured;
+                std::string& read = c < 2 ? name : figures;
+                line = line.isNull() ? box : line.united(box);
+                read += (read.empty() ? "" : " ") + text;
+                x += widths[c];
+            }
+            lines.push_back(readingOf(name, named));
+            lines.push_back(readingOf(figures, figured));
+        }
+        painter.end();
+        const PageImage page = testing::pageFromImage(image, dpi);
+        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+        ASSERT_EQ(tables.size(), 1u);
+        ASSERT_TRUE(tables[0].headed);
+        ASSERT_EQ(tables[0].rows.size(), rows.size());
+        const std::vector<Box> cells = columnedLinesCells(page, tables[0]);
+        ASSERT_EQ(cells.size(), rows.size() * widths.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                const Box& cell = cells[r * widths.size() + c];
+                EXPECT_LE(cell.x, spans[r][c].first + 1.0) << rows[r][c];
+                EXPECT_GE(cell.x + cell.width, spans[r][c].second - 1.0) << rows[r][c];
+            }
+        }
+        // Paper two pixels either side of each edge over the heads.
+        const Box& heads = tables[0].rows.front();
+        for (std::size_t c = 1; c < widths.size(); ++c) {
+            const int edge = static_cast<int>(std::lround(cells[c].x));
+            for (int y = static_cast<int>(heads.y); y < static_cast<int>(heads.y + heads.height); ++y) {
+                for (int x = edge - 2; x <= edge + 2; ++x) {
+                    ASSERT_GT(qGray(image.pixel(x, y)), 160) << "edge " << c << " at " << edge << " over " << x;
+                }
+            }
+        }
+    }
+}
+
 // Figures cut in two at their point or a thousands mark, read as two cells
 // beside each other (a photographed statement's sparse "Paid in" column,
 // its points lost to the blur, read by the paper between its digits), and
@@ -753,28 +855,8 @@ TEST(ColumnedLinesTest, ACodesHyphenPartsNoColumn)
 // space apart over wider gutters, are parted between their words.
 TEST(ColumnedLinesTest, APackingListsColumnsAreItsCellsInExcel)
 {
-    ConversionOptions options;
-    options.modelsRoot = testing::installedModelsRoot();
-    options.inferenceThreads = 2;
-    const QImage sheet(QString::fromStdString(testing::testDataPath("office_packing_list_200.png").string()));
-    ASSERT_FALSE(sheet.isNull());
-    const testing::TempDir dir;
-    const auto path = dir.path() / "packing.xlsx";
-    const OfficeConversionResult result =
-        DocumentConverter().convertXlsx({testing::pageFromImage(sheet.convertToFormat(QImage::Format_RGB888), 200.0)},
-                                        path, options);
-    ASSERT_EQ(result.status.code, 0) << result.status.message;
-    const auto zip = testing::readZip(path);
-    ASSERT_TRUE(zip.has_value());
-    const std::vector<std::vector<std::string>> rows =
-        testing::sheetRows(zip->contents.at("xl/worksheets/sheet1.xml"));
-    std::string read;
-    for (const std::vector<std::string>& row : rows) {
-        for (const std::string& cell : row) {
-            read += "[" + cell + "]";
-        }
-        read += "\n";
-    }
+    const std::vector<std::vector<std::string>> rows = testing::exportedSheetRows("office_packing_list_200.png", 200.0);
+    const std::string read = testing::bracketedRows(rows);
     const std::vector<std::vector<std::string>> expected{
         {"Carton No.", "Description", "Qty (pcs)", "N.W. (kg)", "G.W. (kg)", "Meas. (cm)"},
         {"1-40", "Stainless steel saucepan 18 cm", "960", "672.0", "736.0", "52x38x34"},

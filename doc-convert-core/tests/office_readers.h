@@ -114,6 +114,19 @@ inline std::vector<std::vector<std::string>> sheetRows(const std::string& xml)
     return rows;
 }
 
+// Rows printed for a failure's message: each cell in brackets, a row a line.
+inline std::string bracketedRows(const std::vector<std::vector<std::string>>& rows)
+{
+    std::string printed;
+    for (const std::vector<std::string>& row : rows) {
+        for (const std::string& cell : row) {
+            printed += "[" + cell + "]";
+        }
+        printed += "\n";
+    }
+    return printed;
+}
+
 // A PNG decoded with libpng into 8-bit RGBA rows.
 struct DecodedPng {
     int width = 0;
