@@ -320,9 +320,38 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         return Box{originX + kept.x, originY + kept.y, static_cast<double>(kept.width),
                    static_cast<double>(kept.height)};
     };
-    Box found = withinFrame(detected.front());
+    // A printed line the region took in just over or under the frame (the
+    // signers' line set close under a payroll's last rule) is no row of a
+    // table beyond it: the detector's boxes on it, each in one band of a
+    // line lying past the frame but for a quarter of a row, are left to
+    // the page's text. Boxes beyond it in any other way still refuse the
+    // rules' reading.
+    const auto pastFrame = [&](const Box& box, bool under) {
+        const double top = box.y - originY;
+        const double bottom = top + box.height;
+        return under ? bottom > rows.back().at + down && top >= rows.back().at - down
+                     : top < rows.front().at - down && bottom <= rows.front().at + down;
+    };
+    std::vector<Box> framed;
+    std::vector<Box> past;
     for (const Box& box : detected) {
-        uniteBox(found, withinFrame(box));
+        const Box within = withinFrame(box);
+        (pastFrame(within, true) || pastFrame(within, false) ? past : framed).push_back(within);
+    }
+    const bool oneLine =
+        !past.empty() && !framed.empty() &&
+        std::all_of(past.begin(), past.end(), [&](const Box& box) { return pastFrame(box, pastFrame(past[0], true)); }) &&
+        std::all_of(past.begin(), past.end(), [&](const Box& box) {
+            return std::all_of(past.begin(), past.end(), [&](const Box& other) {
+                return box.y < other.y + other.height && other.y < box.y + box.height;
+            });
+        });
+    if (!oneLine) {
+        framed.insert(framed.end(), past.begin(), past.end());
+    }
+    Box found = framed.front();
+    for (const Box& box : framed) {
+        uniteBox(found, box);
     }
     if (found.x - originX < columns.front().at - across || found.x + found.width - originX > columns.back().at + across ||
         found.y - originY < rows.front().at - down || found.y + found.height - originY > rows.back().at + down) {

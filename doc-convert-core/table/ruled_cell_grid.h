@@ -18,7 +18,9 @@ namespace doc::convert {
 // the grid on all four sides with two rows and two columns or more, every
 // cell is a rectangle, and the detector's cells (page pixels) lie within
 // that frame, to a quarter of a row or column, or run on past it over blank
-// paper only: ink it found beyond the rules is a table they do not frame.
+// paper only: ink it found beyond the rules is a table they do not frame,
+// unless it is one printed line just over or under the frame, which is the
+// page's text (a payroll's signers set close under its last rule).
 // Empty too where the detector's cells stand one over another in two of the
 // rules' cells or more: rows drawn without rules (an invoice's items between
 // its column rules), which the rules alone would join into one.

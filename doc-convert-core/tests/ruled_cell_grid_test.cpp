@@ -153,12 +153,21 @@ TEST(RuledCellGridTest, ABoxWhoseRowsHoldTheirTextAtTheTopIsReadAsItsRulesMakeIt
     });
     EXPECT_NEAR(tallest->height, 280, 4);
     EXPECT_EQ(ruledGridCells(tableRulingOf(box(true)), 0, 0, detected).size(), 0u);
-    // Cells found beyond the frame are still a table the rules do not frame.
+    // One line set close under the frame (the signers' under a payroll's
+    // last rule), which the region took in, is the page's text: the rules'
+    // cells stand. Two rows found beyond the frame are still a table the
+    // rules do not frame, and so is the line beside a row the frame holds.
     std::vector<Box> beyond = detected;
-    beyond.push_back({62, 292, 496, 60});
-    cv::Mat taller(360, 700, CV_8UC3, cv::Scalar(250, 250, 250));
+    beyond.push_back({62, 292, 496, 40});
+    cv::Mat taller(400, 700, CV_8UC3, cv::Scalar(250, 250, 250));
     box(false).copyTo(taller(cv::Rect(0, 0, 700, 300)));
-    text(taller, 75, 310, 300);
+    text(taller, 75, 306, 300);
+    EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 6u);
+    text(taller, 75, 350, 300);
+    beyond.push_back({62, 340, 496, 40});
+    EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
+    beyond.pop_back();
+    beyond.push_back({62, 210, 496, 100}); // from the last row down past the frame
     EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
 }
 
