@@ -34,6 +34,57 @@ void placeOnBox(OcrLine& line, const Box& box)
 constexpr double kAtCropSide = 2.0;     // pixels: a reading this close to its crop's side reaches it
 constexpr double kCutLineTaller = 1.8;  // most the two readings stand, in the taller one's height
 
+// Two crops overlapping on one line read the ink they share twice, each
+// ending or starting inside a character ("收款收" and "欠收据" for a spaced
+// title's "收款收据", the second from the right half of "款"), whether or
+// not a reading reaches its crop's side.
+bool overlapOnOneLine(const OcrLine& a, const OcrLine& b)
+{
+    const double across = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const double down = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return down >= 0.6 * std::min(a.height, b.height) && across >= 0.5 * std::min(a.width, b.width);
+}
+
+// The spaces between two characters of Latin script, digits or marks: a
+// reading of the whole line keeps those of its pieces ("Muller & Sohne",
+// "021-6458 2210"), where the spaces beside an ideograph are the pieces'
+// noise.
+std::size_t latinSpaces(std::string_view text)
+{
+    std::size_t spaces = 0;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        const auto before = static_cast<unsigned char>(text[i - 1]);
+        const auto after = static_cast<unsigned char>(text[i + 1]);
+        spaces += text[i] == ' ' && before < 0x80 && before != ' ' && after < 0x80 && after != ' ' ? 1 : 0;
+    }
+    return spaces;
+}
+
+// Characters other than spaces, a UTF-8 lead byte each.
+std::size_t inkedCharacters(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Whether the right piece opens with what the left one ends with (two bytes
+// or more, cut between characters), or one piece holds the other: the
+// pieces' join takes the repeat out and keeps two fields apart.
+bool repeatsAtSeam(std::string_view left, std::string_view right)
+{
+    if (left.find(right) != std::string_view::npos || right.find(left) != std::string_view::npos) {
+        return true;
+    }
+    for (std::size_t k = std::min(left.size(), right.size()); k >= 2; --k) {
+        const std::string_view end = left.substr(left.size() - k);
+        if ((static_cast<unsigned char>(end.front()) & 0xC0) != 0x80 && right.starts_with(end)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool meetCut(const OcrLine& a, const Box& cropA, const OcrLine& b, const Box& cropB)
 {
     const double high = std::max(a.height, b.height);
@@ -100,19 +151,27 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
         std::size_t a;
         std::size_t b;
         Box whole;
+        bool overlapping = false;
     };
     std::vector<Pair> pairs;
     std::vector<bool> taken(lines.size(), false);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (std::size_t j = i + 1; j < lines.size() && !taken[i]; ++j) {
-            if (taken[j] || regionOf[i] == regionOf[j] || !hasSize(lineBox(lines[i])) || !hasSize(lineBox(lines[j])) ||
-                !meetCut(lines[i], crops[i], lines[j], crops[j])) {
-                continue;
+    // Lines cut at their crops' sides first, then the crops' overlaps.
+    for (const bool overlapping : {false, true}) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (std::size_t j = i + 1; j < lines.size() && !taken[i]; ++j) {
+                if (taken[j] || regionOf[i] == regionOf[j] || !hasSize(lineBox(lines[i])) ||
+                    !hasSize(lineBox(lines[j])) ||
+                    !(overlapping ? overlapOnOneLine(lines[i], lines[j]) &&
+                                        !repeatsAtSeam(lines[i].x <= lines[j].x ? lines[i].text : lines[j].text,
+                                                       lines[i].x <= lines[j].x ? lines[j].text : lines[i].text)
+                                  : meetCut(lines[i], crops[i], lines[j], crops[j]))) {
+                    continue;
+                }
+                Box whole = lineBox(lines[i]);
+                uniteBox(whole, lineBox(lines[j]));
+                pairs.push_back({i, j, whole, overlapping});
+                taken[i] = taken[j] = true;
             }
-            Box whole = lineBox(lines[i]);
-            uniteBox(whole, lineBox(lines[j]));
-            pairs.push_back({i, j, whole});
-            taken[i] = taken[j] = true;
         }
     }
     if (pairs.empty()) {
@@ -132,6 +191,12 @@ void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLi
         OcrLine& line = reread[k];
         if (line.text.empty() || line.confidence < std::min(lines[pair.a].confidence, lines[pair.b].confidence) ||
             line.confidence < 0.5) {
+            continue;
+        }
+        if (pair.overlapping &&
+            (latinSpaces(line.text) < std::max(latinSpaces(lines[pair.a].text), latinSpaces(lines[pair.b].text)) ||
+             inkedCharacters(line.text) <
+                 std::max(inkedCharacters(lines[pair.a].text), inkedCharacters(lines[pair.b].text)))) {
             continue;
         }
         // The line belongs to the region holding more of it.

@@ -48,7 +48,10 @@ std::vector<OcrLine> readBoxesAsLines(const PageImage& page, IOcrEngine& ocr, co
 // meet, that lie on one line (side by side on its rows) or on one band of
 // its height (one over the other, the two as high as a line together) are
 // read again as one line from the page, and that reading stands for both
-// when it is no less sure than the doubtful of them.
+// when it is no less sure than the doubtful of them. So are two readings
+// whose crops overlap on one line, reading the ink they share twice (half
+// the shorter one's width or more), when the reading keeps the spaces
+// between Latin words either piece holds.
 void readCutLinesWhole(const PageImage& page, IOcrEngine& ocr, std::vector<OcrLine>& lines,
                        std::vector<std::size_t>& regionOf, std::vector<double>& cutOff, std::vector<Box>& crops);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "doc-convert-core/layout/layout_region.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 
 #include <functional>
@@ -63,6 +64,25 @@ inline OcrLine ocrLine(std::string text, double x, double y, double w, double h,
     line.quad = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
     line.confidence = confidence;
     return line;
+}
+
+// A layout region of a text block at the box.
+inline LayoutRegion regionAt(const Box& box)
+{
+    LayoutRegion region;
+    region.bbox = box;
+    return region;
+}
+
+// Page lines as the crop of the region reads them, on the margin the page's
+// text regions are cropped with on the test pages.
+inline std::vector<OcrLine> inCrop(const LayoutRegion& region, std::vector<OcrLine> pieces)
+{
+    for (OcrLine& piece : pieces) {
+        piece.x -= region.bbox.x - 20;
+        piece.y -= region.bbox.y - 20;
+    }
+    return pieces;
 }
 
 } // namespace doc::convert::testing

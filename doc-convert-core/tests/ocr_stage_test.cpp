@@ -18,7 +18,9 @@ namespace doc::convert {
 namespace {
 
 using testing::FakeOcrEngine;
+using testing::inCrop;
 using testing::ocrLine;
+using testing::regionAt;
 
 // Two readings and the texts of the lines they should leave.
 struct TwoReadings {
@@ -315,13 +317,6 @@ TEST(OcrStageTest, CropsARingReachesAreReadWithTheRingAndThePageAsItWas)
     EXPECT_TRUE(ocr.seals.empty());
 }
 
-LayoutRegion regionAt(const Box& box)
-{
-    LayoutRegion region;
-    region.bbox = box;
-    return region;
-}
-
 // A region over a form's box reads a label's character, the rule down the
 // box and the field beyond it as one line ("买地址：…"): its crop, paper
 // round it, hides the rule's run on over and under the line. Read again
@@ -381,15 +376,6 @@ TEST(OcrStageTest, ALineReadAcrossARuleDownAFormIsReadInItsPieces)
 // Page lines as a region's crop gives them on a 120 dpi page: each crop
 // starts 2 pixels (1 % of its shorter side, 2 at least) and 18 pixels of
 // paper (0.15 inch) before its region, for regions under 200 pixels.
-std::vector<OcrLine> inCrop(const LayoutRegion& region, std::vector<OcrLine> pieces)
-{
-    for (OcrLine& piece : pieces) {
-        piece.x -= region.bbox.x - 20;
-        piece.y -= region.bbox.y - 20;
-    }
-    return pieces;
-}
-
 // A table's row read by the layout's box round the table and by a second
 // box inside it, as a formal table's page gave them: each word read twice is
 // kept once and the row comes back whole, not as two overlapping lines.
@@ -831,9 +817,10 @@ TEST(OcrStageTest, ALineItsRegionCutShortIsReadDownToWhereItsInkStops)
 // as "C") or an ideograph between its parts (a "细" read as "纟"): where the
 // ink runs on past the crop's side, the line is read again out to where
 // that ink stops. Ink ending at the side, running on a whole letter's width
-// (the next word), past a gap as wide as a whole ideograph (the next one of
-// the line), or read by a line of another region (over the last figures,
-// a little lower) leaves the line as read.
+// (the next word) or past a gap as wide as a whole ideograph (the next one
+// of the line) leaves the line as read. Ink a line of another region reads
+// too (over the last figures, a little lower) is the same ink read twice:
+// the two are read again as one line over both.
 TEST(OcrStageTest, ALineItsRegionsSideCutIsReadOutToWhereItsLetterEnds)
 {
     const LayoutRegion region = regionAt({160, 300, 500, 60});
@@ -851,7 +838,7 @@ TEST(OcrStageTest, ALineItsRegionsSideCutIsReadOutToWhereItsLetterEnds)
         {"ink runs on a letter's width", {656, 700}, {0, 0}, "350.0C", 662.0},
         {"an ideograph's part past a stroke's gap", {650, 660}, {663, 672}, "350.00", 672.0},
         {"the next ideograph past the gap", {650, 660}, {663, 680}, "350.0C", 662.0},
-        {"another region's line reads the ink past the side", {656, 668}, {0, 0}, "350.0C", 662.0, true},
+        {"another region's line reads the ink past the side", {656, 668}, {0, 0}, "350.00", 680.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -882,7 +869,7 @@ TEST(OcrStageTest, ALineItsRegionsSideCutIsReadOutToWhereItsLetterEnds)
             regions.push_back(next);
         }
         ASSERT_EQ(recognizeTextRegions(page, regions, false, ocr, lines, nullptr).code, 0);
-        ASSERT_EQ(lines.size(), c.readElsewhere ? 2u : 1u);
+        ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].text, c.text);
         EXPECT_NEAR(lines[0].x + lines[0].width, c.right, 1.0);
     }
