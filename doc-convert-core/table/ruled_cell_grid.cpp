@@ -324,13 +324,19 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     // signers' line set close under a payroll's last rule) is no row of a
     // table beyond it: the detector's boxes on it, each in one band of a
     // line lying past the frame but for a quarter of a row, are left to
-    // the page's text. Boxes beyond it in any other way still refuse the
+    // the page's text, where the frame's rules down stop at that side.
+    // Boxes beyond it in any other way, or past a side the rules down run
+    // on from (a table open there, or cut by the crop), still refuse the
     // rules' reading.
+    const bool closedFoot = std::all_of(columns.begin(), columns.end(),
+                                        [&](const GridLine& side) { return side.to <= rows.back().at + down; });
+    const bool closedTop = std::all_of(columns.begin(), columns.end(),
+                                       [&](const GridLine& side) { return side.from >= rows.front().at - down; });
     const auto pastFrame = [&](const Box& box, bool under) {
         const double top = box.y - originY;
         const double bottom = top + box.height;
-        return under ? bottom > rows.back().at + down && top >= rows.back().at - down
-                     : top < rows.front().at - down && bottom <= rows.front().at + down;
+        return under ? closedFoot && bottom > rows.back().at + down && top >= rows.back().at - down
+                     : closedTop && top < rows.front().at - down && bottom <= rows.front().at + down;
     };
     std::vector<Box> framed;
     std::vector<Box> past;

@@ -19,8 +19,9 @@ namespace doc::convert {
 // cell is a rectangle, and the detector's cells (page pixels) lie within
 // that frame, to a quarter of a row or column, or run on past it over blank
 // paper only: ink it found beyond the rules is a table they do not frame,
-// unless it is one printed line just over or under the frame, which is the
-// page's text (a payroll's signers set close under its last rule).
+// unless it is one printed line just over or under the frame where the
+// rules down stop at it, which is the page's text (a payroll's signers set
+// close under its last rule).
 // Empty too where the detector's cells stand one over another in two of the
 // rules' cells or more: rows drawn without rules (an invoice's items between
 // its column rules), which the rules alone would join into one.

@@ -169,6 +169,15 @@ TEST(RuledCellGridTest, ABoxWhoseRowsHoldTheirTextAtTheTopIsReadAsItsRulesMakeIt
     beyond.pop_back();
     beyond.push_back({62, 210, 496, 100}); // from the last row down past the frame
     EXPECT_EQ(ruledGridCells(tableRulingOf(taller), 0, 0, beyond).size(), 0u);
+    // Under a foot the rules down run on past (a table the crop cut), the
+    // line is a row of the table beyond it.
+    beyond.pop_back();
+    cv::Mat open = taller.clone();
+    open(cv::Rect(0, 330, 700, 70)).setTo(cv::Scalar(250, 250, 250));
+    for (const int x : {10, 60, 560, 690}) {
+        cv::line(open, cv::Point(x, 290), cv::Point(x, 399), ink, 2);
+    }
+    EXPECT_EQ(ruledGridCells(tableRulingOf(open), 0, 0, beyond).size(), 0u);
 }
 
 // What the detector gives of a bank slip's two parties: each label down its
