@@ -57,8 +57,11 @@ std::vector<int> seamsOf(const std::vector<cv::Rect>& across, const std::vector<
                 fromRight.push_back(middle);
             }
         }
-        if (fromLeft.size() >= 3 && fromRight.size() >= 3 &&
-            (unmatched(fromLeft, fromRight) || unmatched(fromRight, fromLeft))) {
+        // Each side has rows the other has not: where only one has (a
+        // two-row head's rule under its groups, beside a head spanning both
+        // rows), the rows of the other run on across, one table.
+        if (fromLeft.size() >= 3 && fromRight.size() >= 3 && unmatched(fromLeft, fromRight) &&
+            unmatched(fromRight, fromLeft)) {
             seams.push_back((left.br().x + right.x) / 2);
         }
     }

@@ -10,9 +10,10 @@ namespace doc::convert {
 // the right side of one a few pixels from the left side of the other (a
 // payslip's earnings and deductions): two rules down that close, or one
 // rule down as wide as two where a scan's blur ran them together, down
-// most of the piece, with rules across reaching them from either side at
+// most of the piece, with rules across reaching them from each side at
 // heights the other side has none at. Tables whose rows run on across such
-// a pair are one. The columns to part at, left to right; none where
+// a pair are one, also where one side has a rule more (a two-row head's
+// rule under its groups, beside a head spanning both rows). The columns to part at, left to right; none where
 // nothing parts the piece.
 std::vector<int> seamsOf(const std::vector<cv::Rect>& across, const std::vector<cv::Rect>& down, const cv::Rect& piece);
 

@@ -63,6 +63,13 @@ TEST(RuleSeamsTest, TablesSideBySideArePartedWhereTheirRowsDoNotLineUp)
          joined(down({10, 150}, 2), down({300, 304, 420}, 2)), {}},
         {"one table, its rows across a wide rule", rulesAcross(10, 422, leftRows),
          joined(down({10, 150}, 2), joined(down({300}, 6), down({420}, 2))), {}},
+        // A payroll's two-row head: a rule under its groups' names stops at
+        // the wide rule beside a head spanning both rows; the other rows run
+        // on across it.
+        {"one table, a head spanning two rows beside a wide rule",
+         joined(joined(rulesAcross(10, 422, {100, 220, 280, 400}), rulesAcross(150, 300, {160})),
+                rulesAcross(10, 150, {160})),
+         joined(down({10, 150}, 2), joined(down({300}, 6), down({420}, 2))), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
