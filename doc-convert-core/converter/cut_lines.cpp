@@ -60,29 +60,19 @@ std::size_t latinSpaces(std::string_view text)
     return spaces;
 }
 
-// Characters other than spaces, a UTF-8 lead byte each.
+// Characters other than spaces.
 std::size_t inkedCharacters(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return c != ' ' && (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return utf8Characters(text) - static_cast<std::size_t>(std::count(text.begin(), text.end(), ' '));
 }
 
 // Whether the right piece opens with what the left one ends with (two bytes
-// or more, cut between characters), or one piece holds the other: the
-// pieces' join takes the repeat out and keeps two fields apart.
+// or more), or one piece holds the other: the pieces' join takes the repeat
+// out and keeps two fields apart.
 bool repeatsAtSeam(std::string_view left, std::string_view right)
 {
-    if (left.find(right) != std::string_view::npos || right.find(left) != std::string_view::npos) {
-        return true;
-    }
-    for (std::size_t k = std::min(left.size(), right.size()); k >= 2; --k) {
-        const std::string_view end = left.substr(left.size() - k);
-        if ((static_cast<unsigned char>(end.front()) & 0xC0) != 0x80 && right.starts_with(end)) {
-            return true;
-        }
-    }
-    return false;
+    return left.find(right) != std::string_view::npos || right.find(left) != std::string_view::npos ||
+           seamRepeatBytes(left, right, std::min(left.size(), right.size())) >= 2;
 }
 
 bool meetCut(const OcrLine& a, const Box& cropA, const OcrLine& b, const Box& cropB)

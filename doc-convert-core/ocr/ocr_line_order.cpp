@@ -633,6 +633,16 @@ void dropStrokeOfNextGlyph(std::string& text, const OcrLine& line, const OcrLine
 
 } // namespace
 
+std::size_t seamRepeatBytes(std::string_view left, std::string_view right, std::size_t most)
+{
+    for (std::size_t overlap = std::min({most, left.size(), right.size()}); overlap > 0; --overlap) {
+        if (left.ends_with(right.substr(0, overlap))) {
+            return overlap;
+        }
+    }
+    return 0;
+}
+
 void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
 {
     const std::string read = last.text;
@@ -668,12 +678,7 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
     // two words ("…发票" and "发票号码：…").
     const bool touching = !hasPositiveBox(last) || !hasPositiveBox(piece) ||
                           piece.x - rightEdge(last) <= kSeamTouch * std::min(last.height, piece.height);
-    std::size_t overlap = touching ? std::min({kMaxSeamOverlapBytes, last.text.size(), piece.text.size()}) : 0;
-    for (; overlap > 0; --overlap) {
-        if (last.text.compare(last.text.size() - overlap, overlap, piece.text, 0, overlap) == 0) {
-            break;
-        }
-    }
+    const std::size_t overlap = touching ? seamRepeatBytes(last.text, piece.text, kMaxSeamOverlapBytes) : 0;
     last.text.append(piece.text, overlap, std::string::npos);
     if (overlap > 0 && !piece.words.empty() &&
         piece.words.front().text.starts_with(std::string_view(piece.text).substr(0, overlap))) {

@@ -46,6 +46,11 @@ bool fieldStandsApart(const OcrLine& text, const OcrLine& field, double gap, dou
 // line of its own.
 bool isFieldAfterHeading(const OcrLine& heading, const OcrLine& field);
 
+// The bytes the right text opens with that the left one ends with, the
+// longest such repeat of at most `most` bytes (0 for none). The right text's
+// start is a character's, so a repeat is whole characters.
+std::size_t seamRepeatBytes(std::string_view left, std::string_view right, std::size_t most);
+
 // Appends piece to last as one line: a space between Latin words, a repeat
 // of up to 8 bytes at the seam once where the two touch or overlap, the
 // united box as the quad, the lower confidence and both lines' words.

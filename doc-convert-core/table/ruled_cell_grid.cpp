@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numeric>
 
 namespace doc::convert {
@@ -344,14 +345,17 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         const Box within = withinFrame(box);
         (pastFrame(within, true) || pastFrame(within, false) ? past : framed).push_back(within);
     }
-    const bool oneLine =
-        !past.empty() && !framed.empty() &&
-        std::all_of(past.begin(), past.end(), [&](const Box& box) { return pastFrame(box, pastFrame(past[0], true)); }) &&
-        std::all_of(past.begin(), past.end(), [&](const Box& box) {
-            return std::all_of(past.begin(), past.end(), [&](const Box& other) {
-                return box.y < other.y + other.height && other.y < box.y + box.height;
-            });
-        });
+    // One side, one band: the boxes' rows all overlap where the lowest top
+    // lies over the highest foot.
+    double lowestTop = -std::numeric_limits<double>::max();
+    double highestFoot = std::numeric_limits<double>::max();
+    for (const Box& box : past) {
+        lowestTop = std::max(lowestTop, box.y);
+        highestFoot = std::min(highestFoot, box.y + box.height);
+    }
+    const bool under = !past.empty() && pastFrame(past.front(), true);
+    const bool oneLine = !past.empty() && !framed.empty() && lowestTop < highestFoot &&
+                         std::all_of(past.begin(), past.end(), [&](const Box& box) { return pastFrame(box, under); });
     if (!oneLine) {
         framed.insert(framed.end(), past.begin(), past.end());
     }
