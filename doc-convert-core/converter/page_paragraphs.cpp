@@ -20,6 +20,8 @@ namespace doc::convert {
 
 namespace {
 
+constexpr std::string_view kFullWidthPauses[] = {"\uFF1A", "\uFF0C", "\u3002", "\uFF1B", "\u3001"};
+
 constexpr double kSameTypeSize = 1.3; // line height ratio within one paragraph
 
 struct PageScale {
@@ -127,6 +129,14 @@ bool isDocumentIdentifier(const OcrLine& line, const PageScale& s)
            line.height <= 0.035 * s.h;
 }
 
+// Full-width punctuation keeps its own space in its cell: the gap the
+// boxes show after a label's "：" is that, not a space ("医保统筹支付：148.52").
+bool endsFullWidthPause(std::string_view text)
+{
+    return std::any_of(std::begin(kFullWidthPauses), std::end(kFullWidthPauses),
+                       [&](std::string_view mark) { return text.ends_with(mark); });
+}
+
 OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextStyle& lineStyle,
                       const InkColorEstimate& lineInk, bool measureInk)
 {
@@ -136,7 +146,7 @@ OcrLine runsFromWords(const OcrLine& source, const PageImage& page, const TextSt
     const OcrWord* previous = nullptr;
     for (const OcrWord& word : source.words) {
         if (previous != nullptr && !previous->text.empty() && !word.text.empty() &&
-            (hasAsciiAlnum(previous->text) || hasAsciiAlnum(word.text))) {
+            (hasAsciiAlnum(previous->text) || hasAsciiAlnum(word.text)) && !endsFullWidthPause(previous->text)) {
             const Box a = wordBox(*previous);
             const Box b = wordBox(word);
             bool space = false;

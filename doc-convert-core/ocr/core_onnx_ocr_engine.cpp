@@ -304,7 +304,8 @@ std::vector<std::size_t> widthOrder(const std::vector<int>& tensorWidths)
 
 // What the recogniser reads wrong the same way in every line: figures of
 // two widths, the euro and Celsius signs, a date run into its time, "一"
-// read as a dash, a closing comma read narrow, an amount in words.
+// read as a dash, a closing comma or a colon after an ideograph read
+// narrow, an amount in words.
 void mendReading(std::string& text)
 {
     mendMixedWidthDigits(text);
@@ -313,6 +314,7 @@ void mendReading(std::string& text)
     mendDateBeforeTime(text);
     mendOneReadAsDash(text);
     mendCommaAfterIdeograph(text);
+    mendColonAfterIdeograph(text);
     mendAmountInWords(text);
 }
 

@@ -217,17 +217,41 @@ void mendOneReadAsDash(std::string& text)
     }
 }
 
+namespace {
+
+// Whether the character ending at byte `end` of a UTF-8 text is an ideograph.
+bool ideographEndsAt(std::string_view text, std::size_t end)
+{
+    if (end == 0 || end > text.size()) {
+        return false;
+    }
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+    }
+    return isIdeograph(firstCodePoint(text.substr(start, end - start)));
+}
+
+} // namespace
+
 void mendCommaAfterIdeograph(std::string& text)
 {
-    if (text.size() < 2 || text.back() != ',') {
-        return;
-    }
-    std::size_t start = text.size() - 1;
-    do {
-        --start;
-    } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
-    if (isIdeograph(firstCodePoint(std::string_view(text).substr(start)))) {
+    if (!text.empty() && text.back() == ',' && ideographEndsAt(text, text.size() - 1)) {
         text.replace(text.size() - 1, 1, "\uFF0C");
+    }
+}
+
+void mendColonAfterIdeograph(std::string& text)
+{
+    constexpr std::string_view kFullWidth = "\uFF1A";
+    for (std::size_t at = text.find(':'); at != std::string::npos; at = text.find(':', at + 1)) {
+        if (!ideographEndsAt(text, at)) {
+            continue;
+        }
+        // The space read after it is the rest of its full-width cell.
+        const bool cellRest = at + 2 < text.size() && text[at + 1] == ' ' && text[at + 2] != ' ';
+        text.replace(at, cellRest ? 2 : 1, kFullWidth);
+        at += kFullWidth.size() - 1;
     }
 }
 

@@ -93,6 +93,12 @@ void mendOneReadAsDash(std::string& text);
 // "，" as "," as often ("…或归还," where the layout parted a sentence).
 void mendCommaAfterIdeograph(std::string& text);
 
+// A colon right after an ideograph is the full-width one, as Chinese text
+// sets it: the recogniser reads "：" as ":", often with a space for the
+// rest of its cell ("入职日期: 2027年"); a time's or a Latin label's colon
+// has no ideograph before it.
+void mendColonAfterIdeograph(std::string& text);
+
 // A date in figures and the time after it read as one word
 // ("2026-12-2808:12"): the recogniser left out the space between them.
 void mendDateBeforeTime(std::string& text);

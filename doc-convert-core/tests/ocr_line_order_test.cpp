@@ -178,6 +178,25 @@ TEST(OcrLineOrderTest, ACommaEndingAReadingAfterAnIdeographIsFullWidth)
         mendCommaAfterIdeograph);
 }
 
+// A colon after an ideograph, with the space read for the rest of its
+// cell; a time's, a Latin label's and a colon before a gap stay as read.
+TEST(OcrLineOrderTest, AColonAfterAnIdeographIsFullWidth)
+{
+    expectMended(
+        {
+            {"入职日期: 2027年1月4日", "入职日期：2027年1月4日"},
+            {"复核人:郑丽　收款人:黄晓燕", "复核人：郑丽　收款人：黄晓燕"},
+            {"部门负责人:", "部门负责人："},
+            {"签字:  日期", "签字：  日期"},
+            {"Date: 2026-12-22", "Date: 2026-12-22"},
+            {"时间 08:12", "时间 08:12"},
+            {"(章):", "(章):"},
+            {":", ":"},
+            {"日期：2026", "日期：2026"},
+        },
+        mendColonAfterIdeograph);
+}
+
 // "一" after "第" or before "、" read as a dash; dashes elsewhere stay.
 TEST(OcrLineOrderTest, OneReadAsADashIsOne)
 {

@@ -299,7 +299,8 @@ TEST(ParagraphRolesTest, SpacesOnlyWhereLatinWordsStandApart)
     };
     const std::vector<Paragraph> paragraphs =
         convertOcrLinesToParagraphs(page, {}, {wordsAt(2, "Total", "Amount"), wordsAt(4, "Total", "Amount"),
-                                               wordsAt(40, "\xE5\x90\x88\xE8\xAE\xA1", "\xE9\x87\x91\xE9\xA2\x9D")},
+                                               wordsAt(40, "\xE5\x90\x88\xE8\xAE\xA1", "\xE9\x87\x91\xE9\xA2\x9D"),
+                                               wordsAt(40, "医保统筹支付：", "148.52"), wordsAt(40, "Net:", "148.52")},
                                     {});
     EXPECT_EQ(paragraphs[0].lines[0].words.size(), 2u);
     const std::vector<OcrWord>& spaced = paragraphs[1].lines[0].words;
@@ -309,6 +310,9 @@ TEST(ParagraphRolesTest, SpacesOnlyWhereLatinWordsStandApart)
     EXPECT_DOUBLE_EQ(spaced[1].x, 200);
     EXPECT_DOUBLE_EQ(spaced[1].width, 4);
     EXPECT_EQ(paragraphs[2].lines[0].words.size(), 2u);
+    // A full-width colon's cell holds its own space; an ASCII one does not.
+    EXPECT_EQ(paragraphs[3].lines[0].words.size(), 2u);
+    EXPECT_EQ(paragraphs[4].lines[0].words.size(), 3u);
 }
 
 TEST(ParagraphRolesTest, SmallMarksAndLoneLinesAtTheBottomBecomeFooters)
