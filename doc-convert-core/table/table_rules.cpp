@@ -24,6 +24,24 @@ constexpr int kInkDepth = 60;
 // measured by.
 constexpr double kStrokeShare = 0.25;
 
+// The paper's light round each pixel, the brightest paper within an eighth
+// of the raster's length, measured on a raster an eighth as fine.
+constexpr int kLightStep = 8;
+constexpr int kLightWindowShare = 8;
+
+cv::Mat paperLightOf(const cv::Mat& grey)
+{
+    cv::Mat small;
+    cv::resize(grey, small, cv::Size(std::max(1, grey.cols / kLightStep), std::max(1, grey.rows / kLightStep)), 0, 0,
+               cv::INTER_AREA);
+    const int window = std::max(3, std::max(small.cols, small.rows) / kLightWindowShare) | 1;
+    cv::dilate(small, small, cv::getStructuringElement(cv::MORPH_RECT, {window, window}));
+    cv::blur(small, small, {window, window});
+    cv::Mat light;
+    cv::resize(small, light, grey.size(), 0, 0, cv::INTER_LINEAR);
+    return cv::max(light, 1);
+}
+
 } // namespace
 
 RuleStrokes findRuleStrokes(const cv::Mat& grey, int thinnerThan)
@@ -84,13 +102,17 @@ RuleMasks ruleMasksOf(const cv::Mat& grey, const RuleStrokes& strokes, int acros
     }
     // The rules' own grey: a fill nearly as dark (a quarter of the way from
     // it to the paper) would hide a rule drawn in it. The masks are a pixel
-    // wider than the rules: only their dark strokes count.
+    // wider than the rules: only their dark strokes count. Both are taken
+    // under the paper's light round them: a photograph's shadow darkens the
+    // paper and its rules alike, and half a form under it passed for filled.
     cv::Mat rules;
     cv::bitwise_or(masks.across, masks.down, rules);
     rules &= line;
-    const int ruleGrey = medianGrey(grey, 256, rules);
+    cv::Mat lit;
+    cv::divide(grey, paperLightOf(grey), lit, strokes.paper);
+    const int ruleGrey = medianGrey(lit, 256, rules);
     masks.fills = ruleGrey < 0 ? cv::Mat::zeros(grey.size(), CV_8UC1)
-                               : (grey < ruleGrey + (strokes.paper - ruleGrey) / 4) & ~line;
+                               : (lit < ruleGrey + (strokes.paper - ruleGrey) / 4) & ~line;
     return masks;
 }
 

@@ -16,6 +16,8 @@ struct RuleMasks {
     cv::Mat strokes;
     // Filled areas nearly as dark as the rules (a quarter of the way from
     // their grey to the paper), where a rule would not show: no stroke.
+    // Both greys are taken under the paper's light round them, so a
+    // photograph's shadow is none.
     cv::Mat fills;
 };
 

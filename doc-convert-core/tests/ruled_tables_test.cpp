@@ -314,6 +314,13 @@ TEST(RuledTablesTest, GridsOnThePage)
              p.shade(0.0, 0.0, 4.0, 4.7, 0.95);
          },
          1},
+        // A deep shadow over half of it: its paper, nearly as dark against
+        // the page's as a fill, is paper against its own light.
+        {"a ruled table half under a photograph's deep shadow", [](RuledPage& p) {
+             p.table(1.0, 2.0, 5, {1.2, 0.9, 0.9, 1.5});
+             p.shade(3.0, 0.0, 5.27, 4.7, 0.3);
+         },
+         1},
         // An office suite's boxes set one under another, each its own
         // table: their sides break for a pixel or two where their rules
         // across meet, each piece shorter than half the frame.
@@ -335,7 +342,8 @@ TEST(RuledTablesTest, GridsOnThePage)
          0},
     };
     findAtEveryResolution(cases, findRuledGrids, [](const DrawnCase& c, const std::vector<Box>& grids, double dpi) {
-        if (std::string(c.name) == "a ruled table" || std::string(c.name) == "a ruled table under a photograph's shadow") {
+        if (std::string(c.name) == "a ruled table" || std::string(c.name).starts_with("a ruled table under") ||
+            std::string(c.name).starts_with("a ruled table half under")) {
             EXPECT_TRUE(near(grids[0], dpi, 1.0, 2.0, 4.5, 1.5));
         }
         if (std::string(c.name) == "a form's items unruled between their head and totals") {
