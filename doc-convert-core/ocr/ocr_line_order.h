@@ -117,7 +117,7 @@ std::pair<std::size_t, std::size_t> strokeMarks(std::string_view text);
 
 // Marks the recogniser reads a thin upright stroke as: a cell's rule, the
 // first stroke of an ideograph a box cut.
-inline constexpr std::array<std::string_view, 6> kUprightStrokeMarks = {"「", "『", "[", "|", "丨", "｜"};
+inline constexpr std::array<std::string_view, 7> kUprightStrokeMarks = {"「", "『", "[", "【", "|", "丨", "｜"};
 
 // A CJK ideograph (the unified ones, extension A and the compatibility ones).
 bool isIdeograph(char32_t code);

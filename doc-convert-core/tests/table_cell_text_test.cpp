@@ -724,6 +724,7 @@ TEST(TableCellTextTest, ARuleReadAsAMarkBeforeTheTextGoes)
     const Case cases[] = {
         {"a whole rule read as a bracket", "[技术", false, false, "技术"},
         {"a broken rule read as a bar", "|技术", true, false, "技术"},
+        {"a whole rule read as a heavy bracket", "【技术", false, false, "技术"},
         {"a bracket printed before the letters", "[技术", true, true, "[技术"},
         {"no mark", "技术", true, false, "技术"},
     };
