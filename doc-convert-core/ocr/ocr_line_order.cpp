@@ -255,6 +255,50 @@ void mendColonAfterIdeograph(std::string& text)
     }
 }
 
+void mendBracketsAfterIdeograph(std::string& text)
+{
+    constexpr std::string_view kWideOpen = "\uFF08";
+    constexpr std::string_view kWideClose = "\uFF09";
+    const auto opensAt = [&](std::size_t at) {
+        return text[at] == '(' ? std::size_t{1} : std::string_view(text).substr(at).starts_with(kWideOpen) ? kWideOpen.size() : 0;
+    };
+    const auto closesAt = [&](std::size_t at) {
+        return text[at] == ')' ? std::size_t{1} : std::string_view(text).substr(at).starts_with(kWideClose) ? kWideClose.size() : 0;
+    };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t open = opensAt(at);
+        if (open == 0) {
+            continue;
+        }
+        const bool spaced = open == 1 && at >= 1 && text[at - 1] == ' ' && ideographEndsAt(text, at - 1);
+        if (!spaced && !ideographEndsAt(text, at)) {
+            continue;
+        }
+        // Its closing bracket: the first one before another opens.
+        std::size_t close = std::string::npos;
+        for (std::size_t k = at + open; k < text.size() && opensAt(k) == 0; ++k) {
+            if (closesAt(k) > 0) {
+                close = k;
+                break;
+            }
+        }
+        const bool mixed = close != std::string::npos && (open == 1) != (closesAt(close) == 1);
+        if (!spaced && !mixed) {
+            continue;
+        }
+        if (close != std::string::npos && closesAt(close) == 1) {
+            text.replace(close, 1, kWideClose);
+        }
+        if (spaced) {
+            text.replace(at - 1, 2, kWideOpen);
+            at = at - 1 + kWideOpen.size() - 1;
+        } else if (open == 1) {
+            text.replace(at, 1, kWideOpen);
+            at += kWideOpen.size() - 1;
+        }
+    }
+}
+
 void mendDateBeforeTime(std::string& text)
 {
     const auto figures = [&](std::size_t at, std::size_t count) {

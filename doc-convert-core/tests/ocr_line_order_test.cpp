@@ -197,6 +197,29 @@ TEST(OcrLineOrderTest, AColonAfterAnIdeographIsFullWidth)
         mendColonAfterIdeograph);
 }
 
+// Brackets after an ideograph read with a space for the rest of their cell,
+// or at two widths, are full-width; narrow pairs straight after an
+// ideograph, and brackets after letters, figures or a colon, stay.
+TEST(OcrLineOrderTest, BracketsAfterAnIdeographAreFullWidth)
+{
+    expectMended(
+        {
+            {"金额 (元)", "金额（元）"},
+            {"福建省医疗门诊收费票据 (电子)", "福建省医疗门诊收费票据（电子）"},
+            {"合计 (大写）：柒佰元", "合计（大写）：柒佰元"},
+            {"收款单位（章)：医院", "收款单位（章）：医院"},
+            {"金额(元）", "金额（元）"},
+            {"交通费 (高铁)住宿费 (2晚)", "交通费（高铁）住宿费（2晚）"},
+            {"合计 (", "合计（"},
+            {"单价(元)", "单价(元)"},
+            {"白细胞计数(WBC)", "白细胞计数(WBC)"},
+            {"电话：（852)2394", "电话：（852)2394"},
+            {"Total (HK$)", "Total (HK$)"},
+            {"金额 （元）", "金额 （元）"},
+        },
+        mendBracketsAfterIdeograph);
+}
+
 // "一" after "第" or before "、" read as a dash; dashes elsewhere stay.
 TEST(OcrLineOrderTest, OneReadAsADashIsOne)
 {
