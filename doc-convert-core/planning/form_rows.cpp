@@ -32,8 +32,26 @@ bool overlapsAcross(const Box& a, const Box& b)
     return std::min(boxRight(a), boxRight(b)) > std::max(a.x, b.x);
 }
 
+// How much of a line's height a label set at the middle of two lines beside
+// it shares with each of them, at least.
+constexpr double kMiddleShare = 0.25;
+
+// A label set left of two lines at their middle (a declaration's "本人声明"
+// beside its text and its signature line): it shares a good part of its
+// height with both, under half with either, and the two lie right of it.
+bool labelsTwoLines(const Box& label, const Row& row, const Box& below)
+{
+    const auto shared = [&](const Box& line, double height) {
+        return rowsShared(label, line) >= kMiddleShare * std::min(label.height, height);
+    };
+    const auto rightOf = [&](const Box& line) { return line.x >= boxRight(label); };
+    return shared(row.box, row.smallest) && shared(below, below.height) && rightOf(below) &&
+           std::all_of(row.items.begin(), row.items.end(), [&](const RowItem& item) { return rightOf(item.anchor); });
+}
+
 // The rows of the body's lines: a line joins the row above when it shares
-// half its height with it and no item of the row stands over or under it.
+// half its height with it and no item of the row stands over or under it,
+// and so does a label set at the middle of that row's line and the next.
 std::vector<Row> bodyRows(const PageAnalysis& page)
 {
     std::vector<RowItem> items;
@@ -51,10 +69,12 @@ std::vector<Row> bodyRows(const PageAnalysis& page)
     std::stable_sort(items.begin(), items.end(),
                      [](const RowItem& a, const RowItem& b) { return a.anchor.y < b.anchor.y; });
     std::vector<Row> rows;
-    for (RowItem& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        RowItem& item = items[i];
         if (!rows.empty()) {
             Row& row = rows.back();
-            const bool shares = rowsShared(item.anchor, row.box) >= 0.5 * std::min(item.anchor.height, row.smallest);
+            const bool shares = rowsShared(item.anchor, row.box) >= 0.5 * std::min(item.anchor.height, row.smallest) ||
+                                (i + 1 < items.size() && labelsTwoLines(item.anchor, row, items[i + 1].anchor));
             const bool apart = std::none_of(row.items.begin(), row.items.end(), [&](const RowItem& other) {
                 return overlapsAcross(other.anchor, item.anchor);
             });

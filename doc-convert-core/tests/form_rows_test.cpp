@@ -274,5 +274,25 @@ TEST(FormRowsTest, FieldsOfOneRowInTypeOfOtherHeightsReadLeftToRight)
               (std::vector<std::string>{"Invoice No.: CI-2026-0917", "Date: 14 Dec 2026", "Terms: FOB Ningbo"}));
 }
 
+// A declaration's label set at the middle of its two lines heads the
+// first: it shares under half its height with either.
+TEST(FormRowsTest, ALabelAtTheMiddleOfTwoLinesBesideItHeadsTheFirst)
+{
+    PageAnalysis source = formPage(true);
+    source.paragraphs.clear();
+    source.paragraphs.push_back(field({{"姓名：林雨桐", {100, 200, 300, 40}}}));
+    source.paragraphs.push_back(field({{"性别：女", {900, 200, 200, 40}}}));
+    source.paragraphs.push_back(field({{"本人承诺以上所填信息真实有效。", {300, 1000, 1200, 40}},
+                                       {"签名：林雨桐", {300, 1050, 400, 40}}}));
+    source.paragraphs.push_back(field({{"本人声明", {100, 1025, 160, 40}}}));
+    const PageAnalysis page = plannedForWord(source);
+    std::vector<std::string> flow;
+    for (const FlowBlock& block : page.flowBlocks) {
+        flow.push_back(block.kind == FlowBlockTable ? "table" : rowText(page.paragraphs[block.index]));
+    }
+    EXPECT_EQ(flow, (std::vector<std::string>{"姓名：林雨桐|性别：女", "table", "本人声明|本人承诺以上所填信息真实有效。",
+                                              "签名：林雨桐"}));
+}
+
 } // namespace
 } // namespace doc::convert
