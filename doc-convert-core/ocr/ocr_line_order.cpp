@@ -259,12 +259,15 @@ void mendBracketsAfterIdeograph(std::string& text)
 {
     constexpr std::string_view kWideOpen = "\uFF08";
     constexpr std::string_view kWideClose = "\uFF09";
-    const auto opensAt = [&](std::size_t at) {
-        return text[at] == '(' ? std::size_t{1} : std::string_view(text).substr(at).starts_with(kWideOpen) ? kWideOpen.size() : 0;
+    // The length of the bracket at `at`, 0 for none.
+    const auto bracketAt = [&](std::size_t at, char narrow, std::string_view wide) -> std::size_t {
+        if (text[at] == narrow) {
+            return 1;
+        }
+        return std::string_view(text).substr(at).starts_with(wide) ? wide.size() : 0;
     };
-    const auto closesAt = [&](std::size_t at) {
-        return text[at] == ')' ? std::size_t{1} : std::string_view(text).substr(at).starts_with(kWideClose) ? kWideClose.size() : 0;
-    };
+    const auto opensAt = [&](std::size_t at) { return bracketAt(at, '(', kWideOpen); };
+    const auto closesAt = [&](std::size_t at) { return bracketAt(at, ')', kWideClose); };
     for (std::size_t at = 0; at < text.size(); ++at) {
         const std::size_t open = opensAt(at);
         if (open == 0) {

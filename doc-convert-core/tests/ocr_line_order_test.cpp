@@ -179,7 +179,8 @@ TEST(OcrLineOrderTest, ACommaEndingAReadingAfterAnIdeographIsFullWidth)
 }
 
 // A colon after an ideograph, with the space read for the rest of its
-// cell; a time's, a Latin label's and a colon before a gap stay as read.
+// cell; a time's and a Latin label's stay as read, and so do the spaces of
+// a wider gap after a colon.
 TEST(OcrLineOrderTest, AColonAfterAnIdeographIsFullWidth)
 {
     expectMended(
