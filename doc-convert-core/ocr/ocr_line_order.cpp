@@ -255,6 +255,23 @@ void mendColonAfterIdeograph(std::string& text)
     }
 }
 
+namespace {
+
+// Whether a text is one run of ideographs in brackets and nothing else
+// ("(小写)"), at either width.
+bool bracketsIdeographsAlone(std::string_view text)
+{
+    const std::vector<std::string_view> characters = utf8CharacterViews(text);
+    if (characters.size() < 3 || (characters.front() != "(" && characters.front() != "\uFF08") ||
+        (characters.back() != ")" && characters.back() != "\uFF09")) {
+        return false;
+    }
+    return std::all_of(characters.begin() + 1, characters.end() - 1,
+                       [](std::string_view c) { return isIdeograph(firstCodePoint(c)); });
+}
+
+} // namespace
+
 void mendBracketsAfterIdeograph(std::string& text)
 {
     constexpr std::string_view kWideOpen = "\uFF08";
@@ -274,7 +291,8 @@ void mendBracketsAfterIdeograph(std::string& text)
             continue;
         }
         const bool spaced = open == 1 && at >= 1 && text[at - 1] == ' ' && ideographEndsAt(text, at - 1);
-        if (!spaced && !ideographEndsAt(text, at)) {
+        const bool alone = at == 0 && bracketsIdeographsAlone(text);
+        if (!spaced && !alone && !ideographEndsAt(text, at)) {
             continue;
         }
         // Its closing bracket: the first one before another opens.
@@ -286,7 +304,7 @@ void mendBracketsAfterIdeograph(std::string& text)
             }
         }
         const bool mixed = close != std::string::npos && (open == 1) != (closesAt(close) == 1);
-        if (!spaced && !mixed) {
+        if (!spaced && !mixed && !alone) {
             continue;
         }
         if (close != std::string::npos && closesAt(close) == 1) {

@@ -102,9 +102,11 @@ void mendColonAfterIdeograph(std::string& text);
 // A round bracket after an ideograph is set as Chinese text sets it, full
 // width: the recogniser reads "（" as "(", with a space for the empty left
 // of its cell ("金额 (元)"), and closes a bracket at the other width from
-// the one it opened ("收款单位（章)"). Such a pair becomes full-width. A
-// narrow bracket straight after an ideograph, both narrow ("单价(元)"), or
-// after a letter, figure or colon ("电话：（852)"), stays as read.
+// the one it opened ("收款单位（章)"). Such a pair becomes full-width, and so
+// does a pair round ideographs that is the whole reading ("(小写)" alone in
+// its cell). A narrow bracket straight after an ideograph, both narrow
+// ("单价(元)"), or after a letter, figure or colon ("电话：（852)"), stays as
+// read.
 void mendBracketsAfterIdeograph(std::string& text);
 
 // A date in figures and the time after it read as one word

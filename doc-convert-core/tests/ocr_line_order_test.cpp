@@ -199,8 +199,9 @@ TEST(OcrLineOrderTest, AColonAfterAnIdeographIsFullWidth)
 }
 
 // Brackets after an ideograph read with a space for the rest of their cell,
-// or at two widths, are full-width; narrow pairs straight after an
-// ideograph, and brackets after letters, figures or a colon, stay.
+// or at two widths, are full-width, as is a pair round ideographs alone;
+// narrow pairs straight after an ideograph or before more text, and
+// brackets after letters, figures or a colon, stay.
 TEST(OcrLineOrderTest, BracketsAfterAnIdeographAreFullWidth)
 {
     expectMended(
@@ -212,6 +213,10 @@ TEST(OcrLineOrderTest, BracketsAfterAnIdeographAreFullWidth)
             {"金额(元）", "金额（元）"},
             {"交通费 (高铁)住宿费 (2晚)", "交通费（高铁）住宿费（2晚）"},
             {"合计 (", "合计（"},
+            {"(小写)", "（小写）"},
+            {"(小写", "(小写"},
+            {"(一)总则", "(一)总则"},
+            {"(WBC)", "(WBC)"},
             {"单价(元)", "单价(元)"},
             {"白细胞计数(WBC)", "白细胞计数(WBC)"},
             {"电话：（852)2394", "电话：（852)2394"},
