@@ -16,6 +16,7 @@ namespace doc::convert {
 namespace {
 
 constexpr std::size_t kMaxSeamOverlapBytes = 8;
+constexpr std::size_t kLongestCharacterBytes = 3; // of the characters a line reads, in UTF-8
 constexpr double kSeamTouch = 0.5; // widest gap, in line heights, at which a seam can repeat
 
 double centreY(const OcrLine& line)
@@ -767,7 +768,16 @@ void joinOcrLineInto(OcrLine& last, OcrLine&& piece)
     // two words ("…发票" and "发票号码：…").
     const bool touching = !hasPositiveBox(last) || !hasPositiveBox(piece) ||
                           piece.x - rightEdge(last) <= kSeamTouch * std::min(last.height, piece.height);
-    const std::size_t overlap = touching ? seamRepeatBytes(last.text, piece.text, kMaxSeamOverlapBytes) : 0;
+    // Boxes overlapping by several characters' width read them both (a
+    // declaration's "…真实有效" and "真实有效，如有虚假…"): the repeat may be
+    // as long as the characters the overlap covers, and one more.
+    std::size_t most = kMaxSeamOverlapBytes;
+    if (hasPositiveBox(last) && hasPositiveBox(piece) && piece.x < rightEdge(last) && !last.text.empty()) {
+        const double letter = last.width / static_cast<double>(utf8Characters(last.text));
+        const double covered = std::ceil((rightEdge(last) - piece.x) / letter) + 1.0;
+        most = std::max(most, kLongestCharacterBytes * static_cast<std::size_t>(covered));
+    }
+    const std::size_t overlap = touching ? seamRepeatBytes(last.text, piece.text, most) : 0;
     last.text.append(piece.text, overlap, std::string::npos);
     if (overlap > 0 && !piece.words.empty() &&
         piece.words.front().text.starts_with(std::string_view(piece.text).substr(0, overlap))) {
