@@ -13,8 +13,8 @@ namespace doc::convert {
 // most of the piece, with rules across reaching them from each side at
 // heights the other side has none at. Tables whose rows run on across such
 // a pair are one, also where one side has a rule more (a two-row head's
-// rule under its groups, beside a head spanning both rows). The columns to part at, left to right; none where
-// nothing parts the piece.
+// rule under its groups, beside a head spanning both rows). The columns to
+// part at, left to right; none where nothing parts the piece.
 std::vector<int> seamsOf(const std::vector<cv::Rect>& across, const std::vector<cv::Rect>& down, const cv::Rect& piece);
 
 // The rules of `rules` inside `piece` that run over column `at`, cut there.

@@ -44,19 +44,6 @@ bool unitAt(const std::string& text, std::size_t at)
     return character == "圆" || character == "元" || character == "角" || character == "分";
 }
 
-// Where the character that ends just before `end` starts.
-std::size_t characterBefore(const std::string& text, std::size_t end)
-{
-    std::size_t at = end;
-    while (at > 0 && end - at < 4) {
-        --at;
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
-            break;
-        }
-    }
-    return at;
-}
-
 // What the recogniser reads for the circled cross it has no character for:
 // a multiplication sign, a Greek letter, a mathematical sign, a circled
 // figure. Letters, figures, ideographs and punctuation are the line's own.

@@ -153,6 +153,18 @@ std::size_t utf8Characters(std::string_view text)
     }));
 }
 
+std::size_t characterBefore(std::string_view text, std::size_t end)
+{
+    std::size_t at = end;
+    while (at > 0 && end - at < 4) {
+        --at;
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+            break;
+        }
+    }
+    return at;
+}
+
 void mendMixedWidthDigits(std::string& text)
 {
     // U+FF10..U+FF19: EF BC 90..99.
@@ -220,17 +232,30 @@ void mendOneReadAsDash(std::string& text)
 
 namespace {
 
+constexpr std::string_view kWideOpen = "\uFF08";
+constexpr std::string_view kWideClose = "\uFF09";
+
 // Whether the character ending at byte `end` of a UTF-8 text is an ideograph.
 bool ideographEndsAt(std::string_view text, std::size_t end)
 {
     if (end == 0 || end > text.size()) {
         return false;
     }
-    std::size_t start = end - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-        --start;
-    }
+    const std::size_t start = characterBefore(text, end);
     return isIdeograph(firstCodePoint(text.substr(start, end - start)));
+}
+
+// Whether a text is one run of ideographs in brackets and nothing else
+// ("(小写)"), at either width.
+bool bracketsIdeographsAlone(std::string_view text)
+{
+    const std::vector<std::string_view> characters = utf8CharacterViews(text);
+    if (characters.size() < 3 || (characters.front() != "(" && characters.front() != kWideOpen) ||
+        (characters.back() != ")" && characters.back() != kWideClose)) {
+        return false;
+    }
+    return std::all_of(characters.begin() + 1, characters.end() - 1,
+                       [](std::string_view c) { return isIdeograph(firstCodePoint(c)); });
 }
 
 } // namespace
@@ -256,27 +281,8 @@ void mendColonAfterIdeograph(std::string& text)
     }
 }
 
-namespace {
-
-// Whether a text is one run of ideographs in brackets and nothing else
-// ("(小写)"), at either width.
-bool bracketsIdeographsAlone(std::string_view text)
-{
-    const std::vector<std::string_view> characters = utf8CharacterViews(text);
-    if (characters.size() < 3 || (characters.front() != "(" && characters.front() != "\uFF08") ||
-        (characters.back() != ")" && characters.back() != "\uFF09")) {
-        return false;
-    }
-    return std::all_of(characters.begin() + 1, characters.end() - 1,
-                       [](std::string_view c) { return isIdeograph(firstCodePoint(c)); });
-}
-
-} // namespace
-
 void mendBracketsAfterIdeograph(std::string& text)
 {
-    constexpr std::string_view kWideOpen = "\uFF08";
-    constexpr std::string_view kWideClose = "\uFF09";
     // The length of the bracket at `at`, 0 for none.
     const auto bracketAt = [&](std::size_t at, char narrow, std::string_view wide) -> std::size_t {
         if (text[at] == narrow) {

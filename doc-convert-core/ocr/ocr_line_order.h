@@ -76,6 +76,10 @@ void respellWords(OcrLine& line);
 // Characters of a UTF-8 text: an ideograph counts one, not its three bytes.
 std::size_t utf8Characters(std::string_view text);
 
+// Where the character of a UTF-8 text that ends just before `end` starts
+// (`end` itself at 0).
+std::size_t characterBefore(std::string_view text, std::size_t end);
+
 // Full-width figures next to ASCII ones in a reading ("01100210041１", a
 // number printed in one typeface) are misread and become ASCII ones; a run
 // of figures all full-width ("２０２６年") is as printed and stays.
