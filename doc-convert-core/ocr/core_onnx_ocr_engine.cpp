@@ -7,6 +7,7 @@
 #include "doc-convert-core/core/parallel_tasks.h"
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/amount_in_words.h"
+#include "doc-convert-core/ocr/digit_group_spaces.h"
 #include "doc-convert-core/ocr/column_characters.h"
 #include "doc-convert-core/ocr/unread_asterisks.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
@@ -142,6 +143,7 @@ void recognizeGroup(const OnnxInferenceEngine& engine, const std::vector<std::st
                 dropCharacterCutAtTheEnd(crops[m].size(), work.results[m]);
                 restoreUnreadCrossBeforeAmount(crops[m], work.results[m]);
                 restoreUnreadAsterisks(crops[m], work.results[m]);
+                restoreDigitGroupSpaces(crops[m], work.results[m]);
                 readTickBoxes(crops[m], work.results[m]);
             }
         }
