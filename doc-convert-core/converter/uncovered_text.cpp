@@ -33,6 +33,7 @@ constexpr double kCharacterFill = 0.75; // a character's square of ink, blurred,
 constexpr double kLargestCharacter = 0.4; // the side of such a square at most
 constexpr double kLineReach = 0.6;     // of a cut line's height: the letters a box took
 constexpr double kRuleRow = 0.9;       // of a line's width inked: a rule, not letters
+constexpr double kBesideLine = 1.5;    // of a line's height: a piece of it beside it, at most
 
 // Rules are longer than this (a stroke of 24 pt type is shorter) and no
 // thicker than kRuleThickness on average.
@@ -514,6 +515,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
     // Pieces too tall to be a line: pictures, and a seal's ring with what it
     // joined.
     std::vector<int> tall;
+    // Pieces thin as a cut line's edge against a covered box, left out.
+    std::vector<Box> slivers;
     // A piece of ink (cells; its width without the dilation's) made into a
     // piece of text, when it is one.
     const auto consider = [&](int cx, int cy, int cw, int ch, int label) {
@@ -588,6 +591,8 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             if (tablesOnly && !inCell && whole.height >= kSliver * dpi) {
                 pieces.push_back(whole);
                 grownFromSliver.push_back(true);
+            } else {
+                slivers.push_back(piece);
             }
         } else {
             pieces.push_back(againstCovered ? withLettersUnderTheBox(pageInk, rect, kLineReach * rect.height)
@@ -620,6 +625,20 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
             for (const cv::Rect& part : partsBesideSeals(own & cells(box), box, rings, printed, cell, reach)) {
                 consider(part.x, part.y, part.width, part.height, 0);
             }
+        }
+    }
+    // A thin piece against a box beside a line of its own on its rows is
+    // that line's start or end, no edge of a line the box cut: the strokes
+    // of a heading's "三、" set just over a table.
+    for (const Box& sliver : slivers) {
+        const bool beside = std::any_of(pieces.begin(), pieces.end(), [&](const Box& line) {
+            const double rows = std::min(boxBottom(sliver), boxBottom(line)) - std::max(sliver.y, line.y);
+            const double gap = std::max(line.x - boxRight(sliver), sliver.x - boxRight(line));
+            return rows >= 0.5 * sliver.height && gap >= 0.0 && gap <= kBesideLine * std::max(sliver.height, line.height);
+        });
+        if (beside) {
+            pieces.push_back(sliver);
+            grownFromSliver.push_back(false);
         }
     }
     std::vector<Box> grown;

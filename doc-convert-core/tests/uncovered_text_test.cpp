@@ -404,6 +404,32 @@ TEST(UncoveredTextTest, ALettersStrokesBesideARegionWidenIt)
     EXPECT_DOUBLE_EQ(text[1].width, ruled.width);
 }
 
+// A numbered heading the layout left out, set just over a table: the
+// lower strokes of its "三、" are no taller than the top of a line the
+// table's box cut, but a line of their own stands beside them. The heading
+// comes back whole, in other faces and sizes.
+TEST(UncoveredTextTest, AHeadingsNumberJustOverATableIsItsLine)
+{
+    struct Case {
+        double dpi;
+        const char* family;
+        double points;
+    };
+    for (const Case c : {Case{300, "Noto Serif CJK SC", 9.0}, Case{300, "Noto Serif CJK SC", 12.0},
+                         Case{300, "Droid Sans Fallback", 9.0}, Case{300, "Noto Sans CJK SC", 9.0}}) {
+        SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(static_cast<int>(c.dpi)) + " dpi");
+        InchPage drawn(c.dpi, 255, 0);
+        const double dpi = drawn.dpi();
+        const Box heading = drawn.text("三、考勤", 1.0, 3.0, c.points, c.family, true);
+        const Box table{0.9 * dpi, heading.y + heading.height + 0.05 * dpi, 6.0 * dpi, 1.0 * dpi};
+        drawn.frame(0.9, table.y / dpi, 6.0, 1.0);
+        std::vector<Box> text;
+        const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {table});
+        ASSERT_EQ(found.size(), 1u);
+        expectHolds(found[0].bbox, heading, dpi);
+    }
+}
+
 // A figure of small type on a slip made out to be an A4 sheet, its region
 // starting after the leading "1": the stem of the "1" is as long as a rule
 // at the understated resolution, yet at the one the slip was made at it is
