@@ -267,6 +267,53 @@ void mendCommaAfterIdeograph(std::string& text)
     }
 }
 
+void mendFullWidthCommaInAmount(std::string& text)
+{
+    constexpr std::string_view kWide = "\uFF0C";
+    if (text.find(kWide) == std::string::npos) {
+        return;
+    }
+    const auto figure = [&](std::size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        if (!figure(start) || (start > 0 && figure(start - 1))) {
+            continue;
+        }
+        // One to three figures, then groups of three after a mark of either
+        // width, then the cents or "元".
+        std::size_t at = start;
+        while (figure(at)) {
+            ++at;
+        }
+        if (at - start > 3) {
+            continue;
+        }
+        std::vector<std::size_t> wide;
+        for (;;) {
+            const bool isWide = std::string_view(text).substr(at).starts_with(kWide);
+            const std::size_t mark = isWide ? kWide.size() : (at < text.size() && text[at] == ',' ? 1 : 0);
+            if (mark == 0 || !figure(at + mark) || !figure(at + mark + 1) || !figure(at + mark + 2) ||
+                figure(at + mark + 3)) {
+                break;
+            }
+            if (isWide) {
+                wide.push_back(at);
+            }
+            at += mark + 3;
+        }
+        const bool cents = at + 1 < text.size() && text[at] == '.' && figure(at + 1);
+        const bool yuan = std::string_view(text).substr(at).starts_with("元");
+        if (wide.empty() || !(cents || yuan)) {
+            continue;
+        }
+        // From the end, so that the offsets before each mark hold.
+        for (auto mark = wide.rbegin(); mark != wide.rend(); ++mark) {
+            text.replace(*mark, kWide.size(), ",");
+        }
+    }
+}
+
 void mendColonAfterIdeograph(std::string& text)
 {
     constexpr std::string_view kFullWidth = "\uFF1A";

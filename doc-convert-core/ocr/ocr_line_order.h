@@ -97,6 +97,13 @@ void mendOneReadAsDash(std::string& text);
 // "，" as "," as often ("…或归还," where the layout parted a sentence).
 void mendCommaAfterIdeograph(std::string& text);
 
+// A full-width comma inside an amount is its narrow thousands mark: the
+// recogniser reads "9,654.11" after ideographs as "9，654.11". Such commas
+// in an amount of one to three figures and groups of three, up to its cents
+// or "元", become ","; one between figures of an enumeration ("101，102，
+// 103") stays.
+void mendFullWidthCommaInAmount(std::string& text);
+
 // A colon right after an ideograph is the full-width one, as Chinese text
 // sets it: the recogniser reads "：" as ":", often with a space for the
 // rest of its cell ("入职日期: 2027年"); a time's or a Latin label's colon

@@ -178,6 +178,26 @@ TEST(OcrLineOrderTest, ACommaEndingAReadingAfterAnIdeographIsFullWidth)
         mendCommaAfterIdeograph);
 }
 
+// A full-width comma the recogniser read for an amount's thousands mark;
+// an enumeration's commas and a sentence's stay.
+TEST(OcrLineOrderTest, AFullWidthCommaInAnAmountIsItsThousandsMark)
+{
+    expectMended(
+        {
+            {"实发工资：9，654.11（大写）", "实发工资：9,654.11（大写）"},
+            {"合计3，200元", "合计3,200元"},
+            {"12，345，678.00", "12,345,678.00"},
+            {"1,234，567.00元", "1,234,567.00元"},
+            {"房间101，102，103", "房间101，102，103"},
+            {"共1234，567.00", "共1234，567.00"},
+            {"第3，4条", "第3，4条"},
+            {"金额，100.00", "金额，100.00"},
+            {"9，6543.11", "9，6543.11"},
+            {"9，654", "9，654"},
+        },
+        mendFullWidthCommaInAmount);
+}
+
 // A colon after an ideograph, with the space read for the rest of its
 // cell; a time's and a Latin label's stay as read, and so do the spaces of
 // a wider gap after a colon.
