@@ -329,6 +329,71 @@ std::vector<TextRegion> cutEach(const cv::Mat& rgb, std::vector<TextRegion> regi
 // layout parted a line at. A mark whose ink goes on above or below the line
 // is a rule, and ink right after the mark is the next word, not the line's
 // end.
+// The numeral "一、" opening a heading, which the detector leaves out of
+// the line: a bar across the line's middle, thin, about a character wide,
+// then the pause mark low in the line, just before the box, paper past the
+// bar. The bar's left end, or nothing; a dash or a rule has no pause mark
+// after it.
+std::optional<int> leadingOneStart(const cv::Mat& rgb, const Span& span, int ink)
+{
+    constexpr double kReach = 2.5;       // farthest the numeral starts from the box, in line heights
+    constexpr double kBarShortest = 0.45; // the bar's width, in line heights
+    constexpr double kBarLongest = 1.15;
+    constexpr double kBarThickest = 0.22;
+    constexpr double kMarkLargest = 0.45; // the pause mark's width and height
+    constexpr double kMarkLow = 0.35;     // its ink starts this far down the line, at least
+    constexpr double kNear = 0.8;         // paper before the mark and before the box, at most
+    constexpr double kClear = 0.4;        // paper past the bar, at least
+    const int height = span.y1 - span.y0;
+    const int limit = std::max(0, span.x0 - static_cast<int>(kReach * height));
+    struct Run {
+        int from = 0; // columns from, up to to
+        int to = 0;
+        int top = 0;
+        int bottom = 0;
+    };
+    // Runs of inked columns leftwards from the box, the nearest first.
+    std::vector<Run> runs;
+    for (int x = span.x0 - 1; x >= limit && runs.size() < 3; --x) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = span.y0; y < span.y1; ++y) {
+            if (darkest(rgb, x, y) < ink) {
+                top = top < 0 ? y : top;
+                bottom = y + 1;
+            }
+        }
+        if (top < 0) {
+            continue;
+        }
+        if (!runs.empty() && runs.back().from == x + 1) {
+            Run& run = runs.back();
+            run.from = x;
+            run.top = std::min(run.top, top);
+            run.bottom = std::max(run.bottom, bottom);
+        } else {
+            runs.push_back({x, x + 1, top, bottom});
+        }
+    }
+    if (runs.size() < 2) {
+        return std::nullopt;
+    }
+    const Run& mark = runs[0];
+    const Run& bar = runs[1];
+    const bool pause = mark.to - mark.from <= kMarkLargest * height && mark.bottom - mark.top <= kMarkLargest * height &&
+                       mark.top - span.y0 >= kMarkLow * height && span.x0 - mark.to <= kNear * height &&
+                       mark.from - bar.to <= kNear * height;
+    const double middle = (bar.top + bar.bottom) / 2.0 - span.y0;
+    const bool across = bar.to - bar.from >= kBarShortest * height && bar.to - bar.from <= kBarLongest * height &&
+                        bar.bottom - bar.top <= kBarThickest * height && middle >= 0.3 * height &&
+                        middle <= 0.7 * height;
+    const bool clear = bar.from > limit && (runs.size() < 3 || bar.from - runs[2].to >= kClear * height);
+    if (!pause || !across || !clear) {
+        return std::nullopt;
+    }
+    return bar.from;
+}
+
 void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>& levels)
 {
     constexpr double kGap = 0.5;     // farthest a mark stands from the box, in line heights
@@ -484,7 +549,11 @@ void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>
             region.quad[2].x += grown;
         }
     }
-    if (const std::optional<int> start = markEnd(span.x0 - 1, -1)) {
+    std::optional<int> start = markEnd(span.x0 - 1, -1);
+    if (const std::optional<int> one = start ? std::nullopt : leadingOneStart(rgb, span, ink)) {
+        start = *one - 1;
+    }
+    if (start) {
         const double grown = region.x - std::max(0, *start + 1 - pad);
         region.x -= grown;
         region.width += grown;

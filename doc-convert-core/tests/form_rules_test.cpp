@@ -292,8 +292,9 @@ void fullStop(cv::Mat& page, int x, int top, const cv::Scalar& ink)
 }
 
 // A line of large type found without the bracket closing it (or opening
-// it) a little apart, or without its full stop; a rule, the next word or a
-// speck past its end is no such mark.
+// it) a little apart, or without its full stop, or a heading without its
+// numeral "一、"; a rule, the next word or a speck past its end is no such
+// mark, nor a dash or a rule before it.
 TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
 {
     const cv::Scalar black(20, 20, 20);
@@ -344,6 +345,27 @@ TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
              cv::rectangle(p, cv::Rect(0, 40, 460, 2), ink, cv::FILLED);
          },
          100, 418},
+        {"the numeral opening a heading",
+         [](cv::Mat& p, const cv::Scalar& ink) {
+             cv::rectangle(p, cv::Rect(40, 59, 24, 4), ink, cv::FILLED);
+             cv::rectangle(p, cv::Rect(74, 63, 6, 7), ink, cv::FILLED);
+         },
+         36, 400},
+        {"a dash before the line",
+         [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(60, 59, 24, 4), ink, cv::FILLED); }, 100,
+         400},
+        {"a long rule before a pause mark",
+         [](cv::Mat& p, const cv::Scalar& ink) {
+             cv::rectangle(p, cv::Rect(4, 59, 60, 4), ink, cv::FILLED);
+             cv::rectangle(p, cv::Rect(74, 63, 6, 7), ink, cv::FILLED);
+         },
+         100, 400},
+        {"a bar over the line's middle before a pause mark",
+         [](cv::Mat& p, const cv::Scalar& ink) {
+             cv::rectangle(p, cv::Rect(40, 48, 24, 4), ink, cv::FILLED);
+             cv::rectangle(p, cv::Rect(74, 63, 6, 7), ink, cv::FILLED);
+         },
+         100, 400},
         {"a leader of dots",
          [](cv::Mat& p, const cv::Scalar& ink) {
              for (int x = 406; x < 450; x += 10) {
