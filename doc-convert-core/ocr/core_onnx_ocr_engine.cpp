@@ -307,7 +307,8 @@ std::vector<std::size_t> widthOrder(const std::vector<int>& tensorWidths)
 // What the recogniser reads wrong the same way in every line: figures of
 // two widths, the euro and Celsius signs, a date run into its time, "一"
 // read as a dash, a closing comma, a colon or brackets after an ideograph
-// read narrow, an amount's thousands mark read wide, an amount in words.
+// read narrow, an amount's thousands mark read wide, a space after "、", an
+// amount in words.
 void mendReading(std::string& text)
 {
     mendMixedWidthDigits(text);
@@ -317,6 +318,7 @@ void mendReading(std::string& text)
     mendOneReadAsDash(text);
     mendCommaAfterIdeograph(text);
     mendFullWidthCommaInAmount(text);
+    mendSpaceAfterPauseMark(text);
     mendColonAfterIdeograph(text);
     mendBracketsAfterIdeograph(text);
     mendAmountInWords(text);

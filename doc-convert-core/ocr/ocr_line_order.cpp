@@ -267,6 +267,18 @@ void mendCommaAfterIdeograph(std::string& text)
     }
 }
 
+void mendSpaceAfterPauseMark(std::string& text)
+{
+    constexpr std::string_view kPause = "\u3001";
+    for (std::size_t at = text.find(kPause); at != std::string::npos; at = text.find(kPause, at + 1)) {
+        const std::size_t space = at + kPause.size();
+        if (space + 1 < text.size() && text[space] == ' ' && text[space + 1] != ' ' &&
+            isIdeograph(firstCodePoint(std::string_view(text).substr(space + 1)))) {
+            text.erase(space, 1);
+        }
+    }
+}
+
 void mendFullWidthCommaInAmount(std::string& text)
 {
     constexpr std::string_view kWide = "\uFF0C";

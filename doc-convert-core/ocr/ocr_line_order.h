@@ -97,6 +97,11 @@ void mendOneReadAsDash(std::string& text);
 // "，" as "," as often ("…或归还," where the layout parted a sentence).
 void mendCommaAfterIdeograph(std::string& text);
 
+// No space follows "、" in Chinese text: the recogniser reads the empty
+// right of its cell as one ("一、 应发项目"). A space so read before an
+// ideograph goes.
+void mendSpaceAfterPauseMark(std::string& text);
+
 // A full-width comma inside an amount is its narrow thousands mark: the
 // recogniser reads "9,654.11" after ideographs as "9，654.11". Such commas
 // in an amount of one to three figures and groups of three, up to its cents

@@ -178,6 +178,23 @@ TEST(OcrLineOrderTest, ACommaEndingAReadingAfterAnIdeographIsFullWidth)
         mendCommaAfterIdeograph);
 }
 
+// The space read after "、" before an ideograph; one before a figure or a
+// letter, and a wider gap, stay as read.
+TEST(OcrLineOrderTest, NoSpaceFollowsAPauseMark)
+{
+    expectMended(
+        {
+            {"一、 应发项目", "一、应发项目"},
+            {"甲、 乙、 丙", "甲、乙、丙"},
+            {"二、扣款项目", "二、扣款项目"},
+            {"规格、 2026", "规格、 2026"},
+            {"A、 B", "A、 B"},
+            {"一、  备注", "一、  备注"},
+            {"、", "、"},
+        },
+        mendSpaceAfterPauseMark);
+}
+
 // A full-width comma the recogniser read for an amount's thousands mark;
 // an enumeration's commas and a sentence's stay.
 TEST(OcrLineOrderTest, AFullWidthCommaInAnAmountIsItsThousandsMark)
