@@ -321,14 +321,6 @@ std::vector<TextRegion> cutEach(const cv::Mat& rgb, std::vector<TextRegion> regi
     return out;
 }
 
-// The region grown over a narrow mark standing alone just past either end
-// of its line, inside the line's rows: the detector leaves out a closing
-// bracket set apart from large type ("电子发票（普通发票）" found without its
-// "）"), and the full stop ending a line of small type on a photograph
-// ("…如有虚假愿承担相应责任" without its "。"), or a comma before a gap the
-// layout parted a line at. A mark whose ink goes on above or below the line
-// is a rule, and ink right after the mark is the next word, not the line's
-// end.
 // The numeral "一、" opening a heading, which the detector leaves out of
 // the line: a bar across the line's middle, thin, about a character wide,
 // then the pause mark low in the line, just before the box, paper past the
@@ -394,6 +386,15 @@ std::optional<int> leadingOneStart(const cv::Mat& rgb, const Span& span, int ink
     return bar.from;
 }
 
+// The region grown over a narrow mark standing alone just past either end
+// of its line, inside the line's rows: the detector leaves out a closing
+// bracket set apart from large type ("电子发票（普通发票）" found without its
+// "）"), and the full stop ending a line of small type on a photograph
+// ("…如有虚假愿承担相应责任" without its "。"), or a comma before a gap the
+// layout parted a line at. A mark whose ink goes on above or below the line
+// is a rule, and ink right after the mark is the next word, not the line's
+// end. A heading's numeral "一、" the detector left out before it is taken
+// in too.
 void takeInEndMarks(const cv::Mat& rgb, TextRegion& region, std::vector<uint8_t>& levels)
 {
     constexpr double kGap = 0.5;     // farthest a mark stands from the box, in line heights

@@ -31,8 +31,8 @@ std::vector<TextRegion> splitColumnsIntoCharacters(const cv::Mat& rgb, std::vect
 
 // Regions grown over a narrow mark (a bracket) standing alone just past
 // either end of their line, within its rows, which the detector left out of
-// a line of large type. Marks whose ink goes on above or below the line are
-// a form's rules and stay out.
+// a line of large type, and over a heading's numeral "一、" before it. Marks
+// whose ink goes on above or below the line are a form's rules and stay out.
 std::vector<TextRegion> takeInEndMarks(const cv::Mat& rgb, std::vector<TextRegion> regions);
 
 // The characters of labels down a form's columns (regions sharing a
