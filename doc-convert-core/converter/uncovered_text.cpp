@@ -543,9 +543,9 @@ std::vector<LayoutRegion> findUncoveredTextRegions(const PageImage& page, std::v
         // past the region's edge can be mostly ink.
         // A square of a character's size takes more: a photograph's blur
         // fills an ideograph of many strokes ("购") to two thirds of its box.
-        const bool character = rect.width <= 1.25 * rect.height && rect.height <= 1.25 * rect.width &&
-                               std::min(rect.width, rect.height) >= kSpreadCharacter * dpi &&
-                               std::max(rect.width, rect.height) <= kLargestCharacter * dpi;
+        // So does a row of them: a bold heading's words on a soft scan.
+        const bool character = rect.height <= 1.25 * rect.width && rect.height >= kSpreadCharacter * dpi &&
+                               rect.height <= kLargestCharacter * dpi;
         const bool dense =
             cv::countNonZero(ink(rect)) > (character ? kCharacterFill : kMaxFill) * rect.area();
         const Box piece{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),

@@ -142,6 +142,14 @@ public:
         return QTransform().translate(cx, cy).rotate(degrees).translate(-cx, -cy);
     }
 
+    // A soft scanner's spread of the ink over `sigma` pixels.
+    void soften(double sigma)
+    {
+        cv::Mat pixels(m_image.height(), m_image.width(), CV_8UC3, m_image.bits(),
+                       static_cast<std::size_t>(m_image.bytesPerLine()));
+        cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), sigma);
+    }
+
     PageImage page() const { return testing::pageFromImage(m_image, m_dpi); }
 
     // The page in another of the program's pixel formats.
@@ -427,6 +435,29 @@ TEST(UncoveredTextTest, AHeadingsNumberJustOverATableIsItsLine)
         const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {table});
         ASSERT_EQ(found.size(), 1u);
         expectHolds(found[0].bbox, heading, dpi);
+    }
+}
+
+// A heading of two bold ideographs on a soft scan at 200 dpi fills most of
+// its box with ink, as a blot does; it is read as a line all the same, and
+// so is one of three, but a blot of a word's size is not.
+TEST(UncoveredTextTest, ABoldWordOnASoftScanIsText)
+{
+    InchPage drawn(200, 255, 0);
+    const double dpi = drawn.dpi();
+    const Box word = drawn.text("考勤", 1.0, 2.0, 9.0, "Noto Serif CJK SC", true);
+    const Box three = drawn.text("设备部", 1.0, 3.0, 9.0, "Noto Sans CJK SC", true);
+    drawn.fill(1.0, 3.5, 0.25, 0.13);
+    drawn.soften(1.2);
+    std::vector<Box> text;
+    const std::vector<LayoutRegion> found = findUncoveredTextRegions(drawn.page(), text, {});
+    ASSERT_EQ(found.size(), 2u);
+    // The blur's faint edges aside.
+    for (const auto& [box, drawnBox] : {std::pair{found[0].bbox, word}, std::pair{found[1].bbox, three}}) {
+        EXPECT_NEAR(box.x, drawnBox.x, 0.03 * dpi);
+        EXPECT_NEAR(box.y, drawnBox.y, 0.03 * dpi);
+        EXPECT_NEAR(box.x + box.width, drawnBox.x + drawnBox.width, 0.03 * dpi);
+        EXPECT_NEAR(box.y + box.height, drawnBox.y + drawnBox.height, 0.03 * dpi);
     }
 }
 
