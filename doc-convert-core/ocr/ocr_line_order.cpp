@@ -15,6 +15,12 @@ namespace doc::convert {
 
 namespace {
 
+// Whether an ASCII figure stands at `at`.
+bool figureAt(std::string_view text, std::size_t at)
+{
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+}
+
 constexpr std::size_t kMaxSeamOverlapBytes = 8;
 constexpr std::size_t kLongestCharacterBytes = 3; // of the characters a line reads, in UTF-8
 constexpr double kSeamTouch = 0.5; // widest gap, in line heights, at which a seam can repeat
@@ -173,9 +179,7 @@ void mendMixedWidthDigits(std::string& text)
                static_cast<unsigned char>(text[at + 1]) == 0xBC && static_cast<unsigned char>(text[at + 2]) >= 0x90 &&
                static_cast<unsigned char>(text[at + 2]) <= 0x99;
     };
-    const auto ascii = [&](std::size_t at) {
-        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
-    };
+    const auto ascii = [&](std::size_t at) { return figureAt(text, at); };
     if (text.find("\xEF\xBC") == std::string::npos) {
         return;
     }
@@ -285,9 +289,7 @@ void mendFullWidthCommaInAmount(std::string& text)
     if (text.find(kWide) == std::string::npos) {
         return;
     }
-    const auto figure = [&](std::size_t at) {
-        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
-    };
+    const auto figure = [&](std::size_t at) { return figureAt(text, at); };
     for (std::size_t start = 0; start < text.size(); ++start) {
         if (!figure(start) || (start > 0 && figure(start - 1))) {
             continue;
@@ -414,9 +416,7 @@ void mendEuroSign(std::string& text)
 {
     constexpr std::string_view kElement = "\u2208";
     constexpr std::string_view kEuro = "\u20AC";
-    const auto digit = [&](std::size_t at) {
-        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
-    };
+    const auto digit = [&](std::size_t at) { return figureAt(text, at); };
     const auto decimalMark = [&](std::size_t at) { return at < text.size() && (text[at] == '.' || text[at] == ','); };
     for (std::size_t at = text.find(kElement); at != std::string::npos; at = text.find(kElement, at + 1)) {
         // An amount's cents end right before it ("38,50 ∈") ...

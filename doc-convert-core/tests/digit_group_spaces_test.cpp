@@ -4,8 +4,6 @@
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
-#include <opencv2/imgproc.hpp>
-
 #include <string>
 #include <vector>
 
@@ -41,9 +39,7 @@ TEST(DigitGroupSpacesTest, GroupsOfANumberAfterIdeographsKeepTheirSpaces)
                      std::to_string(static_cast<int>(c.dpi)) + " dpi, softened " + std::to_string(c.softness));
         testing::RenderedTextPage drawn = testing::renderTextPage(texts, c.family, c.points, c.dpi);
         if (c.softness > 0.0) {
-            cv::Mat pixels(drawn.image.height, drawn.image.width, CV_8UC3, drawn.image.ownedPixels.data(),
-                           static_cast<std::size_t>(drawn.image.stride));
-            cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), c.softness);
+            testing::soften(drawn.image, c.softness);
         }
         std::vector<LayoutRegion> regions;
         for (const testing::DrawnLine& line : drawn.lines) {

@@ -937,14 +937,6 @@ std::vector<std::string> wordsOf(const std::string& text)
     return words;
 }
 
-// A page as a soft scanner gives it: the ink's edges spread over a few
-// pixels (a Gaussian of `sigma` pixels).
-void soften(PageImage& page, double sigma)
-{
-    cv::Mat pixels(page.height, page.width, CV_8UC3, page.ownedPixels.data(), static_cast<std::size_t>(page.stride));
-    cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), sigma);
-}
-
 // A paragraph of a page scanned at 150 or 200 dpi: its lines' crops, sampled
 // and stretched bilinearly to the recogniser's input height, blurred the gaps
 // between words, and the recogniser ran them together ("Anunknownencoding").
@@ -973,7 +965,7 @@ TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
                      std::to_string(c.softness));
         testing::RenderedTextPage drawn = testing::renderTextPage(texts, c.family, c.points, c.dpi);
         if (c.softness > 0.0) {
-            soften(drawn.image, c.softness);
+            testing::soften(drawn.image, c.softness);
         }
         Box paragraph{drawn.lines.front().x, drawn.lines.front().y, 0.0, 0.0};
         for (const testing::DrawnLine& line : drawn.lines) {

@@ -14,6 +14,8 @@
 #include <QPen>
 #include <QString>
 
+#include <opencv2/imgproc.hpp>
+
 #include <string>
 #include <vector>
 
@@ -101,6 +103,14 @@ inline RenderedTextPage renderTextPage(const std::vector<std::string>& lines, co
     page.image.stride = static_cast<int>(image.bytesPerLine());
     page.image.ownedPixels.assign(image.constBits(), image.constBits() + image.sizeInBytes());
     return page;
+}
+
+// A page as a soft scanner gives it: the ink's edges spread over a few
+// pixels (a Gaussian of `sigma` pixels). R, G, B pages.
+inline void soften(PageImage& page, double sigma)
+{
+    cv::Mat pixels(page.height, page.width, CV_8UC3, page.ownedPixels.data(), static_cast<std::size_t>(page.stride));
+    cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), sigma);
 }
 
 // A small sheet to stamp seals over lines on: `width` x `height` inches of
