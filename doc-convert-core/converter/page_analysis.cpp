@@ -422,6 +422,7 @@ PageAnalysis runPagePipeline(const PageImage& input, const PageEngines& engines,
             widenTablesOverCutInk(page, regions, frames, sourceDpi);
             keepTablesOffCutLines(page, regions, sourceDpi);
             fitUnruledTablesToTheirRows(page, regions, frames);
+            joinTablesSharingRows(page, regions, sourceDpi);
         }
     }
 

@@ -25,6 +25,10 @@ constexpr int kEdgeOnRule = 3;          // pixels: a box's side this close to a 
 constexpr double kColumnReach = 1.0;    // a column of the rows a table's box leaves out, and the gutter before it
 constexpr double kColumnMargin = 0.2;   // the paper that ends such a column outward
 constexpr double kLineShortest = 0.035; // under a 5 pt letter: specks, not a line
+constexpr double kSameSide = 0.05;      // two tables' sides this close stand on the same rules
+constexpr double kLargestCharacter = 0.4; // of 28 pt type: a longer piece of ink is a rule or a grid
+constexpr int kRulePiece = 5;             // times as long as it is thick: a piece of a rule
+constexpr int kFewestGlyphs = 3;          // pieces of ink on a line of text
 
 // The top and the foot of a table's rules across inside its box, as
 // straight lines through the columns: each column's first and last pixel of
@@ -197,6 +201,61 @@ std::vector<std::pair<int, int>> inkedLinesOf(const cv::Mat& ink, int shortest)
         }
     }
     return lines;
+}
+
+// Whether a band holds a line of text wholly, paper over and under it: the
+// row of a form two table boxes both hold, not the sliver of a row's padding
+// or the rule two boxes meet on. Pieces of ink longer or taller than a
+// character (rules, the grid they join into) are no text, nor thin ones (a
+// photograph's rules come in pieces, a dash or a "1" is not missed) or those
+// running on past the band (a rule down, the rest of a line the band cuts);
+// the paper is each stroke's own, under a photograph's shadow too.
+bool holdsWholeLine(const PageImage& page, const cv::Rect& band, double dpi)
+{
+    // A row of pixels over and under the band: a line may start on its
+    // edge (a box widened over it ends there), not run on past it.
+    const cv::Rect rim =
+        cv::Rect(band.x, band.y - 1, band.width, band.height + 2) & cv::Rect(0, 0, page.width, page.height);
+    if (band.empty() || rim.y == band.y || rim.br().y == band.br().y) {
+        return false;
+    }
+    const cv::Mat ink = inkAgainstNearPaper(page, rim, dpi);
+    if (ink.empty()) {
+        return false;
+    }
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centres;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
+    const double largest = kLargestCharacter * dpi;
+    std::vector<std::uint8_t> kept(static_cast<std::size_t>(count), 0);
+    std::vector<cv::Rect> glyphs;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect piece = componentBox(stats, i);
+        const bool runsOut = piece.y == 0 || piece.br().y == ink.rows;
+        const bool thin = std::max(piece.width, piece.height) >= kRulePiece * std::min(piece.width, piece.height);
+        if (piece.width <= largest && piece.height <= largest && !runsOut && !thin) {
+            kept[static_cast<std::size_t>(i)] = 255;
+            glyphs.push_back(piece);
+        }
+    }
+    cv::Mat text(ink.size(), CV_8U);
+    for (int y = 0; y < text.rows; ++y) {
+        for (int x = 0; x < text.cols; ++x) {
+            text.at<std::uint8_t>(y, x) = kept[static_cast<std::size_t>(labels.at<int>(y, x))];
+        }
+    }
+    // Characters, not the one cross where two broken rules meet.
+    const int shortest = std::max(1, static_cast<int>(std::lround(kLineShortest * dpi)));
+    for (const auto& [from, to] : inkedLinesOf(text, shortest)) {
+        const auto inLine = [from = from, to = to](const cv::Rect& glyph) {
+            return glyph.y >= from && glyph.br().y <= to;
+        };
+        if (std::count_if(glyphs.begin(), glyphs.end(), inLine) >= kFewestGlyphs) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -506,6 +565,45 @@ void partTablesBesideEachOther(std::vector<LayoutRegion>& regions, const std::ve
         return;
     }
     regions = std::move(parted);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        regions[i].readingOrder = static_cast<int>(i);
+    }
+}
+
+void joinTablesSharingRows(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi)
+{
+    const double dpi = paperDpi(page, sourceDpi);
+    if (!(dpi >= 30.0)) {
+        return;
+    }
+    const auto sameSides = [&](const Box& a, const Box& b) {
+        return std::fabs(a.x - b.x) <= kSameSide * dpi &&
+               std::fabs(a.x + a.width - (b.x + b.width)) <= kSameSide * dpi;
+    };
+    bool joined = false;
+    for (std::size_t first = 0; first < regions.size(); ++first) {
+        if (regions[first].type != "table" || !hasSize(regions[first].bbox)) {
+            continue;
+        }
+        for (std::size_t next = first + 1; next < regions.size();) {
+            LayoutRegion& kept = regions[first];
+            const LayoutRegion& other = regions[next];
+            if (other.type != "table" || !hasSize(other.bbox) || !sameSides(kept.bbox, other.bbox) ||
+                !holdsWholeLine(page, pixelsOf(page, kept.bbox) & pixelsOf(page, other.bbox), dpi)) {
+                ++next;
+                continue;
+            }
+            uniteBox(kept.bbox, other.bbox);
+            kept.confidence = std::max(kept.confidence, other.confidence);
+            regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(next));
+            joined = true;
+            // The wider box may now share rows with a region passed over.
+            next = first + 1;
+        }
+    }
+    if (!joined) {
+        return;
+    }
     for (std::size_t i = 0; i < regions.size(); ++i) {
         regions[i].readingOrder = static_cast<int>(i);
     }

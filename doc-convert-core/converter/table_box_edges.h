@@ -53,4 +53,13 @@ void takeInColumnsBesideTables(const PageImage& page, std::vector<LayoutRegion>&
 // rows together wherever the two sides' rows do not line up.
 void partTablesBesideEachOther(std::vector<LayoutRegion>& regions, const std::vector<Box>& frames);
 
+// Joins "table" regions that stand on the same sides and share a row (a
+// line of ink lies wholly in both boxes, rules aside) into one region, in
+// the first one's place: a form's rules broken by a photograph's shadow are
+// found as a grid over the break, the layout's table under it widened over
+// the row the break runs through, and each read that row as its own. Boxes
+// meeting on a rule or over a row's padding are left apart. Lengths are
+// measured at `sourceDpi` when it is above the page's own, as above.
+void joinTablesSharingRows(const PageImage& page, std::vector<LayoutRegion>& regions, double sourceDpi = 0.0);
+
 } // namespace doc::convert

@@ -1,6 +1,7 @@
 // The ink of an unruled table a layout box leaves out beside it: the items'
 // numbers the box began after are the table's first column, not stray lines
-// read after it, and a foot line the box cuts is read whole.
+// read after it, and a foot line the box cuts is read whole. Tables whose
+// boxes share rows are one.
 
 #include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -143,6 +144,72 @@ TEST(TableBoxColumnsTest, ALineTouchingTheFootRuleStaysOutOfTheBox)
     regions[0].bbox = {90, 10, 1020, 302}; // down to 312, through the line
     widenTablesOverCutInk(rasterPage(rgb, 200.0), regions);
     EXPECT_DOUBLE_EQ(regions[0].bbox.y + regions[0].bbox.height, 312.0);
+}
+
+// A form photographed under a shadow, at 200 dpi: its rules over the shadow's
+// edge were found as a grid of the rows above it, the layout's table under it
+// was widened over the row the edge crosses, and both read that row. Tables
+// on the same sides holding a line of text both are one; tables meeting on a
+// rule or over a line's sliver, apart or on other columns are not, and a
+// region of text between them is left be.
+TEST(TableBoxColumnsTest, TablesSharingARowOnTheSameSidesAreOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<Box> tables;
+        std::vector<Box> joined;
+    };
+    const Box grid{145, 239, 1439, 360};
+    const std::vector<Case> cases = {
+        {"the grid over a shadow's edge and the table under it", {grid, {145, 472, 1440, 1108}},
+         {{145, 239, 1440, 1341}}},
+        {"a chain of three", {grid, {146, 500, 1438, 360}, {145, 820, 1439, 200}}, {{145, 239, 1439, 781}}},
+        {"two tables a blank line apart", {grid, {145, 640, 1439, 400}}, {grid, {145, 640, 1439, 400}}},
+        {"two tables meeting on a rule", {grid, {145, 596, 1439, 400}}, {grid, {145, 596, 1439, 400}}},
+        {"a box cutting the grid's last line", {grid, {145, 530, 1439, 400}}, {grid, {145, 530, 1439, 400}}},
+        {"a narrower table beside the grid's foot", {grid, {400, 472, 900, 400}}, {grid, {400, 472, 900, 400}}},
+    };
+    // Two lines of characters, one in the grid's last row and one further
+    // down, and the rule closing the grid.
+    cv::Mat rgb(2339, 1654, CV_8UC3, cv::Scalar(250, 250, 250));
+    for (const int y : {520, 830}) {
+        for (int x = 200; x < 600; x += 30) {
+            cv::rectangle(rgb, cv::Rect(x, y, 22, 24), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+    }
+    cv::rectangle(rgb, cv::Rect(145, 597, 1439, 2), cv::Scalar(30, 30, 30), cv::FILLED);
+    const PageImage page = rasterPage(rgb, 200.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LayoutRegion> regions;
+        for (const Box& box : c.tables) {
+            LayoutRegion table;
+            table.type = "table";
+            table.bbox = box;
+            regions.push_back(table);
+        }
+        LayoutRegion line;
+        line.type = "text";
+        line.bbox = {145, 500, 1439, 40};
+        regions.insert(regions.begin() + 1, line);
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            regions[i].readingOrder = static_cast<int>(i);
+        }
+        joinTablesSharingRows(page, regions);
+        ASSERT_EQ(regions.size(), c.joined.size() + 1);
+        EXPECT_EQ(regions[1].type, "text");
+        for (std::size_t i = 0, t = 0; i < regions.size(); ++i) {
+            EXPECT_EQ(regions[i].readingOrder, static_cast<int>(i));
+            if (regions[i].type != "table") {
+                continue;
+            }
+            const Box& want = c.joined[t++];
+            EXPECT_DOUBLE_EQ(regions[i].bbox.x, want.x);
+            EXPECT_DOUBLE_EQ(regions[i].bbox.y, want.y);
+            EXPECT_DOUBLE_EQ(regions[i].bbox.width, want.width);
+            EXPECT_DOUBLE_EQ(regions[i].bbox.height, want.height);
+        }
+    }
 }
 
 } // namespace
