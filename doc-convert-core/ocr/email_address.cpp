@@ -1,0 +1,92 @@
+#include "doc-convert-core/ocr/email_address.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace doc::convert {
+
+namespace {
+
+constexpr std::string_view kTimes = "\u00D7";
+constexpr std::string_view kFullStop = "\u3002";
+// Labels a sentence's full stop read as "o" lengthens; no domain ends in
+// what they make ("como", "cno", "neto", "orgo").
+constexpr std::array<std::string_view, 4> kEndLabels = {"com", "cn", "net", "org"};
+
+bool asciiAlnum(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
+
+bool localCharacter(char c)
+{
+    return asciiAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+}
+
+bool domainCharacter(char c)
+{
+    return asciiAlnum(c) || c == '.' || c == '-';
+}
+
+} // namespace
+
+void mendEmailAddress(std::string& text)
+{
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+        const auto timesAt = [&](std::size_t offset) { return text.compare(offset, kTimes.size(), kTimes) == 0; };
+        std::size_t start = at;
+        while (start > 0) {
+            if (localCharacter(text[start - 1])) {
+                --start;
+            } else if (start >= kTimes.size() && timesAt(start - kTimes.size())) {
+                start -= kTimes.size();
+            } else {
+                break;
+            }
+        }
+        std::size_t end = at + 1;
+        while (end < text.size()) {
+            if (domainCharacter(text[end])) {
+                ++end;
+            } else if (timesAt(end)) {
+                end += kTimes.size();
+            } else {
+                break;
+            }
+        }
+        std::string address = text.substr(start, end - start);
+        const std::size_t dot = address.rfind('.');
+        if (start == at || dot == std::string::npos || dot < at - start) {
+            continue;
+        }
+        for (std::size_t t = address.find(kTimes); t != std::string::npos; t = address.find(kTimes, t)) {
+            address.replace(t, kTimes.size(), "x");
+        }
+        // The stop is Chinese text's: a non-Latin character before the
+        // address (a space apart or not), nothing after it on the line but
+        // what is not Latin.
+        std::size_t before = start;
+        while (before > 0 && text[before - 1] == ' ') {
+            --before;
+        }
+        const bool amidChinese = before > 0 && (static_cast<unsigned char>(text[before - 1]) & 0x80) != 0;
+        const bool closesLine = end == text.size() || (static_cast<unsigned char>(text[end]) & 0x80) != 0;
+        const std::string_view last = std::string_view(address).substr(address.rfind('.') + 1);
+        bool stop = false;
+        for (const std::string_view label : kEndLabels) {
+            stop = stop || (last.size() == label.size() + 1 && last.starts_with(label) && last.back() == 'o');
+        }
+        if (stop && amidChinese && closesLine) {
+            // Read twice ("…jx.como。"), the stop stays where it was read.
+            address.pop_back();
+            if (text.compare(end, kFullStop.size(), kFullStop) != 0) {
+                address += kFullStop;
+            }
+        }
+        text.replace(start, end - start, address);
+        at = start + address.find('@');
+    }
+}
+
+} // namespace doc::convert
