@@ -92,10 +92,20 @@ cv::Rect withinRulesAcross(const std::vector<cv::Rect>& across, const std::vecto
     constexpr int kGrown = 2;           // pixels the piece was grown by
     int top = grid.br().y;
     int bottom = grid.y;
+    // The top rule's lowest row and the foot rule's highest: on a tilted
+    // scan a rule across spans rows, and a side meets it at one end of them.
+    int topUnder = top;
+    int footOver = bottom;
     for (const cv::Rect& rule : across) {
         if ((rule & grid).width >= kAcrossShare * grid.width) {
-            top = std::min(top, rule.y);
-            bottom = std::max(bottom, rule.br().y);
+            if (rule.y < top) {
+                top = rule.y;
+                topUnder = rule.br().y;
+            }
+            if (rule.br().y > bottom) {
+                bottom = rule.br().y;
+                footOver = rule.y;
+            }
         }
     }
     if (bottom <= top) {
@@ -115,11 +125,11 @@ cv::Rect withinRulesAcross(const std::vector<cv::Rect>& across, const std::vecto
         }
         over += rule.y < top - kSlack;
         under += rule.br().y > bottom + kSlack;
-        if (rule.y <= top + kSlack) {
+        if (rule.y <= topUnder + kSlack) {
             topLeft = topLeft == nullptr || rule.x < topLeft->x ? &rule : topLeft;
             topRight = topRight == nullptr || rule.x > topRight->x ? &rule : topRight;
         }
-        if (rule.br().y >= bottom - kSlack) {
+        if (rule.br().y >= footOver - kSlack) {
             footLeft = footLeft == nullptr || rule.x < footLeft->x ? &rule : footLeft;
             footRight = footRight == nullptr || rule.x > footRight->x ? &rule : footRight;
         }

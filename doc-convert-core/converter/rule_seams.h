@@ -27,7 +27,9 @@ void cutRulesAt(std::vector<cv::Rect>& rules, const cv::Rect& piece, int at);
 // a scan's table, its blur closing the paper between) carries that rule on
 // in its mask, a line's letters several, and the grid took in the note's
 // line. Rules down that all run on, or a side with others (a table open at
-// its foot), keep it.
+// its foot), keep it. On a tilted scan a side meets the top (foot) rule
+// anywhere across the rows that rule spans: one side ends rows above the
+// other.
 cv::Rect withinRulesAcross(const std::vector<cv::Rect>& across, const std::vector<cv::Rect>& down,
                            const cv::Rect& grid);
 

@@ -113,16 +113,17 @@ TEST(RuleSeamsTest, ATableRegionOverTablesSideBySideIsPartedIntoThem)
 // stroke set tight under the frame carries one rule down on 24 pixels, or
 // a line's letters more than one inner rule, and the grid's box ends at the
 // bottom rule; every rule down running on, or a side with another (a table
-// open at its foot), keeps it.
+// open at its foot), keeps it. On a tilted scan each rule across spans
+// rows, and one side meets it rows above the other.
 TEST(RuleSeamsTest, AGridEndsAtItsRulesAcrossWhereLettersCarryItsRulesDownOn)
 {
-    const std::vector<cv::Rect> across = rulesAcross(10, 400, {100, 160, 220});
     struct Case {
         const char* name;
         std::vector<int> tops;    // of the rules down at 10, 200, 300, 400
         std::vector<int> bottoms;
         int gridTop;
         int gridBottom;
+        int tilt = 0; // rows a rule across drops over its length
     };
     const std::vector<Case> cases = {
         {"closed", {99, 99, 99, 99}, {221, 221, 221, 221}, 97, 223},
@@ -132,9 +133,15 @@ TEST(RuleSeamsTest, AGridEndsAtItsRulesAcrossWhereLettersCarryItsRulesDownOn)
         {"a line's strokes over both inner rules", {99, 75, 79, 99}, {221, 221, 221, 221}, 97, 223},
         {"the left side and an inner rule on past the foot", {99, 99, 99, 99}, {245, 245, 221, 221}, 97, 247},
         {"every rule down on past the foot", {99, 99, 99, 99}, {245, 245, 245, 245}, 97, 247},
+        {"tilted, a line's strokes under both inner rules", {111, 99, 99, 99}, {233, 250, 248, 221}, 97, 235, 12},
+        {"tilted, every rule down on past the foot", {111, 99, 99, 99}, {250, 250, 248, 245}, 97, 252, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<cv::Rect> across = rulesAcross(10, 400, {100, 160, 220});
+        for (cv::Rect& rule : across) {
+            rule.height += c.tilt;
+        }
         std::vector<cv::Rect> down;
         const int xs[] = {10, 200, 300, 400};
         for (std::size_t k = 0; k < 4; ++k) {
