@@ -26,9 +26,9 @@ constexpr double kColumnReach = 1.0;    // a column of the rows a table's box le
 constexpr double kColumnMargin = 0.2;   // the paper that ends such a column outward
 constexpr double kLineShortest = 0.035; // under a 5 pt letter: specks, not a line
 constexpr double kSameSide = 0.05;      // two tables' sides this close stand on the same rules
-constexpr double kLargestCharacter = 0.4; // of 28 pt type: a longer piece of ink is a rule or a grid
-constexpr int kRulePiece = 5;             // times as long as it is thick: a piece of a rule
-constexpr int kFewestGlyphs = 3;          // pieces of ink on a line of text
+constexpr double kLargestGlyph = 0.4;   // of 28 pt type: a longer piece of ink is a rule or a grid
+constexpr int kRulePiece = 5;           // times as long as it is thick: a piece of a rule
+constexpr int kFewestGlyphs = 3;        // pieces of ink on a line of text
 
 // The top and the foot of a table's rules across inside its box, as
 // straight lines through the columns: each column's first and last pixel of
@@ -227,7 +227,7 @@ bool holdsWholeLine(const PageImage& page, const cv::Rect& band, double dpi)
     cv::Mat stats;
     cv::Mat centres;
     const int count = cv::connectedComponentsWithStats(ink, labels, stats, centres, 8, CV_32S);
-    const double largest = kLargestCharacter * dpi;
+    const double largest = kLargestGlyph * dpi;
     std::vector<std::uint8_t> kept(static_cast<std::size_t>(count), 0);
     std::vector<cv::Rect> glyphs;
     for (int i = 1; i < count; ++i) {
