@@ -43,19 +43,4 @@ Status recognizeTableCellTexts(const PageImage& page, const std::vector<Box>& bo
 // bracketed or after a currency's sign ("15,888.52", "(1,200.00)", "¥86.50").
 bool isFigure(std::string_view text);
 
-// Tax rates whose "%" the recogniser read as figures or a slash down a
-// column of rates ("13%" read "1396", "6%" "69" or "606", "9%" "90/n" or
-// "90%"): where two cells of a column or more read as rates, or its head is
-// "税率", a cell that reads as a rate an invoice prints followed by one of
-// those misreadings is that rate. Its line is mended with it.
-void mendRatesDownTheirColumns(std::vector<TableCell>& cells);
-
-// A row's number the recogniser read as letters in a column of row numbers
-// ("A" for "4" between "3" and "5"): a cell whose row lies between rows
-// numbered one less and one more, its text as long as the number it stands
-// for and each of its characters that figure or a letter read for it ("A"
-// for 4, "l" or "I" for 1, "O" for 0, "S" for 5, "B" for 8, "Z" for 2), is
-// that number. Its line is mended with it.
-void mendRowNumbersDownTheirColumns(std::vector<TableCell>& cells);
-
 } // namespace doc::convert

@@ -3,6 +3,7 @@
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/cell_border_estimator.h"
+#include "doc-convert-core/table/cell_mends.h"
 #include "doc-convert-core/table/table_cell_text.h"
 
 #include <opencv2/core.hpp>
@@ -505,6 +506,7 @@ TableBuildResult buildRecognizedTable(const PageImage& page, const Box& regionBo
         }
         mendRatesDownTheirColumns(table.cells);
         mendRowNumbersDownTheirColumns(table.cells);
+        mendRingsAmongMarks(table.cells);
         withSumsInTheirColumns(table);
     }
     table.rows = rows;

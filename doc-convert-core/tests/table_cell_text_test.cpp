@@ -2,6 +2,7 @@
 
 #include "doc-convert-core/ocr/core_onnx_ocr_engine.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/table/cell_mends.h"
 #include "doc-convert-core/tests/drawn_invoice.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
 #include "doc-convert-core/tests/test_support.h"
@@ -341,6 +342,37 @@ TEST(TableCellTextTest, ARowsNumberReadAsALetterDownItsColumnIsMended)
         for (std::size_t i = 0; i < cells.size(); ++i) {
             EXPECT_EQ(cells[i].text, c.mended[i]) << c.read[i];
             EXPECT_EQ(cells[i].lines.front().text, c.mended[i]) << c.read[i];
+            ASSERT_EQ(cells[i].lines.front().words.size(), 1u) << c.read[i];
+            EXPECT_EQ(cells[i].lines.front().words.front().text, c.mended[i]) << c.read[i];
+        }
+    }
+}
+
+// An attendance sheet's rest days drawn as rings, read as "o" or "O"
+// beside the row's ticks and crosses, are rings; a count's "0", a row with
+// one mark alone, a blood type beside its label and a word stay as read.
+TEST(TableCellTextTest, ARingReadAsALetterAmongTicksIsTheRing)
+{
+    struct Case {
+        std::vector<std::string> read;
+        std::vector<std::string> mended;
+    };
+    const Case cases[] = {
+        {{"张伟", "√", "√", "o", "O", "×", "7"}, {"张伟", "√", "√", "○", "○", "×", "7"}},
+        {{"李娜", "√", "√", "0", "√", "11"}, {"李娜", "√", "√", "0", "√", "11"}},
+        {{"王芳", "√", "o", "事"}, {"王芳", "√", "o", "事"}},
+        {{"血型", "O", "身高", "170"}, {"血型", "O", "身高", "170"}},
+        {{"√", "×", "oo", "Oo"}, {"√", "×", "oo", "Oo"}},
+    };
+    for (const Case& c : cases) {
+        // The row's cells left to right.
+        std::vector<TableCell> cells = cellsDownColumn(0, c.read);
+        for (TableCell& cell : cells) {
+            std::swap(cell.row, cell.col);
+        }
+        mendRingsAmongMarks(cells);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i].text, c.mended[i]) << c.read[i];
             ASSERT_EQ(cells[i].lines.front().words.size(), 1u) << c.read[i];
             EXPECT_EQ(cells[i].lines.front().words.front().text, c.mended[i]) << c.read[i];
         }
