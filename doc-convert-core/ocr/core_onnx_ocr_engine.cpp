@@ -8,12 +8,12 @@
 #include "doc-convert-core/inference/onnx_inference_engine.h"
 #include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/ocr/digit_group_spaces.h"
-#include "doc-convert-core/ocr/email_address.h"
 #include "doc-convert-core/ocr/column_characters.h"
 #include "doc-convert-core/ocr/unread_asterisks.h"
 #include "doc-convert-core/ocr/core_onnx_text_detector.h"
 #include "doc-convert-core/ocr/form_rules.h"
 #include "doc-convert-core/ocr/line_crops.h"
+#include "doc-convert-core/ocr/look_alike_signs.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/ocr/ocr_recognition.h"
 #include "doc-convert-core/ocr/printed_labels.h"
@@ -309,7 +309,7 @@ std::vector<std::size_t> widthOrder(const std::vector<int>& tensorWidths)
 // two widths, the euro and Celsius signs, a date run into its time, "一"
 // read as a dash, a closing comma, a colon or brackets after an ideograph
 // read narrow, an amount's thousands mark read wide, a space after "、", an
-// amount in words, an e-mail address.
+// amount in words, an e-mail address, a size's times sign.
 void mendReading(std::string& text)
 {
     mendMixedWidthDigits(text);
@@ -324,6 +324,7 @@ void mendReading(std::string& text)
     mendBracketsAfterIdeograph(text);
     mendAmountInWords(text);
     mendEmailAddress(text);
+    mendTimesBetweenFigures(text);
 }
 
 } // namespace

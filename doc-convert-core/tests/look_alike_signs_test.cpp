@@ -1,17 +1,19 @@
-// E-mail addresses in Chinese text as the recogniser misreads them: a
-// monospaced "x" read as "×", the sentence's full stop after the address
-// read as an "o" of its domain.
+// Signs and letters the recogniser reads for one another: in an e-mail
+// address in Chinese text, a monospaced "x" read as "×" and the sentence's
+// full stop after the address read as an "o" of its domain; a size's "×"
+// read as the letter "X".
 
-#include "doc-convert-core/ocr/email_address.h"
+#include "doc-convert-core/ocr/look_alike_signs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace doc::convert {
 namespace {
 
-TEST(EmailAddressTest, AnAddressGetsBackItsLettersAndTheStopAfterIt)
+TEST(LookAlikeSignsTest, AnAddressGetsBackItsLettersAndTheStopAfterIt)
 {
     struct Case {
         const char* read;
@@ -37,6 +39,27 @@ TEST(EmailAddressTest, AnAddressGetsBackItsLettersAndTheStopAfterIt)
         std::string text = c.read;
         mendEmailAddress(text);
         EXPECT_EQ(text, c.mended) << c.read;
+    }
+}
+
+TEST(LookAlikeSignsTest, ASizesTimesSignReadAsTheLetterIsTheSign)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // Changed.
+        {"六角螺栓M10X100", "六角螺栓M10×100"},
+        {"M8 X 40", "M8 × 40"},
+        {"56X42X38", "56×42×38"},
+        // As read.
+        {"Galway H91 X2E4", "Galway H91 X2E4"},
+        {"40 X4", "40 X4"},
+        {"56x42x38 cm", "56x42x38 cm"},
+        {"XL 2X", "XL 2X"},
+        {"X1", "X1"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendTimesBetweenFigures(text);
+        EXPECT_EQ(text, mended) << read;
     }
 }
 

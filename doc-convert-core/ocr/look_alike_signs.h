@@ -2,6 +2,8 @@
 
 #include <string>
 
+// Signs the recogniser reads as the letters they look like, and letters it
+// reads as signs.
 namespace doc::convert {
 
 // What the recogniser misreads in an e-mail address set in Chinese text: a
@@ -13,5 +15,11 @@ namespace doc::convert {
 // goes where "。" was read after it too). Text that is no address stays as
 // read.
 void mendEmailAddress(std::string& text);
+
+// A size's times sign read as the capital letter: "M10X100" for a bolt's
+// "M10×100", "M8 X 40". A capital "X" right between figures, or a space
+// apart from both, is "×"; one a space from one side only ("H91 X2E4", a
+// postcode) and a small "x" (as English text sets a size) stay as read.
+void mendTimesBetweenFigures(std::string& text);
 
 } // namespace doc::convert

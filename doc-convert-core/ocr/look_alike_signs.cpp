@@ -1,4 +1,4 @@
-#include "doc-convert-core/ocr/email_address.h"
+#include "doc-convert-core/ocr/look_alike_signs.h"
 
 #include <array>
 #include <cctype>
@@ -86,6 +86,22 @@ void mendEmailAddress(std::string& text)
         }
         text.replace(start, end - start, address);
         at = start + address.find('@');
+    }
+}
+
+void mendTimesBetweenFigures(std::string& text)
+{
+    const auto figure = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    for (std::size_t at = text.find('X'); at != std::string::npos; at = text.find('X', at + 1)) {
+        if (at == 0) {
+            continue;
+        }
+        const bool tight = figure(at - 1) && figure(at + 1);
+        const bool spaced = at >= 2 && text[at - 1] == ' ' && figure(at - 2) && at + 2 < text.size() &&
+                            text[at + 1] == ' ' && figure(at + 2);
+        if (tight || spaced) {
+            text.replace(at, 1, kTimes);
+        }
     }
 }
 
