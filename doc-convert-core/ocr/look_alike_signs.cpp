@@ -105,4 +105,43 @@ void mendTimesBetweenFigures(std::string& text)
     }
 }
 
+void mendZeroInWords(std::string& text)
+{
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto letter = [&](char c) { return lower(c) || (c >= 'A' && c <= 'Z'); };
+    for (std::size_t start = 0; start < text.size();) {
+        // A word: letters and zeros, set off by anything else.
+        if (!letter(text[start]) && text[start] != '0') {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < text.size() && (letter(text[end]) || text[end] == '0')) {
+            ++end;
+        }
+        // Its token, up to spaces, neither an address nor beside figures.
+        std::size_t tokenStart = text.rfind(' ', start);
+        tokenStart = tokenStart == std::string::npos ? 0 : tokenStart + 1;
+        const std::size_t tokenEnd = std::min(text.find(' ', end), text.size());
+        const std::string_view token = std::string_view(text).substr(tokenStart, tokenEnd - tokenStart);
+        const bool address = token.find('@') != std::string_view::npos || token.find("://") != std::string_view::npos ||
+                             token.starts_with("www.");
+        const bool figured = (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])) != 0) ||
+                             (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0);
+        if (!address && !figured) {
+            for (std::size_t at = start; at < end; ++at) {
+                if (text[at] != '0' || at == start) {
+                    continue;
+                }
+                const bool between = at + 1 < end && letter(text[at - 1]) && lower(text[at + 1]);
+                const bool closing = at + 1 == end && at >= start + 2 && lower(text[at - 1]) && lower(text[at - 2]);
+                if (between || closing) {
+                    text[at] = 'o';
+                }
+            }
+        }
+        start = end;
+    }
+}
+
 } // namespace doc::convert

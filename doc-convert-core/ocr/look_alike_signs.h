@@ -22,4 +22,11 @@ void mendEmailAddress(std::string& text);
 // postcode) and a small "x" (as English text sets a size) stay as read.
 void mendTimesBetweenFigures(std::string& text);
 
+// A small "o" of an English word read as the figure ("Tax c0de",
+// "Tesc0"): a "0" between a letter and a small one, or ending a word after
+// two small letters or more, in a word with no other figure, is "o". A code
+// with figures in it ("ab10"), an e-mail address or a web address, and a
+// "0" opening a word ("0n", whose case its glyph alone tells) stay as read.
+void mendZeroInWords(std::string& text);
+
 } // namespace doc::convert

@@ -63,5 +63,25 @@ TEST(LookAlikeSignsTest, ASizesTimesSignReadAsTheLetterIsTheSign)
     }
 }
 
+TEST(LookAlikeSignsTest, AnEnglishWordsSmallOReadAsZeroIsTheLetter)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // Changed.
+        {"Tax c0de: 1257L", "Tax code: 1257L"},
+        {"Tesc0 St0res, PO B0x 12", "Tesco Stores, PO Box 12"},
+        {"see n0te 3.", "see note 3."},
+        // As read.
+        {"Closing balance 0n 24/12/2026", "Closing balance 0n 24/12/2026"},
+        {"ab10 x0 A0B1 v0 A0", "ab10 x0 A0B1 v0 A0"},
+        {"tom0@mail.com www.sh0p.cn http://sh0p.cn", "tom0@mail.com www.sh0p.cn http://sh0p.cn"},
+        {"abc0123", "abc0123"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendZeroInWords(text);
+        EXPECT_EQ(text, mended) << read;
+    }
+}
+
 } // namespace
 } // namespace doc::convert
