@@ -10,6 +10,7 @@
 #include <cctype>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace doc::convert {
 
@@ -188,15 +189,16 @@ void mendBracketsOfTotalsLabels(std::string& text)
     }
 }
 
-// The label of a total in capitals, "金额（大写）", read with the right half of
-// 额 again as 页 before the bracket ("合计金额页（大写）").
+// A label of an amount, "金额（大写）" or "金额（元）", read with the right half
+// of 额 again as 页 before the bracket ("合计金额页（大写）", "金额页（元）").
 void mendLabelOfAmountInWords(std::string& text)
 {
     mendBracketsOfTotalsLabels(text);
-    static constexpr std::string_view kRead = "额页（大写";
-    static constexpr std::string_view kLabel = "额（大写";
-    for (std::size_t at = text.find(kRead); at != std::string::npos; at = text.find(kRead, at + kLabel.size())) {
-        text.replace(at, kRead.size(), kLabel);
+    for (const auto& [read, label] : {std::pair<std::string_view, std::string_view>{"额页（", "额（"},
+                                      std::pair<std::string_view, std::string_view>{"额页(", "额("}}) {
+        for (std::size_t at = text.find(read); at != std::string::npos; at = text.find(read, at + label.size())) {
+            text.replace(at, read.size(), label);
+        }
     }
 }
 
@@ -306,6 +308,18 @@ void restoreUnreadCrossBeforeAmount(const cv::Mat& crop, LineRecognition& line)
     }
     // The cross stands a capital's step before the first.
     insertReadCharacter(line, 0, kCross, std::max<int64_t>(0, 2 * line.characters[0].step - line.characters[1].step));
+}
+
+void mendYuanSignSpace(std::string& text)
+{
+    const auto figure = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    for (const std::string_view sign : {"\uFFE5 ", "\u00A5 "}) {
+        for (std::size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at + 1)) {
+            if (figure(at + sign.size())) {
+                text.erase(at + sign.size() - 1, 1);
+            }
+        }
+    }
 }
 
 } // namespace doc::convert

@@ -16,12 +16,18 @@ namespace doc::convert {
 // unit of money ("β壹拾圆整", "×)壹拾圆整", "8壹拾圆整"), or any character
 // and a bracket opening the text there ("区)壹拾圆整"), is the circled cross
 // an invoice prints there, and becomes "ⓧ"; its label read "金额页（大写）" is
-// "金额（大写）", and the totals' labels' brackets read as square ones
-// ("（大写】", "【小写）") are round again. The yuan sign of the total in figures after its label,
-// read as a letter ("（小写）Y64528.24"), is the sign again, as is that of an
-// amount that is the whole line ("V7375.71", a total's cell). Any other text
-// is left as it is.
+// "金额（大写）" (and a column's "金额页（元）" is "金额（元）"), and the totals'
+// labels' brackets read as square ones ("（大写】", "【小写）") are round
+// again. The yuan sign of the total in figures after its label, read as a
+// letter ("（小写）Y64528.24"), is the sign again, as is that of an amount
+// that is the whole line ("V7375.71", a total's cell). Any other text is
+// left as it is.
 void mendAmountInWords(std::string& text);
+
+// No space stands between the yuan sign and its figures: the recogniser
+// reads one for the sign's width ("￥ 36,000.00"). A sign before no figure
+// stays as read.
+void mendYuanSignSpace(std::string& text);
 
 // The circled cross before an amount in capitals that the recogniser read
 // as nothing at all (it has no character for it): where a line opens with

@@ -309,8 +309,8 @@ std::vector<std::size_t> widthOrder(const std::vector<int>& tensorWidths)
 // two widths, the euro and Celsius signs, a date run into its time, "一"
 // read as a dash, a closing comma, a colon or brackets after an ideograph
 // read narrow, an amount's thousands mark read wide, a space after "、", an
-// amount in words, an e-mail address, a size's times sign, an English
-// word's "o" read as a figure.
+// amount in words, a space after the yuan sign, an e-mail address, a size's
+// times sign, an English word's "o" read as a figure, the pound sign.
 void mendReading(std::string& text)
 {
     mendMixedWidthDigits(text);
@@ -324,9 +324,11 @@ void mendReading(std::string& text)
     mendColonAfterIdeograph(text);
     mendBracketsAfterIdeograph(text);
     mendAmountInWords(text);
+    mendYuanSignSpace(text);
     mendEmailAddress(text);
     mendTimesBetweenFigures(text);
     mendZeroInWords(text);
+    mendPoundSign(text);
 }
 
 } // namespace

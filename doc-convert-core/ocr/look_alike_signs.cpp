@@ -144,4 +144,32 @@ void mendZeroInWords(std::string& text)
     }
 }
 
+void mendPoundSign(std::string& text)
+{
+    constexpr std::string_view kPound = "\u00A3";
+    const auto figure = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    for (std::size_t at = text.find('f'); at != std::string::npos; at = text.find('f', at + 1)) {
+        const bool opens = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(' || text[at - 1] == ':';
+        if (!opens || !figure(at + 1)) {
+            continue;
+        }
+        // The amount's figures: one to three, groups of three after commas,
+        // perhaps its pence.
+        std::size_t end = at + 1;
+        while (figure(end) && end - at <= 3) {
+            ++end;
+        }
+        bool grouped = false;
+        while (end < text.size() && text[end] == ',' && figure(end + 1) && figure(end + 2) && figure(end + 3)) {
+            end += 4;
+            grouped = true;
+        }
+        const bool pence = end < text.size() && text[end] == '.' && figure(end + 1) && figure(end + 2) &&
+                           !figure(end + 3);
+        if ((grouped || pence) && !figure(end)) {
+            text.replace(at, 1, kPound);
+        }
+    }
+}
+
 } // namespace doc::convert

@@ -29,4 +29,10 @@ void mendTimesBetweenFigures(std::string& text);
 // "0" opening a word ("0n", whose case its glyph alone tells) stay as read.
 void mendZeroInWords(std::string& text);
 
+// The recogniser knows no pound sign and reads it as "f": one opening a
+// word right before an amount ("f812.40", "f15,000", figures with their
+// pence or in groups of three) is the sign. An "f" before a bare number
+// ("f2", "f8") stays.
+void mendPoundSign(std::string& text);
+
 } // namespace doc::convert

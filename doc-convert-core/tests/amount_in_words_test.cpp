@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -88,7 +89,10 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"（大写）壹佰圆整", "（大写）壹佰圆整"},
         // The label's 额 read again as 页 before its bracket.
         {"合计金额页（大写）：贰拾壹万圆整", "合计金额（大写）：贰拾壹万圆整"},
+        {"金额页（元）", "金额（元）"},
+        {"金额页(元)", "金额(元)"},
         {"页（大写）", "页（大写）"},
+        {"第3页（共5页）", "第3页（共5页）"},
         // The labels' brackets read as square ones.
         {"价税合计（大写】", "价税合计（大写）"},
         {"【小写）￥106389.62", "（小写）￥106389.62"},
@@ -122,6 +126,23 @@ TEST(AmountInWordsTest, TheTotalInFiguresKeepsItsYuanSign)
         {"XV10.00", "XV10.00"},
         {"V10", "V10"},
     });
+}
+
+// The space read between the yuan sign and its figures goes; one after a
+// sign before no figure stays.
+TEST(AmountInWordsTest, NoSpaceStandsAfterTheYuanSign)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"\uFFE5 36,000.00", "\uFFE536,000.00"},
+        {"叁仟伍佰元整 \u00A5 3,500.00", "叁仟伍佰元整 \u00A53,500.00"},
+        {"\uFFE5 ", "\uFFE5 "},
+        {"\uFFE5 元", "\uFFE5 元"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendYuanSignSpace(text);
+        EXPECT_EQ(text, mended) << read;
+    }
 }
 
 // A line of capitals read from a crop 480 by 48, over 60 output columns of

@@ -83,5 +83,24 @@ TEST(LookAlikeSignsTest, AnEnglishWordsSmallOReadAsZeroIsTheLetter)
     }
 }
 
+TEST(LookAlikeSignsTest, APoundSignReadAsFBeforeAnAmountIsTheSign)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        // Changed.
+        {"New balance f812.40 Minimum payment f25.00", "New balance \u00A3812.40 Minimum payment \u00A325.00"},
+        {"Requested credit limit: f15,000", "Requested credit limit: \u00A315,000"},
+        {"(f1,234,567.89)", "(\u00A31,234,567.89)"},
+        // As read.
+        {"Lens f2.8, f8", "Lens f2.8, f8"},
+        {"ref12.50", "ref12.50"},
+        {"f1234.50 f12,34", "f1234.50 f12,34"},
+    };
+    for (const auto& [read, mended] : cases) {
+        std::string text = read;
+        mendPoundSign(text);
+        EXPECT_EQ(text, mended) << read;
+    }
+}
+
 } // namespace
 } // namespace doc::convert
