@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -17,12 +16,12 @@ struct Case {
     const char* mended;
 };
 
-void expectMended(std::initializer_list<Case> cases)
+void expectMended(std::initializer_list<Case> cases, void (*mend)(std::string&) = mendAmountInWords)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
         std::string text = c.read;
-        mendAmountInWords(text);
+        mend(text);
         EXPECT_EQ(text, c.mended);
     }
 }
@@ -132,17 +131,14 @@ TEST(AmountInWordsTest, TheTotalInFiguresKeepsItsYuanSign)
 // sign before no figure stays.
 TEST(AmountInWordsTest, NoSpaceStandsAfterTheYuanSign)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"\uFFE5 36,000.00", "\uFFE536,000.00"},
-        {"叁仟伍佰元整 \u00A5 3,500.00", "叁仟伍佰元整 \u00A53,500.00"},
-        {"\uFFE5 ", "\uFFE5 "},
-        {"\uFFE5 元", "\uFFE5 元"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendYuanSignSpace(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    expectMended(
+        {
+            {"\uFFE5 36,000.00", "\uFFE536,000.00"},
+            {"叁仟伍佰元整 \u00A5 3,500.00", "叁仟伍佰元整 \u00A53,500.00"},
+            {"\uFFE5 ", "\uFFE5 "},
+            {"\uFFE5 元", "\uFFE5 元"},
+        },
+        mendYuanSignSpace);
 }
 
 // A line of capitals read from a crop 480 by 48, over 60 output columns of

@@ -1,25 +1,37 @@
 // Signs and letters the recogniser reads for one another: in an e-mail
 // address in Chinese text, a monospaced "x" read as "×" and the sentence's
 // full stop after the address read as an "o" of its domain; a size's "×"
-// read as the letter "X".
+// read as the letter "X", an English word's "o" as "0" and the pound sign,
+// which it does not know, as "f".
 
 #include "doc-convert-core/ocr/look_alike_signs.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
-#include <utility>
 
 namespace doc::convert {
 namespace {
 
+struct Case {
+    const char* read;
+    const char* mended;
+};
+
+void expectMended(void (*mend)(std::string&), std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        std::string text = c.read;
+        mend(text);
+        EXPECT_EQ(text, c.mended);
+    }
+}
+
 TEST(LookAlikeSignsTest, AnAddressGetsBackItsLettersAndTheStopAfterIt)
 {
-    struct Case {
-        const char* read;
-        const char* mended;
-    };
-    const Case cases[] = {
+    expectMended(mendEmailAddress, {
         // Changed.
         {"邮箱：hr@hengyuan-j×.como", "邮箱：hr@hengyuan-jx.com。"},
         {"邮箱：hr@hengyuan-j×.como。", "邮箱：hr@hengyuan-jx.com。"},
@@ -34,17 +46,12 @@ TEST(LookAlikeSignsTest, AnAddressGetsBackItsLettersAndTheStopAfterIt)
         {"规格 40×40×3 @ 5元", "规格 40×40×3 @ 5元"},
         {"尺寸 M4×25@盒", "尺寸 M4×25@盒"},
         {"@×.com", "@×.com"},
-    };
-    for (const Case& c : cases) {
-        std::string text = c.read;
-        mendEmailAddress(text);
-        EXPECT_EQ(text, c.mended) << c.read;
-    }
+    });
 }
 
 TEST(LookAlikeSignsTest, ASizesTimesSignReadAsTheLetterIsTheSign)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    expectMended(mendTimesBetweenFigures, {
         // Changed.
         {"六角螺栓M10X100", "六角螺栓M10×100"},
         {"M8 X 40", "M8 × 40"},
@@ -55,17 +62,12 @@ TEST(LookAlikeSignsTest, ASizesTimesSignReadAsTheLetterIsTheSign)
         {"56x42x38 cm", "56x42x38 cm"},
         {"XL 2X", "XL 2X"},
         {"X1", "X1"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendTimesBetweenFigures(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    });
 }
 
 TEST(LookAlikeSignsTest, AnEnglishWordsSmallOReadAsZeroIsTheLetter)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    expectMended(mendZeroInWords, {
         // Changed.
         {"Tax c0de: 1257L", "Tax code: 1257L"},
         {"Tesc0 St0res, PO B0x 12", "Tesco Stores, PO Box 12"},
@@ -75,17 +77,12 @@ TEST(LookAlikeSignsTest, AnEnglishWordsSmallOReadAsZeroIsTheLetter)
         {"ab10 x0 A0B1 v0 A0", "ab10 x0 A0B1 v0 A0"},
         {"tom0@mail.com www.sh0p.cn http://sh0p.cn", "tom0@mail.com www.sh0p.cn http://sh0p.cn"},
         {"abc0123", "abc0123"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendZeroInWords(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    });
 }
 
 TEST(LookAlikeSignsTest, APoundSignReadAsFBeforeAnAmountIsTheSign)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    expectMended(mendPoundSign, {
         // Changed.
         {"New balance f812.40 Minimum payment f25.00", "New balance \u00A3812.40 Minimum payment \u00A325.00"},
         {"Requested credit limit: f15,000", "Requested credit limit: \u00A315,000"},
@@ -94,12 +91,7 @@ TEST(LookAlikeSignsTest, APoundSignReadAsFBeforeAnAmountIsTheSign)
         {"Lens f2.8, f8", "Lens f2.8, f8"},
         {"ref12.50", "ref12.50"},
         {"f1234.50 f12,34", "f1234.50 f12,34"},
-    };
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mendPoundSign(text);
-        EXPECT_EQ(text, mended) << read;
-    }
+    });
 }
 
 } // namespace
