@@ -312,7 +312,7 @@ void restoreUnreadCrossBeforeAmount(const cv::Mat& crop, LineRecognition& line)
 
 void mendYuanSignSpace(std::string& text)
 {
-    const auto figure = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto figure = [&](std::size_t at) { return figureAt(text, at); };
     for (const std::string_view sign : {"\uFFE5 ", "\u00A5 "}) {
         for (std::size_t at = text.find(sign); at != std::string::npos; at = text.find(sign, at + 1)) {
             if (figure(at + sign.size())) {

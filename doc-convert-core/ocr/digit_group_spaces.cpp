@@ -1,5 +1,6 @@
 #include "doc-convert-core/ocr/digit_group_spaces.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 
 #include <opencv2/imgproc.hpp>
@@ -27,11 +28,6 @@ constexpr double kStepAgreement = 0.7;
 // Digits fewer pixels tall than this stand a pixel's rounding off their
 // places, as much as a narrow space is wide.
 constexpr double kLeastPixels = 16.0;
-
-bool digitAt(const std::string& text, std::size_t offset)
-{
-    return offset < text.size() && text[offset] >= '0' && text[offset] <= '9';
-}
 
 // A glyph along the crop: columns with ink, paper on either side.
 struct Glyph {
@@ -213,12 +209,12 @@ void restoreDigitGroupSpaces(const cv::Mat& crop, LineRecognition& line)
     }
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (std::size_t k = 0; k < n;) {
-        if (!digitAt(line.text, line.characters[k].offset)) {
+        if (!figureAt(line.text, line.characters[k].offset)) {
             ++k;
             continue;
         }
         std::size_t end = k + 1;
-        while (end < n && digitAt(line.text, line.characters[end].offset) &&
+        while (end < n && figureAt(line.text, line.characters[end].offset) &&
                line.characters[end].offset == line.characters[end - 1].offset + 1) {
             ++end;
         }

@@ -1,5 +1,7 @@
 #include "doc-convert-core/ocr/look_alike_signs.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
+
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -91,7 +93,7 @@ void mendEmailAddress(std::string& text)
 
 void mendTimesBetweenFigures(std::string& text)
 {
-    const auto figure = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto figure = [&](std::size_t at) { return figureAt(text, at); };
     for (std::size_t at = text.find('X'); at != std::string::npos; at = text.find('X', at + 1)) {
         if (at == 0) {
             continue;
@@ -147,7 +149,7 @@ void mendZeroInWords(std::string& text)
 void mendPoundSign(std::string& text)
 {
     constexpr std::string_view kPound = "\u00A3";
-    const auto figure = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto figure = [&](std::size_t at) { return figureAt(text, at); };
     for (std::size_t at = text.find('f'); at != std::string::npos; at = text.find('f', at + 1)) {
         const bool opens = at == 0 || text[at - 1] == ' ' || text[at - 1] == '(' || text[at - 1] == ':';
         if (!opens || !figure(at + 1)) {

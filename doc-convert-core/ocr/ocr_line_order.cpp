@@ -13,13 +13,12 @@
 
 namespace doc::convert {
 
-namespace {
-
-// Whether an ASCII figure stands at `at`.
 bool figureAt(std::string_view text, std::size_t at)
 {
     return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
 }
+
+namespace {
 
 constexpr std::size_t kMaxSeamOverlapBytes = 8;
 constexpr std::size_t kLongestCharacterBytes = 3; // of the characters a line reads, in UTF-8

@@ -80,6 +80,9 @@ std::size_t utf8Characters(std::string_view text);
 // (`end` itself at 0).
 std::size_t characterBefore(std::string_view text, std::size_t end);
 
+// Whether an ASCII figure stands at byte `at` of a text (none past its end).
+bool figureAt(std::string_view text, std::size_t at);
+
 // Full-width figures next to ASCII ones in a reading ("01100210041１", a
 // number printed in one typeface) are misread and become ASCII ones; a run
 // of figures all full-width ("２０２６年") is as printed and stays.
