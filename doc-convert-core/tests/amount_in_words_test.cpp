@@ -1,30 +1,17 @@
 #include "doc-convert-core/ocr/amount_in_words.h"
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/tests/mend_cases.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace doc::convert {
 namespace {
 
-struct Case {
-    const char* read;
-    const char* mended;
-};
-
-void expectMended(std::initializer_list<Case> cases, void (*mend)(std::string&) = mendAmountInWords)
-{
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.read);
-        std::string text = c.read;
-        mend(text);
-        EXPECT_EQ(text, c.mended);
-    }
-}
+using testing::expectMended;
 
 TEST(AmountInWordsTest, OnlyAnAmountsMisreadThreeIsMended)
 {
@@ -41,7 +28,7 @@ TEST(AmountInWordsTest, OnlyAnAmountsMisreadThreeIsMended)
         {"付款方式：壹拾圆", "付款方式：壹拾圆"},
         {"方圆壹佰里", "方圆壹佰里"},
         {"", ""},
-    });
+    }, mendAmountInWords);
 }
 
 // The circled cross before an invoice's total in capitals, which the
@@ -102,7 +89,7 @@ TEST(AmountInWordsTest, ASymbolReadBeforeAnAmountIsItsCross)
         {"价税合计大写）ⓧ壹佰圆整", "价税合计（大写）ⓧ壹佰圆整"},
         {"小写)100.00", "(小写)100.00"},
         {"价税合计(大写）壹佰圆整", "价税合计(大写）壹佰圆整"},
-    });
+    }, mendAmountInWords);
 }
 
 // The total in figures' yuan sign read as a letter after its label or as
@@ -124,7 +111,7 @@ TEST(AmountInWordsTest, TheTotalInFiguresKeepsItsYuanSign)
         {"V1.20.3", "V1.20.3"},
         {"XV10.00", "XV10.00"},
         {"V10", "V10"},
-    });
+    }, mendAmountInWords);
 }
 
 // The space read between the yuan sign and its figures goes; one after a

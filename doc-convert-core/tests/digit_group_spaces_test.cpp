@@ -19,13 +19,7 @@ TEST(DigitGroupSpacesTest, GroupsOfANumberAfterIdeographsKeepTheirSpaces)
     const std::vector<std::string> texts = {"林建华（父）139 0595 8812", "紧急联系人电话：186 5710 3342",
                                             "开户账号：6222 0212 3456 7890", "身份证号：350102199604183521",
                                             "发票号码：01100210041127"};
-    struct Case {
-        const char* family;
-        double points;
-        double dpi;
-        double softness = 0.0;
-    };
-    const Case cases[] = {{"Noto Sans CJK SC", 10.5, 300.0},
+    const testing::DrawnType cases[] = {{"Noto Sans CJK SC", 10.5, 300.0},
                           {"Noto Sans CJK SC", 10.5, 200.0, 0.8},
                           {"Noto Serif CJK SC", 12.0, 200.0},
                           {"AR PL UMing CN", 12.0, 200.0, 0.6},
@@ -34,13 +28,9 @@ TEST(DigitGroupSpacesTest, GroupsOfANumberAfterIdeographsKeepTheirSpaces)
     CoreOnnxOcrEngine ocr;
     const Status ready = testing::initializeWithInstalledModels(ocr);
     ASSERT_EQ(ready.code, 0) << ready.message;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points) + " pt at " +
-                     std::to_string(static_cast<int>(c.dpi)) + " dpi, softened " + std::to_string(c.softness));
-        testing::RenderedTextPage drawn = testing::renderTextPage(texts, c.family, c.points, c.dpi);
-        if (c.softness > 0.0) {
-            testing::soften(drawn.image, c.softness);
-        }
+    for (const testing::DrawnType& c : cases) {
+        SCOPED_TRACE(c.name());
+        testing::RenderedTextPage drawn = testing::renderTextPage(texts, c);
         std::vector<LayoutRegion> regions;
         for (const testing::DrawnLine& line : drawn.lines) {
             LayoutRegion region;

@@ -291,6 +291,14 @@ void fullStop(cv::Mat& page, int x, int top, const cv::Scalar& ink)
     cv::circle(page, cv::Point(x + 3, top + 3), 3, ink, 1);
 }
 
+// A bar 4 pixels thick from `x`, `width` long, its top at `top`, and a pause
+// mark low in the line after it, just before a box starting at 100.
+void barBeforePauseMark(cv::Mat& page, int x, int width, int top, const cv::Scalar& ink)
+{
+    cv::rectangle(page, cv::Rect(x, top, width, 4), ink, cv::FILLED);
+    cv::rectangle(page, cv::Rect(74, 63, 6, 7), ink, cv::FILLED);
+}
+
 // A line of large type found without the bracket closing it (or opening
 // it) a little apart, or without its full stop, or a heading without its
 // numeral "一、"; a rule, the next word or a speck past its end is no such
@@ -346,26 +354,14 @@ TEST(FormRulesTest, ALineTakesInABracketLeftJustPastItsEnd)
          },
          100, 418},
         {"the numeral opening a heading",
-         [](cv::Mat& p, const cv::Scalar& ink) {
-             cv::rectangle(p, cv::Rect(40, 59, 24, 4), ink, cv::FILLED);
-             cv::rectangle(p, cv::Rect(74, 63, 6, 7), ink, cv::FILLED);
-         },
-         36, 400},
+         [](cv::Mat& p, const cv::Scalar& ink) { barBeforePauseMark(p, 40, 24, 59, ink); }, 36, 400},
         {"a dash before the line",
          [](cv::Mat& p, const cv::Scalar& ink) { cv::rectangle(p, cv::Rect(60, 59, 24, 4), ink, cv::FILLED); }, 100,
          400},
         {"a long rule before a pause mark",
-         [](cv::Mat& p, const cv::Scalar& ink) {
-             cv::rectangle(p, cv::Rect(4, 59, 60, 4), ink, cv::FILLED);
-             cv::rectangle(p, cv::Rect(74, 63, 6, 7), ink, cv::FILLED);
-         },
-         100, 400},
+         [](cv::Mat& p, const cv::Scalar& ink) { barBeforePauseMark(p, 4, 60, 59, ink); }, 100, 400},
         {"a bar over the line's middle before a pause mark",
-         [](cv::Mat& p, const cv::Scalar& ink) {
-             cv::rectangle(p, cv::Rect(40, 48, 24, 4), ink, cv::FILLED);
-             cv::rectangle(p, cv::Rect(74, 63, 6, 7), ink, cv::FILLED);
-         },
-         100, 400},
+         [](cv::Mat& p, const cv::Scalar& ink) { barBeforePauseMark(p, 40, 24, 48, ink); }, 100, 400},
         {"a leader of dots",
          [](cv::Mat& p, const cv::Scalar& ink) {
              for (int x = 406; x < 450; x += 10) {

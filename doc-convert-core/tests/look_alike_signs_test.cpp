@@ -5,33 +5,18 @@
 // which it does not know, as "f".
 
 #include "doc-convert-core/ocr/look_alike_signs.h"
+#include "doc-convert-core/tests/mend_cases.h"
 
 #include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <string>
 
 namespace doc::convert {
 namespace {
 
-struct Case {
-    const char* read;
-    const char* mended;
-};
-
-void expectMended(void (*mend)(std::string&), std::initializer_list<Case> cases)
-{
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.read);
-        std::string text = c.read;
-        mend(text);
-        EXPECT_EQ(text, c.mended);
-    }
-}
+using testing::expectMended;
 
 TEST(LookAlikeSignsTest, AnAddressGetsBackItsLettersAndTheStopAfterIt)
 {
-    expectMended(mendEmailAddress, {
+    expectMended({
         // Changed.
         {"邮箱：hr@hengyuan-j×.como", "邮箱：hr@hengyuan-jx.com。"},
         {"邮箱：hr@hengyuan-j×.como。", "邮箱：hr@hengyuan-jx.com。"},
@@ -46,12 +31,12 @@ TEST(LookAlikeSignsTest, AnAddressGetsBackItsLettersAndTheStopAfterIt)
         {"规格 40×40×3 @ 5元", "规格 40×40×3 @ 5元"},
         {"尺寸 M4×25@盒", "尺寸 M4×25@盒"},
         {"@×.com", "@×.com"},
-    });
+    }, mendEmailAddress);
 }
 
 TEST(LookAlikeSignsTest, ASizesTimesSignReadAsTheLetterIsTheSign)
 {
-    expectMended(mendTimesBetweenFigures, {
+    expectMended({
         // Changed.
         {"六角螺栓M10X100", "六角螺栓M10×100"},
         {"M8 X 40", "M8 × 40"},
@@ -62,12 +47,12 @@ TEST(LookAlikeSignsTest, ASizesTimesSignReadAsTheLetterIsTheSign)
         {"56x42x38 cm", "56x42x38 cm"},
         {"XL 2X", "XL 2X"},
         {"X1", "X1"},
-    });
+    }, mendTimesBetweenFigures);
 }
 
 TEST(LookAlikeSignsTest, AnEnglishWordsSmallOReadAsZeroIsTheLetter)
 {
-    expectMended(mendZeroInWords, {
+    expectMended({
         // Changed.
         {"Tax c0de: 1257L", "Tax code: 1257L"},
         {"Tesc0 St0res, PO B0x 12", "Tesco Stores, PO Box 12"},
@@ -77,12 +62,12 @@ TEST(LookAlikeSignsTest, AnEnglishWordsSmallOReadAsZeroIsTheLetter)
         {"ab10 x0 A0B1 v0 A0", "ab10 x0 A0B1 v0 A0"},
         {"tom0@mail.com www.sh0p.cn http://sh0p.cn", "tom0@mail.com www.sh0p.cn http://sh0p.cn"},
         {"abc0123", "abc0123"},
-    });
+    }, mendZeroInWords);
 }
 
 TEST(LookAlikeSignsTest, APoundSignReadAsFBeforeAnAmountIsTheSign)
 {
-    expectMended(mendPoundSign, {
+    expectMended({
         // Changed.
         {"New balance f812.40 Minimum payment f25.00", "New balance \u00A3812.40 Minimum payment \u00A325.00"},
         {"Requested credit limit: f15,000", "Requested credit limit: \u00A315,000"},
@@ -91,7 +76,7 @@ TEST(LookAlikeSignsTest, APoundSignReadAsFBeforeAnAmountIsTheSign)
         {"Lens f2.8, f8", "Lens f2.8, f8"},
         {"ref12.50", "ref12.50"},
         {"f1234.50 f12,34", "f1234.50 f12,34"},
-    });
+    }, mendPoundSign);
 }
 
 } // namespace

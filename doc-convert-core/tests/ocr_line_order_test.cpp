@@ -1,4 +1,5 @@
 #include "doc-convert-core/ocr/ocr_line_order.h"
+#include "doc-convert-core/tests/mend_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,7 @@ std::vector<std::string> texts(const std::vector<OcrLine>& lines)
     return out;
 }
 
-// Each reading, mended by `mend`, reads as the second of its pair.
-void expectMended(const std::vector<std::pair<std::string, std::string>>& cases, void (*mend)(std::string&))
-{
-    for (const auto& [read, mended] : cases) {
-        std::string text = read;
-        mend(text);
-        EXPECT_EQ(text, mended) << read;
-    }
-}
+using testing::expectMended;
 
 TEST(OcrLineOrderTest, ReadingOrderComparator)
 {

@@ -946,13 +946,7 @@ TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
     const std::vector<std::string> texts = {"An implementation may also get the type from the extended attribute.",
                                             "The type given here should be used in preference to any guessed type,",
                                             "since the user is able to set it explicitly when saving the files."};
-    struct Case {
-        const char* family;
-        double points;
-        double dpi;
-        double softness = 0.0;
-    };
-    const Case cases[] = {{"DejaVu Serif", 10.0, 150.0},
+    const testing::DrawnType cases[] = {{"DejaVu Serif", 10.0, 150.0},
                           {"Liberation Sans", 11.0, 150.0},
                           {"Nimbus Roman", 10.0, 200.0},
                           {"Liberation Serif", 11.5, 150.0, 1.2},
@@ -960,13 +954,9 @@ TEST(OcrStageTest, ParagraphsOfCoarsePagesKeepTheSpacesBetweenTheirWords)
     CoreOnnxOcrEngine ocr;
     const Status ready = testing::initializeWithInstalledModels(ocr);
     ASSERT_EQ(ready.code, 0) << ready.message;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(static_cast<int>(c.dpi)) + " dpi, softened " +
-                     std::to_string(c.softness));
-        testing::RenderedTextPage drawn = testing::renderTextPage(texts, c.family, c.points, c.dpi);
-        if (c.softness > 0.0) {
-            testing::soften(drawn.image, c.softness);
-        }
+    for (const testing::DrawnType& c : cases) {
+        SCOPED_TRACE(c.name());
+        testing::RenderedTextPage drawn = testing::renderTextPage(texts, c);
         Box paragraph{drawn.lines.front().x, drawn.lines.front().y, 0.0, 0.0};
         for (const testing::DrawnLine& line : drawn.lines) {
             paragraph.width = std::max(paragraph.width, line.x + line.width - paragraph.x);

@@ -113,6 +113,31 @@ inline void soften(PageImage& page, double sigma)
     cv::GaussianBlur(pixels, pixels, cv::Size(0, 0), sigma);
 }
 
+// A face drawn at a size and a resolution, and a soft scanner's blur of
+// it (none at 0): the cases of the recognition tests across typefaces.
+struct DrawnType {
+    const char* family;
+    double points;
+    double dpi;
+    double softness = 0.0;
+
+    std::string name() const
+    {
+        return std::string(family) + " " + std::to_string(points) + " pt at " +
+               std::to_string(static_cast<int>(dpi)) + " dpi, softened " + std::to_string(softness);
+    }
+};
+
+// renderTextPage in that face, then softened.
+inline RenderedTextPage renderTextPage(const std::vector<std::string>& lines, const DrawnType& type)
+{
+    RenderedTextPage drawn = renderTextPage(lines, type.family, type.points, type.dpi);
+    if (type.softness > 0.0) {
+        soften(drawn.image, type.softness);
+    }
+    return drawn;
+}
+
 // A small sheet to stamp seals over lines on: `width` x `height` inches of
 // paper at `dpi`, painted with antialiasing until page() is taken.
 class StampSheet {
