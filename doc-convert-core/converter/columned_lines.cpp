@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace doc::convert {
@@ -265,11 +266,51 @@ bool isDate(std::string_view word)
     return dayFirst || yearFirst;
 }
 
+// An English month's name, whole or cut to three letters ("Dec", "Sept").
+bool isMonthName(std::string_view word)
+{
+    constexpr std::string_view kMonths[] = {"january", "february", "march",     "april",   "may",      "june",
+                                            "july",    "august",   "september", "october", "november", "december"};
+    if (word.ends_with('.') || word.ends_with(',')) {
+        word.remove_suffix(1);
+    }
+    if (word.size() < 3) {
+        return false;
+    }
+    std::string lower(word);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return std::any_of(std::begin(kMonths), std::end(kMonths), [&](std::string_view month) {
+        return month.starts_with(lower) && (lower.size() == 3 || lower == "sept" || lower == month);
+    });
+}
+
+bool isDigits(std::string_view word, std::size_t least, std::size_t most)
+{
+    return word.size() >= least && word.size() <= most && std::all_of(word.begin(), word.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+// A date with its month spelled: "08 Dec 2026", "December 8, 2026".
+bool isSpelledDate(std::string_view first, std::string_view second, std::string_view third)
+{
+    if (first.ends_with(',')) {
+        first.remove_suffix(1);
+    }
+    if (second.ends_with(',')) {
+        second.remove_suffix(1);
+    }
+    return isDigits(third, 4, 4) &&
+           ((isDigits(first, 1, 2) && isMonthName(second)) || (isMonthName(first) && isDigits(second, 1, 2)));
+}
+
 // A row that opens with a date: a statement's or a folio's entry.
 bool opensWithDate(const PrintedRow& row)
 {
     const std::vector<std::string_view> words = wordsOf(row);
-    return !words.empty() && isDate(words.front());
+    return (!words.empty() && isDate(words.front())) ||
+           (words.size() >= 3 && isSpelledDate(words[0], words[1], words[2]));
 }
 
 // How many figures a figure word holds: the recogniser reads figures set a
