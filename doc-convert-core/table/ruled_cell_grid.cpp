@@ -391,6 +391,18 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     std::vector<int> parent(static_cast<std::size_t>(rowCount * columnCount));
     std::iota(parent.begin(), parent.end(), 0);
     const double band = kSameLine;
+    // A side found in a row its column's rule does not run through (a
+    // party's box parted over an invoice's items, a total in words spanning
+    // the items' columns) meets the rules over and under its slot, as a
+    // glyph's stroke as tall as the slot's middle does not ("M10×100" set
+    // where the box's rule would run on, "…肆角柒分" across a column's).
+    const auto meetsItsRules = [&](const GridLine& side, double x, double top, double bottom) {
+        if (std::min<double>(bottom, side.to) - std::max<double>(top, side.from) > 0.5 * (bottom - top)) {
+            return true;
+        }
+        const double middle = (top + bottom) / 2.0;
+        return ruledBetween(sides, true, x, top, middle, band) && ruledBetween(sides, true, x, middle, bottom, band);
+    };
     // Each side is looked for where its rule runs past the slot, and
     // between where the crossing rules run there.
     for (int r = 0; r < rowCount; ++r) {
@@ -399,7 +411,9 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
             if (c + 1 < columnCount) {
                 const GridLine& side = columns[static_cast<std::size_t>(c + 1)];
                 const double x = side.placeAt((rows[r].at + rows[r + 1].at) / 2.0);
-                if (!ruledBetween(sides, true, x, rows[r].placeAt(x), rows[r + 1].placeAt(x), band)) {
+                const double top = rows[r].placeAt(x);
+                const double bottom = rows[r + 1].placeAt(x);
+                if (!ruledBetween(sides, true, x, top, bottom, band) || !meetsItsRules(side, x, top, bottom)) {
                     parent[detail::rootOf(parent, slot + 1)] = detail::rootOf(parent, slot);
                 }
             }
@@ -528,9 +542,70 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
             return bottom - top > 2 * kSameLine + 1; // a letter's height, not what a faded rule left
         });
     };
+    // A box of a form wider than the columns under it (a party's name,
+    // address and bank over an invoice's items) holds lines whose text runs
+    // on across those columns' rules, its characters closer than half a
+    // line's height either side of them: the lines are the box's text, not
+    // rows the rules leave out, which a column's paper parts there. The
+    // detector may cut them at the columns all the same.
+    const auto linesAcrossColumns = [&](const Box& cell) {
+        cv::Rect inside = rasterPixelsOf(cell, originX, originY, true) & bounds;
+        inside.x += kSameLine + 1;
+        inside.width -= 2 * (kSameLine + 1);
+        if (inside.width <= 0 || inside.height <= 0) {
+            return false;
+        }
+        std::vector<int> inner;
+        for (const GridLine& line : columns) {
+            const int at = line.at - inside.x;
+            if (at > 0 && at < inside.width) {
+                inner.push_back(at);
+            }
+        }
+        const cv::Mat text = ink(inside);
+        cv::Mat inkedRows;
+        cv::reduce(text, inkedRows, 1, cv::REDUCE_MAX);
+        int lines = 0;
+        for (int y = 0; y < text.rows;) {
+            if (inkedRows.at<std::uint8_t>(y, 0) == 0) {
+                ++y;
+                continue;
+            }
+            const int top = y;
+            while (y < text.rows && inkedRows.at<std::uint8_t>(y, 0) != 0) {
+                ++y;
+            }
+            if (y - top <= 2 * kSameLine + 1) {
+                continue; // what a faded rule left, not a line of text
+            }
+            const cv::Mat strip = text.rowRange(top, y);
+            const int near = std::max(3, (y - top) / 2);
+            const auto inkedBetween = [&](int row, int from, int to) {
+                const std::uint8_t* pixels = strip.ptr<std::uint8_t>(row);
+                for (int x = std::max(0, from); x < std::min(strip.cols, to); ++x) {
+                    if (pixels[x] != 0) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            const bool across = std::any_of(inner.begin(), inner.end(), [&](int at) {
+                int rows = 0;
+                for (int row = 0; row < strip.rows; ++row) {
+                    rows += inkedBetween(row, at - near, at) && inkedBetween(row, at, at + near) ? 1 : 0;
+                }
+                return rows >= 2;
+            });
+            if (!across) {
+                return false;
+            }
+            ++lines;
+        }
+        return lines > 0;
+    };
     int stacked = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (!labelDown(cells[i], rulesBeside[i])) {
+        if (!labelDown(cells[i], rulesBeside[i]) && !linesAcrossColumns(cells[i])) {
             stacked += holdsStackedCells(cells[i], detected, kSameLine + 1, inked) ? slotsAcross(cells[i]) : 0;
         }
     }

@@ -570,6 +570,76 @@ std::vector<Box> itemBoxes(const cv::Rect& crop, double off)
     return boxes;
 }
 
+// An invoice's parties over its items: two boxes parted by a rule that
+// stops at the items' head, over columns ruled elsewhere, each box three
+// lines of a name, an address and a bank running across the columns' rules
+// under them. The detector cuts each line at those columns, so three boxes
+// stand one over another in each party's box; the lines are still the box's
+// text, one cell, and the items' rows are the rules'. A glyph's stroke half
+// a row tall where a rule does not run parts no cell: under the parties'
+// rule, or in a total spanning the items' columns, under one of theirs.
+TEST(RuledCellGridTest, APartysLinesAcrossTheItemsColumnsAreItsBox)
+{
+    const cv::Scalar ink(30, 30, 30);
+    struct Case {
+        const char* name;
+        int columnsFoot; // where the items' column rules end
+        cv::Rect stroke;
+        std::size_t cells;
+    };
+    const Case cases[] = {
+        {"the parties over the items", 370, {}, 26},
+        {"a glyph's stroke under the parties' rule", 370, {329, 218, 3, 25}, 26},
+        {"a glyph's stroke in the total under an item column's rule", 330, {249, 338, 3, 25}, 23},
+    };
+    std::vector<Box> detected;
+    for (const double y : {17.0, 52.0, 87.0}) {
+        for (const auto& [left, right] : {std::pair{12.0, 98.0}, {102.0, 248.0}, {252.0, 328.0}, {332.0, 448.0},
+                                          {452.0, 688.0}}) {
+            detected.push_back({left, y, right - left, 30});
+        }
+    }
+    for (const double y : {132.0, 172.0, 212.0, 252.0, 292.0, 332.0}) {
+        for (const auto& [left, right] : {std::pair{12.0, 98.0}, {102.0, 248.0}, {252.0, 448.0}, {452.0, 688.0}}) {
+            detected.push_back({left, y, right - left, 36});
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat rgb(380, 700, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(rgb, cv::Point(10, 10), cv::Point(690, 370), ink, 2);
+        for (const int y : {130, 170, 210, 250, 290, 330}) {
+            cv::line(rgb, cv::Point(10, y), cv::Point(690, y), ink, 2);
+        }
+        cv::line(rgb, cv::Point(330, 10), cv::Point(330, 130), ink, 2);
+        for (const int x : {100, 250, 450}) {
+            cv::line(rgb, cv::Point(x, 130), cv::Point(x, c.columnsFoot), ink, 2);
+        }
+        for (const int y : {24, 59, 94}) {
+            for (int x = 20; x + 10 <= 320; x += 14) {
+                cv::rectangle(rgb, cv::Rect(x, y, 10, 14), ink, cv::FILLED);
+            }
+            for (int x = 340; x + 10 <= 680; x += 14) {
+                cv::rectangle(rgb, cv::Rect(x, y, 10, 14), ink, cv::FILLED);
+            }
+        }
+        for (const int y : {144, 184, 224, 264, 304, 344}) {
+            for (const int x : {20, 110, 260, 460}) {
+                cv::rectangle(rgb, cv::Rect(x, y, 40, 12), ink, cv::FILLED);
+            }
+        }
+        if (!c.stroke.empty()) {
+            cv::rectangle(rgb, c.stroke, ink, cv::FILLED);
+        }
+        const std::vector<Box> cells = ruledGridCells(tableRulingOf(rgb), 0, 0, detected);
+        ASSERT_EQ(cells.size(), c.cells);
+        const auto parties = std::count_if(cells.begin(), cells.end(), [](const Box& cell) {
+            return cell.y < 20 && cell.height > 100;
+        });
+        EXPECT_EQ(parties, 2);
+    }
+}
+
 // A pixel or two of crop either way leaves the reading as it was: the
 // totals row under the last inner rule stays the table's when the crop
 // leaves out the frame's own rule below it, and the columns are the rules'
