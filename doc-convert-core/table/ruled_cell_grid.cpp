@@ -368,9 +368,12 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         return {};
     }
     // The sides between slots, looked for with rules as short as a slot.
+    // A photograph's rules lean as the whole ones do: a side as long as a
+    // wide slot drifts across its band.
     const auto sidesOf = [&](int width) {
-        return ruleMasksOf(grey, raster.strokes, std::max(8, static_cast<int>(kShortestSide * width)),
-                           std::max(8, static_cast<int>(kShortestSide * rowHeight)));
+        const int across = std::max(8, static_cast<int>(kShortestSide * width));
+        const int down = std::max(8, static_cast<int>(kShortestSide * rowHeight));
+        return ruleMasksOf(grey, raster.strokes, across, down, std::max(drift(across), drift(down)));
     };
     RuleMasks sides = sidesOf(columnWidth);
     const std::size_t wholeColumns = columns.size();

@@ -1,9 +1,11 @@
 #include "doc-convert-core/table/ruled_cell_grid.h"
 #include "doc-convert-core/table/table_cell_detector_path.h"
+#include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -508,6 +510,25 @@ TEST(RuledCellGridTest, TheRulesOfATurnedGridAreFollowedAsTheyLean)
         const std::vector<Box> cells = ruledGridCells(tableRulingOf(turned), 0, 0, detected);
         EXPECT_EQ(cells.size(), 48u);
     }
+}
+
+// A receipt's labels and values in pale red hairlines (office_receipt.html),
+// photographed at 300 dpi: five rows under a narrow and a wide column, its
+// rules leaning as the photograph's perspective turns them. Over the wide
+// slot a rule across drifts by more than a pixel, where the sides between
+// slots are looked for as the whole rules are: each is a cell, not one
+// cell of all the labels and one of all the values.
+TEST(RuledCellGridTest, APhotographedReceiptsLeaningHairlinesPartItsCells)
+{
+    cv::Mat rgb = cv::imread(testing::testDataPath("office_receipt_photo_300.jpg").string(), cv::IMREAD_COLOR);
+    ASSERT_FALSE(rgb.empty());
+    cv::cvtColor(rgb, rgb, cv::COLOR_BGR2RGB);
+    // What the detector gave, on the page: the values' column in two cells
+    // where the fields are short.
+    const std::vector<Box> detected = {{223, 565, 588, 81},  {223, 646, 588, 80},  {223, 726, 588, 76},
+                                       {223, 802, 588, 80},  {223, 882, 588, 77},  {811, 646, 690, 80},
+                                       {811, 802, 1467, 80}, {811, 882, 1467, 77}};
+    EXPECT_EQ(ruledGridCells(tableRulingOf(rgb), 177, 562, detected).size(), 10u);
 }
 
 // An order's items between column rules, under a totals row whose first
