@@ -26,6 +26,8 @@ packages=(
     libopencv-dev libleptonica-dev libzxing-dev libfreetype-dev libagg-dev libstb-dev
     libpugixml-dev libtiff-dev zlib1g-dev libzip-dev libssl-dev
     opencv-data fonts-noto-cjk fonts-droid-fallback fonts-dejavu-core fonts-liberation2
+    fonts-arphic-ukai fonts-arphic-uming fonts-wqy-zenhei fonts-freefont-ttf fonts-crosextra-carlito
+    fonts-urw-base35  # faces the tests draw pages in
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps xdotool imagemagick python3-onnx python3-numpy
     python3-opencv python3-pil python3-torch  # what the model code's tests import (models/test.sh)
