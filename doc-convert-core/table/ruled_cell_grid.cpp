@@ -329,10 +329,15 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     // Boxes beyond it in any other way, or past a side the rules down run
     // on from (a table open there, or cut by the crop), still refuse the
     // rules' reading.
-    const bool closedFoot = std::all_of(columns.begin(), columns.end(),
-                                        [&](const GridLine& side) { return side.to <= rows.back().at + down; });
-    const bool closedTop = std::all_of(columns.begin(), columns.end(),
-                                       [&](const GridLine& side) { return side.from >= rows.front().at - down; });
+    // On a turned scan the foot and the top stand lower or higher at each
+    // side than at their middle: each side's end is held to where they
+    // cross it.
+    const bool closedFoot = std::all_of(columns.begin(), columns.end(), [&](const GridLine& side) {
+        return side.to <= rows.back().placeAt(side.at) + down;
+    });
+    const bool closedTop = std::all_of(columns.begin(), columns.end(), [&](const GridLine& side) {
+        return side.from >= rows.front().placeAt(side.at) - down;
+    });
     const auto pastFrame = [&](const Box& box, bool under) {
         const double top = box.y - originY;
         const double bottom = top + box.height;

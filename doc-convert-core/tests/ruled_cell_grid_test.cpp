@@ -309,6 +309,45 @@ TEST(RuledCellGridTest, InkUnderATurnedFramesFootIsNoneOfItsRows)
     EXPECT_EQ(ruledGridCells(tableRulingOf(crop), 0, 0, detected).size(), 11u);
 }
 
+// A wide claim form scanned turned 0.6 of a degree, its sides running a
+// little past its foot as an office suite draws them, and the signers' line
+// set close under it, which the region took in: the foot stands lower or
+// higher at each side than at its middle, and where each side ends is held
+// to the foot there. The frame is closed at its foot, the signers' line the
+// page's text, and the rules' fifteen cells the table.
+TEST(RuledCellGridTest, ATurnedFramesSidesEndAtItsFootWhereItCrossesThem)
+{
+    const cv::Scalar ink(30, 30, 30);
+    std::vector<Box> detected;
+    cv::Mat rgb(480, 2100, CV_8UC3, cv::Scalar(250, 250, 250));
+    for (int row = 0; row <= 5; ++row) {
+        cv::line(rgb, cv::Point(40, 40 + 70 * row), cv::Point(2040, 40 + 70 * row), ink, 2);
+    }
+    const int sides[] = {40, 700, 1400, 2040};
+    for (const int x : sides) {
+        cv::line(rgb, cv::Point(x, 40), cv::Point(x, 398), ink, 2);
+    }
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            cv::rectangle(rgb, cv::Rect(sides[column] + 20, 62 + 70 * row, 300, 20), ink, cv::FILLED);
+            detected.push_back({static_cast<double>(sides[column]), 40.0 + 70 * row,
+                                static_cast<double>(sides[column + 1] - sides[column]), 70});
+        }
+    }
+    for (const int x : {40, 700, 1400}) {
+        cv::rectangle(rgb, cv::Rect(x, 404, 400, 20), ink, cv::FILLED);
+        detected.push_back({static_cast<double>(x), 400, 410, 28});
+    }
+    for (const double degrees : {0.6, -0.6}) {
+        SCOPED_TRACE(degrees);
+        const cv::Mat turning = cv::getRotationMatrix2D(cv::Point2f(1040, 215), degrees, 1.0);
+        cv::Mat turned;
+        cv::warpAffine(rgb, turned, turning, rgb.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                       cv::Scalar(250, 250, 250));
+        EXPECT_EQ(ruledGridCells(tableRulingOf(turned), 0, 0, detected).size(), 15u);
+    }
+}
+
 // An expense claim as an office suite sets it: its items and amounts ruled
 // into six rows over the left half of the box, and beside them a note's
 // label and its text, each one cell the box's height. The rules between
