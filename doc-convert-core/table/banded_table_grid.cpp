@@ -442,6 +442,51 @@ bool detectorColumnsStand(const InkGrid& grid, const std::vector<double>& edges)
     return true;
 }
 
+// The head's marks across the table (its first row's words), to tell where
+// its words stand against a column's edge.
+struct HeadMarks {
+    cv::Mat marks;
+    int width = 0;
+    int join = 1; // half a line: a word's letters stand closer
+
+    explicit HeadMarks(const InkGrid& grid)
+        : width(grid.words.cols), join(std::max(1, grid.letter / 2))
+    {
+        cv::reduce(grid.words.rowRange(grid.rows.front().from, grid.rows.front().to), marks, 0, cv::REDUCE_MAX);
+    }
+    int column(double x) const { return std::clamp(static_cast<int>(std::lround(x)), 0, width); }
+    bool inked(int from, int to) const { return to > from && cv::countNonZero(marks.colRange(from, to)) > 0; }
+    // Whether words of the head stand either side of the edge at `at`,
+    // between `from` and `to`, clear of it.
+    bool parts(double from, double at, double to) const
+    {
+        const int x = column(at);
+        return inked(column(from), x - join) && inked(x + join, column(to)) && !inked(x - join, x + join);
+    }
+};
+
+// The ink's column edges (the table's sides kept) at whose gutters the
+// head's words stand either side, clear of the gutter; empty when none
+// does.
+std::vector<double> guttersTheHeadParts(const InkGrid& grid)
+{
+    if (grid.rows.empty() || grid.edges.size() < 3) {
+        return {};
+    }
+    const HeadMarks head(grid);
+    std::vector<double> edges{grid.edges.front()};
+    for (std::size_t e = 1; e + 1 < grid.edges.size(); ++e) {
+        if (head.parts(grid.edges[e - 1], grid.edges[e], grid.edges[e + 1])) {
+            edges.push_back(grid.edges[e]);
+        }
+    }
+    if (edges.size() == 1) {
+        return {};
+    }
+    edges.push_back(grid.edges.back());
+    return edges;
+}
+
 // The detector's columns, each parted again at a gutter of the ink down
 // its rows where the head's words stand either side, clear of the gutter:
 // a statement's debit and credit columns, sparse and set close under their
@@ -454,11 +499,10 @@ std::vector<double> columnsTheHeadParts(const InkGrid& grid, const std::vector<d
         return {};
     }
     const int width = grid.words.cols;
-    const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width); };
-    cv::Mat head;
-    cv::reduce(grid.words.rowRange(grid.rows.front().from, grid.rows.front().to), head, 0, cv::REDUCE_MAX);
-    const int join = std::max(1, grid.letter / 2);
-    const auto headInk = [&](int from, int to) { return to > from && cv::countNonZero(head.colRange(from, to)) > 0; };
+    const HeadMarks head(grid);
+    const int join = head.join;
+    const auto column = [&](double x) { return head.column(x); };
+    const auto headInk = [&](int from, int to) { return head.inked(from, to); };
     std::vector<double> edges(detectorEdges.begin() + 1, detectorEdges.end() - 1);
     bool parted = false;
     for (std::size_t e = 1; e + 1 < grid.edges.size(); ++e) {
@@ -472,8 +516,7 @@ std::vector<double> columnsTheHeadParts(const InkGrid& grid, const std::vector<d
         if (at - from < grid.letter || to - at < grid.letter) {
             continue;
         }
-        const int x = column(at);
-        if (headInk(column(from), x - join) && headInk(x + join, column(to)) && !headInk(x - join, x + join)) {
+        if (head.parts(from, at, to)) {
             edges.push_back(at);
             parted = true;
         }
@@ -747,6 +790,12 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
         const bool detectorsOnPaper = edgesOnPaper(table, detectorEdges, filled);
         if (edges.empty() && inkCols == cols && !detectorsOnPaper) {
             edges = table.edges;
+        } else if (edges.empty() && inkCols > cols && !detectorsOnPaper) {
+            // More columns in the ink than the detector's, whose edges cut
+            // the rows' words (a statement's balance and the name set a
+            // space after it): the ink's gutters the head's words stand
+            // either side of, clear of them.
+            edges = guttersTheHeadParts(table);
         } else if (edges.empty() && headApart && detectorsOnPaper) {
             // The detector's columns, on the ink's rows.
             edges.assign(detectorEdges.begin() + 1, detectorEdges.end() - 1);

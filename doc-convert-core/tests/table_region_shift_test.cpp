@@ -225,6 +225,22 @@ TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
     EXPECT_EQ(statement.substr(0, 4), "9x6:") << statement;
 }
 
+// An account's statement an office suite set (office_account_statement.html,
+// 200 dpi), ruled under its head only: income and spending set apart under
+// their heads, each entry's balance a space before the other party's name,
+// and the totals' line under the entries, which the layout's box took in.
+// The detector gave four columns, income and spending one, its edges cutting
+// the balances' words: the ink's gutters its heads stand either side of are
+// the columns (the balance and the name, whose heads run together, stay one).
+TEST(TableRegionShiftTest, AStatementsIncomeAndSpendingUnderTheirHeadsAreColumns)
+{
+    CoreOnnxTableRecognizer recognizer;
+    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
+    const std::string statement = readGrid(recognizer, fixturePage("office_account_statement_200.png", 200.0),
+                                           {36, 34, 1422, 419}, true);
+    EXPECT_EQ(statement.substr(0, 4), "9x5:") << statement;
+}
+
 // A hotel's folio and a bank's statement of account an office suite set
 // (office_hotel_folio.html and office_statement_of_account.html through
 // LibreOffice, 200 dpi), unruled, the guest's or the account's fields over
