@@ -421,6 +421,40 @@ void runOnPastEnd(OcrLine& fuller, const OcrLine& repeat)
     }
 }
 
+// A line of one region that opens over the end of another region's line on
+// its row, reading again the characters both boxes hold ("…壹万零贰佰柒拾元整"
+// and "贰佰柒拾元整（小写）￥10,270.00", two regions drawn over one line of
+// an invoice's total): the repeat goes from its start, with the words that
+// held it, so the text after it stands alone. Two characters at least, and
+// whole words, are a repeat.
+void trimRepeatedStart(const OcrLine& kept, OcrLine& line)
+{
+    const double keptRight = kept.x + kept.width;
+    const double shared = std::min(kept.y + kept.height, line.y + line.height) - std::max(kept.y, line.y);
+    if (kept.text.empty() || line.words.size() < 2 || line.x <= kept.x || line.x >= keptRight ||
+        line.x + line.width <= keptRight || shared < 0.5 * std::min(kept.height, line.height)) {
+        return;
+    }
+    const double letter = kept.width / static_cast<double>(std::max<std::size_t>(1, utf8Characters(kept.text)));
+    const std::size_t covered = static_cast<std::size_t>(std::ceil((keptRight - line.x) / letter)) + 1;
+    const std::size_t repeat = seamRepeatBytes(kept.text, line.text, 4 * covered);
+    std::size_t words = 0;
+    std::size_t bytes = 0;
+    while (words < line.words.size() && bytes < repeat) {
+        bytes += line.words[words++].text.size();
+    }
+    if (bytes != repeat || words >= line.words.size() ||
+        utf8Characters(std::string_view(line.text).substr(0, repeat)) < 2) {
+        return;
+    }
+    line.words.erase(line.words.begin(), line.words.begin() + static_cast<std::ptrdiff_t>(words));
+    line.text.erase(0, repeat);
+    const double right = line.x + line.width;
+    line.x = line.words.front().x;
+    line.width = right - line.x;
+    line.quad = {{line.x, line.y}, {right, line.y}, {right, line.y + line.height}, {line.x, line.y + line.height}};
+}
+
 // dropRepeatedLines, and with the region of each line (one per line) only
 // lines of two different regions repeat each other, the regions kept in
 // step with the lines.
@@ -448,6 +482,11 @@ void dropRepeats(std::vector<OcrLine>& lines, std::vector<Box>* regions)
         }
         if (repeated) {
             continue;
+        }
+        for (std::size_t k = 0; k < kept.size() && regions != nullptr; ++k) {
+            if (apart(k)) {
+                trimRepeatedStart(kept[k], line);
+            }
         }
         for (std::size_t k = kept.size(); k-- > 0;) {
             if (apart(k) && insideGlyphColumn(line, kept[k])) {

@@ -471,6 +471,61 @@ TEST(OcrStageTest, CharactersOfALabelDownAColumnReadByAnotherRegionGo)
     }
 }
 
+// An invoice's total in words and in figures, one printed line over which
+// the layout drew two regions: the second's reading opens with the words'
+// end that the first read too ("贰佰柒拾元整（小写）…"). The repeat goes with
+// its word, the figures stand alone, and the first region's own reading of
+// them goes as a repeat. A line of another row, or one whose start is no
+// repeat, stays whole.
+TEST(OcrStageTest, AReadingOpeningOverAnotherRegionsLineLosesItsRepeat)
+{
+    const auto line = [](const char* text, double x, double y, double width, std::vector<OcrWord> words) {
+        OcrLine read = ocrLine(text, x, y, width, 45);
+        read.words = std::move(words);
+        return read;
+    };
+    const OcrWord words = {"贰佰柒拾元整", 706, 1112, 261, 41, {}, 0.99};
+    const OcrWord figures = {"（小写）￥10,270.00", 1068, 1115, 431, 41, {}, 0.99};
+    const Box first{186, 1090, 1315, 77};
+    const Box second{699, 1095, 802, 77};
+    struct Case {
+        const char* name;
+        std::vector<OcrLine> lines;
+        std::vector<Box> regions;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"the second region's reading opens with the repeat",
+         {line("金额合计（大写）：壹万零贰佰柒拾元整", 188, 1108, 776, {}),
+          line("贰佰柒拾元整（小写）￥10,270.00", 706, 1112, 794, {words, figures}),
+          line("（小写）￥10,270.00", 1079, 1120, 416, {})},
+         {first, second, first},
+         {"金额合计（大写）：壹万零贰佰柒拾元整", "（小写）￥10,270.00"}},
+        {"a line of the next row",
+         {line("金额合计（大写）：壹万零贰佰柒拾元整", 188, 1108, 776, {}),
+          line("贰佰柒拾元整（小写）￥10,270.00", 706, 1170, 794, {words, figures})},
+         {first, second},
+         {"金额合计（大写）：壹万零贰佰柒拾元整", "贰佰柒拾元整（小写）￥10,270.00"}},
+        {"no repeat at its start",
+         {line("金额合计（大写）：壹万零贰佰柒拾元整", 188, 1108, 776, {}),
+          line("备注（小写）￥10,270.00", 706, 1112, 794, {{"备注", 706, 1112, 80, 41, {}, 0.99}, figures})},
+         {first, second},
+         {"金额合计（大写）：壹万零贰佰柒拾元整", "备注（小写）￥10,270.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<OcrLine> lines = c.lines;
+        std::vector<Box> regions = c.regions;
+        dropRepeatedPieces(lines, regions);
+        std::vector<std::string> texts;
+        for (const OcrLine& read : lines) {
+            texts.push_back(read.text);
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(regions.size(), lines.size());
+    }
+}
+
 // A grey scan's seal: the lines inside its ring are its own text and go; a
 // line it is stamped over runs out of it and stays, as does a name printed
 // in black under it, and a page with no seal keeps all its lines.
