@@ -449,6 +449,7 @@ void trimRepeatedStart(const OcrLine& kept, OcrLine& line)
     }
     line.words.erase(line.words.begin(), line.words.begin() + static_cast<std::ptrdiff_t>(words));
     line.text.erase(0, repeat);
+    line.text.erase(0, line.text.find_first_not_of(' '));
     const double right = line.x + line.width;
     line.x = line.words.front().x;
     line.width = right - line.x;

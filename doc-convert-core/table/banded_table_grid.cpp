@@ -455,7 +455,12 @@ struct HeadMarks {
         cv::reduce(grid.words.rowRange(grid.rows.front().from, grid.rows.front().to), marks, 0, cv::REDUCE_MAX);
     }
     int column(double x) const { return std::clamp(static_cast<int>(std::lround(x)), 0, width); }
-    bool inked(int from, int to) const { return to > from && cv::countNonZero(marks.colRange(from, to)) > 0; }
+    bool inked(int from, int to) const
+    {
+        from = std::max(from, 0);
+        to = std::min(to, width);
+        return to > from && cv::countNonZero(marks.colRange(from, to)) > 0;
+    }
     // Whether words of the head stand either side of the edge at `at`,
     // between `from` and `to`, clear of it.
     bool parts(double from, double at, double to) const

@@ -376,9 +376,9 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
     // A photograph's rules lean as the whole ones do: a side as long as a
     // wide slot drifts across its band.
     const auto sidesOf = [&](int width) {
-        const int across = std::max(8, static_cast<int>(kShortestSide * width));
-        const int down = std::max(8, static_cast<int>(kShortestSide * rowHeight));
-        return ruleMasksOf(grey, raster.strokes, across, down, std::max(drift(across), drift(down)));
+        const int sideways = std::max(8, static_cast<int>(kShortestSide * width));
+        const int downwards = std::max(8, static_cast<int>(kShortestSide * rowHeight));
+        return ruleMasksOf(grey, raster.strokes, sideways, downwards, std::max(drift(sideways), drift(downwards)));
     };
     RuleMasks sides = sidesOf(columnWidth);
     const std::size_t wholeColumns = columns.size();
@@ -598,11 +598,11 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
                 return false;
             };
             const bool across = std::any_of(inner.begin(), inner.end(), [&](int at) {
-                int rows = 0;
+                int crossed = 0;
                 for (int row = 0; row < strip.rows; ++row) {
-                    rows += inkedBetween(row, at - near, at) && inkedBetween(row, at, at + near) ? 1 : 0;
+                    crossed += inkedBetween(row, at - near, at) && inkedBetween(row, at, at + near) ? 1 : 0;
                 }
-                return rows >= 2;
+                return crossed >= 2;
             });
             if (!across) {
                 return false;
