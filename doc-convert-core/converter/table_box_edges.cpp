@@ -181,28 +181,6 @@ FramedSides framedSidesOf(const Box& box, const std::vector<Box>& frames, double
     return sides;
 }
 
-// Runs of inked rows of a mask `shortest` tall or more, specks left out.
-std::vector<std::pair<int, int>> inkedLinesOf(const cv::Mat& ink, int shortest)
-{
-    cv::Mat rows;
-    cv::reduce(ink, rows, 1, cv::REDUCE_MAX);
-    std::vector<std::pair<int, int>> lines;
-    for (int y = 0; y < rows.rows;) {
-        if (rows.at<std::uint8_t>(y, 0) == 0) {
-            ++y;
-            continue;
-        }
-        const int from = y;
-        while (y < rows.rows && rows.at<std::uint8_t>(y, 0) != 0) {
-            ++y;
-        }
-        if (y - from >= shortest) {
-            lines.emplace_back(from, y);
-        }
-    }
-    return lines;
-}
-
 // Whether a band holds a line of text wholly, paper over and under it: the
 // row of a form two table boxes both hold, not the sliver of a row's padding
 // or the rule two boxes meet on. Pieces of ink longer or taller than a
@@ -247,7 +225,7 @@ bool holdsWholeLine(const PageImage& page, const cv::Rect& band, double dpi)
     }
     // Characters, not the one cross where two broken rules meet.
     const int shortest = std::max(1, static_cast<int>(std::lround(kLineShortest * dpi)));
-    for (const auto& [from, to] : inkedLinesOf(text, shortest)) {
+    for (const auto& [from, to] : inkedRowRuns(text, shortest)) {
         const auto inLine = [from = from, to = to](const cv::Rect& glyph) {
             return glyph.y >= from && glyph.br().y <= to;
         };
@@ -451,7 +429,7 @@ void takeInColumnsBesideTables(const PageImage& page, std::vector<LayoutRegion>&
     const int margin = std::max(1, static_cast<int>(std::lround(kColumnMargin * dpi)));
     const int shortest = std::max(1, static_cast<int>(std::lround(kLineShortest * dpi)));
     const cv::Rect sheet(0, 0, page.width, page.height);
-    const auto linesOf = [&](const cv::Mat& ink) { return inkedLinesOf(ink, shortest); };
+    const auto linesOf = [&](const cv::Mat& ink) { return inkedRowRuns(ink, shortest); };
     for (std::size_t r = 0; r < regions.size(); ++r) {
         LayoutRegion& region = regions[r];
         const auto onFrame = [&](const Box& frame) { return intersectionArea(frame, region.bbox) > 0.0; };

@@ -14,6 +14,30 @@ cv::Rect componentBox(const cv::Mat& stats, int label)
             stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)};
 }
 
+std::vector<std::pair<int, int>> inkedRowRuns(const cv::Mat& mask, int shortest)
+{
+    std::vector<std::pair<int, int>> runs;
+    if (mask.empty()) {
+        return runs;
+    }
+    cv::Mat rows;
+    cv::reduce(mask, rows, 1, cv::REDUCE_MAX);
+    for (int y = 0; y < rows.rows;) {
+        if (rows.at<std::uint8_t>(y, 0) == 0) {
+            ++y;
+            continue;
+        }
+        const int from = y;
+        while (y < rows.rows && rows.at<std::uint8_t>(y, 0) != 0) {
+            ++y;
+        }
+        if (y - from >= shortest) {
+            runs.emplace_back(from, y);
+        }
+    }
+    return runs;
+}
+
 namespace {
 
 RgbPixel decodePixel(const uint8_t* bytes, int pixelFormat)

@@ -10,11 +10,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace doc::convert {
 
 // The box of piece `label` in the statistics cv::connectedComponentsWithStats gives.
 cv::Rect componentBox(const cv::Mat& stats, int label);
+
+// The runs of rows of an 8-bit mask that hold any ink, each `shortest` rows
+// tall or more, as their first row and the one past their last: the lines
+// of text in a strip of a page.
+std::vector<std::pair<int, int>> inkedRowRuns(const cv::Mat& mask, int shortest);
 
 struct RgbPixel {
     uint8_t r = 0;

@@ -571,23 +571,11 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
             }
         }
         const cv::Mat text = ink(inside);
-        cv::Mat inkedRows;
-        cv::reduce(text, inkedRows, 1, cv::REDUCE_MAX);
-        int lines = 0;
-        for (int y = 0; y < text.rows;) {
-            if (inkedRows.at<std::uint8_t>(y, 0) == 0) {
-                ++y;
-                continue;
-            }
-            const int top = y;
-            while (y < text.rows && inkedRows.at<std::uint8_t>(y, 0) != 0) {
-                ++y;
-            }
-            if (y - top <= 2 * kSameLine + 1) {
-                continue; // what a faded rule left, not a line of text
-            }
-            const cv::Mat strip = text.rowRange(top, y);
-            const int near = std::max(3, (y - top) / 2);
+        // Shorter runs are what a faded rule left, not lines of text.
+        const std::vector<std::pair<int, int>> lines = inkedRowRuns(text, 2 * kSameLine + 2);
+        for (const auto& [top, bottom] : lines) {
+            const cv::Mat strip = text.rowRange(top, bottom);
+            const int near = std::max(3, (bottom - top) / 2);
             const auto inkedBetween = [&](int row, int from, int to) {
                 const std::uint8_t* pixels = strip.ptr<std::uint8_t>(row);
                 for (int x = std::max(0, from); x < std::min(strip.cols, to); ++x) {
@@ -607,9 +595,8 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
             if (!across) {
                 return false;
             }
-            ++lines;
         }
-        return lines > 0;
+        return !lines.empty();
     };
     int stacked = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {

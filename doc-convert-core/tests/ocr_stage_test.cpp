@@ -517,11 +517,7 @@ TEST(OcrStageTest, AReadingOpeningOverAnotherRegionsLineLosesItsRepeat)
         std::vector<OcrLine> lines = c.lines;
         std::vector<Box> regions = c.regions;
         dropRepeatedPieces(lines, regions);
-        std::vector<std::string> texts;
-        for (const OcrLine& read : lines) {
-            texts.push_back(read.text);
-        }
-        EXPECT_EQ(texts, c.texts);
+        expectTexts(lines, c.texts);
         EXPECT_EQ(regions.size(), lines.size());
     }
 }

@@ -210,7 +210,8 @@ TEST(TableRegionShiftTest, UnruledItemsReadTheSameFromABoxGrownOverTheSubtotal)
 // boxes the layout drew: the expense claim's note label and note each one
 // cell down its six rows of items, which are ruled only over the left half
 // of the box; the statement's six columns, its debit and credit amounts
-// apart, under rules over and under its head alone.
+// apart, under rules over and under its head alone; an account's statement's
+// income and spending columns.
 TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
 {
     CoreOnnxTableRecognizer recognizer;
@@ -223,22 +224,16 @@ TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
     const std::string statement = readGrid(recognizer, fixturePage("office_bank_statement_200.png", 200.0),
                                            {156, 64, 1421, 687}, true);
     EXPECT_EQ(statement.substr(0, 4), "9x6:") << statement;
-}
-
-// An account's statement an office suite set (office_account_statement.html,
-// 200 dpi), ruled under its head only: income and spending set apart under
-// their heads, each entry's balance a space before the other party's name,
-// and the totals' line under the entries, which the layout's box took in.
-// The detector gave four columns, income and spending one, its edges cutting
-// the balances' words: the ink's gutters its heads stand either side of are
-// the columns (the balance and the name, whose heads run together, stay one).
-TEST(TableRegionShiftTest, AStatementsIncomeAndSpendingUnderTheirHeadsAreColumns)
-{
-    CoreOnnxTableRecognizer recognizer;
-    ASSERT_EQ(testing::initializeWithInstalledModels(recognizer).code, 0);
-    const std::string statement = readGrid(recognizer, fixturePage("office_account_statement_200.png", 200.0),
-                                           {36, 34, 1422, 419}, true);
-    EXPECT_EQ(statement.substr(0, 4), "9x5:") << statement;
+    // An account's statement ruled under its head only
+    // (office_account_statement.html): income and spending set apart under
+    // their heads, each balance a space before the other party's name, the
+    // totals' line in the box. The detector gave four columns, income and
+    // spending one, its edges cutting the balances' words: the ink's gutters
+    // its heads stand either side of are the columns (the balance and the
+    // name, whose heads run together, stay one).
+    const std::string account = readGrid(recognizer, fixturePage("office_account_statement_200.png", 200.0),
+                                         {36, 34, 1422, 419}, true);
+    EXPECT_EQ(account.substr(0, 4), "9x5:") << account;
 }
 
 // A hotel's folio and a bank's statement of account an office suite set
