@@ -23,6 +23,7 @@ constexpr double kEvenStep = 1.3;      // of the run's closest step: still the n
 constexpr double kFirstStep = 4.0;     // of a line's height: the farthest the second row may stand
 constexpr int kMinRows = 2;
 constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
+constexpr double kFlushGap = 0.4;    // of a line's height: paper between columns set flush against it, past a word space
 constexpr double kLetterSpace = 0.25; // of a line's height: paper between one word's letters, short of a word space
 constexpr double kSpeckRows = 0.2;   // of the rows at most inked in a gutter
 constexpr double kRuleLetters = 2.0; // of a line's height: a stroke across that long is a rule
@@ -569,7 +570,47 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
     const double allowed = kSpeckRows * static_cast<double>(table.rows.size() - under);
     const int namesEnd = static_cast<int>(std::lround(table.namesRight)) - raster.left;
     const int narrowest = std::max(2, static_cast<int>(std::lround(kFigureGap * table.lineHeight)));
+    const int flushNarrowest = std::max(2, static_cast<int>(std::lround(kFlushGap * table.lineHeight)));
     const double letterSpace = kLetterSpace * table.lineHeight;
+    // The paper the heads leave between their own letters, as their median
+    // gap narrower than a letter space shows it.
+    const double headLetterGap = [&] {
+        std::vector<int> gaps;
+        for (int at = 0; at < head.cols;) {
+            if (head.at<std::uint8_t>(0, at) != 0) {
+                ++at;
+                continue;
+            }
+            const int start = at;
+            while (at < head.cols && head.at<std::uint8_t>(0, at) == 0) {
+                ++at;
+            }
+            if (start > 0 && at < head.cols && at - start < letterSpace) {
+                gaps.push_back(at - start);
+            }
+        }
+        if (gaps.empty()) {
+            return 0.0;
+        }
+        std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+        return static_cast<double>(gaps[gaps.size() / 2]);
+    }();
+    // Whether every row under the heads has ink within a letter space either
+    // side of the paper [from, to): a column's figures set flush against it
+    // and the next column's words flush from it.
+    const auto metOnBothSides = [&](int from, int to) {
+        const int reachSide = std::max(1, static_cast<int>(std::ceil(letterSpace)));
+        for (std::size_t r = under; r < table.rows.size(); ++r) {
+            const cv::Mat columns = band(table.rows[r]);
+            const int leftFrom = std::max(0, from - reachSide);
+            const int rightTo = std::min(ink.cols, to + reachSide);
+            if (leftFrom >= from || to >= rightTo || cv::countNonZero(columns.colRange(leftFrom, from)) == 0 ||
+                cv::countNonZero(columns.colRange(to, rightTo)) == 0) {
+                return false;
+            }
+        }
+        return true;
+    };
     // A hyphen is too thin to count as a letter's stroke down its pixel
     // columns: the paper round it in a code set down a column of rows
     // ("XS2611-012") is no gutter. A run of marks across a third of the
@@ -625,7 +666,10 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
                 x = start;
             }
         }
-        if (x >= ink.cols || x - from < narrowest || joinedAcross(from, x)) {
+        // Paper narrower than a figure gap parts columns only where both
+        // meet it flush under two heads set tight.
+        const bool narrow = x - from < narrowest;
+        if (x >= ink.cols || x - from < flushNarrowest || joinedAcross(from, x)) {
             continue;
         }
         // The edge lies in the paper the heads leave over the gutter,
@@ -692,8 +736,15 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // space between one head's letters lies inside that head's column:
         // a photograph's blur took the point of its few figures ("812." |
         // "40" under "Cre" | "dit"). A word space between them parts two
-        // heads set close ("Qty Unit").
-        const bool underOneHead = table.headed && widest < letterSpace;
+        // heads set close ("Qty Unit"); two set tight ("QtyUnit": a
+        // right-aligned count's head against a left-aligned unit's) leave
+        // less than that, but more than their own letters do, over a gutter
+        // every row meets on both sides.
+        const bool headsSetTight = widest > headLetterGap && metOnBothSides(from, x);
+        if (narrow && !(table.headed && headsSetTight)) {
+            continue;
+        }
+        const bool underOneHead = table.headed && widest < letterSpace && !headsSetTight;
         if (widest > 0 && !underOneHead &&
             (!amongNames ||
              (table.headed && widest >= narrowest && (x - from >= table.lineHeight || headOnFarSide)))) {

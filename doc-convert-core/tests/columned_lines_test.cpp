@@ -535,99 +535,143 @@ TEST(ColumnedLinesTest, AStatementsDebitsAndCreditsAreColumnsWhateverTheirPoints
     }
 }
 
-// A credit note's items at 200 and 300 dpi, set as a word processor sets a
-// table: each column as wide as its widest text and a cell's padding either
-// side, the short reference column a padding's width from the goods' names
-// (the detector reads each row's reference and name as one line), bold
-// heads over right-aligned columns set a word space apart where a head is
-// wider than its units ("Qty Unit"). Each column stands apart, every drawn
-// text inside its own, and no edge touches a head's letters.
+// Items at 200 and 300 dpi, set as a word processor sets a table: each
+// column as wide as its widest text and a cell's padding either side. A
+// credit note: the short reference column a padding's width from the goods'
+// names (the detector reads each row's reference and name as one line),
+// bold heads over right-aligned columns set a word space apart where a head
+// is wider than its units ("Qty Unit"). A purchase order: a right-aligned
+// count before its left-aligned unit, their bold heads set tighter than the
+// cells ("QtyUnit", nearer than a word space). Each column stands apart,
+// every drawn text inside its own, and no edge touches a head's letters.
 TEST(ColumnedLinesTest, AShortReferenceAndHeadsSetCloseAreColumnsOfTheirOwn)
 {
     testing::ensureGuiApplication();
-    const std::vector<std::vector<std::string>> rows{
-        {"Ref", "Description", "Qty", "Unit", "Unit price", "Amount"},
-        {"CN-01", "Returned goods: A4 copier paper 80 g, damaged in transit", "20", "box", "24.50", "490.00"},
-        {"CN-02", "Price correction, toner cartridge TN-2420", "6", "pcs", "-3.75", "-22.50"},
-        {"CN-03", "Freight charge refunded", "1", "lot", "35.00", "35.00"},
-        {"CN-04", "Ring binders 2-ring, wrong colour supplied", "48", "pcs", "1.95", "93.60"}};
-    const std::vector<bool> alignedRight{false, false, true, true, true, true};
-    for (const double dpi : {200.0, 300.0}) {
-        SCOPED_TRACE(dpi);
-        const double pt = dpi / 72.0;
-        const double width = 8.3 * dpi;
-        QImage image(static_cast<int>(width), static_cast<int>(1.4 * dpi), QImage::Format_RGB888);
-        image.fill(QColor(250, 250, 247));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        QFont font(QStringLiteral("DejaVu Serif"));
-        font.setPixelSize(static_cast<int>(std::lround(9.5 * pt)));
-        QFont bold = font;
-        bold.setBold(true);
-        // The columns' widths: the widest text and the padding; the names
-        // take what the others leave.
-        const double padding = 3.0 * pt;
-        const double left = 0.8 * dpi;
-        const double right = width - 0.6 * dpi;
-        std::vector<double> widths(alignedRight.size(), 0.0);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const QFontMetricsF metrics(r == 0 ? bold : font);
-            for (std::size_t c = 0; c < widths.size(); ++c) {
-                widths[c] = std::max(widths[c], metrics.horizontalAdvance(QString::fromStdString(rows[r][c])) +
-                                                    2.0 * padding);
+    struct Layout {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<bool> alignedRight;
+        std::size_t fill;     // the column taking the width the others leave
+        std::size_t named;    // the columns read as one line with the names
+        double padding;       // points either side of a cell's text
+        double spare;         // points a column is wider than its widest text and padding
+        std::size_t tight;    // the column whose head and the next one's stand closer to their edge
+        double headPadding;   // points between those heads and their edge
+        int clear;            // pixels of paper either side of an edge over the heads
+    };
+    const std::vector<Layout> layouts{
+        {"credit note",
+         {{"Ref", "Description", "Qty", "Unit", "Unit price", "Amount"},
+          {"CN-01", "Returned goods: A4 copier paper 80 g, damaged in transit", "20", "box", "24.50", "490.00"},
+          {"CN-02", "Price correction, toner cartridge TN-2420", "6", "pcs", "-3.75", "-22.50"},
+          {"CN-03", "Freight charge refunded", "1", "lot", "35.00", "35.00"},
+          {"CN-04", "Ring binders 2-ring, wrong colour supplied", "48", "pcs", "1.95", "93.60"}},
+         {false, false, true, true, true, true},
+         1,
+         2,
+         3.0,
+         0.0,
+         2,
+         3.0,
+         2},
+        {"purchase order",
+         {{"Line", "Part no.", "Description", "Qty", "Unit", "Price", "Total"},
+          {"1", "BRG-6204", "Ball bearing 20x47x14", "200", "pcs", "2.85", "570.00"},
+          {"2", "SEA-0412", "Oil seal 40x62x8", "150", "pcs", "1.40", "210.00"},
+          {"3", "BLT-M8-30", "Hex bolt M8 x 30, zinc", "1000", "pcs", "0.09", "90.00"},
+          {"4", "GRS-EP2", "Grease EP2, 400 g cartridge", "24", "ea", "6.20", "148.80"},
+          {"5", "VBT-A42", "V-belt A42", "30", "ea", "4.75", "142.50"}},
+         {false, false, false, true, false, true, true},
+         2,
+         3,
+         2.25,
+         8.0,
+         3,
+         0.75,
+         1}};
+    for (const Layout& layout : layouts) {
+        const std::vector<std::vector<std::string>>& rows = layout.rows;
+        const std::vector<bool>& alignedRight = layout.alignedRight;
+        for (const double dpi : {200.0, 300.0}) {
+            SCOPED_TRACE(std::string(layout.name) + " at " + std::to_string(static_cast<int>(dpi)));
+            const double pt = dpi / 72.0;
+            const double width = 8.3 * dpi;
+            QImage image(static_cast<int>(width), static_cast<int>(0.4 * dpi + rows.size() * 18.0 * pt),
+                         QImage::Format_RGB888);
+            image.fill(QColor(250, 250, 247));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            QFont font(QStringLiteral("DejaVu Serif"));
+            font.setPixelSize(static_cast<int>(std::lround(9.5 * pt)));
+            QFont bold = font;
+            bold.setBold(true);
+            // The columns' widths: the widest text and the padding; the names
+            // take what the others leave.
+            const double padding = layout.padding * pt;
+            const double left = 0.8 * dpi;
+            const double right = width - 0.6 * dpi;
+            std::vector<double> widths(alignedRight.size(), 0.0);
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const QFontMetricsF metrics(r == 0 ? bold : font);
+                for (std::size_t c = 0; c < widths.size(); ++c) {
+                    widths[c] = std::max(widths[c], metrics.horizontalAdvance(QString::fromStdString(rows[r][c])) +
+                                                        2.0 * padding + layout.spare * pt);
+                }
             }
-        }
-        widths[1] = right - left;
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            widths[1] -= c == 1 ? 0.0 : widths[c];
-        }
-        std::vector<OcrLine> lines;
-        std::vector<std::vector<std::pair<double, double>>> spans(rows.size());
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            painter.setFont(r == 0 ? bold : font);
-            painter.setPen(QColor(20, 20, 22));
-            const double baseline = 0.25 * dpi + r * 18.0 * pt;
-            double x = left;
-            QRectF named;
-            QRectF figured;
-            std::string name;
-            std::string figures;
+            widths[layout.fill] = right - left;
             for (std::size_t c = 0; c < widths.size(); ++c) {
-                const std::string& text = rows[r][c];
-                const QRectF box = alignedRight[c] ? drawText(painter, text, x + widths[c] - padding, baseline, true)
-                                                   : drawText(painter, text, x + padding, baseline, false);
-                spans[r].emplace_back(box.left(), box.right());
-                QRectF& line = c < 2 ? named : figured;
-                std::string& read = c < 2 ? name : figures;
-                line = line.isNull() ? box : line.united(box);
-                read += (read.empty() ? "" : " ") + text;
-                x += widths[c];
+                widths[layout.fill] -= c == layout.fill ? 0.0 : widths[c];
             }
-            lines.push_back(readingOf(name, named));
-            lines.push_back(readingOf(figures, figured));
-        }
-        painter.end();
-        const PageImage page = testing::pageFromImage(image, dpi);
-        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
-        ASSERT_EQ(tables.size(), 1u);
-        ASSERT_TRUE(tables[0].headed);
-        ASSERT_EQ(tables[0].rows.size(), rows.size());
-        const std::vector<Box> cells = columnedLinesCells(page, tables[0]);
-        ASSERT_EQ(cells.size(), rows.size() * widths.size());
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (std::size_t c = 0; c < widths.size(); ++c) {
-                const Box& cell = cells[r * widths.size() + c];
-                EXPECT_LE(cell.x, spans[r][c].first + 1.0) << rows[r][c];
-                EXPECT_GE(cell.x + cell.width, spans[r][c].second - 1.0) << rows[r][c];
+            std::vector<OcrLine> lines;
+            std::vector<std::vector<std::pair<double, double>>> spans(rows.size());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                painter.setFont(r == 0 ? bold : font);
+                painter.setPen(QColor(20, 20, 22));
+                const double baseline = 0.25 * dpi + r * 18.0 * pt;
+                double x = left;
+                QRectF named;
+                QRectF figured;
+                std::string name;
+                std::string figures;
+                for (std::size_t c = 0; c < widths.size(); ++c) {
+                    const std::string& text = rows[r][c];
+                    const bool tight = r == 0 && (c == layout.tight || c == layout.tight + 1);
+                    const double inset = tight ? layout.headPadding * pt : padding;
+                    const QRectF box = alignedRight[c] ? drawText(painter, text, x + widths[c] - inset, baseline, true)
+                                                       : drawText(painter, text, x + inset, baseline, false);
+                    spans[r].emplace_back(box.left(), box.right());
+                    QRectF& line = c < layout.named ? named : figured;
+                    std::string& read = c < layout.named ? name : figures;
+                    line = line.isNull() ? box : line.united(box);
+                    read += (read.empty() ? "" : " ") + text;
+                    x += widths[c];
+                }
+                lines.push_back(readingOf(name, named));
+                lines.push_back(readingOf(figures, figured));
             }
-        }
-        // Paper two pixels either side of each edge over the heads.
-        const Box& heads = tables[0].rows.front();
-        for (std::size_t c = 1; c < widths.size(); ++c) {
-            const int edge = static_cast<int>(std::lround(cells[c].x));
-            for (int y = static_cast<int>(heads.y); y < static_cast<int>(heads.y + heads.height); ++y) {
-                for (int x = edge - 2; x <= edge + 2; ++x) {
-                    ASSERT_GT(qGray(image.pixel(x, y)), 160) << "edge " << c << " at " << edge << " over " << x;
+            painter.end();
+            const PageImage page = testing::pageFromImage(image, dpi);
+            const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+            ASSERT_EQ(tables.size(), 1u);
+            ASSERT_TRUE(tables[0].headed);
+            ASSERT_EQ(tables[0].rows.size(), rows.size());
+            const std::vector<Box> cells = columnedLinesCells(page, tables[0]);
+            ASSERT_EQ(cells.size(), rows.size() * widths.size());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                for (std::size_t c = 0; c < widths.size(); ++c) {
+                    const Box& cell = cells[r * widths.size() + c];
+                    EXPECT_LE(cell.x, spans[r][c].first + 1.0) << rows[r][c];
+                    EXPECT_GE(cell.x + cell.width, spans[r][c].second - 1.0) << rows[r][c];
+                }
+            }
+            // Paper either side of each edge over the heads.
+            const Box& heads = tables[0].rows.front();
+            for (std::size_t c = 1; c < widths.size(); ++c) {
+                const int edge = static_cast<int>(std::lround(cells[c].x));
+                for (int y = static_cast<int>(heads.y); y < static_cast<int>(heads.y + heads.height); ++y) {
+                    for (int x = edge - layout.clear; x <= edge + layout.clear; ++x) {
+                        ASSERT_GT(qGray(image.pixel(x, y)), 160) << "edge " << c << " at " << edge << " over " << x;
+                    }
                 }
             }
         }
