@@ -23,6 +23,8 @@ constexpr double kRuleAcross = 0.7;   // of the table's width: a rule across it
 constexpr int kSpeckShare = 200;      // a row with under 1/200 of its width inked is between lines
 constexpr double kSpeckOfALine = 0.2; // or with under a fifth of a typical inked row's ink
 constexpr std::size_t kFootLines = 3; // lines under a table's items that a foot can take
+constexpr double kFlushGap = 0.4;     // of a line's height: paper columns set flush against it leave, past a word space
+constexpr int kFlushRows = 3;         // rows at least meeting such paper on both sides
 
 struct Run {
     int from;
@@ -470,6 +472,92 @@ struct HeadMarks {
     }
 };
 
+// Paper narrower than a gutter between two columns set flush against it
+// (a statement's balances, right-aligned, and the names a padding after
+// them, left-aligned, under heads set as close: "余额对方户名"): every row
+// under the head meets it within a few pixels on both sides, or on one
+// side with its other side blank, three rows at least on both; and the
+// head leaves paper there between words either side. The x of the head's
+// paper nearest the middle of each, inside the ink's columns.
+std::vector<double> flushGutters(const InkGrid& grid)
+{
+    std::vector<double> found;
+    if (grid.counted < 1 + kFlushRows || grid.edges.size() < 2 || grid.words.empty()) {
+        return found;
+    }
+    const int width = grid.words.cols;
+    const int tolerance = std::max(2, grid.letter / 6);
+    const int least = std::max(3, static_cast<int>(std::lround(kFlushGap * grid.letter)));
+    std::vector<cv::Mat> inked(grid.counted);
+    for (std::size_t r = 0; r < grid.counted; ++r) {
+        cv::reduce(grid.words.rowRange(grid.rows[r].from, grid.rows[r].to), inked[r], 0, cv::REDUCE_MAX);
+    }
+    const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width); };
+    // The last and the first inked x of [from, to); -1 where none is.
+    const auto lastInk = [](const cv::Mat& marks, int from, int to) {
+        for (int x = to - 1; x >= from; --x) {
+            if (marks.at<std::uint8_t>(0, x) != 0) {
+                return x;
+            }
+        }
+        return -1;
+    };
+    const auto firstInk = [](const cv::Mat& marks, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            if (marks.at<std::uint8_t>(0, x) != 0) {
+                return x;
+            }
+        }
+        return -1;
+    };
+    for (std::size_t c = 0; c + 1 < grid.edges.size(); ++c) {
+        const int from = column(grid.edges[c]);
+        const int to = column(grid.edges[c + 1]);
+        std::vector<bool> blank(static_cast<std::size_t>(std::max(0, to - from)), true);
+        for (std::size_t r = 1; r < grid.counted; ++r) {
+            for (int x = from; x < to; ++x) {
+                if (inked[r].at<std::uint8_t>(0, x) != 0) {
+                    blank[static_cast<std::size_t>(x - from)] = false;
+                }
+            }
+        }
+        for (const Run& run : runsOf(blank, least)) {
+            if (run.from == 0 || run.to == static_cast<int>(blank.size())) {
+                continue; // the paper at the column's sides
+            }
+            const int paperFrom = from + run.from;
+            const int paperTo = from + run.to;
+            bool flush = true;
+            int both = 0;
+            for (std::size_t r = 1; r < grid.counted && flush; ++r) {
+                const int before = lastInk(inked[r], from, paperFrom);
+                const int after = firstInk(inked[r], paperTo, to);
+                const bool left = before >= 0 && before >= paperFrom - 1 - tolerance;
+                const bool right = after >= 0 && after <= paperTo + tolerance;
+                both += left && right ? 1 : 0;
+                flush = (left || before < 0) && (right || after < 0);
+            }
+            // The head's letters stand close: a pixel of its paper over the
+            // rows' is a space between two heads; the edge goes through the
+            // one nearest the middle.
+            const double middle = (paperFrom + paperTo) / 2.0;
+            double edge = -1.0;
+            for (int x = std::max(from, paperFrom - tolerance); x < std::min(to, paperTo + tolerance); ++x) {
+                const bool parts = inked[0].at<std::uint8_t>(0, x) == 0 &&
+                                   lastInk(inked[0], std::max(from, paperFrom - grid.letter), x) >= 0 &&
+                                   firstInk(inked[0], x, std::min(to, paperTo + grid.letter)) >= 0;
+                if (parts && (edge < 0.0 || std::abs(x - middle) < std::abs(edge - middle))) {
+                    edge = x;
+                }
+            }
+            if (flush && both >= kFlushRows && edge >= 0.0) {
+                found.push_back(edge);
+            }
+        }
+    }
+    return found;
+}
+
 // The ink's column edges (the table's sides kept) at whose gutters the
 // head's words stand either side, clear of the gutter; empty when none
 // does.
@@ -801,11 +889,26 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
             // space after it): the ink's gutters the head's words stand
             // either side of, clear of them.
             edges = guttersTheHeadParts(table);
-        } else if (edges.empty() && headApart && detectorsOnPaper) {
+        }
+        // Two columns set flush against the paper between them stand apart,
+        // though that paper is narrower than a gutter: inside the detector's
+        // columns too, where they stand on paper.
+        const std::vector<double> flushes = flushGutters(table);
+        if (edges.empty() && detectorsOnPaper && (headApart || !flushes.empty())) {
             // The detector's columns, on the ink's rows.
             edges.assign(detectorEdges.begin() + 1, detectorEdges.end() - 1);
             edges.insert(edges.begin(), table.edges.front());
             edges.push_back(table.edges.back());
+        }
+        if (!edges.empty()) {
+            for (const double flush : flushes) {
+                const bool parted = std::any_of(edges.begin(), edges.end(), [&](double edge) {
+                    return std::abs(edge - flush) < grid.letter;
+                });
+                if (!parted) {
+                    edges.insert(std::upper_bound(edges.begin(), edges.end(), flush), flush);
+                }
+            }
         }
         table.edges = withoutBlankColumns(table, std::move(edges));
         return table.edges.size() < 3 ? std::vector<Box>{} : cellsOf(table, originX, originY);

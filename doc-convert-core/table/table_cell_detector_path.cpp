@@ -124,12 +124,39 @@ SnappedCellGrid withCellsTextRunsAcross(const TableRuling& ruling, double origin
                    return other.row != right.row && other.col == right.col && cutAt(other, other.x);
                });
     };
+    // Columns set flush against the paper between them (a statement's
+    // right-aligned balances, the names a padding after them): where three
+    // rows or more meet the edge on both sides within a fifth of their
+    // height, leaving it paper, it stands between columns though a head set
+    // as close runs across it ("余额对方户名").
+    const auto metAcross = [&](const TableCellCandidate& right) {
+        int met = 0;
+        for (const TableCellCandidate& other : cells) {
+            if (other.row == right.row || other.col != right.col) {
+                continue;
+            }
+            const int x = static_cast<int>(std::lround(other.x - originX));
+            const int near = std::max(2, static_cast<int>(std::lround(0.2 * other.height)));
+            const int from = std::max(0, static_cast<int>(std::ceil(other.y - originY)));
+            const int to = std::min(text.rows, static_cast<int>(std::floor(other.y + other.height - originY)));
+            bool before = false;
+            bool after = false;
+            bool paper = true;
+            for (int y = from; y < to && paper; ++y) {
+                before = before || inked(x - near, x, y);
+                after = after || inked(x + 1, x + 1 + near, y);
+                paper = !inked(x, x + 1, y);
+            }
+            met += before && after && paper ? 1 : 0;
+        }
+        return met >= 3;
+    };
     std::vector<TableCellCandidate> joined;
     for (const TableCellCandidate& cell : cells) {
         if (!joined.empty()) {
             TableCellCandidate& left = joined.back();
             if (left.row == cell.row && left.rowSpan == cell.rowSpan && left.col + left.colSpan == cell.col &&
-                cutAt(cell, cell.x) && (othersBlank(left, cell) || aloneAcross(left, cell))) {
+                cutAt(cell, cell.x) && (othersBlank(left, cell) || (aloneAcross(left, cell) && !metAcross(cell)))) {
                 left.width = cell.x + cell.width - left.x;
                 left.colSpan += cell.colSpan;
                 continue;

@@ -229,11 +229,18 @@ TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
     // their heads, each balance a space before the other party's name, the
     // totals' line in the box. The detector gave four columns, income and
     // spending one, its edges cutting the balances' words: the ink's gutters
-    // its heads stand either side of are the columns (the balance and the
-    // name, whose heads run together, stay one).
+    // its heads stand either side of are the columns, and so is the paper
+    // every right-aligned balance and left-aligned name meet, under heads run
+    // together ("余额对方户名"), each head a cell of its own.
     const std::string account = readGrid(recognizer, fixturePage("office_account_statement_200.png", 200.0),
                                          {36, 34, 1422, 419}, true);
-    EXPECT_EQ(account.substr(0, 4), "9x5:") << account;
+    EXPECT_EQ(account.substr(0, 4), "9x6:") << account;
+    EXPECT_NE(account.find(" 0,4/1x1 0,5/1x1"), std::string::npos) << account;
+    // At 300 dpi the two heads leave no more than a pixel between them.
+    const std::string finer = readGrid(recognizer, fixturePage("office_account_statement_300.png", 300.0),
+                                       {40, 40, 2160, 670}, true);
+    EXPECT_EQ(finer.substr(0, 4), "8x6:") << finer;
+    EXPECT_NE(finer.find(" 0,4/1x1 0,5/1x1"), std::string::npos) << finer;
 }
 
 // A hotel's folio and a bank's statement of account an office suite set
