@@ -126,9 +126,9 @@ SnappedCellGrid withCellsTextRunsAcross(const TableRuling& ruling, double origin
     };
     // Columns set flush against the paper between them (a statement's
     // right-aligned balances, the names a padding after them): where three
-    // rows or more meet the edge on both sides within a fifth of their
+    // rows or more meet the edge on both sides within three tenths of their
     // height, leaving it paper, it stands between columns though a head set
-    // as close runs across it ("余额对方户名").
+    // as close runs across it ("余额对方户名", "AmountDeductions").
     const auto metAcross = [&](const TableCellCandidate& right) {
         int met = 0;
         for (const TableCellCandidate& other : cells) {
@@ -136,7 +136,7 @@ SnappedCellGrid withCellsTextRunsAcross(const TableRuling& ruling, double origin
                 continue;
             }
             const int x = static_cast<int>(std::lround(other.x - originX));
-            const int near = std::max(2, static_cast<int>(std::lround(0.2 * other.height)));
+            const int near = std::max(2, static_cast<int>(std::lround(0.3 * other.height)));
             const int from = std::max(0, static_cast<int>(std::ceil(other.y - originY)));
             const int to = std::min(text.rows, static_cast<int>(std::floor(other.y + other.height - originY)));
             bool before = false;

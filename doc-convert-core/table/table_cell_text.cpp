@@ -63,9 +63,65 @@ struct CellPlacement {
 // kSmallestSide pixels and a multiple of 32 each way. The text detector
 // misses a lone digit of a coarse page in a crop scarcely taller than it,
 // and pads its input to steps of 32 with black.
-PageImage cellRaster(const PageImage& page, int left, int top, int width, int height, CellPlacement& placement)
+// A neighbour's letter the crop's margin cut (a column set a padding from
+// the next, the edge a pixel or two off its letters) reads as a mark of the
+// cell's own (":Deductions"): a stroke in the `margin` pixels at either side
+// that runs out past the crop but not into the cell is painted over with the
+// paper. A speck stays, and so does a side a rule runs down, however pale
+// or broken: painted in part, its pieces would read as marks.
+void paperOverCutNeighbours(cv::Mat& rgb, int margin)
+{
+    constexpr int kRuleStep = 40; // grey levels under the paper: a pale rule's
+    const int strip = margin + 1; // the margin and the cell's first column
+    if (margin <= 0 || rgb.cols <= 2 * strip || rgb.rows < 3) {
+        return;
+    }
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    std::vector<std::uint8_t> values(grey.begin<std::uint8_t>(), grey.end<std::uint8_t>());
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    const double paper = values[values.size() / 2];
+    const cv::Vec3b fill = cv::Vec3b::all(static_cast<std::uint8_t>(paper));
+    for (const bool left : {true, false}) {
+        const int x = left ? 0 : rgb.cols - strip;
+        const cv::Mat side = grey(cv::Rect(x, 0, strip, rgb.rows));
+        cv::Mat shaded;
+        cv::reduce(side < paper - kRuleStep, shaded, 0, cv::REDUCE_SUM, CV_32S);
+        bool ruled = false;
+        for (int c = 0; c < strip; ++c) {
+            ruled = ruled || shaded.at<int>(0, c) / 255 >= 0.8 * rgb.rows;
+        }
+        if (ruled) {
+            continue;
+        }
+        const cv::Mat ink = side < kCellInkShare * paper;
+        cv::Mat labels;
+        cv::Mat stats;
+        cv::Mat centroids;
+        const int marks = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+        for (int m = 1; m < marks; ++m) {
+            const int from = stats.at<int>(m, cv::CC_STAT_LEFT);
+            const int to = from + stats.at<int>(m, cv::CC_STAT_WIDTH) - 1;
+            const bool cut = left ? from == 0 && to < margin : to == strip - 1 && from > 0;
+            if (!cut || stats.at<int>(m, cv::CC_STAT_HEIGHT) < 3) {
+                continue;
+            }
+            for (int y = 0; y < rgb.rows; ++y) {
+                for (int c = 0; c < strip; ++c) {
+                    if (labels.at<int>(y, c) == m) {
+                        rgb.at<cv::Vec3b>(y, x + c) = fill;
+                    }
+                }
+            }
+        }
+    }
+}
+
+PageImage cellRaster(const PageImage& page, int left, int top, int width, int height, int margin,
+                     CellPlacement& placement)
 {
     cv::Mat rgb = copyPageRegionRgb(page, left, top, width, height);
+    paperOverCutNeighbours(rgb, margin);
     const double dpi = std::max(page.dpiX, page.dpiY);
     placement.scale = dpi > 0.0 && dpi < kCellDpi ? std::min(3.0, kCellDpi / dpi) : 1.0;
     if (placement.scale > 1.0) {
@@ -371,7 +427,8 @@ std::optional<PageImage> cellRasterOf(const PageImage& page, const Box& box, Cel
     }
     cell.read = true;
     cell.pad = pad;
-    return cellRaster(page, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, cell.placement);
+    return cellRaster(page, cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top,
+                      static_cast<int>(std::floor(pad)), cell.placement);
 }
 
 // The part of a cell raster the cell covers.

@@ -81,5 +81,23 @@ TEST(FigureColumnsTest, APhotographedSlipsAmountsStayWholeInExcel)
     }
 }
 
+// A payslip an office suite set in FreeSans (office_payslip.html, 300 dpi),
+// unruled but for a rule under its heads: each earning's amount set
+// right-aligned a cell's padding before the deduction's name, their heads as
+// close ("AmountDeductions"), the last row the table's box took in cut
+// short. In Excel the heads and the amounts and names are cells of their
+// own, each head's crop clear of its neighbour's letters.
+TEST(FigureColumnsTest, AnAmountAndTheNameAPaddingAfterItAreTwoCellsInExcel)
+{
+    const std::vector<std::vector<std::string>> rows = testing::exportedSheetRows("office_payslip_300.png", 300.0);
+    const std::string read = testing::bracketedRows(rows);
+    for (const std::vector<std::string>& expected :
+         {std::vector<std::string>{"Earnings", "Amount", "Deductions", "Amount"},
+          std::vector<std::string>{"Basic salary", "3,850.00", "Income tax", "512.40"},
+          std::vector<std::string>{"Overtime (6 h)", "187.50", "National Insurance", "318.12"}}) {
+        EXPECT_NE(std::find(rows.begin(), rows.end(), expected), rows.end()) << expected[0] << "\n" << read;
+    }
+}
+
 } // namespace
 } // namespace doc::convert
