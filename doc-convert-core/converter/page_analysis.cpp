@@ -17,6 +17,7 @@
 #include "doc-convert-core/core/page_raster.h"
 #include "doc-convert-core/layout/layout_detector.h"
 #include "doc-convert-core/layout/text_role.h"
+#include "doc-convert-core/ocr/light_text_fills.h"
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/planning/layout_ordering.h"
@@ -187,6 +188,23 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double source
         }
     }
     std::vector<LayoutRegion> extra = findUncoveredTextRegions(page, text, covered, cells, sourceDpi, &seals);
+    // Light letters on a dark fill (a notice printed white on a coloured
+    // bar) are a blot to the search for ink: a fill no region holds is a
+    // text region of its own.
+    const cv::Mat rgb = pageImageToRgbRaster(page);
+    for (const cv::Rect& fill : darkFillsWithLightText(rgb, std::min(page.dpiX, page.dpiY))) {
+        const Box box{static_cast<double>(fill.x), static_cast<double>(fill.y), static_cast<double>(fill.width),
+                      static_cast<double>(fill.height)};
+        const auto holds = [&](const Box& other) { return 2.0 * intersectionArea(box, other) > box.width * box.height; };
+        if (std::none_of(covered.begin(), covered.end(), holds) && std::none_of(text.begin(), text.end(), holds) &&
+            std::none_of(extra.begin(), extra.end(), [&](const LayoutRegion& found) { return holds(found.bbox); })) {
+            LayoutRegion region;
+            region.type = "text";
+            region.textRole = textRoleForLayoutLabel(region.type);
+            region.bbox = box;
+            extra.push_back(region);
+        }
+    }
     auto grown = text.begin();
     for (std::size_t i = 0; i < regions.size(); ++i) {
         if (isText[i]) {
