@@ -9,6 +9,7 @@ namespace doc::convert {
 
 namespace {
 
+constexpr double kWorkingDpi = 100.0; // the finest fills are looked for at
 constexpr double kFillShare = 0.5;    // of the paper's grey round it: a dark fill
 constexpr double kLetterShare = 0.75; // of the paper's grey: a light letter on the fill
 constexpr double kPaperReach = 1.0;   // inches: the paper round a fill is found this far off
@@ -17,7 +18,8 @@ constexpr double kLeastHeight = 0.08; // inches: a line of small type on its fil
 constexpr double kMostHeight = 1.2;   // inches: taller is a picture or a panel, not a bar
 constexpr double kSolid = 0.9;        // of a fill's turned box it covers, its letters' holes closed
 constexpr double kFillSpread = 24.0;  // grey levels: a fill is one colour
-constexpr double kFewestLetters = 0.01; // of a fill's box light: no letters under
+constexpr double kStroke = 0.05;      // inches: a letter's stroke, the widest hole closed in a fill
+constexpr double kFewestLetters = 0.01; // of a fill's inside light: no letters under
 constexpr double kMostLetters = 0.45;   // or more: a frame round paper
 
 } // namespace
@@ -30,6 +32,13 @@ std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& rgb, double dpi)
     }
     cv::Mat grey;
     cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    // A bar and its letters still show at 100 dpi, and a finer page takes
+    // many times the work.
+    const double scale = std::min(1.0, kWorkingDpi / dpi);
+    if (scale < 1.0) {
+        cv::resize(grey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+        dpi *= scale;
+    }
     // The paper round a fill: the lightest grey within reach, across and
     // down (a bar is less tall than the reach, so paper lies over or under it).
     const int reach = std::max(3, static_cast<int>(std::lround(kPaperReach * dpi)));
@@ -38,7 +47,7 @@ std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& rgb, double dpi)
     cv::Mat dark;
     cv::compare(grey, paper * kFillShare, dark, cv::CMP_LT);
     // The letters are holes in the fill: closed over a stroke's width.
-    const int stroke = std::max(3, static_cast<int>(std::lround(0.05 * dpi))) | 1; // odd: centred on its pixel
+    const int stroke = std::max(3, static_cast<int>(std::lround(kStroke * dpi))) | 1; // odd: centred on its pixel
     cv::Mat closed;
     cv::morphologyEx(dark, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(stroke, stroke)));
     cv::Mat labels;
@@ -84,7 +93,12 @@ std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& rgb, double dpi)
         if (share < kFewestLetters || share > kMostLetters) {
             continue;
         }
-        fills.push_back(box);
+        // Back on the page, out to the working pixels' edges.
+        const int left = static_cast<int>(std::floor(box.x / scale));
+        const int top = static_cast<int>(std::floor(box.y / scale));
+        const int right = std::min(rgb.cols, static_cast<int>(std::ceil((box.x + box.width) / scale)));
+        const int bottom = std::min(rgb.rows, static_cast<int>(std::ceil((box.y + box.height) / scale)));
+        fills.emplace_back(left, top, right - left, bottom - top);
     }
     return fills;
 }
