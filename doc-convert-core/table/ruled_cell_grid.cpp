@@ -598,11 +598,21 @@ std::vector<Box> ruledGridCells(const TableRuling& raster, double originX, doubl
         }
         return !lines.empty();
     };
+    // Two parties' boxes side by side over rows ruled a line each (a
+    // waybill's sender and receiver, three lines a box, over its fields):
+    // lines stacked in the top row's two boxes alone are theirs. Items the
+    // rules leave out stand under a head, and in more columns than two.
     int stacked = 0;
+    bool belowTop = false;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (!labelDown(cells[i], rulesBeside[i]) && !linesAcrossColumns(cells[i])) {
-            stacked += holdsStackedCells(cells[i], detected, kSameLine + 1, inked) ? slotsAcross(cells[i]) : 0;
+        if (!labelDown(cells[i], rulesBeside[i]) && !linesAcrossColumns(cells[i]) &&
+            holdsStackedCells(cells[i], detected, kSameLine + 1, inked)) {
+            stacked += slotsAcross(cells[i]);
+            belowTop = belowTop || cells[i].y - originY > rows.front().at + kSameLine + 1;
         }
+    }
+    if (!belowTop && rows.size() >= 4 && columns.size() == 3) {
+        stacked = 0;
     }
     if (stacked >= 2) {
         return {};

@@ -105,6 +105,40 @@ TEST(RuledCellGridTest, RowsWithoutRulesAreLeftToTheDetector)
     EXPECT_EQ(ruledGridCells(tableRulingOf(open), 0, 0, rowCells()).size(), 0u);
 }
 
+// A waybill's two parties, three lines a box, over three rows of fields
+// ruled a line each, as the detector gives them: a box a line. The boxes'
+// lines are their own, and the rules' eight cells the table; the same lines
+// stacked in the top row of four columns are items under no head, the
+// detector's to give.
+TEST(RuledCellGridTest, TwoPartiesBoxesOverFieldsRuledALineEachAreCells)
+{
+    const cv::Scalar ink(30, 30, 30);
+    for (const int columns : {2, 4}) {
+        SCOPED_TRACE(columns);
+        const int width = 580 / columns;
+        cv::Mat rgb(260, 600, CV_8UC3, cv::Scalar(250, 250, 250));
+        cv::rectangle(rgb, cv::Point(10, 10), cv::Point(590, 250), ink, 2);
+        for (const int y : {130, 170, 210}) {
+            cv::line(rgb, cv::Point(10, y), cv::Point(590, y), ink, 2);
+        }
+        std::vector<Box> detected;
+        for (int c = 0; c < columns; ++c) {
+            const int left = 10 + width * c;
+            if (c > 0) {
+                cv::line(rgb, cv::Point(left, 10), cv::Point(left, 250), ink, 2);
+            }
+            for (const int y : {24, 64, 104, 144, 184, 224}) {
+                for (int x = left + 12; x + 10 <= left + width - 20; x += 14) {
+                    cv::rectangle(rgb, cv::Rect(x, y, 10, 14), ink, cv::FILLED);
+                }
+                detected.push_back({static_cast<double>(left), y - 12.0, static_cast<double>(width), 36});
+            }
+        }
+        const std::vector<Box> cells = ruledGridCells(tableRulingOf(rgb), 0, 0, detected);
+        EXPECT_EQ(cells.size(), columns == 2 ? 8u : 0u);
+    }
+}
+
 // A party's box as an office suite sets it: a label down its left column
 // and a note down its right, each one cell the height of the box, four
 // fields between, each in a tall row with its text at the top. The
