@@ -477,8 +477,10 @@ struct HeadMarks {
 // them, left-aligned, under heads set as close: "余额对方户名"): every row
 // under the head meets it within a few pixels on both sides, or on one
 // side with its other side blank, three rows at least on both; and the
-// head leaves paper there between words either side. The x of the head's
-// paper nearest the middle of each, inside the ink's columns.
+// head leaves paper there between words either side, or runs its letters on
+// over it where four rows or more meet it on both sides. The x of the head's
+// paper nearest the middle of each (of the rows' paper where the head has
+// none), inside the ink's columns.
 std::vector<double> flushGutters(const InkGrid& grid)
 {
     std::vector<double> found;
@@ -550,12 +552,47 @@ std::vector<double> flushGutters(const InkGrid& grid)
                     edge = x;
                 }
             }
+            // Heads whose letters run on over it leave the edge to the rows'
+            // paper, where four rows or more meet it on both sides and the
+            // rows' words are not the same in each (a word space of "Item
+            // number 3" stands where every row's does).
+            if (flush && edge < 0.0 && both > kFlushRows) {
+                int nearest = width;
+                int farthest = 0;
+                int earliest = width;
+                int latest = 0;
+                for (std::size_t r = 1; r < grid.counted; ++r) {
+                    const int start = firstInk(inked[r], from, paperFrom);
+                    const int end = lastInk(inked[r], paperTo, to);
+                    if (start >= 0 && end >= 0) {
+                        nearest = std::min(nearest, start);
+                        farthest = std::max(farthest, start);
+                        earliest = std::min(earliest, end);
+                        latest = std::max(latest, end);
+                    }
+                }
+                if (farthest - nearest > grid.letter / 2 || latest - earliest > grid.letter / 2) {
+                    edge = middle;
+                }
+            }
             if (flush && both >= kFlushRows && edge >= 0.0) {
                 found.push_back(edge);
             }
         }
     }
     return found;
+}
+
+// The edges with each of `more` put in among them, but where one already
+// stands within `apart`.
+std::vector<double> withEdgesAt(std::vector<double> edges, const std::vector<double>& more, double apart)
+{
+    for (const double at : more) {
+        if (std::none_of(edges.begin(), edges.end(), [&](double edge) { return std::abs(edge - at) < apart; })) {
+            edges.insert(std::upper_bound(edges.begin(), edges.end(), at), at);
+        }
+    }
+    return edges;
 }
 
 // The ink's column edges (the table's sides kept) at whose gutters the
@@ -901,14 +938,7 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
             edges.push_back(table.edges.back());
         }
         if (!edges.empty()) {
-            for (const double flush : flushes) {
-                const bool parted = std::any_of(edges.begin(), edges.end(), [&](double edge) {
-                    return std::abs(edge - flush) < grid.letter;
-                });
-                if (!parted) {
-                    edges.insert(std::upper_bound(edges.begin(), edges.end(), flush), flush);
-                }
-            }
+            edges = withEdgesAt(std::move(edges), flushes, grid.letter);
         }
         table.edges = withoutBlankColumns(table, std::move(edges));
         return table.edges.size() < 3 ? std::vector<Box>{} : cellsOf(table, originX, originY);
@@ -919,6 +949,7 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
         table.edges.push_back(grid.edges.back());
         table.edges = withoutBlankColumns(table, std::move(table.edges));
     }
+    table.edges = withEdgesAt(std::move(table.edges), flushGutters(table), grid.letter);
     return cellsOf(table, originX, originY);
 }
 

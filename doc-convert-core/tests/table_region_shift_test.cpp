@@ -241,6 +241,13 @@ TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
                                        {40, 40, 2160, 670}, true);
     EXPECT_EQ(finer.substr(0, 4), "8x6:") << finer;
     EXPECT_NE(finer.find(" 0,4/1x1 0,5/1x1"), std::string::npos) << finer;
+    // Set in WenQuanYi Zen Hei (office_account_statement_zenhei.html), the
+    // heads "余额对方户名" touching, no paper between them: the balances and
+    // the names, every row's ends apart, are columns all the same (income
+    // and spending, which no gutter parts there, stay one).
+    const std::string zenhei = readGrid(recognizer, fixturePage("office_account_statement_zenhei_200.png", 200.0),
+                                        {56, 51, 1422, 420}, true);
+    EXPECT_EQ(zenhei.substr(0, 4), "9x5:") << zenhei;
 }
 
 // A hotel's folio and a bank's statement of account an office suite set
