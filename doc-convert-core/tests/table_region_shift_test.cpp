@@ -241,8 +241,8 @@ TEST(TableRegionShiftTest, AnOfficeExpenseClaimAndBankStatementReadInTheirCells)
                                        {40, 40, 2160, 670}, true);
     EXPECT_EQ(finer.substr(0, 4), "8x6:") << finer;
     EXPECT_NE(finer.find(" 0,4/1x1 0,5/1x1"), std::string::npos) << finer;
-    // Set in WenQuanYi Zen Hei (office_account_statement_zenhei.html), the
-    // heads "余额对方户名" touching, no paper between them: the balances and
+    // The same statement set in WenQuanYi Zen Hei at 10.5 pt, the heads
+    // "余额对方户名" touching, no paper between them: the balances and
     // the names, every row's ends apart, are columns all the same (income
     // and spending, which no gutter parts there, stay one).
     const std::string zenhei = readGrid(recognizer, fixturePage("office_account_statement_zenhei_200.png", 200.0),
