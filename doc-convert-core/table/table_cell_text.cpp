@@ -67,8 +67,9 @@ struct CellPlacement {
 // the next, the edge a pixel or two off its letters) reads as a mark of the
 // cell's own (":Deductions"): a stroke in the `margin` pixels at either side
 // that runs out past the crop but not into the cell is painted over with the
-// paper. A speck stays, and so does a side a rule runs down, however pale
-// or broken: painted in part, its pieces would read as marks.
+// paper, and a speck cut there beside it. A speck alone stays, and so does a
+// side a rule runs down, however pale or broken: painted in part, its pieces
+// would read as marks.
 void paperOverCutNeighbours(cv::Mat& rgb, int margin)
 {
     constexpr int kRuleStep = 40; // grey levels under the paper: a pale rule's
@@ -99,11 +100,19 @@ void paperOverCutNeighbours(cv::Mat& rgb, int margin)
         cv::Mat stats;
         cv::Mat centroids;
         const int marks = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-        for (int m = 1; m < marks; ++m) {
+        const auto cut = [&](int m) {
             const int from = stats.at<int>(m, cv::CC_STAT_LEFT);
             const int to = from + stats.at<int>(m, cv::CC_STAT_WIDTH) - 1;
-            const bool cut = left ? from == 0 && to < margin : to == strip - 1 && from > 0;
-            if (!cut || stats.at<int>(m, cv::CC_STAT_HEIGHT) < 3) {
+            return left ? from == 0 && to < margin : to == strip - 1 && from > 0;
+        };
+        // Beside a cut stroke, a speck cut there too is its letter's (the
+        // point of a "!").
+        bool stroked = false;
+        for (int m = 1; m < marks; ++m) {
+            stroked = stroked || (cut(m) && stats.at<int>(m, cv::CC_STAT_HEIGHT) >= 3);
+        }
+        for (int m = 1; m < marks; ++m) {
+            if (!stroked || !cut(m)) {
                 continue;
             }
             for (int y = 0; y < rgb.rows; ++y) {

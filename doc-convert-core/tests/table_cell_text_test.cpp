@@ -85,20 +85,23 @@ TEST(TableCellTextTest, CellRasterBounds)
 
 // A neighbour's stroke the crop's margin takes in short of the cell (the
 // last letter of a head set a padding before it, read as ":" before the
-// cell's word) is paper in what the recogniser is given; a rule down the
-// crop's whole height, ink running on into the cell and a speck stay.
+// cell's word), and the point of a "!" with its stroke, are paper in what
+// the recogniser is given; a rule down the crop's whole height, ink running
+// on into the cell and a speck alone stay.
 TEST(TableCellTextTest, ANeighboursStrokeInTheCropsMarginIsPaper)
 {
     struct Case {
         const char* name;
         int x, y, width, height; // the mark on the page
         bool kept;
+        int pointY = 0; // where a point two pixels high stands under it, if anywhere
     };
     // The cell spans (100, 100) to (300, 200); its crop, 2 pixels round it,
     // runs from x 98 to 301.
     const Case cases[] = {
         {"a letter's stroke left of the cell", 95, 130, 4, 30, false},
         {"a letter's stroke right of the cell", 301, 130, 4, 30, false},
+        {"a \"!\" right of the cell", 301, 130, 4, 24, false, 160},
         {"ink running on into the cell", 95, 130, 7, 30, true},
         {"a rule down the crop", 98, 60, 2, 180, true},
         {"a speck", 97, 150, 2, 2, true},
@@ -108,6 +111,9 @@ TEST(TableCellTextTest, ANeighboursStrokeInTheCropsMarginIsPaper)
         PageImage page = solidPage(400, 300, Rgb24, 250, 250, 250);
         fillRect(page, 180, 135, 12, 30, 20, 20, 20); // the cell's own text
         fillRect(page, c.x, c.y, c.width, c.height, 20, 20, 20);
+        if (c.pointY > 0) {
+            fillRect(page, c.x, c.pointY, c.width, 2, 20, 20, 20);
+        }
         FakeOcrEngine ocr;
         TableCellText text;
         ASSERT_EQ(recognizeTableCellText(page, {100, 100, 200, 100}, ocr, text).code, 0);
@@ -120,6 +126,9 @@ TEST(TableCellTextTest, ANeighboursStrokeInTheCropsMarginIsPaper)
         };
         const int inCrop = std::clamp(c.x, 98, 301);
         EXPECT_EQ(pixel(inCrop, c.y + c.height / 2) < 128, c.kept);
+        if (c.pointY > 0) {
+            EXPECT_EQ(pixel(inCrop, c.pointY) < 128, c.kept);
+        }
         EXPECT_LT(pixel(185, 150), 128); // the cell's own text is never touched
     }
 }
