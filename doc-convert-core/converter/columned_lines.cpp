@@ -558,14 +558,18 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         return columns;
     };
     const std::size_t under = table.headed ? 1 : 0;
+    // Each row's inked pixel columns, the heads' first.
+    std::vector<cv::Mat> bands;
+    for (const Box& row : table.rows) {
+        bands.push_back(band(row));
+    }
     std::vector<int> occupied(static_cast<std::size_t>(ink.cols), 0);
     for (std::size_t r = under; r < table.rows.size(); ++r) {
-        const cv::Mat columns = band(table.rows[r]);
         for (int x = 0; x < ink.cols; ++x) {
-            occupied[static_cast<std::size_t>(x)] += columns.at<std::uint8_t>(0, x) != 0 ? 1 : 0;
+            occupied[static_cast<std::size_t>(x)] += bands[r].at<std::uint8_t>(0, x) != 0 ? 1 : 0;
         }
     }
-    const cv::Mat head = table.headed ? band(table.rows.front()) : cv::Mat::zeros(1, ink.cols, CV_8U);
+    const cv::Mat head = table.headed ? bands.front() : cv::Mat::zeros(1, ink.cols, CV_8U);
     // A speck of a scan in one row of five does not close a gutter.
     const double allowed = kSpeckRows * static_cast<double>(table.rows.size() - under);
     const int namesEnd = static_cast<int>(std::lround(table.namesRight)) - raster.left;
@@ -601,11 +605,10 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
     const auto metOnBothSides = [&](int from, int to) {
         const int reachSide = std::max(1, static_cast<int>(std::ceil(letterSpace)));
         for (std::size_t r = under; r < table.rows.size(); ++r) {
-            const cv::Mat columns = band(table.rows[r]);
             const int leftFrom = std::max(0, from - reachSide);
             const int rightTo = std::min(ink.cols, to + reachSide);
-            if (leftFrom >= from || to >= rightTo || cv::countNonZero(columns.colRange(leftFrom, from)) == 0 ||
-                cv::countNonZero(columns.colRange(to, rightTo)) == 0) {
+            if (leftFrom >= from || to >= rightTo || cv::countNonZero(bands[r].colRange(leftFrom, from)) == 0 ||
+                cv::countNonZero(bands[r].colRange(to, rightTo)) == 0) {
                 return false;
             }
         }

@@ -21,6 +21,7 @@
 #include "doc-convert-core/ocr/ocr_engine.h"
 #include "doc-convert-core/perf/perf_stage.h"
 #include "doc-convert-core/planning/layout_ordering.h"
+#include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_cell_detection.h"
 #include "doc-convert-core/table/table_grid_builder.h"
 #include "doc-convert-core/table/table_recognizer.h"
@@ -191,8 +192,7 @@ std::vector<LayoutRegion> findUncoveredText(const PageImage& page, double source
     // Light letters on a dark fill (a notice printed white on a coloured
     // bar) are a blot to the search for ink: a fill no region holds is a
     // text region of its own.
-    const cv::Mat rgb = pageImageToRgbRaster(page);
-    for (const cv::Rect& fill : darkFillsWithLightText(rgb, std::min(page.dpiX, page.dpiY))) {
+    for (const cv::Rect& fill : darkFillsWithLightText(pageGreyImage(page), std::min(page.dpiX, page.dpiY))) {
         const Box box{static_cast<double>(fill.x), static_cast<double>(fill.y), static_cast<double>(fill.width),
                       static_cast<double>(fill.height)};
         const auto holds = [&](const Box& other) { return 2.0 * intersectionArea(box, other) > box.width * box.height; };

@@ -24,19 +24,18 @@ constexpr double kMostLetters = 0.45;   // or more: a frame round paper
 
 } // namespace
 
-std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& rgb, double dpi)
+std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& page, double dpi)
 {
     std::vector<cv::Rect> fills;
-    if (rgb.empty() || rgb.type() != CV_8UC3 || !(dpi > 0.0)) {
+    if (page.empty() || page.type() != CV_8UC1 || !(dpi > 0.0)) {
         return fills;
     }
-    cv::Mat grey;
-    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
     // A bar and its letters still show at 100 dpi, and a finer page takes
     // many times the work.
+    cv::Mat grey = page;
     const double scale = std::min(1.0, kWorkingDpi / dpi);
     if (scale < 1.0) {
-        cv::resize(grey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+        cv::resize(page, grey, cv::Size(), scale, scale, cv::INTER_AREA);
         dpi *= scale;
     }
     // The paper round a fill: the lightest grey within reach, across and
@@ -96,8 +95,8 @@ std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& rgb, double dpi)
         // Back on the page, out to the working pixels' edges.
         const int left = static_cast<int>(std::floor(box.x / scale));
         const int top = static_cast<int>(std::floor(box.y / scale));
-        const int right = std::min(rgb.cols, static_cast<int>(std::ceil((box.x + box.width) / scale)));
-        const int bottom = std::min(rgb.rows, static_cast<int>(std::ceil((box.y + box.height) / scale)));
+        const int right = std::min(page.cols, static_cast<int>(std::ceil((box.x + box.width) / scale)));
+        const int bottom = std::min(page.rows, static_cast<int>(std::ceil((box.y + box.height) / scale)));
         fills.emplace_back(left, top, right - left, bottom - top);
     }
     return fills;

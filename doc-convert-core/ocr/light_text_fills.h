@@ -11,7 +11,7 @@ namespace doc::convert {
 // detector knows dark letters on light paper and passes over these. A fill
 // is a box of one dark colour (far darker than the paper round it), an inch
 // wide at least and a line tall, whose light marks are letters, not the
-// paper of a picture. `rgb` is R, G, B bytes; `dpi` the page's.
-std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& rgb, double dpi);
+// paper of a picture. `grey` is the page in 8-bit grey; `dpi` its resolution.
+std::vector<cv::Rect> darkFillsWithLightText(const cv::Mat& grey, double dpi);
 
 } // namespace doc::convert

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTransform>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <string>
@@ -76,7 +77,9 @@ TEST(LightTextFillsTest, OnlyDarkBarsHoldingLightLettersAreFound)
         }
         const cv::Mat rgb(image.height(), image.width(), CV_8UC3, image.bits(),
                           static_cast<std::size_t>(image.bytesPerLine()));
-        std::vector<cv::Rect> fills = darkFillsWithLightText(rgb, dpi);
+        cv::Mat grey;
+        cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+        std::vector<cv::Rect> fills = darkFillsWithLightText(grey, dpi);
         std::sort(fills.begin(), fills.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.y < b.y; });
         ASSERT_EQ(fills.size(), 2u);
         // The bars' boxes, as turned.
