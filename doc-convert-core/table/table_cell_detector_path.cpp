@@ -19,6 +19,30 @@ namespace doc::convert {
 namespace {
 
 constexpr double kCellDetectorTableConfidence = 0.82;
+constexpr double kFillAcross = 0.9; // of the ink's width one mark spans: a fill, no letters
+
+// The text ink less its marks that reach across nearly the table's whole
+// width: a dark head band, whose edge a row's box takes in over its line,
+// holds no letters there, and would read as words run across every edge.
+cv::Mat withoutFills(cv::Mat text)
+{
+    cv::Mat labels;
+    cv::Mat stats;
+    cv::Mat centroids;
+    const int count = cv::connectedComponentsWithStats(text, labels, stats, centroids, 8, CV_32S);
+    int left = text.cols;
+    int right = 0;
+    for (int k = 1; k < count; ++k) {
+        left = std::min(left, stats.at<int>(k, cv::CC_STAT_LEFT));
+        right = std::max(right, stats.at<int>(k, cv::CC_STAT_LEFT) + stats.at<int>(k, cv::CC_STAT_WIDTH));
+    }
+    for (int k = 1; k < count; ++k) {
+        if (stats.at<int>(k, cv::CC_STAT_WIDTH) >= kFillAcross * (right - left)) {
+            text.setTo(0, labels == k);
+        }
+    }
+    return text;
+}
 
 // Two cells side by side whose shared edge a line of text runs through
 // (ink either side of it, closer than a tenth of the row's height, in two
@@ -41,7 +65,7 @@ SnappedCellGrid withCellsTextRunsAcross(const TableRuling& ruling, double origin
         boxes.push_back({cell.x, cell.y, cell.width, cell.height});
     }
     const RuleMasks rules = detail::tableRuleMasks(ruling, boxes);
-    const cv::Mat text = detail::tableTextInk(ruling, rules);
+    const cv::Mat text = withoutFills(detail::tableTextInk(ruling, rules));
     const auto inked = [&](int from, int to, int y) {
         const std::uint8_t* row = text.ptr<std::uint8_t>(y);
         for (int x = std::max(0, from); x < std::min(text.cols, to); ++x) {

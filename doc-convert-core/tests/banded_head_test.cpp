@@ -13,6 +13,7 @@
 #include "doc-convert-core/converter/table_box_edges.h"
 #include "doc-convert-core/table/banded_table_grid.h"
 #include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_cell_detector_path.h"
 #include "doc-convert-core/tests/test_support.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,44 @@ TEST(BandedHeadTest, ASparseColumnUnderAHeadOfItsOwnIsAColumn)
     ASSERT_EQ(detected.cols, 6);
     const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), 0.0, 0.0, detected);
     EXPECT_EQ(distinctSides(cells, &Box::x), 6u);
+}
+
+// A credit note's head filled dark navy, its words printed dark on it: the
+// detector gave two of the head's cells no box, and its boxes of the first
+// item start a few pixels over the fill's foot, which ran across every edge
+// of that row and joined its code, its description and its quantity into
+// one cell ("A-114 Desk lamp … 2").
+TEST(BandedHeadTest, ADarkHeadsFootInTheFirstItemsBoxesJoinsNoCells)
+{
+    cv::Mat rgb(300, 1200, CV_8UC3, cv::Scalar(252, 252, 252));
+    cv::rectangle(rgb, cv::Rect(0, 0, 1200, 60), cv::Scalar(45, 75, 110), cv::FILLED);
+    const auto row = [&](const std::vector<const char*>& texts, int baseline) {
+        putRow(rgb, {20, 220, 760, 960}, texts, baseline, 1.0);
+    };
+    row({"Item", "Description", "Qty", "Credit"}, 42);
+    row({"A-114", "Desk lamp, brushed steel", "2", "(69.80)"}, 100);
+    row({"B-302", "Monitor arm, twin", "1", "(89.00)"}, 160);
+    row({"C-017", "Cable tray 1200 mm", "4", "(49.00)"}, 220);
+    row({"D-550", "Delivery charge", "1", "(15.00)"}, 280);
+    const std::vector<double> xs{0, 200, 740, 940, 1200};
+    const std::vector<double> ys{0, 55, 120, 180, 240, 300};
+    std::vector<Box> boxes;
+    for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
+        for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
+            if (r > 0 || c == 0 || c == 3) {
+                boxes.push_back({xs[c], ys[r], xs[c + 1] - xs[c], ys[r + 1] - ys[r]});
+            }
+        }
+    }
+    Box region{0, 0, static_cast<double>(rgb.cols), static_cast<double>(rgb.rows)};
+    const SnappedCellGrid grid = cellGridOfDetections(tableRulingOf(rgb), 0, 0, boxes, region);
+    ASSERT_EQ(grid.rows, 5);
+    ASSERT_EQ(grid.cols, 4);
+    std::vector<int> cellsInRow(5, 0);
+    for (const TableCellCandidate& cell : grid.candidates) {
+        ++cellsInRow[static_cast<std::size_t>(cell.row)];
+    }
+    EXPECT_EQ(cellsInRow[1], 4);
 }
 
 } // namespace
