@@ -828,6 +828,21 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     if (static_cast<int>(table.rows.size()) != rows) {
         keptRows(tall);
     }
+    // How many of the ink's columns hold words on a row.
+    const auto columnsHeld = [&](const Run& row) {
+        const int width = table.words.cols;
+        const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width); };
+        cv::Mat inked;
+        cv::reduce(table.words.rowRange(row.from, row.to), inked, 0, cv::REDUCE_MAX);
+        int holding = 0;
+        for (std::size_t c = 0; c + 1 < table.edges.size(); ++c) {
+            const int from = column(table.edges[c]);
+            const int to = column(table.edges[c + 1]);
+            holding += to > from && cv::countNonZero(inked.colRange(from, to)) > 0 ? 1 : 0;
+        }
+        return holding;
+    };
+    std::size_t beyond = 0;
     if (static_cast<int>(table.rows.size()) != rows && !detected.candidates.empty()) {
         double top = detected.candidates.front().y;
         double bottom = top;
@@ -839,6 +854,24 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
             const double middle = originY + (row.from + row.to) / 2.0;
             return tall(row) && middle >= top && middle <= bottom;
         });
+        // Items the detector's boxes stop short of (a payslip's last two
+        // lines, inside the region): the ink's rows after its last, each a
+        // line tall with words in two of the ink's columns or more, up to
+        // the first that is not, or the table's closing rule under its
+        // boxes, are rows of the table too.
+        const auto last = std::find_if(grid.rows.begin(), grid.rows.end(), [&](const Run& row) {
+            return !table.rows.empty() && row.from == table.rows.back().from && row.to == table.rows.back().to;
+        });
+        const auto closing = static_cast<std::ptrdiff_t>(grid.rows.size() - grid.foot);
+        if (static_cast<int>(table.rows.size()) == rows && last != grid.rows.end() && !table.words.empty()) {
+            for (auto row = last + 1; row != grid.rows.end() && tall(*row) && columnsHeld(*row) >= 2 &&
+                                      (row - grid.rows.begin() < closing || last - grid.rows.begin() >= closing);
+                 ++row) {
+                table.rows.push_back(*row);
+                table.counted += static_cast<std::size_t>(row - grid.rows.begin()) < grid.counted ? 1 : 0;
+                ++beyond;
+            }
+        }
     }
     // The detector can run the lines of the table's foot together into its
     // last row ("Total Credits" over "Balance Due" under a folio's items,
@@ -855,23 +888,13 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
                 lastTop = std::min(lastTop, cell.y - originY);
             }
         }
-        const int width = table.words.cols;
-        const auto column = [&](double x) { return std::clamp(static_cast<int>(std::lround(x)), 0, width); };
         std::size_t under = 0;
         for (const Run& row : table.rows) {
             if ((row.from + row.to) / 2.0 < lastTop) {
                 continue;
             }
             ++under;
-            cv::Mat inked;
-            cv::reduce(table.words.rowRange(row.from, row.to), inked, 0, cv::REDUCE_MAX);
-            int holding = 0;
-            for (std::size_t c = 0; c + 1 < table.edges.size(); ++c) {
-                const int from = column(table.edges[c]);
-                const int to = column(table.edges[c + 1]);
-                holding += to > from && cv::countNonZero(inked.colRange(from, to)) > 0 ? 1 : 0;
-            }
-            if (holding < 2) {
+            if (columnsHeld(row) < 2) {
                 return false;
             }
         }
@@ -894,7 +917,7 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     };
     const std::size_t kept = table.rows.size();
     const bool headApart = static_cast<int>(kept) != rows && headRunTogether();
-    if (grid.banded || grid.ruledDown || (static_cast<int>(kept) != rows && !footRunTogether() && !headApart) ||
+    if (grid.banded || grid.ruledDown || (static_cast<int>(kept) != rows && beyond == 0 && !footRunTogether() && !headApart) ||
         kept < 2 || inkCols < 2) {
         return {};
     }

@@ -228,5 +228,45 @@ TEST(BandedHeadTest, ADarkHeadsFootInTheFirstItemsBoxesJoinsNoCells)
     EXPECT_EQ(cellsInRow[1], 4);
 }
 
+// A payslip's earnings beside its deductions under a ruled head: the
+// detector boxed its head and first three lines, one box a line, and the
+// last two ("Bonus 250.00 Student loan 64.00", "Gross pay …"), inside the
+// region, were read as lines after the table. A line under a note's, or
+// under a closing rule, stays out.
+TEST(BandedHeadTest, ItemsUnderTheDetectorsLastBoxAreRowsOfTheTable)
+{
+    struct Case {
+        const char* name;
+        const char* last;  // the last line's second text
+        bool closingRule;  // a rule across over the last two lines
+        std::size_t rows;
+    };
+    const Case cases[] = {{"items", "4,407.50", false, 6u},
+                          {"a note of one column last", "", false, 5u},
+                          {"a closing rule over the last two", "4,407.50", true, 4u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat rgb(380, 1400, CV_8UC3, cv::Scalar(252, 252, 252));
+        const auto row = [&](const std::vector<const char*>& texts, int baseline) {
+            putRow(rgb, {20, 420, 700, 1200}, texts, baseline, 1.0);
+        };
+        row({"Earnings", "Amount", "Deductions", "Amount"}, 40);
+        cv::line(rgb, {10, 56}, {1390, 56}, cv::Scalar(30, 30, 30), 2);
+        row({"Basic salary", "3,850.00", "Income tax", "512.40"}, 100);
+        row({"Overtime", "187.50", "Insurance", "318.12"}, 160);
+        row({"Shift", "120.00", "Pension", "207.88"}, 220);
+        if (c.closingRule) {
+            cv::line(rgb, {10, 240}, {1390, 240}, cv::Scalar(30, 30, 30), 2);
+        }
+        row({"Bonus", "250.00", "Student loan", "64.00"}, 280);
+        row({"Gross pay", c.last, c.last[0] != '\0' ? "Total" : "", c.last[0] != '\0' ? "1,102.40" : ""}, 340);
+        const SnappedCellGrid detected = detectorGrid(rgb, 0.0, 0.0, {10, 1390}, {0, 60, 120, 180, 236});
+        ASSERT_EQ(detected.rows, 4);
+        const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), 0.0, 0.0, detected);
+        EXPECT_EQ(distinctSides(cells, &Box::y), c.rows);
+        EXPECT_EQ(distinctSides(cells, &Box::x), 4u);
+    }
+}
+
 } // namespace
 } // namespace doc::convert
