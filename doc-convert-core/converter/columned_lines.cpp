@@ -357,6 +357,24 @@ TrailingFigures trailingFigures(const PrintedRow& row)
     return trailing;
 }
 
+// Two items side by side, each a name and its amount ("Bonus 250.00
+// Student loan 64.00": a payslip's earnings beside its deductions): an
+// amount within the row, a name after it, and the row's last word an
+// amount too.
+bool holdsTwoItems(const PrintedRow& row)
+{
+    const std::vector<std::string_view> words = wordsOf(row);
+    if (words.size() < 4 || !figureOf(words.back()).fraction || !holdsLetters(words.front())) {
+        return false;
+    }
+    for (std::size_t k = 1; k + 2 < words.size(); ++k) {
+        if (figureOf(words[k]).fraction && holdsLetters(words[k + 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Box boxOf(const PrintedRow& row)
 {
     return {row.left, row.top, row.right - row.left, row.bottom - row.top};
@@ -416,6 +434,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         bool allFigured = true; // every row ends in a count, a price and an amount
         int amounts = 0;
         int itemised = 0;
+        int paired = 0;
         std::vector<double> heights;
         for (std::size_t r = first; r < end; ++r) {
             const PrintedRow& row = rows[r];
@@ -436,7 +455,9 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             // cartons' measures.
             amounts += trailing.amount ? 1 : 0;
             // A dated entry and its sum are an item too (a folio's charge).
-            itemised += figures >= 2 || (figures == 1 && opensWithDate(row)) ? 1 : 0;
+            const bool twoItems = figures == 1 && holdsTwoItems(row);
+            paired += twoItems ? 1 : 0;
+            itemised += figures >= 2 || (figures == 1 && opensWithDate(row)) || twoItems ? 1 : 0;
             allFigured = allFigured && figures >= 3;
             heights.push_back(row.height);
         }
@@ -447,6 +468,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         }
         std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
         table.lineHeight = heights[heights.size() / 2];
+        table.pairedItems = paired >= kMinRows;
         // The heads: what stands within a step over the first row, when
         // one of its lines ends on the figures' edge.
         Box heads;
@@ -747,7 +769,12 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         if (narrow && !(table.headed && headsSetTight)) {
             continue;
         }
-        const bool underOneHead = table.headed && widest < letterSpace && !headsSetTight;
+        // Where the rows hold two items side by side, the paper a figure
+        // gap wide that every row meets between an amount and the next
+        // name parts them, though their heads are set flush as one word
+        // ("AmountDeductions").
+        const bool itemsApart = table.pairedItems && !narrow && metOnBothSides(from, x);
+        const bool underOneHead = table.headed && widest < letterSpace && !headsSetTight && !itemsApart;
         if (widest > 0 && !underOneHead &&
             (!amongNames ||
              (table.headed && widest >= narrowest && (x - from >= table.lineHeight || headOnFarSide)))) {

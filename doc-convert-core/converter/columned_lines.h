@@ -35,6 +35,7 @@ struct ColumnedLines {
     // Where the names end, as the rows split by a column gap show it.
     double namesRight = 0.0;
     double lineHeight = 0.0; // the rows' median
+    bool pairedItems = false; // rows hold two items side by side, each a name and its amount
 };
 
 std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lines);

@@ -1,0 +1,114 @@
+// A payslip sets its earnings beside its deductions, each a name and its
+// amount, the two groups a padding apart and their heads set flush as one
+// word ("AmountDeductions"). Photographed under a shadow the layout found no
+// table on it, and the export refused the page: no row ended in two figures.
+
+#include "doc-convert-core/converter/columned_lines.h"
+#include "doc-convert-core/tests/fake_ocr_engine.h"
+#include "doc-convert-core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace doc::convert {
+namespace {
+
+struct DrawnSlip {
+    QImage image;
+    std::vector<OcrLine> lines;
+    double amountsRight = 0.0; // where the earnings' amounts end
+    double namesLeft = 0.0;    // where the deductions' names are set from
+    double namesInk = 1e9;     // where their first letters' ink starts
+};
+
+// The slip at 200 dpi, each row read as the recogniser read
+// the photograph: the name, then the amount run on with the next name, then
+// the last amount. `lastAmounts` false leaves the deductions without theirs.
+DrawnSlip drawSlip(bool lastAmounts)
+{
+    testing::ensureGuiApplication();
+    DrawnSlip slip;
+    slip.image = QImage(1500, 480, QImage::Format_RGB888);
+    slip.image.fill(QColor(236, 236, 230));
+    QPainter painter(&slip.image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(28);
+    painter.setPen(QColor(25, 25, 25));
+    const auto place = [&](const std::string& text, double x, double baseline, bool alignRight) {
+        const QString line = QString::fromStdString(text);
+        const double at = alignRight ? x - painter.fontMetrics().horizontalAdvance(line) : x;
+        painter.drawText(QPointF(at, baseline), line);
+        return painter.fontMetrics().boundingRect(line).toRectF().translated(at, baseline);
+    };
+    const auto read = [&](const std::string& text, const QRectF& box) {
+        slip.lines.push_back(testing::ocrLine(text, box.x(), box.y(), box.width(), box.height()));
+    };
+    slip.amountsRight = 760.0;
+    slip.namesLeft = 779.0; // a padding either side of the cells' edge
+    font.setBold(true);
+    painter.setFont(font);
+    read("Earnings", place("Earnings", 40.0, 60.0, false));
+    // The heads set flush in the gutter's middle, as close as their letters.
+    const double between = (slip.amountsRight + slip.namesLeft) / 2.0;
+    const QRectF amount = place("Amount", between, 60.0, true);
+    read("AmountDeductions", amount.united(place("Deductions", between, 60.0, false)));
+    if (lastAmounts) {
+        read("Amount", place("Amount", 1440.0, 60.0, true));
+    }
+    font.setBold(false);
+    painter.setFont(font);
+    const std::vector<std::vector<std::string>> rows{{"Basic salary", "3,850.00", "Income tax", "512.40"},
+                                                     {"Overtime (6 h)", "187.50", "National Insurance", "318.12"},
+                                                     {"Shift allowance", "120.00", "Pension (5%)", "207.88"},
+                                                     {"Bonus", "250.00", "Student loan", "64.00"},
+                                                     {"Gross pay", "4,407.50", "Total deductions", "1,102.40"}};
+    double baseline = 130.0;
+    for (const std::vector<std::string>& row : rows) {
+        read(row[0], place(row[0], 44.0, baseline, false));
+        const QRectF figure = place(row[1], slip.amountsRight, baseline, true);
+        const QRectF name = place(row[2], slip.namesLeft, baseline, false);
+        slip.namesInk = std::min(slip.namesInk, name.left());
+        read(row[1] + " " + row[2], figure.united(name));
+        if (lastAmounts) {
+            read(row[3], place(row[3], 1440.0, baseline, true));
+        }
+        baseline += 60.0;
+    }
+    painter.end();
+    return slip;
+}
+
+TEST(SideBySideItemsTest, EarningsBesideDeductionsAreATableOfFourColumns)
+{
+    const DrawnSlip slip = drawSlip(true);
+    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(slip.lines);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_TRUE(tables[0].headed);
+    ASSERT_EQ(tables[0].rows.size(), 6u); // the heads and five lines
+    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(slip.image, 200.0), tables[0]);
+    ASSERT_EQ(cells.size(), 4u * tables[0].rows.size());
+    // The deductions' names start a column of their own, between the
+    // amounts' end and their own first letters.
+    EXPECT_GT(cells[2].x, slip.amountsRight);
+    EXPECT_LT(cells[2].x, slip.namesInk) << slip.namesInk;
+}
+
+// Without the deductions' amounts the rows end in the deductions' names:
+// no items there.
+TEST(SideBySideItemsTest, AnAmountBetweenTwoNamesIsNoItemAlone)
+{
+    EXPECT_TRUE(tablesOfColumnedLines(drawSlip(false).lines).empty());
+}
+
+} // namespace
+} // namespace doc::convert
