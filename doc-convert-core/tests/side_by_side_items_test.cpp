@@ -5,7 +5,7 @@
 
 #include "doc-convert-core/converter/columned_lines.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
-#include "doc-convert-core/tests/test_support.h"
+#include "doc-convert-core/tests/rendered_pages.h"
 
 #include <gtest/gtest.h>
 
