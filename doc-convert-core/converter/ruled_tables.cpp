@@ -626,6 +626,90 @@ void takeTurnedGrids(const PageImage& page, const RuleRaster& raster, std::vecto
     }
 }
 
+// A table set under one rule alone, drawn under its head across all its
+// columns (a purchase order's lines), whose region the layout drew over a
+// few of its columns only: the region takes in the rule's length, when the
+// rule runs through its top half under a line of the region's own, reaches
+// past its side by a narrow column at least, is no box's side, and the
+// paper it reaches over holds a head over it and the region's rows under
+// it. The columns left out were read as loose lines after the table, their
+// rows parted from the rest. Text regions then lying mostly inside the
+// table are its text. Regions on `frames` are read by their rules.
+void widenTablesAlongHeadRules(const RuleRaster& raster, const std::vector<Box>& frames,
+                               std::vector<LayoutRegion>& regions)
+{
+    const int reach = std::max(3, static_cast<int>(std::lround(kShortestRuleAcross * raster.dpi)));
+    const int side = std::max(3, static_cast<int>(std::lround(kBoxSide * raster.dpi)));
+    std::vector<Box> widened;
+    for (LayoutRegion& region : regions) {
+        if (region.type != "table" || !hasSize(region.bbox) ||
+            std::any_of(frames.begin(), frames.end(),
+                        [&](const Box& frame) { return intersectionArea(frame, region.bbox) > 0.0; })) {
+            continue;
+        }
+        const cv::Rect area = rasterRect(raster, region.bbox);
+        if (area.width < 3 || area.height < 3) {
+            continue;
+        }
+        // The text rows under a rule, down to the region's foot, between `from` and `to`.
+        const auto rowsUnder = [&](const cv::Rect& rule, int from, int to) {
+            const int top = rule.br().y;
+            const int bottom = area.br().y;
+            return from < to && bottom - top >= kLowestTextRow
+                       ? textRowsOf(raster.ink(cv::Rect(from, top, to - from, bottom - top)))
+                       : std::vector<std::pair<int, int>>{};
+        };
+        const auto headOver = [&](const cv::Rect& rule, int from, int to) {
+            return from < to && rule.y - area.y >= kLowestTextRow &&
+                   !textRowsOf(raster.ink(cv::Rect(from, area.y, to - from, rule.y - area.y))).empty();
+        };
+        std::optional<cv::Rect> widest;
+        for (const cv::Rect& rule : raster.across) {
+            const int overlap = std::min(rule.br().x, area.br().x) - std::max(rule.x, area.x);
+            const int beyond = std::max(area.x - rule.x, rule.br().x - area.br().x);
+            if (overlap < kLineShare * area.width || rule.y <= area.y || 2 * (rule.y - area.y) > area.height ||
+                beyond < reach || !headOver(rule, area.x, area.br().x) || !solid(raster.masks.strokes(rule)) ||
+                boxed(raster.masks.strokes, rule, side)) {
+                continue;
+            }
+            const std::vector<std::pair<int, int>> own = rowsUnder(rule, area.x, area.br().x);
+            const auto onOwn = [&](const std::pair<int, int>& row) {
+                const int middle = (row.first + row.second) / 2;
+                return std::any_of(own.begin(), own.end(),
+                                   [&](const std::pair<int, int>& o) { return middle >= o.first && middle < o.second; });
+            };
+            // The paper the rule reaches over on one side: none, or a head
+            // and rows standing on the region's own.
+            const auto standsBeside = [&](int from, int to) {
+                if (to - from < reach) {
+                    return true;
+                }
+                const std::vector<std::pair<int, int>> beside = rowsUnder(rule, from, to);
+                return headOver(rule, from, to) && beside.size() >= 2 && 2 * beside.size() >= own.size() &&
+                       std::all_of(beside.begin(), beside.end(), onOwn);
+            };
+            if (own.size() >= 2 && standsBeside(rule.x, std::max(rule.x, area.x)) &&
+                standsBeside(std::min(rule.br().x, area.br().x), rule.br().x) &&
+                (!widest || rule.width > widest->width)) {
+                widest = rule;
+            }
+        }
+        if (widest) {
+            const Box along = pageBox(*widest, raster.scale);
+            const double right = std::max(region.bbox.x + region.bbox.width, along.x + along.width);
+            region.bbox.x = std::min(region.bbox.x, along.x);
+            region.bbox.width = right - region.bbox.x;
+            widened.push_back(region.bbox);
+        }
+    }
+    for (const Box& table : widened) {
+        std::erase_if(regions, [&](const LayoutRegion& other) {
+            return isTextLabel(other.type) && hasSize(other.bbox) &&
+                   intersectionArea(other.bbox, table) >= kTextInside * areaOf(other.bbox);
+        });
+    }
+}
+
 } // namespace
 
 std::vector<Box> findRuledGrids(const PageImage& page)
@@ -740,6 +824,7 @@ std::vector<Box> takeInRuledTables(const PageImage& page, std::vector<LayoutRegi
         regions.insert(below, table);
         inserted = true;
     }
+    widenTablesAlongHeadRules(raster, frames, regions);
     if (!inserted && regions.size() == before) {
         return frames;
     }
