@@ -106,11 +106,25 @@ void paperOverCutNeighbours(cv::Mat& rgb, int margin)
             return left ? from == 0 && to < margin : to == strip - 1 && from > 0;
         };
         // Beside a cut stroke, a speck cut there too is its letter's (the
-        // point of a "!").
+        // point of a "!"); so are specks cut there one over another, a
+        // serifed letter's serifs whose stem the crop left out ("Amount!"
+        // for "Amount" before "Deductions").
         bool stroked = false;
+        int cutTop = rgb.rows;
+        int cutBottom = -1;
+        int cuts = 0;
         for (int m = 1; m < marks; ++m) {
-            stroked = stroked || (cut(m) && stats.at<int>(m, cv::CC_STAT_HEIGHT) >= 3);
+            if (!cut(m)) {
+                continue;
+            }
+            const int top = stats.at<int>(m, cv::CC_STAT_TOP);
+            const int height = stats.at<int>(m, cv::CC_STAT_HEIGHT);
+            stroked = stroked || height >= 3;
+            cutTop = std::min(cutTop, top);
+            cutBottom = std::max(cutBottom, top + height);
+            ++cuts;
         }
+        stroked = stroked || (cuts >= 2 && cutBottom - cutTop >= 3);
         for (int m = 1; m < marks; ++m) {
             if (!stroked || !cut(m)) {
                 continue;

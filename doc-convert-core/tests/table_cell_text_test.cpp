@@ -85,8 +85,8 @@ TEST(TableCellTextTest, CellRasterBounds)
 
 // A neighbour's stroke the crop's margin takes in short of the cell (the
 // last letter of a head set a padding before it, read as ":" before the
-// cell's word), and the point of a "!" with its stroke, are paper in what
-// the recogniser is given; a rule down the crop's whole height, ink running
+// cell's word), the point of a "!" with its stroke, and a letter's serifs
+// one over another, are paper in what the recogniser is given; a rule down the crop's whole height, ink running
 // on into the cell and a speck alone stay.
 TEST(TableCellTextTest, ANeighboursStrokeInTheCropsMarginIsPaper)
 {
@@ -102,6 +102,7 @@ TEST(TableCellTextTest, ANeighboursStrokeInTheCropsMarginIsPaper)
         {"a letter's stroke left of the cell", 95, 130, 4, 30, false},
         {"a letter's stroke right of the cell", 301, 130, 4, 30, false},
         {"a \"!\" right of the cell", 301, 130, 4, 24, false, 160},
+        {"a serifed letter's serifs right of the cell, its stem outside", 301, 130, 4, 2, false, 158},
         {"ink running on into the cell", 95, 130, 7, 30, true},
         {"a rule down the crop", 98, 60, 2, 180, true},
         {"a speck", 97, 150, 2, 2, true},
