@@ -766,14 +766,14 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // less than that, but more than their own letters do, over a gutter
         // every row meets on both sides.
         const bool headsSetTight = widest > headLetterGap && metOnBothSides(from, x);
-        if (narrow && !(table.headed && headsSetTight)) {
-            continue;
-        }
-        // Where the rows hold two items side by side, the paper a figure
-        // gap wide that every row meets between an amount and the next
+        // Where the rows hold two items side by side, the paper wider than
+        // a word space that every row meets between an amount and the next
         // name parts them, though their heads are set flush as one word
         // ("AmountDeductions").
-        const bool itemsApart = table.pairedItems && !narrow && metOnBothSides(from, x);
+        const bool itemsApart = table.pairedItems && metOnBothSides(from, x);
+        if (narrow && !(table.headed && headsSetTight) && !itemsApart) {
+            continue;
+        }
         const bool underOneHead = table.headed && widest < letterSpace && !headsSetTight && !itemsApart;
         if (widest > 0 && !underOneHead &&
             (!amongNames ||

@@ -33,8 +33,9 @@ struct DrawnSlip {
 
 // The slip at 200 dpi, each row read as the recogniser read
 // the photograph: the name, then the amount run on with the next name, then
-// the last amount. `lastAmounts` false leaves the deductions without theirs.
-DrawnSlip drawSlip(bool lastAmounts)
+// the last amount. `lastAmounts` false leaves the deductions without theirs;
+// `namesLeft` is where the deductions' names are set from.
+DrawnSlip drawSlip(bool lastAmounts, double namesLeft = 779.0)
 {
     testing::ensureGuiApplication();
     DrawnSlip slip;
@@ -54,13 +55,13 @@ DrawnSlip drawSlip(bool lastAmounts)
         slip.lines.push_back(testing::ocrLine(text, box.x(), box.y(), box.width(), box.height()));
     };
     slip.amountsRight = 760.0;
-    slip.namesLeft = 779.0; // a padding either side of the cells' edge
+    slip.namesLeft = namesLeft; // a padding either side of the cells' edge
     font.setBold(true);
     painter.setFont(font);
     read("Earnings", place("Earnings", 40.0, 60.0, false));
     // The heads set flush in the gutter's middle, as close as their letters.
     const double between = (slip.amountsRight + slip.namesLeft) / 2.0;
-    const QRectF amount = place("Amount", between, 60.0, true);
+    const QRectF amount = place("Amount", between + 1.0, 60.0, true);
     read("AmountDeductions", amount.united(place("Deductions", between, 60.0, false)));
     if (lastAmounts) {
         read("Amount", place("Amount", 1440.0, 60.0, true));
@@ -88,19 +89,24 @@ DrawnSlip drawSlip(bool lastAmounts)
     return slip;
 }
 
+// The two groups a figure gap apart, or only a little more than a word
+// space (a scan's blur narrows the paper): four columns either way.
 TEST(SideBySideItemsTest, EarningsBesideDeductionsAreATableOfFourColumns)
 {
-    const DrawnSlip slip = drawSlip(true);
-    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(slip.lines);
-    ASSERT_EQ(tables.size(), 1u);
-    EXPECT_TRUE(tables[0].headed);
-    ASSERT_EQ(tables[0].rows.size(), 6u); // the heads and five lines
-    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(slip.image, 200.0), tables[0]);
-    ASSERT_EQ(cells.size(), 4u * tables[0].rows.size());
-    // The deductions' names start a column of their own, between the
-    // amounts' end and their own first letters.
-    EXPECT_GT(cells[2].x, slip.amountsRight);
-    EXPECT_LT(cells[2].x, slip.namesInk) << slip.namesInk;
+    for (const double namesLeft : {779.0, 770.0}) {
+        SCOPED_TRACE(namesLeft);
+        const DrawnSlip slip = drawSlip(true, namesLeft);
+        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(slip.lines);
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_TRUE(tables[0].headed);
+        ASSERT_EQ(tables[0].rows.size(), 6u); // the heads and five lines
+        const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(slip.image, 200.0), tables[0]);
+        ASSERT_EQ(cells.size(), 4u * tables[0].rows.size());
+        // The deductions' names start a column of their own, between the
+        // amounts' end and their own first letters.
+        EXPECT_GT(cells[2].x, slip.amountsRight);
+        EXPECT_LT(cells[2].x, slip.namesInk) << slip.namesInk;
+    }
 }
 
 // Without the deductions' amounts the rows end in the deductions' names:
