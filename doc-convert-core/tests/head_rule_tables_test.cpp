@@ -22,13 +22,13 @@
 namespace doc::convert {
 namespace {
 
-constexpr double kDpi = 200.0;
+constexpr double kOrderDpi = 200.0;
 
-LayoutRegion regionOf(const char* type, double x, double y, double width, double height)
+LayoutRegion orderRegion(const char* type, double x, double y, double width, double height)
 {
     LayoutRegion region;
     region.type = type;
-    region.bbox = {x * kDpi, y * kDpi, width * kDpi, height * kDpi};
+    region.bbox = {x * kOrderDpi, y * kOrderDpi, width * kOrderDpi, height * kOrderDpi};
     return region;
 }
 
@@ -39,15 +39,15 @@ LayoutRegion regionOf(const char* type, double x, double y, double width, double
 PageImage drawnOrder(bool paragraphBeside)
 {
     testing::ensureGuiApplication();
-    QImage image(static_cast<int>(7.0 * kDpi), static_cast<int>(3.0 * kDpi), QImage::Format_RGB888);
+    QImage image(static_cast<int>(7.0 * kOrderDpi), static_cast<int>(3.0 * kOrderDpi), QImage::Format_RGB888);
     image.fill(QColor(250, 250, 248));
     QPainter painter(&image);
     QFont font(QStringLiteral("Liberation Serif"));
-    font.setPixelSize(static_cast<int>(10.0 * kDpi / 72.0 + 0.5));
+    font.setPixelSize(static_cast<int>(10.0 * kOrderDpi / 72.0 + 0.5));
     painter.setFont(font);
     painter.setPen(QColor(25, 25, 25));
     const auto text = [&](const char* line, double x, double baseline) {
-        painter.drawText(QPointF(x * kDpi, baseline * kDpi), QString::fromUtf8(line));
+        painter.drawText(QPointF(x * kOrderDpi, baseline * kOrderDpi), QString::fromUtf8(line));
     };
     const std::vector<std::vector<const char*>> lines{{"Line", "Part no.", "Description", "Qty", "Price", "Total"},
                                                       {"1", "BRG-6204", "Ball bearing", "200", "2.85", "570.00"},
@@ -68,9 +68,9 @@ PageImage drawnOrder(bool paragraphBeside)
             text("Goods are carried at the buyer's own risk", 0.5, 0.78 + 0.25 * k);
         }
     }
-    painter.fillRect(QRectF(0.5 * kDpi, 0.66 * kDpi, 6.0 * kDpi, 0.015 * kDpi), QColor(25, 25, 25));
+    painter.fillRect(QRectF(0.5 * kOrderDpi, 0.66 * kOrderDpi, 6.0 * kOrderDpi, 0.015 * kOrderDpi), QColor(25, 25, 25));
     painter.end();
-    return testing::pageFromImage(image, kDpi);
+    return testing::pageFromImage(image, kOrderDpi);
 }
 
 TEST(HeadRuleTablesTest, ATablesRegionOverSomeColumnsTakesInItsHeadRulesLength)
@@ -85,15 +85,15 @@ TEST(HeadRuleTablesTest, ATablesRegionOverSomeColumnsTakesInItsHeadRulesLength)
                           Case{"a paragraph beside, off the rows", true, 4.3, 2u}}) {
         SCOPED_TRACE(c.name);
         // The layout's table over the figures, and the rest as text.
-        std::vector<LayoutRegion> regions{regionOf("text", 0.48, 0.45, 3.6, 1.55),
-                                          regionOf("table", 4.3, 0.45, 2.25, 1.55)};
+        std::vector<LayoutRegion> regions{orderRegion("text", 0.48, 0.45, 3.6, 1.55),
+                                          orderRegion("table", 4.3, 0.45, 2.25, 1.55)};
         takeInRuledTables(drawnOrder(c.paragraphBeside), regions);
         ASSERT_EQ(regions.size(), c.regions);
         const auto table = std::find_if(regions.begin(), regions.end(),
                                         [](const LayoutRegion& region) { return region.type == "table"; });
         ASSERT_NE(table, regions.end());
-        EXPECT_NEAR(table->bbox.x / kDpi, c.left, 0.03);
-        EXPECT_NEAR((table->bbox.x + table->bbox.width) / kDpi, 6.55, 0.03);
+        EXPECT_NEAR(table->bbox.x / kOrderDpi, c.left, 0.03);
+        EXPECT_NEAR((table->bbox.x + table->bbox.width) / kOrderDpi, 6.55, 0.03);
     }
 }
 
