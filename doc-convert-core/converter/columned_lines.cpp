@@ -770,11 +770,15 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // a word space that every row meets between an amount and the next
         // name parts them, though their heads are set flush as one word
         // ("AmountDeductions").
-        const bool itemsApart = table.pairedItems && metOnBothSides(from, x);
+        // So does paper a figure gap wide that every row meets, whatever
+        // the rows hold ("QtyUnit" over right-set counts and their units).
+        const bool met = metOnBothSides(from, x);
+        const bool itemsApart = table.pairedItems && met;
         if (narrow && !(table.headed && headsSetTight) && !itemsApart) {
             continue;
         }
-        const bool underOneHead = table.headed && widest < letterSpace && !headsSetTight && !itemsApart;
+        const bool underOneHead =
+            table.headed && widest < letterSpace && !headsSetTight && !itemsApart && (narrow || !met);
         if (widest > 0 && !underOneHead &&
             (!amongNames ||
              (table.headed && widest >= narrowest && (x - from >= table.lineHeight || headOnFarSide)))) {
