@@ -766,12 +766,12 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // less than that, but more than their own letters do, over a gutter
         // every row meets on both sides.
         const bool headsSetTight = widest > headLetterGap && metOnBothSides(from, x);
-        // Where the rows hold two items side by side, the paper wider than
-        // a word space that every row meets between an amount and the next
-        // name parts them, though their heads are set flush as one word
+        // Paper a figure gap wide that every row meets on both sides parts
+        // two columns though their heads are set flush as one word
+        // ("QtyUnit" over right-set counts and their units); where the rows
+        // hold two items side by side, so does such paper only wider than
+        // a word space, between an amount and the next name
         // ("AmountDeductions").
-        // So does paper a figure gap wide that every row meets, whatever
-        // the rows hold ("QtyUnit" over right-set counts and their units).
         const bool met = metOnBothSides(from, x);
         const bool itemsApart = table.pairedItems && met;
         if (narrow && !(table.headed && headsSetTight) && !itemsApart) {

@@ -675,8 +675,9 @@ void widenTablesAlongHeadRules(const RuleRaster& raster, const std::vector<Box>&
             const std::vector<std::pair<int, int>> own = rowsUnder(rule, area.x, area.br().x);
             const auto onOwn = [&](const std::pair<int, int>& row) {
                 const int middle = (row.first + row.second) / 2;
-                return std::any_of(own.begin(), own.end(),
-                                   [&](const std::pair<int, int>& o) { return middle >= o.first && middle < o.second; });
+                return std::any_of(own.begin(), own.end(), [&](const std::pair<int, int>& line) {
+                    return middle >= line.first && middle < line.second;
+                });
             };
             // The paper the rule reaches over on one side: none, or a head
             // and rows standing on the region's own.

@@ -917,8 +917,8 @@ std::vector<Box> unruledInkCells(const TableRuling& ruling, double originX, doub
     };
     const std::size_t kept = table.rows.size();
     const bool headApart = static_cast<int>(kept) != rows && headRunTogether();
-    if (grid.banded || grid.ruledDown || (static_cast<int>(kept) != rows && beyond == 0 && !footRunTogether() && !headApart) ||
-        kept < 2 || inkCols < 2) {
+    const bool rowsMatch = static_cast<int>(kept) == rows || beyond > 0 || footRunTogether() || headApart;
+    if (grid.banded || grid.ruledDown || !rowsMatch || kept < 2 || inkCols < 2) {
         return {};
     }
     // Lines under the items that run across their gutters (a subtotal, a
