@@ -22,6 +22,7 @@ constexpr double kEdgeSlack = 0.6;     // of a line's height: right edges of one
 constexpr double kEvenStep = 1.3;      // of the run's closest step: still the next item, not a gap
 constexpr double kFirstStep = 4.0;     // of a line's height: the farthest the second row may stand
 constexpr int kMinRows = 2;
+constexpr int kMinEntries = 3; // dated entries ending in a name, on no common edge
 constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
 constexpr double kFlushGap = 0.4;    // of a line's height: paper between columns set flush against it, past a word space
 constexpr double kLetterSpace = 0.25; // of a line's height: paper between one word's letters, short of a word space
@@ -306,12 +307,30 @@ bool isSpelledDate(std::string_view first, std::string_view second, std::string_
            ((isDigits(first, 1, 2) && isMonthName(second)) || (isMonthName(first) && isDigits(second, 1, 2)));
 }
 
-// A row that opens with a date: a statement's or a folio's entry.
+// A row that opens with a date: a statement's or a folio's entry. The
+// recogniser may read no space between the date and a Chinese summary
+// after it ("2026-10-02工资").
 bool opensWithDate(const PrintedRow& row)
 {
     const std::vector<std::string_view> words = wordsOf(row);
-    return (!words.empty() && isDate(words.front())) ||
-           (words.size() >= 3 && isSpelledDate(words[0], words[1], words[2]));
+    if (words.empty()) {
+        return false;
+    }
+    const std::size_t end = words.front().find_first_not_of("0123456789/-.");
+    const bool fused = end != std::string_view::npos && end > 0 && isDate(words.front().substr(0, end)) &&
+                       static_cast<unsigned char>(words.front()[end]) >= 0xE3;
+    return isDate(words.front()) || fused || (words.size() >= 3 && isSpelledDate(words[0], words[1], words[2]));
+}
+
+// A statement's entry ending in the other party's name: a date, and an
+// amount after it, wherever the row ends.
+bool isDatedEntry(const PrintedRow& row)
+{
+    if (!opensWithDate(row)) {
+        return false;
+    }
+    const std::vector<std::string_view> words = wordsOf(row);
+    return std::any_of(words.begin() + 1, words.end(), [](std::string_view word) { return figureOf(word).fraction; });
 }
 
 // How many figures a figure word holds: the recogniser reads figures set a
@@ -392,7 +411,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
     // after it, were two tables sharing that row).
     std::size_t taken = 0;
     while (first < rows.size()) {
-        if (!isItemRow(rows[first])) {
+        if (!isItemRow(rows[first]) && !isDatedEntry(rows[first])) {
             ++first;
             continue;
         }
@@ -402,8 +421,9 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         double closest = kFirstStep * rows[first].height;
         bool stepped = false;
         // Dated entries end on one of two edges: a statement's debits and
-        // its credits.
+        // its credits; or, ending in the other party's name, on none.
         const bool dated = opensWithDate(rows[first]);
+        const bool entries = !isItemRow(rows[first]);
         std::optional<double> otherEdge;
         std::size_t end = first + 1;
         for (; end < rows.size(); ++end) {
@@ -416,8 +436,8 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             const bool onOtherEdge = !onEdge && dated && opensWithDate(row) &&
                                      (otherEdge ? std::abs(row.right - *otherEdge) <= slack
                                                 : std::abs(row.right - right) > kFirstStep * row.height);
-            if (!isItemRow(row) || !(onEdge || onOtherEdge) || !named ||
-                step > (stepped ? kEvenStep : 1.0) * closest) {
+            const bool listed = entries ? isDatedEntry(row) : isItemRow(row) && (onEdge || onOtherEdge) && named;
+            if (!listed || step > (stepped ? kEvenStep : 1.0) * closest) {
                 break;
             }
             if (onOtherEdge && !otherEdge) {
@@ -453,15 +473,16 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
             }
             // A packing list's amounts (its weights) stand before the
             // cartons' measures.
-            amounts += trailing.amount ? 1 : 0;
+            amounts += trailing.amount || entries ? 1 : 0;
             // A dated entry and its sum are an item too (a folio's charge).
             const bool twoItems = figures == 1 && holdsTwoItems(row);
             paired += twoItems ? 1 : 0;
-            itemised += figures >= 2 || (figures == 1 && opensWithDate(row)) || twoItems ? 1 : 0;
+            itemised += figures >= 2 || (figures == 1 && opensWithDate(row)) || twoItems || entries ? 1 : 0;
             allFigured = allFigured && figures >= 3;
             heights.push_back(row.height);
         }
-        if (static_cast<int>(end - first) < kMinRows || (split < 1 && !allFigured) || columned < kMinRows ||
+        if (static_cast<int>(end - first) < (entries ? kMinEntries : kMinRows) || (split < 1 && !allFigured) ||
+            columned < kMinRows ||
             amounts < kMinRows || itemised < kMinRows) {
             first = end;
             continue;

@@ -26,7 +26,10 @@ namespace doc::convert {
 // column of labelled totals is no table. A wider step
 // ends a run: the totals set under a receipt's items after a gap stay its
 // text. Dated entries may end on two edges (a statement's debits and
-// credits). In page pixels, top to bottom.
+// credits), or, three at least each holding an amount, in the other party's
+// name on none; so may rows of two items side by side, a name and its
+// amount each (a payslip's earnings and deductions). In page pixels, top
+// to bottom.
 struct ColumnedLines {
     Box box;
     // Each printed row's box, the heads' (joined into one) first.
