@@ -23,6 +23,7 @@ constexpr double kEvenStep = 1.3;      // of the run's closest step: still the n
 constexpr double kFirstStep = 4.0;     // of a line's height: the farthest the second row may stand
 constexpr int kMinRows = 2;
 constexpr int kMinEntries = 3; // dated entries ending in a name, on no common edge
+constexpr int kFewestMeeting = 3; // such entries meeting the paper before their names
 constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
 constexpr double kFlushGap = 0.4;    // of a line's height: paper between columns set flush against it, past a word space
 constexpr double kLetterSpace = 0.25; // of a line's height: paper between one word's letters, short of a word space
@@ -490,6 +491,7 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
         table.lineHeight = heights[heights.size() / 2];
         table.pairedItems = paired >= kMinRows;
+        table.namedEntries = entries;
         // The heads: what stands within a step over the first row, when
         // one of its lines ends on the figures' edge.
         Box heads;
@@ -657,6 +659,24 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         }
         return true;
     };
+    // Whether the rows meet the paper [from, to) within a figure gap on both
+    // sides, three at least, but for rows that hold nothing on one side.
+    const auto balancesBeforeNames = [&](int from, int to) {
+        const int leftFrom = std::max(0, from - narrowest);
+        const int rightTo = std::min(ink.cols, to + narrowest);
+        int meeting = 0;
+        for (std::size_t r = under; r < table.rows.size() && from > leftFrom && rightTo > to; ++r) {
+            const bool before = cv::countNonZero(bands[r].colRange(leftFrom, from)) > 0;
+            const bool after = cv::countNonZero(bands[r].colRange(to, rightTo)) > 0;
+            const bool beyond = cv::countNonZero(bands[r].colRange(to, ink.cols)) > 0;
+            if (before && after) {
+                ++meeting;
+            } else if (before == beyond) {
+                return false;
+            }
+        }
+        return meeting >= kFewestMeeting;
+    };
     // A hyphen is too thin to count as a letter's stroke down its pixel
     // columns: the paper round it in a code set down a column of rows
     // ("XS2611-012") is no gutter. A run of marks across a third of the
@@ -794,7 +814,10 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // a word space, between an amount and the next name
         // ("AmountDeductions").
         const bool met = metOnBothSides(from, x);
-        const bool itemsApart = table.pairedItems && met;
+        // A statement's balances and the other parties' names after them:
+        // an entry may have no name, and on a photograph the paper between
+        // them drifts across the rows by more than a letter space.
+        const bool itemsApart = (table.pairedItems && met) || (table.namedEntries && balancesBeforeNames(from, x));
         if (narrow && !(table.headed && headsSetTight) && !itemsApart) {
             continue;
         }

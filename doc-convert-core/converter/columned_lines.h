@@ -39,6 +39,7 @@ struct ColumnedLines {
     double namesRight = 0.0;
     double lineHeight = 0.0; // the rows' median
     bool pairedItems = false; // rows hold two items side by side, each a name and its amount
+    bool namedEntries = false; // dated entries ending in the other party's name
 };
 
 std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lines);

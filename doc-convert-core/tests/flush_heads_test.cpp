@@ -1,7 +1,7 @@
-// Heads set flush as one word over two columns a padding apart: a purchase
-// order's count, set right, and its unit, set left ("QtyUnit" over "200 pcs").
-// The heads leave no more paper between them than between their own letters,
-// but every row meets the paper between the columns on both sides.
+// Columns set a padding apart under heads set flush as one word: a purchase
+// order's count, set right, and its unit, set left ("QtyUnit" over "200 pcs"),
+// the heads leaving no more paper between them than between their own
+// letters; a bank statement's balances and the other parties' names.
 
 #include "doc-convert-core/converter/columned_lines.h"
 #include "doc-convert-core/tests/fake_ocr_engine.h"
@@ -87,6 +87,69 @@ TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
     ASSERT_EQ(cells.size(), 5u * tables[0].rows.size());
     EXPECT_GT(cells[2].x, countsRight);
     EXPECT_LT(cells[2].x, unitsLeft);
+}
+
+// A photographed statement's entries, each a date run into its summary, an
+// amount, the balance set right and the other party's name set left a
+// padding after it: the interest entry has no name, and the last entry's
+// name starts further off, the paper drifting across the rows. The balance
+// and the name were one cell.
+TEST(FlushHeadsTest, AStatementsBalancesAndNamesAreTwoColumns)
+{
+    testing::ensureGuiApplication();
+    QImage image(1000, 420, QImage::Format_RGB888);
+    image.fill(QColor(250, 250, 248));
+    QPainter painter(&image);
+    std::vector<OcrLine> lines;
+    const auto read = [&](const std::string& text, double left, double right, double top) {
+        lines.push_back(testing::ocrLine(text, left, top, right - left, kHeadsLine));
+    };
+    constexpr double balancesRight = 700.0;
+    constexpr double namesLeft = 714.0;
+    {
+        const auto date = drawBlockWord(painter, 20.0, 20.0, 4, false);
+        read("交易日期摘要", date.first, date.second, 20.0);
+        const auto amount = drawBlockWord(painter, 450.0, 20.0, 2, true);
+        read("收入", amount.first, amount.second, 20.0);
+        const auto heads = drawBlockWord(painter, balancesRight, 20.0, 2, true);
+        const auto name = drawBlockWord(painter, balancesRight + 2.0, 20.0, 4, false);
+        read("余额对方户名", heads.first, name.second, 20.0);
+    }
+    struct Entry {
+        const char* date;
+        const char* amount;
+        const char* balance;
+        const char* name; // empty for none
+        double drift;     // how much further off the name starts
+    };
+    const Entry entries[] = {{"2026-10-02工资", "12,350.00", "58,412.36", "上海联创科技", 0.0},
+                             {"2026-10-05房租", "4,800.00", "53,612.36", "张建国", 0.0},
+                             {"2026-10-12转账", "2,000.00", "55,375.86", "李晓红", 0.0},
+                             {"2026-10-21利息", "18.27", "49,265.69", "", 0.0},
+                             {"2026-10-28水电", "312.80", "48,952.89", "上海市电力", 12.0}};
+    double top = 70.0;
+    for (const Entry& entry : entries) {
+        const auto date = drawBlockWord(painter, 20.0, top, 6, false);
+        read(entry.date, date.first, date.second, top);
+        const auto amount = drawBlockWord(painter, 450.0, top, 6, true);
+        read(entry.amount, amount.first, amount.second, top);
+        const auto balance = drawBlockWord(painter, balancesRight, top, 6, true);
+        if (entry.name[0] == '\0') {
+            read(entry.balance, balance.first, balance.second, top);
+        } else {
+            const auto name = drawBlockWord(painter, namesLeft + entry.drift, top, 4, false);
+            read(std::string(entry.balance) + " " + entry.name, balance.first, name.second, top);
+        }
+        top += 65.0;
+    }
+    painter.end();
+    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+    ASSERT_EQ(tables.size(), 1u);
+    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(image, 200.0), tables[0]);
+    const std::size_t columns = cells.size() / tables[0].rows.size();
+    ASSERT_EQ(columns, 4u); // date and summary, amount, balance, name
+    EXPECT_GT(cells[3].x, balancesRight);
+    EXPECT_LT(cells[3].x, namesLeft);
 }
 
 } // namespace
