@@ -23,29 +23,41 @@ constexpr double kHeadsLine = 30.0;     // a line's height, in pixels
 constexpr double kHeadsLetter = 12.0;   // a letter's width
 constexpr double kHeadsLetterGap = 3.0; // the paper between two letters of a word
 
-// Letters drawn as blocks from `x` (rightwards, or leftwards from a right
-// edge when `fromRight`), `count` of them; the span they cover.
-std::pair<double, double> drawBlockWord(QPainter& painter, double x, double top, int count, bool fromRight)
-{
-    const double width = count * kHeadsLetter + (count - 1) * kHeadsLetterGap;
-    const double left = fromRight ? x - width : x;
-    for (int k = 0; k < count; ++k) {
-        const double x0 = left + k * (kHeadsLetter + kHeadsLetterGap);
-        painter.fillRect(QRectF(x0, top + 4.0, kHeadsLetter, kHeadsLine - 8.0), QColor(25, 25, 25));
+// A page of words drawn as blocks, one a letter, and the lines the
+// recogniser reads on it.
+struct BlockSheet {
+    QImage image;
+    std::vector<OcrLine> lines;
+
+    BlockSheet(int width, int height) : image(width, height, QImage::Format_RGB888)
+    {
+        testing::ensureGuiApplication();
+        image.fill(QColor(250, 250, 248));
     }
-    return {left, left + width};
-}
+
+    // `count` letters from `x` (rightwards, or leftwards from a right edge
+    // when `fromRight`); the span they cover.
+    std::pair<double, double> word(double x, double top, int count, bool fromRight)
+    {
+        const double width = count * kHeadsLetter + (count - 1) * kHeadsLetterGap;
+        const double left = fromRight ? x - width : x;
+        QPainter painter(&image);
+        for (int k = 0; k < count; ++k) {
+            const double x0 = left + k * (kHeadsLetter + kHeadsLetterGap);
+            painter.fillRect(QRectF(x0, top + 4.0, kHeadsLetter, kHeadsLine - 8.0), QColor(25, 25, 25));
+        }
+        return {left, left + width};
+    }
+
+    void read(const std::string& text, double left, double right, double top)
+    {
+        lines.push_back(testing::ocrLine(text, left, top, right - left, kHeadsLine));
+    }
+};
 
 TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
 {
-    testing::ensureGuiApplication();
-    QImage image(900, 320, QImage::Format_RGB888);
-    image.fill(QColor(250, 250, 248));
-    QPainter painter(&image);
-    std::vector<OcrLine> lines;
-    const auto read = [&](const std::string& text, double left, double right, double top) {
-        lines.push_back(testing::ocrLine(text, left, top, right - left, kHeadsLine));
-    };
+    BlockSheet sheet(900, 320);
     // The counts end at 500, the units start at 524: a padding either side
     // of the cells' edge, wider than a figure gap.
     constexpr double countsRight = 500.0;
@@ -53,15 +65,15 @@ TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
     // Heads: "Item" at the left; "Qty" set right against "Unit", no more
     // paper between them than between their letters; "Total" at the right.
     {
-        const auto item = drawBlockWord(painter, 20.0, 20.0, 4, false);
-        read("Item", item.first, item.second, 20.0);
-        const auto qty = drawBlockWord(painter, 512.0 - kHeadsLetterGap / 2.0, 20.0, 3, true);
-        const auto unit = drawBlockWord(painter, 512.0 + kHeadsLetterGap / 2.0, 20.0, 4, false);
-        read("QtyUnit", qty.first, unit.second, 20.0);
-        const auto price = drawBlockWord(painter, 720.0, 20.0, 5, true);
-        read("Price", price.first, price.second, 20.0);
-        const auto total = drawBlockWord(painter, 860.0, 20.0, 5, true);
-        read("Total", total.first, total.second, 20.0);
+        const auto item = sheet.word(20.0, 20.0, 4, false);
+        sheet.read("Item", item.first, item.second, 20.0);
+        const auto qty = sheet.word(512.0 - kHeadsLetterGap / 2.0, 20.0, 3, true);
+        const auto unit = sheet.word(512.0 + kHeadsLetterGap / 2.0, 20.0, 4, false);
+        sheet.read("QtyUnit", qty.first, unit.second, 20.0);
+        const auto price = sheet.word(720.0, 20.0, 5, true);
+        sheet.read("Price", price.first, price.second, 20.0);
+        const auto total = sheet.word(860.0, 20.0, 5, true);
+        sheet.read("Total", total.first, total.second, 20.0);
     }
     const std::vector<std::vector<std::string>> rows{{"Ball bearing", "200", "pcs", "2.85", "570.00"},
                                                      {"Oil seal", "150", "pcs", "1.40", "210.00"},
@@ -70,20 +82,19 @@ TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
                                                      {"V-belt A42", "30", "ea", "4.75", "142.50"}};
     double top = 70.0;
     for (const std::vector<std::string>& row : rows) {
-        const auto name = drawBlockWord(painter, 20.0, top, static_cast<int>(row[0].size()) / 2, false);
-        read(row[0], name.first, name.second, top);
-        const auto count = drawBlockWord(painter, countsRight, top, static_cast<int>(row[1].size()), true);
-        drawBlockWord(painter, unitsLeft, top, static_cast<int>(row[2].size()), false);
-        drawBlockWord(painter, 720.0, top, static_cast<int>(row[3].size()) - 1, true);
-        const auto amount = drawBlockWord(painter, 860.0, top, static_cast<int>(row[4].size()) - 1, true);
-        read(row[1] + " " + row[2] + " " + row[3] + " " + row[4], count.first, amount.second, top);
+        const auto name = sheet.word(20.0, top, static_cast<int>(row[0].size()) / 2, false);
+        sheet.read(row[0], name.first, name.second, top);
+        const auto count = sheet.word(countsRight, top, static_cast<int>(row[1].size()), true);
+        sheet.word(unitsLeft, top, static_cast<int>(row[2].size()), false);
+        sheet.word(720.0, top, static_cast<int>(row[3].size()) - 1, true);
+        const auto amount = sheet.word(860.0, top, static_cast<int>(row[4].size()) - 1, true);
+        sheet.read(row[1] + " " + row[2] + " " + row[3] + " " + row[4], count.first, amount.second, top);
         top += 45.0;
     }
-    painter.end();
-    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(sheet.lines);
     ASSERT_EQ(tables.size(), 1u);
     ASSERT_TRUE(tables[0].headed);
-    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(image, 200.0), tables[0]);
+    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(sheet.image, 200.0), tables[0]);
     ASSERT_EQ(cells.size(), 5u * tables[0].rows.size());
     EXPECT_GT(cells[2].x, countsRight);
     EXPECT_LT(cells[2].x, unitsLeft);
@@ -96,24 +107,17 @@ TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
 // and the name were one cell.
 TEST(FlushHeadsTest, AStatementsBalancesAndNamesAreTwoColumns)
 {
-    testing::ensureGuiApplication();
-    QImage image(1000, 420, QImage::Format_RGB888);
-    image.fill(QColor(250, 250, 248));
-    QPainter painter(&image);
-    std::vector<OcrLine> lines;
-    const auto read = [&](const std::string& text, double left, double right, double top) {
-        lines.push_back(testing::ocrLine(text, left, top, right - left, kHeadsLine));
-    };
+    BlockSheet sheet(1000, 420);
     constexpr double balancesRight = 700.0;
     constexpr double namesLeft = 714.0;
     {
-        const auto date = drawBlockWord(painter, 20.0, 20.0, 4, false);
-        read("交易日期摘要", date.first, date.second, 20.0);
-        const auto amount = drawBlockWord(painter, 450.0, 20.0, 2, true);
-        read("收入", amount.first, amount.second, 20.0);
-        const auto heads = drawBlockWord(painter, balancesRight, 20.0, 2, true);
-        const auto name = drawBlockWord(painter, balancesRight + 2.0, 20.0, 4, false);
-        read("余额对方户名", heads.first, name.second, 20.0);
+        const auto date = sheet.word(20.0, 20.0, 4, false);
+        sheet.read("交易日期摘要", date.first, date.second, 20.0);
+        const auto amount = sheet.word(450.0, 20.0, 2, true);
+        sheet.read("收入", amount.first, amount.second, 20.0);
+        const auto heads = sheet.word(balancesRight, 20.0, 2, true);
+        const auto name = sheet.word(balancesRight + 2.0, 20.0, 4, false);
+        sheet.read("余额对方户名", heads.first, name.second, 20.0);
     }
     struct Entry {
         const char* date;
@@ -129,23 +133,22 @@ TEST(FlushHeadsTest, AStatementsBalancesAndNamesAreTwoColumns)
                              {"2026-10-28水电", "312.80", "48,952.89", "上海市电力", 12.0}};
     double top = 70.0;
     for (const Entry& entry : entries) {
-        const auto date = drawBlockWord(painter, 20.0, top, 6, false);
-        read(entry.date, date.first, date.second, top);
-        const auto amount = drawBlockWord(painter, 450.0, top, 6, true);
-        read(entry.amount, amount.first, amount.second, top);
-        const auto balance = drawBlockWord(painter, balancesRight, top, 6, true);
+        const auto date = sheet.word(20.0, top, 6, false);
+        sheet.read(entry.date, date.first, date.second, top);
+        const auto amount = sheet.word(450.0, top, 6, true);
+        sheet.read(entry.amount, amount.first, amount.second, top);
+        const auto balance = sheet.word(balancesRight, top, 6, true);
         if (entry.name[0] == '\0') {
-            read(entry.balance, balance.first, balance.second, top);
+            sheet.read(entry.balance, balance.first, balance.second, top);
         } else {
-            const auto name = drawBlockWord(painter, namesLeft + entry.drift, top, 4, false);
-            read(std::string(entry.balance) + " " + entry.name, balance.first, name.second, top);
+            const auto name = sheet.word(namesLeft + entry.drift, top, 4, false);
+            sheet.read(std::string(entry.balance) + " " + entry.name, balance.first, name.second, top);
         }
         top += 65.0;
     }
-    painter.end();
-    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(lines);
+    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(sheet.lines);
     ASSERT_EQ(tables.size(), 1u);
-    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(image, 200.0), tables[0]);
+    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(sheet.image, 200.0), tables[0]);
     const std::size_t columns = cells.size() / tables[0].rows.size();
     ASSERT_EQ(columns, 4u); // date and summary, amount, balance, name
     EXPECT_GT(cells[3].x, balancesRight);
