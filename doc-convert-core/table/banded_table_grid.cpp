@@ -583,13 +583,20 @@ std::vector<double> flushGutters(const InkGrid& grid)
     return found;
 }
 
-// The edges with each of `more` put in among them, but where one already
-// stands within `apart`.
+// The edges with each of `more` put in among them; an edge between the
+// table's sides standing within `apart` of one moves onto it: a flush
+// gutter is the paper itself, where the detector's edge may lie a few
+// pixels into the next column's first letter ("15五" for "15" before "盘").
 std::vector<double> withEdgesAt(std::vector<double> edges, const std::vector<double>& more, double apart)
 {
     for (const double at : more) {
-        if (std::none_of(edges.begin(), edges.end(), [&](double edge) { return std::abs(edge - at) < apart; })) {
+        const auto near = std::min_element(edges.begin(), edges.end(), [&](double a, double b) {
+            return std::abs(a - at) < std::abs(b - at);
+        });
+        if (near == edges.end() || std::abs(*near - at) >= apart) {
             edges.insert(std::upper_bound(edges.begin(), edges.end(), at), at);
+        } else if (near != edges.begin() && near + 1 != edges.end()) {
+            *near = at;
         }
     }
     return edges;

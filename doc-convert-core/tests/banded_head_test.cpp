@@ -268,5 +268,43 @@ TEST(BandedHeadTest, ItemsUnderTheDetectorsLastBoxAreRowsOfTheTable)
     }
 }
 
+// An order's counts set right and their units set left a padding after
+// them, under heads set as close: the detector's edge between them lies a
+// few pixels into each unit's first letter, and the paper beside it let it
+// stand, the count's cell reading that letter's left half ("15五" for "15"
+// before "盘"). The edge moves onto the paper the rows meet on both sides.
+TEST(BandedHeadTest, AnEdgeInTheNextColumnsFirstLetterMovesOntoTheGutter)
+{
+    cv::Mat rgb(300, 940, CV_8UC3, cv::Scalar(252, 252, 252));
+    // A word of `letters` blocks from `x`, or ending at `x` when `right`.
+    const auto word = [&](int x, int top, int letters, bool right) {
+        const int width = letters * 15 - 3;
+        const int left = right ? x - width : x;
+        for (int k = 0; k < letters; ++k) {
+            cv::rectangle(rgb, cv::Rect(left + 15 * k, top, 12, 20), cv::Scalar(30, 30, 30), cv::FILLED);
+        }
+    };
+    constexpr int countsRight = 500;
+    constexpr int unitsLeft = 516;
+    for (int r = 0; r < 6; ++r) {
+        const int top = 12 + 45 * r;
+        word(20, top, r == 0 ? 4 : 8, false);
+        word(countsRight, top, r == 0 ? 2 : 1 + r % 3, true);
+        word(unitsLeft, top, r == 0 ? 2 : 1, false);
+        word(900, top, r == 0 ? 5 : 6, true);
+    }
+    const SnappedCellGrid detected =
+        detectorGrid(rgb, 0.0, 0.0, {10, 260, unitsLeft + 7.0, 700, 920}, {0, 50, 95, 140, 185, 230, 280});
+    ASSERT_EQ(detected.cols, 4);
+    const std::vector<Box> cells = unruledInkCells(tableRulingOf(rgb), 0.0, 0.0, detected);
+    ASSERT_FALSE(cells.empty());
+    const auto edge = std::find_if(cells.begin(), cells.end(), [](const Box& cell) {
+        return cell.x > countsRight - 20 && cell.x < unitsLeft + 20;
+    });
+    ASSERT_NE(edge, cells.end());
+    EXPECT_GT(edge->x, countsRight);
+    EXPECT_LT(edge->x, unitsLeft);
+}
+
 } // namespace
 } // namespace doc::convert
