@@ -23,7 +23,7 @@ constexpr double kEvenStep = 1.3;      // of the run's closest step: still the n
 constexpr double kFirstStep = 4.0;     // of a line's height: the farthest the second row may stand
 constexpr int kMinRows = 2;
 constexpr int kMinEntries = 3; // dated entries ending in a name, on no common edge
-constexpr int kFewestMeeting = 3; // such entries meeting the paper before their names
+constexpr int kFewestMeeting = 3; // entries meeting the paper before their names, where some have none
 constexpr double kFigureGap = 0.55;  // of a line's height: paper between two figures, not round a decimal point
 constexpr double kFlushGap = 0.4;    // of a line's height: paper between columns set flush against it, past a word space
 constexpr double kLetterSpace = 0.25; // of a line's height: paper between one word's letters, short of a word space
@@ -644,39 +644,30 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
         return static_cast<double>(gaps[gaps.size() / 2]);
     }();
-    // Whether every row under the heads has ink within a letter space either
-    // side of the paper [from, to): a column's figures set flush against it
-    // and the next column's words flush from it.
-    const auto metOnBothSides = [&](int from, int to) {
-        const int reachSide = std::max(1, static_cast<int>(std::ceil(letterSpace)));
-        for (std::size_t r = under; r < table.rows.size(); ++r) {
-            const int leftFrom = std::max(0, from - reachSide);
-            const int rightTo = std::min(ink.cols, to + reachSide);
-            if (leftFrom >= from || to >= rightTo || cv::countNonZero(bands[r].colRange(leftFrom, from)) == 0 ||
-                cv::countNonZero(bands[r].colRange(to, rightTo)) == 0) {
-                return false;
-            }
+    // Whether the rows under the heads have ink within `reach` either side
+    // of the paper [from, to): a column's figures set flush against it and
+    // the next column's words flush from it. With `blankSide`, a row with
+    // nothing on one side of it (an entry with no other party's name) is
+    // left out, three rows at least meeting it.
+    const auto metOnBothSides = [&](int from, int to, int reach, bool blankSide) {
+        const int leftFrom = std::max(0, from - reach);
+        const int rightTo = std::min(ink.cols, to + reach);
+        if (leftFrom >= from || to >= rightTo) {
+            return false;
         }
-        return true;
-    };
-    // Whether the rows meet the paper [from, to) within a figure gap on both
-    // sides, three at least, but for rows that hold nothing on one side.
-    const auto balancesBeforeNames = [&](int from, int to) {
-        const int leftFrom = std::max(0, from - narrowest);
-        const int rightTo = std::min(ink.cols, to + narrowest);
         int meeting = 0;
-        for (std::size_t r = under; r < table.rows.size() && from > leftFrom && rightTo > to; ++r) {
+        for (std::size_t r = under; r < table.rows.size(); ++r) {
             const bool before = cv::countNonZero(bands[r].colRange(leftFrom, from)) > 0;
             const bool after = cv::countNonZero(bands[r].colRange(to, rightTo)) > 0;
-            const bool beyond = cv::countNonZero(bands[r].colRange(to, ink.cols)) > 0;
             if (before && after) {
                 ++meeting;
-            } else if (before == beyond) {
+            } else if (!blankSide || before == (cv::countNonZero(bands[r].colRange(to, ink.cols)) > 0)) {
                 return false;
             }
         }
-        return meeting >= kFewestMeeting;
+        return !blankSide || meeting >= kFewestMeeting;
     };
+    const int letterReach = std::max(1, static_cast<int>(std::ceil(letterSpace)));
     // A hyphen is too thin to count as a letter's stroke down its pixel
     // columns: the paper round it in a code set down a column of rows
     // ("XS2611-012") is no gutter. A run of marks across a third of the
@@ -733,7 +724,7 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
             }
         }
         // Paper narrower than a figure gap parts columns only where both
-        // meet it flush under two heads set tight.
+        // meet it flush (below).
         const bool narrow = x - from < narrowest;
         if (x >= ink.cols || x - from < flushNarrowest || joinedAcross(from, x)) {
             continue;
@@ -806,18 +797,19 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // right-aligned count's head against a left-aligned unit's) leave
         // less than that, but more than their own letters do, over a gutter
         // every row meets on both sides.
-        const bool headsSetTight = widest > headLetterGap && metOnBothSides(from, x);
+        const bool met = metOnBothSides(from, x, letterReach, false);
+        const bool headsSetTight = widest > headLetterGap && met;
         // Paper a figure gap wide that every row meets on both sides parts
         // two columns though their heads are set flush as one word
-        // ("QtyUnit" over right-set counts and their units); where the rows
-        // hold two items side by side, so does such paper only wider than
-        // a word space, between an amount and the next name
-        // ("AmountDeductions").
-        const bool met = metOnBothSides(from, x);
-        // A statement's balances and the other parties' names after them:
-        // an entry may have no name, and on a photograph the paper between
-        // them drifts across the rows by more than a letter space.
-        const bool itemsApart = (table.pairedItems && met) || (table.namedEntries && balancesBeforeNames(from, x));
+        // ("QtyUnit" over right-set counts and their units). So does such
+        // paper only wider than a word space where the rows hold two items
+        // side by side, between an amount and the next name
+        // ("AmountDeductions"), or between a statement's balances and the
+        // other parties' names, where an entry may have no name and on a
+        // photograph the paper drifts across the rows by more than a
+        // letter space.
+        const bool itemsApart = (table.pairedItems && met) ||
+                                (table.namedEntries && metOnBothSides(from, x, narrowest, true));
         if (narrow && !(table.headed && headsSetTight) && !itemsApart) {
             continue;
         }

@@ -53,6 +53,13 @@ struct BlockSheet {
     {
         lines.push_back(testing::ocrLine(text, left, top, right - left, kHeadsLine));
     }
+
+    // A word drawn as `word` draws it, read as a line of its own.
+    void readWord(const std::string& text, double x, double top, int count, bool fromRight)
+    {
+        const auto [left, right] = word(x, top, count, fromRight);
+        read(text, left, right, top);
+    }
 };
 
 TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
@@ -65,15 +72,12 @@ TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
     // Heads: "Item" at the left; "Qty" set right against "Unit", no more
     // paper between them than between their letters; "Total" at the right.
     {
-        const auto item = sheet.word(20.0, 20.0, 4, false);
-        sheet.read("Item", item.first, item.second, 20.0);
+        sheet.readWord("Item", 20.0, 20.0, 4, false);
         const auto qty = sheet.word(512.0 - kHeadsLetterGap / 2.0, 20.0, 3, true);
         const auto unit = sheet.word(512.0 + kHeadsLetterGap / 2.0, 20.0, 4, false);
         sheet.read("QtyUnit", qty.first, unit.second, 20.0);
-        const auto price = sheet.word(720.0, 20.0, 5, true);
-        sheet.read("Price", price.first, price.second, 20.0);
-        const auto total = sheet.word(860.0, 20.0, 5, true);
-        sheet.read("Total", total.first, total.second, 20.0);
+        sheet.readWord("Price", 720.0, 20.0, 5, true);
+        sheet.readWord("Total", 860.0, 20.0, 5, true);
     }
     const std::vector<std::vector<std::string>> rows{{"Ball bearing", "200", "pcs", "2.85", "570.00"},
                                                      {"Oil seal", "150", "pcs", "1.40", "210.00"},
@@ -82,8 +86,7 @@ TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
                                                      {"V-belt A42", "30", "ea", "4.75", "142.50"}};
     double top = 70.0;
     for (const std::vector<std::string>& row : rows) {
-        const auto name = sheet.word(20.0, top, static_cast<int>(row[0].size()) / 2, false);
-        sheet.read(row[0], name.first, name.second, top);
+        sheet.readWord(row[0], 20.0, top, static_cast<int>(row[0].size()) / 2, false);
         const auto count = sheet.word(countsRight, top, static_cast<int>(row[1].size()), true);
         sheet.word(unitsLeft, top, static_cast<int>(row[2].size()), false);
         sheet.word(720.0, top, static_cast<int>(row[3].size()) - 1, true);
@@ -111,10 +114,8 @@ TEST(FlushHeadsTest, AStatementsBalancesAndNamesAreTwoColumns)
     constexpr double balancesRight = 700.0;
     constexpr double namesLeft = 714.0;
     {
-        const auto date = sheet.word(20.0, 20.0, 4, false);
-        sheet.read("交易日期摘要", date.first, date.second, 20.0);
-        const auto amount = sheet.word(450.0, 20.0, 2, true);
-        sheet.read("收入", amount.first, amount.second, 20.0);
+        sheet.readWord("交易日期摘要", 20.0, 20.0, 4, false);
+        sheet.readWord("收入", 450.0, 20.0, 2, true);
         const auto heads = sheet.word(balancesRight, 20.0, 2, true);
         const auto name = sheet.word(balancesRight + 2.0, 20.0, 4, false);
         sheet.read("余额对方户名", heads.first, name.second, 20.0);
@@ -133,10 +134,8 @@ TEST(FlushHeadsTest, AStatementsBalancesAndNamesAreTwoColumns)
                              {"2026-10-28水电", "312.80", "48,952.89", "上海市电力", 12.0}};
     double top = 70.0;
     for (const Entry& entry : entries) {
-        const auto date = sheet.word(20.0, top, 6, false);
-        sheet.read(entry.date, date.first, date.second, top);
-        const auto amount = sheet.word(450.0, top, 6, true);
-        sheet.read(entry.amount, amount.first, amount.second, top);
+        sheet.readWord(entry.date, 20.0, top, 6, false);
+        sheet.readWord(entry.amount, 450.0, top, 6, true);
         const auto balance = sheet.word(balancesRight, top, 6, true);
         if (entry.name[0] == '\0') {
             sheet.read(entry.balance, balance.first, balance.second, top);
