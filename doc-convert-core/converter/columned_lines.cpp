@@ -355,6 +355,23 @@ std::size_t figuresIn(std::string_view word)
     return points >= 2 && !grouping ? points : 1;
 }
 
+// Whether an amount runs straight into a name of two ideographs or more
+// ("8,500.00个人所得税": the recogniser reads no space before Chinese), not
+// into a unit ("25.00元").
+bool runsIntoName(std::string_view word)
+{
+    if (!figureOf(word).fraction) {
+        return false;
+    }
+    const std::size_t last = word.find_last_of("0123456789");
+    std::size_t ideographs = 0;
+    for (std::size_t at = last + 1; at < word.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(word[at]);
+        ideographs += byte >= 0xE3 && byte <= 0xE9 ? 1 : 0;
+    }
+    return ideographs >= 2;
+}
+
 // How many figures end the row (a receipt's item has its count, price and
 // amount, a total only its sum), and whether one of them is an amount.
 struct TrailingFigures {
@@ -368,7 +385,7 @@ TrailingFigures trailingFigures(const PrintedRow& row)
     TrailingFigures trailing;
     for (std::size_t k = words.size(); k-- > 0;) {
         const std::size_t figures = figuresIn(words[k]);
-        if (figures == 0) {
+        if (figures == 0 || runsIntoName(words[k])) {
             break;
         }
         trailing.count += figures;
@@ -384,11 +401,12 @@ TrailingFigures trailingFigures(const PrintedRow& row)
 bool holdsTwoItems(const PrintedRow& row)
 {
     const std::vector<std::string_view> words = wordsOf(row);
-    if (words.size() < 4 || !figureOf(words.back()).fraction || !holdsLetters(words.front())) {
+    if (words.size() < 3 || !figureOf(words.back()).fraction || !holdsLetters(words.front())) {
         return false;
     }
-    for (std::size_t k = 1; k + 2 < words.size(); ++k) {
-        if (figureOf(words[k]).fraction && holdsLetters(words[k + 1])) {
+    for (std::size_t k = 1; k + 1 < words.size(); ++k) {
+        const bool nameAfter = k + 2 < words.size() && figureOf(words[k]).fraction && holdsLetters(words[k + 1]);
+        if (nameAfter || runsIntoName(words[k])) {
             return true;
         }
     }
@@ -773,6 +791,7 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
                 widestCentre = (start + at) / 2.0;
             }
         }
+        const double nearestPaper = edge;
         if (nearestRun < narrowest) {
             edge = widestCentre;
         }
@@ -813,9 +832,19 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         if (narrow && !(table.headed && headsSetTight) && !itemsApart) {
             continue;
         }
-        const bool underOneHead =
-            table.headed && widest < letterSpace && !headsSetTight && !itemsApart && (narrow || !met);
-        if (widest > 0 && !underOneHead &&
+        // Heads set as one word over two items side by side ("金额扣款项目")
+        // leave no paper over the gutter, or only a pixel between two of
+        // their letters, and maybe as much inside one ("扌" | "口"): where
+        // every row meets the gutter (within a figure gap on a photograph),
+        // the edge takes the paper nearest its middle, or the middle.
+        const bool pairedUnderOneWord =
+            table.pairedItems && (met || metOnBothSides(from, x, narrowest, false));
+        if (pairedUnderOneWord && widest < letterSpace) {
+            edge = nearestPaper;
+        }
+        const bool underOneHead = table.headed && widest < letterSpace && !headsSetTight && !itemsApart &&
+                                  !pairedUnderOneWord && (narrow || !met);
+        if ((widest > 0 || pairedUnderOneWord) && !underOneHead &&
             (!amongNames ||
              (table.headed && widest >= narrowest && (x - from >= table.lineHeight || headOnFarSide)))) {
             edges.push_back(raster.left + edge);

@@ -53,7 +53,9 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
 // paper is only a space between one head's letters, in the widest, the space
 // between two heads; paper a head runs across, or over which the heads leave
 // no more than a space between one head's letters, is no gutter (a
-// photograph's blur took the points of a column's few figures). A last column
+// photograph's blur took the points of a column's few figures), but where
+// the rows hold two items side by side and all meet it (heads set as one
+// word, "金额扣款项目"): the edge takes its middle. A last column
 // whose few figures would pass for specks in the paper right of the others (a
 // folio's one credit) is a column where a head of its own stands over it.
 // Among the names only a gutter between two heads parts a column, a line
