@@ -1,5 +1,6 @@
 #include "doc-convert-core/converter/columned_lines.h"
 
+#include "doc-convert-core/ocr/ocr_line_order.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/table/table_region_raster.h"
 
@@ -413,6 +414,52 @@ bool holdsTwoItems(const PrintedRow& row)
     return false;
 }
 
+// Where the row was read a word space apart between a figure and a word
+// ("200 pcs", "24 ea": a count right-set against its column's edge and a
+// unit set from the next one's): the page x of each space, within a word
+// run as far along its box as its letters, or between two runs.
+std::vector<double> unitSpacesOf(const PrintedRow& row)
+{
+    std::vector<OcrWord> runs;
+    for (const OcrLine* line : row.members) {
+        if (line->words.empty()) {
+            runs.push_back(lineAsWord(*line));
+        }
+        runs.insert(runs.end(), line->words.begin(), line->words.end());
+    }
+    std::stable_sort(runs.begin(), runs.end(), [](const OcrWord& a, const OcrWord& b) { return a.x < b.x; });
+    const auto unitAfter = [](std::string_view before, std::string_view after) {
+        return figureOf(before).figure && holdsLetters(after) && !figureOf(after).figure;
+    };
+    std::vector<double> spaces;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::string_view text = runs[k].text;
+        std::vector<std::size_t> starts; // each character's first byte
+        for (std::size_t at = 0; at < text.size(); at += std::max<std::size_t>(1, utf8Length(static_cast<unsigned char>(text[at])))) {
+            starts.push_back(at);
+        }
+        const double advance = runs[k].width / static_cast<double>(std::max<std::size_t>(1, starts.size()));
+        for (std::size_t c = 1; c + 1 < starts.size(); ++c) {
+            if (text[starts[c]] != ' ') {
+                continue;
+            }
+            const std::vector<std::string_view> before = tokens(text.substr(0, starts[c]));
+            const std::vector<std::string_view> after = tokens(text.substr(starts[c]));
+            if (!before.empty() && !after.empty() && unitAfter(before.back(), after.front())) {
+                spaces.push_back(runs[k].x + (static_cast<double>(c) + 0.5) * advance);
+            }
+        }
+        if (k + 1 < runs.size()) {
+            const std::vector<std::string_view> before = tokens(text);
+            const std::vector<std::string_view> after = tokens(runs[k + 1].text);
+            if (!before.empty() && !after.empty() && unitAfter(before.back(), after.front())) {
+                spaces.push_back((runs[k].x + runs[k].width + runs[k + 1].x) / 2.0);
+            }
+        }
+    }
+    return spaces;
+}
+
 Box boxOf(const PrintedRow& row)
 {
     return {row.left, row.top, row.right - row.left, row.bottom - row.top};
@@ -537,9 +584,11 @@ std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lin
         }
         if (table.headed) {
             table.rows.push_back(heads);
+            table.unitSpaces.emplace_back();
         }
         for (std::size_t r = first; r < end; ++r) {
             table.rows.push_back(boxOf(rows[r]));
+            table.unitSpaces.push_back(unitSpacesOf(rows[r]));
         }
         table.box = table.rows.front();
         for (const Box& row : table.rows) {
@@ -686,6 +735,22 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         return !blankSide || meeting >= kFewestMeeting;
     };
     const int letterReach = std::max(1, static_cast<int>(std::ceil(letterSpace)));
+    // Whether every row under the heads was read a space apart between a
+    // figure and a word within a letter space of the paper [from, to).
+    const auto unitsPastGutter = [&](int from, int to) {
+        if (table.unitSpaces.size() != table.rows.size()) {
+            return false;
+        }
+        for (std::size_t r = under; r < table.rows.size(); ++r) {
+            const std::vector<double>& spaces = table.unitSpaces[r];
+            if (std::none_of(spaces.begin(), spaces.end(), [&](double at) {
+                    return at >= raster.left + from - letterSpace && at <= raster.left + to + letterSpace;
+                })) {
+                return false;
+            }
+        }
+        return true;
+    };
     // A hyphen is too thin to count as a letter's stroke down its pixel
     // columns: the paper round it in a code set down a column of rows
     // ("XS2611-012") is no gutter. A run of marks across a third of the
@@ -815,9 +880,11 @@ std::vector<Box> columnedLinesCells(const PageImage& page, const ColumnedLines& 
         // heads set close ("Qty Unit"); two set tight ("QtyUnit": a
         // right-aligned count's head against a left-aligned unit's) leave
         // less than that, but more than their own letters do, over a gutter
-        // every row meets on both sides.
+        // every row meets on both sides; or, a tail reaching for the next
+        // letter ("yU"), less, where every row was read a space apart there
+        // between its figure and a word (its unit).
         const bool met = metOnBothSides(from, x, letterReach, false);
-        const bool headsSetTight = widest > headLetterGap && met;
+        const bool headsSetTight = (widest > headLetterGap || unitsPastGutter(from, x)) && met;
         // Paper a figure gap wide that every row meets on both sides parts
         // two columns though their heads are set flush as one word
         // ("QtyUnit" over right-set counts and their units). So does such

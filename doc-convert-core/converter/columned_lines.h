@@ -40,6 +40,9 @@ struct ColumnedLines {
     double lineHeight = 0.0; // the rows' median
     bool pairedItems = false; // rows hold two items side by side, each a name and its amount
     bool namedEntries = false; // dated entries ending in the other party's name
+    // Each row's word spaces read between a figure and a word ("200 pcs"),
+    // in page x; none for the heads.
+    std::vector<std::vector<double>> unitSpaces;
 };
 
 std::vector<ColumnedLines> tablesOfColumnedLines(const std::vector<OcrLine>& lines);

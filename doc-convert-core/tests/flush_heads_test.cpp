@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace doc::convert {
@@ -62,45 +64,69 @@ struct BlockSheet {
     }
 };
 
+// The counts end at 500 and the units start a padding either side of the
+// cells' edge after them; "Qty" is set right against "Unit", leaving no more
+// paper between them than between their letters, or less (a tail reaching
+// for the next letter, "yU"). Paper a figure gap wide parts the columns; so
+// does narrower paper under heads set tighter than their letters, where the
+// recogniser read each count and its unit a space apart, and not where it
+// read them as one word (a photograph's blur took a column's points).
 TEST(FlushHeadsTest, CountsAndUnitsUnderHeadsSetAsOneWordAreTwoColumns)
 {
-    BlockSheet sheet(900, 320);
-    // The counts end at 500, the units start at 524: a padding either side
-    // of the cells' edge, wider than a figure gap.
-    constexpr double countsRight = 500.0;
-    constexpr double unitsLeft = 524.0;
-    // Heads: "Item" at the left; "Qty" set right against "Unit", no more
-    // paper between them than between their letters; "Total" at the right.
-    {
+    struct Case {
+        double unitsLeft;
+        double headsGap; // the paper between "Qty" and "Unit"
+        const char* joint; // read between a count and its unit
+        std::size_t columns;
+    };
+    for (const Case& c : {Case{524.0, kHeadsLetterGap, " ", 5}, Case{514.0, 2.0, " ", 5}, Case{514.0, 2.0, "", 4}}) {
+        SCOPED_TRACE(::testing::Message() << c.unitsLeft << " " << c.headsGap << " '" << c.joint << "'");
+        BlockSheet sheet(900, 320);
+        constexpr double countsRight = 500.0;
+        const double between = (countsRight + c.unitsLeft) / 2.0;
         sheet.readWord("Item", 20.0, 20.0, 4, false);
-        const auto qty = sheet.word(512.0 - kHeadsLetterGap / 2.0, 20.0, 3, true);
-        const auto unit = sheet.word(512.0 + kHeadsLetterGap / 2.0, 20.0, 4, false);
+        const auto qty = sheet.word(between - c.headsGap / 2.0, 20.0, 3, true);
+        const auto unit = sheet.word(between + c.headsGap / 2.0, 20.0, 4, false);
         sheet.read("QtyUnit", qty.first, unit.second, 20.0);
         sheet.readWord("Price", 720.0, 20.0, 5, true);
         sheet.readWord("Total", 860.0, 20.0, 5, true);
+        const std::vector<std::vector<std::string>> rows{{"Ball bearing", "200", "pcs", "2.85", "570.00"},
+                                                         {"Oil seal", "150", "pcs", "1.40", "210.00"},
+                                                         {"Hex bolt", "1000", "pcs", "0.09", "90.00"},
+                                                         {"Grease EP2", "24", "ea", "6.20", "148.80"},
+                                                         {"V-belt A42", "30", "ea", "4.75", "142.50"}};
+        double top = 70.0;
+        for (const std::vector<std::string>& row : rows) {
+            sheet.readWord(row[0], 20.0, top, static_cast<int>(row[0].size()) / 2, false);
+            const auto count = sheet.word(countsRight, top, static_cast<int>(row[1].size()), true);
+            const auto units = sheet.word(c.unitsLeft, top, static_cast<int>(row[2].size()), false);
+            const auto price = sheet.word(720.0, top, static_cast<int>(row[3].size()) - 1, true);
+            const auto amount = sheet.word(860.0, top, static_cast<int>(row[4].size()) - 1, true);
+            // One line, its words run as the recogniser parts them at wide paper.
+            const std::string counted = row[1] + c.joint + row[2];
+            sheet.read(counted + " " + row[3] + " " + row[4], count.first, amount.second, top);
+            for (const auto& [text, span] : {std::pair{counted, std::pair{count.first, units.second}},
+                                             std::pair{row[3], price}, std::pair{row[4], amount}}) {
+                OcrWord word;
+                word.text = text;
+                word.x = span.first;
+                word.y = top;
+                word.width = span.second - span.first;
+                word.height = kHeadsLine;
+                sheet.lines.back().words.push_back(word);
+            }
+            top += 45.0;
+        }
+        const std::vector<ColumnedLines> tables = tablesOfColumnedLines(sheet.lines);
+        ASSERT_EQ(tables.size(), 1u);
+        ASSERT_TRUE(tables[0].headed);
+        const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(sheet.image, 200.0), tables[0]);
+        ASSERT_EQ(cells.size(), c.columns * tables[0].rows.size());
+        if (c.columns == 5) {
+            EXPECT_GT(cells[2].x, countsRight);
+            EXPECT_LT(cells[2].x, c.unitsLeft);
+        }
     }
-    const std::vector<std::vector<std::string>> rows{{"Ball bearing", "200", "pcs", "2.85", "570.00"},
-                                                     {"Oil seal", "150", "pcs", "1.40", "210.00"},
-                                                     {"Hex bolt", "1000", "pcs", "0.09", "90.00"},
-                                                     {"Grease EP2", "24", "ea", "6.20", "148.80"},
-                                                     {"V-belt A42", "30", "ea", "4.75", "142.50"}};
-    double top = 70.0;
-    for (const std::vector<std::string>& row : rows) {
-        sheet.readWord(row[0], 20.0, top, static_cast<int>(row[0].size()) / 2, false);
-        const auto count = sheet.word(countsRight, top, static_cast<int>(row[1].size()), true);
-        sheet.word(unitsLeft, top, static_cast<int>(row[2].size()), false);
-        sheet.word(720.0, top, static_cast<int>(row[3].size()) - 1, true);
-        const auto amount = sheet.word(860.0, top, static_cast<int>(row[4].size()) - 1, true);
-        sheet.read(row[1] + " " + row[2] + " " + row[3] + " " + row[4], count.first, amount.second, top);
-        top += 45.0;
-    }
-    const std::vector<ColumnedLines> tables = tablesOfColumnedLines(sheet.lines);
-    ASSERT_EQ(tables.size(), 1u);
-    ASSERT_TRUE(tables[0].headed);
-    const std::vector<Box> cells = columnedLinesCells(testing::pageFromImage(sheet.image, 200.0), tables[0]);
-    ASSERT_EQ(cells.size(), 5u * tables[0].rows.size());
-    EXPECT_GT(cells[2].x, countsRight);
-    EXPECT_LT(cells[2].x, unitsLeft);
 }
 
 // A photographed statement's entries, each a date run into its summary, an
