@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace doc::convert {
 
@@ -13,8 +14,36 @@ namespace {
 
 constexpr float kMean[3] = {0.485f, 0.456f, 0.406f};
 constexpr float kStd[3] = {0.229f, 0.224f, 0.225f};
+// Under a photograph's dim light, ink is darker than this share of the
+// paper round it.
+constexpr double kDimPaperShare = 0.85;
+constexpr int kRuleReach = 15; // pixels, wider than a rule down
 
 } // namespace
+
+cv::Mat inkUnderItsLight(const cv::Mat& grey, double paper, double share)
+{
+    if (grey.empty()) {
+        return {};
+    }
+    cv::Mat blurred;
+    cv::blur(grey, blurred, cv::Size(5, 5)); // a speck of glare is no paper
+    cv::Mat level;
+    cv::reduce(blurred, level, 0, cv::REDUCE_MAX);
+    // A rule down, or a column that is all letters, has no paper of its
+    // own: its neighbours' is taken.
+    cv::dilate(level, level, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kRuleReach, 1)));
+    cv::blur(level, level, cv::Size(std::max(3, grey.cols / 8) | 1, 1));
+    cv::Mat cut(1, grey.cols, CV_8U);
+    for (int x = 0; x < grey.cols; ++x) {
+        const double below = std::min(share * paper, kDimPaperShare * level.at<std::uint8_t>(0, x));
+        // grey < below, in whole levels
+        cut.at<std::uint8_t>(0, x) = cv::saturate_cast<std::uint8_t>(std::ceil(below));
+    }
+    cv::Mat ink;
+    cv::compare(grey, cv::repeat(cut, grey.rows, 1), ink, cv::CMP_LT);
+    return ink;
+}
 
 TableRegionRaster cropTableRegion(const PageImage& page, const Box& region)
 {

@@ -3,6 +3,7 @@
 #include "doc-convert-core/converter/ruled_tables.h"
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
+#include "doc-convert-core/table/table_region_raster.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -187,6 +188,46 @@ Box straightenedBox(const Box& box, double turn)
     return {box.x + (box.width - width) / 2.0, box.y + (box.height - height) / 2.0, width, height};
 }
 
+// The box with its top and foot moved off the lines of text they cut, each
+// to the end of that line within `reach`: a photographed table is no turned
+// rectangle (its rows fan out a little), and the box cut from the layout's
+// clips its head's or its last row's letters, whose words were then lost.
+Box offTheLinesItCuts(const PageImage& straight, const Box& inner, const Box& reach)
+{
+    const int left = clampedPixel(std::floor(inner.x), 0, straight.width);
+    const int right = clampedPixel(std::ceil(inner.x + inner.width), 0, straight.width);
+    const int top = clampedPixel(std::floor(reach.y), 0, straight.height);
+    const int bottom = clampedPixel(std::ceil(reach.y + reach.height), 0, straight.height);
+    if (right - left < 2 || bottom - top < 2) {
+        return inner;
+    }
+    const cv::Mat grey = pageGreyImage(straight, cv::Rect(left, top, right - left, bottom - top));
+    if (grey.empty()) {
+        return inner;
+    }
+    const cv::Mat ink = inkUnderItsLight(grey, std::max(0, medianGrey(grey, 256, {}, 4)), kInkShare);
+    cv::Mat counts;
+    cv::reduce(ink / 255, counts, 1, cv::REDUCE_SUM, CV_32S);
+    double most = 0.0;
+    cv::minMaxLoc(counts, nullptr, &most);
+    const auto inked = [&](int y) { return counts.at<int>(y, 0) >= std::max(1.0, kInkedRow * most); };
+    int first = std::clamp(static_cast<int>(std::floor(inner.y)) - top, 0, grey.rows - 1);
+    int last = std::clamp(static_cast<int>(std::ceil(inner.y + inner.height)) - 1 - top, first, grey.rows - 1);
+    if (inked(first)) {
+        while (first > 0 && inked(first - 1)) {
+            --first;
+        }
+    }
+    if (inked(last)) {
+        while (last + 1 < grey.rows && inked(last + 1)) {
+            ++last;
+        }
+    }
+    const double from = std::min(inner.y, static_cast<double>(top + first));
+    const double to = std::max(inner.y + inner.height, static_cast<double>(top + last + 1));
+    return {inner.x, from, inner.width, to - from};
+}
+
 Box straightenedTableBox(const PageImage& straight, const Box& box, double turn)
 {
     const Box inner = straightenedBox(box, turn);
@@ -195,7 +236,7 @@ Box straightenedTableBox(const PageImage& straight, const Box& box, double turn)
     const double width = box.width * c + box.height * s;
     const double height = box.height * c + box.width * s;
     const Box reach{box.x + (box.width - width) / 2.0, box.y + (box.height - height) / 2.0, width, height};
-    Box best = inner;
+    Box best = offTheLinesItCuts(straight, inner, reach);
     double most = 0.0;
     for (const Box& grid : findRuledGrids(straight)) {
         const double takenIn = intersectionArea(grid, inner);

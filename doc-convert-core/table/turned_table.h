@@ -47,9 +47,12 @@ Box straightenedBox(const Box& box, double turn);
 // The box a table, whose box on the page as it is is `box` and which is
 // turned by `turn` round its middle, has on the page so straightened: the
 // ruled grid found there that takes in most of the box straightenedBox
-// gives and lies within the reach of `box` turned; else that box. A grid's
-// box on a turned page runs from its rules' ends, not round its corners'
-// wedges, and straightenedBox of it cuts off its last row.
+// gives and lies within the reach of `box` turned; else that box, its top
+// and foot moved out to the ends of the lines of text they cut, within that
+// reach. A grid's box on a turned page runs from its rules' ends, not round
+// its corners' wedges, and straightenedBox of it cuts off its last row; a
+// photographed table's rows fan out a little, and the layout's box round
+// them clips its turned corners.
 Box straightenedTableBox(const PageImage& straight, const Box& box, double turn);
 
 // A box moved so that its centre turns by `turn` about `centre`, its size
