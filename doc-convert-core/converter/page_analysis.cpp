@@ -23,8 +23,10 @@
 #include "doc-convert-core/planning/layout_ordering.h"
 #include "doc-convert-core/raster/page_pixels.h"
 #include "doc-convert-core/table/table_cell_detection.h"
+#include "doc-convert-core/table/table_cell_text.h"
 #include "doc-convert-core/table/table_grid_builder.h"
 #include "doc-convert-core/table/table_recognizer.h"
+#include "doc-convert-core/table/table_region_raster.h"
 #include "doc-convert-core/table/turned_table.h"
 
 #include <algorithm>
@@ -288,16 +290,74 @@ Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const s
             outside.push_back(line);
         }
     }
-    for (const ColumnedLines& found : tablesOfColumnedLines(outside)) {
-        if (const Status status = buildColumnedTable(page, ocr, found, columned); !status.ok()) {
-            return status;
+    // The tables of columned lines among `from`, read on `read` and each put
+    // back onto the page by `putBack`.
+    const auto readIn = [&](const PageImage& read, const std::vector<OcrLine>& from, const auto& putBack,
+                            std::vector<RecognizedTable>& tables) -> Status {
+        for (const ColumnedLines& found : tablesOfColumnedLines(from)) {
+            if (const Status status = buildColumnedTable(read, ocr, found, columned); !status.ok()) {
+                return status;
+            }
+            if (columned) {
+                putBack(*columned);
+                tables.push_back(std::move(*columned));
+            }
         }
-        if (columned) {
-            // The tables stay in reading order, top to bottom.
-            const auto after = std::find_if(analysis.tables.begin(), analysis.tables.end(),
-                                            [&](const RecognizedTable& t) { return t.bbox.y > found.box.y; });
-            analysis.tables.insert(after, std::move(*columned));
+        return {};
+    };
+    std::vector<RecognizedTable> tables;
+    if (const Status status = readIn(page, outside, [](RecognizedTable&) {}, tables); !status.ok()) {
+        return status;
+    }
+    // A page scanned turned a degree or two: its printed rows rise across
+    // the page by more than a line, and the lines of one row fall into two
+    // or mix with the next row's. Where amounts end three lines or more and
+    // the ink stands so turned, the lines are read again on the page
+    // straightened, as a turned table's region is; that reading stands where
+    // its tables hold more rows.
+    const auto endsInAmount = [](const OcrLine& line) {
+        const std::size_t space = line.text.find_last_of(' ');
+        return isFigure(space == std::string::npos ? line.text : line.text.substr(space + 1));
+    };
+    if (!outside.empty() && std::count_if(outside.begin(), outside.end(), endsInAmount) >= 3) {
+        Box span = lineBox(outside.front());
+        for (const OcrLine& line : outside) {
+            uniteBox(span, lineBox(line));
         }
+        const std::optional<TurnedRows> rows = turnOfRows(cropTableRegion(page, span).rgb);
+        if (rows && readStraightened(*rows, span.width, false)) {
+            const cv::Point2d centre(span.x + span.width / 2.0, span.y + span.height / 2.0);
+            std::vector<OcrLine> straightLines = outside;
+            for (OcrLine& line : straightLines) {
+                turnBoxAbout(line, centre, -rows->turn);
+                for (OcrWord& word : line.words) {
+                    turnBoxAbout(word, centre, -rows->turn);
+                }
+            }
+            std::vector<RecognizedTable> straightened;
+            const auto turnBack = [&](RecognizedTable& table) { turnTableBack(table, centre, rows->turn); };
+            if (const Status status =
+                    readIn(straightenedPage(page, centre, rows->turn), straightLines, turnBack, straightened);
+                !status.ok()) {
+                return status;
+            }
+            const auto rowsOf = [](const std::vector<RecognizedTable>& read) {
+                int held = 0;
+                for (const RecognizedTable& table : read) {
+                    held += table.rows;
+                }
+                return held;
+            };
+            if (rowsOf(straightened) > rowsOf(tables)) {
+                tables = std::move(straightened);
+            }
+        }
+    }
+    for (RecognizedTable& table : tables) {
+        // The tables stay in reading order, top to bottom.
+        const auto after = std::find_if(analysis.tables.begin(), analysis.tables.end(),
+                                        [&](const RecognizedTable& t) { return t.bbox.y > table.bbox.y; });
+        analysis.tables.insert(after, std::move(table));
     }
     return {};
 }

@@ -603,5 +603,66 @@ TEST(PagePipelineTest, ASealsNumberOverALineIsNotReadIntoIt)
     EXPECT_EQ(result.text.find("4403"), std::string::npos) << result.text;
 }
 
+// A slip of items scanned turned two degrees, the layout seeing only text:
+// each row's amounts stand higher than its name by more than a line, the
+// rows the lines were grouped into mixed two items, and the export found
+// no table ("未识别到可导出的 Excel 表格内容"). Read on the page straightened,
+// the items are a table of four columns again.
+TEST(PagePipelineTest, ItemsScannedTurnedAreATable)
+{
+    testing::ensureGuiApplication();
+    QImage image(1240, 1000, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(620, 500);
+    painter.rotate(-2.0); // the rows rise to the right
+    painter.translate(-620, -500);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(26);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const auto right = [&](const char* text, double x, double baseline) {
+        const QString line = QString::fromLatin1(text);
+        painter.drawText(QPointF(x - painter.fontMetrics().horizontalAdvance(line), baseline), line);
+    };
+    const std::vector<std::vector<const char*>> items{{"Copy paper A4", "5", "4.20", "21.00"},
+                                                      {"Stapler, heavy duty", "1", "18.50", "18.50"},
+                                                      {"Ballpoint pens (box)", "3", "6.75", "20.25"},
+                                                      {"Lever arch file", "12", "2.10", "25.20"},
+                                                      {"Desk organiser", "2", "11.90", "23.80"},
+                                                      {"Whiteboard markers", "4", "3.60", "14.40"}};
+    double baseline = 300.0;
+    for (const auto& item : items) {
+        painter.drawText(QPointF(110, baseline), QString::fromLatin1(item[0]));
+        right(item[1], 760, baseline);
+        right(item[2], 960, baseline);
+        right(item[3], 1140, baseline);
+        baseline += 52.0;
+    }
+    painter.end();
+    const PageImage page = testing::pageFromImage(image, 150.0);
+
+    FixedLayoutDetector layout;
+    layout.answer = {region("text", TextRole::body, 80, 230, 1100, 380, 0)};
+    FixedTableRecognizer tables;
+    DocumentConverter converter(nullptr, &layout, &tables);
+    ConversionOptions options = ocrWithLayout();
+    options.enableTables = true;
+    const AnalyzeResult result = converter.analyze({page}, options);
+    ASSERT_EQ(result.status.code, 0) << result.status.message;
+    ASSERT_EQ(result.analysis.pages.size(), 1u);
+    const std::vector<RecognizedTable>& found = result.analysis.pages[0].tables;
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].rows, 6);
+    EXPECT_EQ(found[0].cols, 4);
+    std::vector<std::string> amounts;
+    for (const TableCell& cell : found[0].cells) {
+        if (cell.col == 3) {
+            amounts.push_back(essentials(cell.text));
+        }
+    }
+    EXPECT_EQ(amounts, (std::vector<std::string>{"2100", "1850", "2025", "2520", "2380", "1440"}));
+}
+
 } // namespace
 } // namespace doc::convert
