@@ -435,8 +435,9 @@ std::vector<double> unitSpacesOf(const PrintedRow& row)
     for (std::size_t k = 0; k < runs.size(); ++k) {
         const std::string_view text = runs[k].text;
         std::vector<std::size_t> starts; // each character's first byte
-        for (std::size_t at = 0; at < text.size(); at += std::max<std::size_t>(1, utf8Length(static_cast<unsigned char>(text[at])))) {
+        for (std::size_t at = 0; at < text.size();) {
             starts.push_back(at);
+            at += std::max<std::size_t>(1, utf8Length(static_cast<unsigned char>(text[at])));
         }
         const double advance = runs[k].width / static_cast<double>(std::max<std::size_t>(1, starts.size()));
         for (std::size_t c = 1; c + 1 < starts.size(); ++c) {

@@ -28,20 +28,20 @@ cv::Mat inkUnderItsLight(const cv::Mat& grey, double paper, double share)
     }
     cv::Mat blurred;
     cv::blur(grey, blurred, cv::Size(5, 5)); // a speck of glare is no paper
+    // The paper's level round each pixel: the brightest within a quarter of
+    // the raster's height (paper between the lines) and a rule's reach across
+    // (a rule down, a column of letters), evened over an eighth of it.
     cv::Mat level;
-    cv::reduce(blurred, level, 0, cv::REDUCE_MAX);
-    // A rule down, or a column that is all letters, has no paper of its
-    // own: its neighbours' is taken.
-    cv::dilate(level, level, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kRuleReach, 1)));
-    cv::blur(level, level, cv::Size(std::max(3, grey.cols / 8) | 1, 1));
-    cv::Mat cut(1, grey.cols, CV_8U);
-    for (int x = 0; x < grey.cols; ++x) {
-        const double below = std::min(share * paper, kDimPaperShare * level.at<std::uint8_t>(0, x));
-        // grey < below, in whole levels
-        cut.at<std::uint8_t>(0, x) = cv::saturate_cast<std::uint8_t>(std::ceil(below));
-    }
+    cv::dilate(blurred, level,
+               cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kRuleReach, std::max(3, grey.rows / 4) | 1)));
+    cv::blur(level, level, cv::Size(std::max(3, grey.cols / 8) | 1, std::max(3, grey.rows / 8) | 1));
+    cv::Mat cut;
+    level.convertTo(cut, CV_32F, kDimPaperShare);
+    cut = cv::min(cut, share * paper);
+    cv::Mat grey32;
+    grey.convertTo(grey32, CV_32F);
     cv::Mat ink;
-    cv::compare(grey, cv::repeat(cut, grey.rows, 1), ink, cv::CMP_LT);
+    cv::compare(grey32, cut, ink, cv::CMP_LT);
     return ink;
 }
 

@@ -18,10 +18,9 @@ struct TableRegionRaster {
 TableRegionRaster cropTableRegion(const PageImage& page, const Box& region);
 
 // The ink of a grey raster (255 where inked): darker than `share` of the
-// paper; but where a photograph's light falls off towards one side so far
-// that the paper there comes near that cut, only what is well under the
-// paper's own level there (the brightest of each pixel column, evened
-// across an eighth of the raster).
+// paper; but where a photograph's light falls off so far that the paper
+// there comes near that cut, only what is well under the paper's own level
+// round it.
 cv::Mat inkUnderItsLight(const cv::Mat& grey, double paper, double share);
 
 // Scales the raster into the top-left corner of the 488 x 488 structure model
