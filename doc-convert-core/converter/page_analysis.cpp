@@ -329,10 +329,7 @@ Status readTablesOfColumnedLines(const PageImage& page, IOcrEngine* ocr, const s
             const cv::Point2d centre(span.x + span.width / 2.0, span.y + span.height / 2.0);
             std::vector<OcrLine> straightLines = outside;
             for (OcrLine& line : straightLines) {
-                turnBoxAbout(line, centre, -rows->turn);
-                for (OcrWord& word : line.words) {
-                    turnBoxAbout(word, centre, -rows->turn);
-                }
+                turnLineAbout(line, centre, -rows->turn);
             }
             std::vector<RecognizedTable> straightened;
             const auto turnBack = [&](RecognizedTable& table) { turnTableBack(table, centre, rows->turn); };

@@ -262,15 +262,6 @@ std::optional<std::vector<std::size_t>> rowUnder(RecognizedTable& table, const s
     return taken;
 }
 
-// A line and its words turned by `turn` about `middle`.
-void turnLineAbout(OcrLine& line, const cv::Point2d& middle, double turn)
-{
-    turnBoxAbout(line, middle, turn);
-    for (OcrWord& word : line.words) {
-        turnBoxAbout(word, middle, turn);
-    }
-}
-
 // The table and the lines as they stand with the table straightened about
 // its box's middle.
 struct Straightened {

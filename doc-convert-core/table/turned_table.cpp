@@ -249,6 +249,14 @@ Box straightenedTableBox(const PageImage& straight, const Box& box, double turn)
     return best;
 }
 
+void turnLineAbout(OcrLine& line, const cv::Point2d& centre, double turn)
+{
+    turnBoxAbout(line, centre, turn);
+    for (OcrWord& word : line.words) {
+        turnBoxAbout(word, centre, turn);
+    }
+}
+
 Box turnedBackBox(const Box& box, const cv::Point2d& centre, double turn)
 {
     double x0 = 0.0;

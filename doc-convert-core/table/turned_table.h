@@ -70,6 +70,9 @@ void turnBoxAbout(Boxed& box, const cv::Point2d& centre, double turn)
     box.y = centre.y + s * dx + c * dy - box.height / 2.0;
 }
 
+// A line and its words each moved so, their sizes kept (their quads as they were).
+void turnLineAbout(OcrLine& line, const cv::Point2d& centre, double turn);
+
 // The box round the corners of a box of the straightened page turned back
 // to the page as it is.
 Box turnedBackBox(const Box& box, const cv::Point2d& centre, double turn);
